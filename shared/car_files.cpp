@@ -270,7 +270,7 @@ Status CarStore::SaveCarFile(platform::WriteIntent intent) {
                                                     std::to_string(m_currentCar) + " failed");
     }
     if (auto written = writeCarFile(m_fileState, m_record, m_tail, intent); !written) {
-        return Status::fail(written.code(), "Error : " + written.message());
+        return platform::prefixed(written.error(), "Error : ");
     }
     m_recordAsRead = m_record.toBytes();
     if (m_written) m_written();

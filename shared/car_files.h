@@ -107,7 +107,7 @@ public:
     /// record to the current car file. A failure gives "Error : " and its description (title
     /// kSaveFileTitle); the record keeps the stamped values. A car file the last load found
     /// unusable, or one changed since it was read, is written over only with
-    /// WriteIntent::Confirmed (else Refused, nothing written). After a failed load nothing is
+    /// an intent confirming that refusal (else Refused, nothing written). After a failed load nothing is
     /// written into the current car's file, whoever asks. Bytes the file
     /// held after its image stay.
     platform::Status SaveCarFile(platform::WriteIntent intent = platform::WriteIntent::Own);

@@ -34,7 +34,7 @@ constexpr std::array<char, 256> kUpperCp1252 = [] {
     return table;
 }();
 
-Status saveError(const Status& cause) { return Status::fail(cause.code(), "Error : " + cause.message()); }
+Status saveError(const Status& cause) { return platform::prefixed(cause.error(), "Error : "); }
 
 // The 12 characters of the heading every descriptor file begins with; the field pads them
 // with blanks (a file of another program may pad with zero bytes).
@@ -111,10 +111,14 @@ std::vector<std::uint8_t> descriptorBytes(const ChannelDescriptor& d) {
 
 // A write of the program's own doing over a file read only in part is refused: the reader did
 // not take what follows its last whole descriptor, and nobody has seen it.
-Status refusedOverPart(const ChannelDescriptorTable& table, platform::WriteIntent intent) {
-    if (intent == platform::WriteIntent::Own && table.State.isPartial())
-        return platform::mayWriteOver(table.State, intent);
-    return {};
+// The user's answer to that refusal waives it, and only it: the records are still compared.
+Status refusedOverPart(const ChannelDescriptorTable& table, const platform::WriteIntent& intent) {
+    const platform::FileState& state = table.State;
+    if (!state.isPartial() || intent.confirmed(platform::FileChange::Kind::PartRead, state.path)) return {};
+    return platform::changedError(
+        state.path,
+        {{platform::FileChange::Kind::PartRead, state.path, {}, 0, true, {}, false, 0, 0, state.notKept}},
+        ErrorCode::Refused);
 }
 
 // The file a descriptor file's path stands for: a link at its path (the file kept on a share) is
@@ -537,26 +541,31 @@ Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
 Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                    ChannelDescriptor& buffer,
                                    const std::function<void(ChannelDescriptor&)>& settings) {
-    // The message names the record being added, "000" when the failure came before it was taken.
+    // The message names the record being added, "000" when the failure came before it was taken,
+    // then the file and the reason.
     int record = 0;
-    const auto failure = [&record](ErrorCode code) {
-        return Status::fail(code, "Error adding configuration - " + platform::Format(record, "000"));
+    const auto failure = [&record](ErrorCode code, const std::string& why) {
+        return Status::fail(code,
+                            "Error adding configuration - " + platform::Format(record, "000") + "\n\n" + why);
     };
     SetDefaultDescriptorSettings(buffer);
     if (settings) settings(buffer);
     const std::string path = ChannelDescriptorPath(setupDirectory);
-    if (!platform::hasEntry(path)) return failure(ErrorCode::NotFound);
+    if (!platform::hasEntry(path))
+        return failure(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
+    // Bytes after the last whole descriptor that nobody has seen: the new descriptor would go
+    // among them, so the append is refused, saying why.
     if (auto refused = refusedOverPart(table, platform::WriteIntent::Own); !refused)
-        return failure(refused.code());
+        return failure(refused.code(), refused.message());
     auto index = appendDescriptor(path, buffer, [&record](std::int64_t k) { record = static_cast<int>(k); });
-    if (!index) return failure(index.code());
-    if (auto s = ReadChannelDescriptors(setupDirectory, table); !s) return failure(s.code());
+    if (!index) return failure(index.code(), index.message());
+    if (auto s = ReadChannelDescriptors(setupDirectory, table); !s) return failure(s.code(), s.message());
     return {};
 }
 
 Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                const ChannelDescriptor& descriptor, std::string_view knownName,
-                               platform::WriteIntent intent) {
+                               platform::WriteIntent intent, std::span<const std::uint8_t> copyAsRead) {
     const std::string path = ChannelDescriptorPath(setupDirectory);
     const std::int16_t index = descriptor.DescriptorIndex;
     const std::string record = "Error updating configuration - " + platform::Format(index, "000");
@@ -566,7 +575,9 @@ Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
         return Status::fail(ErrorCode::OutOfRange, record + ": the file holds no such record");
     const std::string expected = knownName.empty() ? DescriptorNameKey(descriptor.ChannelName)
                                                    : DescriptorNameKey(platform::fromUtf8(knownName));
-    const auto asRead = descriptorBytesAsRead(table, index);
+    const auto asRead = copyAsRead.size() == ChannelDescriptor::kSize
+                            ? std::vector<std::uint8_t>(copyAsRead.begin(), copyAsRead.end())
+                            : descriptorBytesAsRead(table, index);
     const auto stored = readRecord<ChannelDescriptor>(asRead);
     const auto holdsOther = [&](const ChannelDescriptor& there) -> std::optional<Status> {
         if (DescriptorNameKey(there.ChannelName) == expected) return std::nullopt;
@@ -581,7 +592,7 @@ Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     const auto replacement = descriptorBytes(written);
     if (replacement == asRead) return ReadChannelDescriptors(setupDirectory, table);
     if (auto refused = refusedOverPart(table, intent); !refused)
-        return Status::fail(refused.code(), record + ": " + refused.message());
+        return platform::prefixed(refused.error(), record + ": ");
     // A record that another program gave to another channel meanwhile is that channel's: said so,
     // and never written over, not even where the user lets a change made meanwhile go.
     const auto givenToOther = [&]() -> std::optional<Status> {
@@ -595,13 +606,13 @@ Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
             return Status::fail(ErrorCode::OutOfRange, record + ": the file holds no such record");
         return holdsOther(readRecord<ChannelDescriptor>(std::span(*now).subspan(offset)));
     };
-    if (intent == platform::WriteIntent::Confirmed) {
+    if (!intent.isOwn()) {
         if (auto refused = givenToOther()) return *refused;
     }
     const platform::RecordWrite rewritten{descriptorRecordName(index, stored), descriptorOffset(index),
                                           asRead, replacement};
     if (auto s = writeDescriptorRecords(path, std::span(&rewritten, 1), intent); !s) {
-        if (s.code() != ErrorCode::Changed) return Status::fail(s.code(), record + ": " + s.message());
+        if (s.code() != ErrorCode::Changed) return platform::prefixed(s.error(), record + ": ");
         if (auto refused = givenToOther()) return *refused;
         return s;
     }

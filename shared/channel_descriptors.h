@@ -8,7 +8,7 @@
 // changed, each only where the file still holds what the writer read of it, through the
 // suite's versioned record write. Another program's change to any other record is kept; a
 // record changed meanwhile fails the write with ErrorCode::Changed naming it ("descriptor 12
-// (Brake Press)"), and the caller may ask the user and write again with WriteIntent::Confirmed.
+// (Brake Press)"), and the caller may ask the user and write again confirming the records the error carries.
 // An appending writer writes only where the file still ends where it found the end, so two
 // programs appending at once never give two descriptors one index.
 //
@@ -273,7 +273,8 @@ platform::Status AppendChannelDescriptor(std::string_view setupDirectory, Channe
 /// what was written, its DescriptorIndex the new index) and reads the file again, so the new
 /// descriptor is the table's last. On failure the file is as it was (a record written in part
 /// is cut off again), the text is "Error adding configuration - " and the record number as
-/// three digits, title kAddConfigurationTitle, and the table is not read again.
+/// three digits, then the file and the reason, title kAddConfigurationTitle, and the table is not
+/// read again. A file with bytes after its last whole descriptor is refused so, saying so.
 platform::Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                              ChannelDescriptor& buffer,
                                              const std::function<void(ChannelDescriptor&)>& settings = {});
@@ -282,14 +283,17 @@ platform::Status AddDefaultChannelDescriptor(std::string_view setupDirectory, Ch
 /// then reads the file again. The record must hold the channel's name and, at the moment of
 /// writing, still the bytes the table read there (another program may have rewritten it
 /// meanwhile: Changed, naming the record); otherwise, and for an index outside the file, nothing
-/// is written and the text says which record no longer matches. With WriteIntent::Confirmed the
+/// is written and the text says which record no longer matches. Confirming the records the error carries, the
 /// record may have changed, but must still hold the name. Settings equal to those read write
 /// nothing. The record's availability flag and spare text keep what the file holds. Title
 /// kUpdateConfigurationTitle. A renamed channel passes the name it is still known by as
-/// `knownName`: the record must then hold that name, and takes the new one.
+/// `knownName`: the record must then hold that name, and takes the new one. A copy made from
+/// the descriptor at another time than the table's read (an outing's channel) passes the bytes
+/// it was made from as `copyAsRead`: those are then the version the write goes over.
 platform::Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                          const ChannelDescriptor& descriptor, std::string_view knownName = {},
-                                         platform::WriteIntent intent = platform::WriteIntent::Own);
+                                         platform::WriteIntent intent = platform::WriteIntent::Own,
+                                         std::span<const std::uint8_t> copyAsRead = {});
 inline constexpr std::string_view kUpdateConfigurationTitle = "Update Configuration";
 
 /// Whether the table has a descriptor for every channel id 0..1023, as the car channel table

@@ -28,7 +28,7 @@ platform::Status checkCar(std::int16_t car) {
 
 platform::Status packetWriteError(const platform::Status& s) {
     if (s) return s;
-    return platform::Status::fail(s.code(), "Error : " + s.message());
+    return platform::prefixed(s.error(), "Error : ");
 }
 
 std::string carTableName(std::int16_t car) { return "car " + std::to_string(car) + "'s table"; }
@@ -121,7 +121,8 @@ platform::Status writeTableRecords(const std::string& path, const platform::File
                                    std::span<const platform::RecordWrite> records,
                                    platform::WriteIntent intent) {
     const bool there = platform::hasEntry(path);
-    if (!there && (read.isAbsent() || intent == platform::WriteIntent::Confirmed)) {
+    const platform::FileChange* shown = intent.confirmed(platform::FileChange::Kind::File, path);
+    if (!there && (read.isAbsent() || (shown && !shown->there))) {
         std::vector<std::uint8_t> bytes(asRead.begin(), asRead.end());
         for (const auto& r : records) layPacketBytes(bytes, r.offset, r.replacement);
         auto made = platform::replaceFile(platform::FileState::absent(path), bytes, intent);
@@ -129,12 +130,20 @@ platform::Status writeTableRecords(const std::string& path, const platform::File
         return {};
     }
     if (!there)
-        return platform::Status::fail(
-            ErrorCode::Changed,
-            "The file " + path + " was not written over: it was removed since it was read.");
-    if (read.isAbsent() && intent == platform::WriteIntent::Own)
-        return platform::Status::fail(
-            ErrorCode::Changed, "The file " + path + " was not written over: it was made since it was read.");
+        return platform::changedError(path, {{platform::FileChange::Kind::File,
+                                              path,
+                                              {},
+                                              0,
+                                              false,
+                                              {},
+                                              false,
+                                              0,
+                                              0,
+                                              "it was removed since it was read"}});
+    if (read.isAbsent() && !shown) {
+        if (auto change = platform::fileChangeSinceRead(read, intent))
+            return platform::changedError(path, {*change});
+    }
     return platform::writeRecords(path, records, platform::RecordWriteMode::Replace, intent,
                                   packetFileShape());
 }
@@ -205,8 +214,10 @@ platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int
                                        TelemetryPacketTable& table, const ChannelDescriptorTable& descriptors,
                                        platform::WriteIntent intent) {
     if (auto s = checkCar(car); !s) return s;
-    if (table.File.isUnusable() && intent == platform::WriteIntent::Own)
-        return packetWriteError(platform::mayWriteOver(table.File, intent));
+    if (table.File.isUnusable()) {
+        if (auto allowed = platform::mayWriteOver(table.File, intent); !allowed)
+            return packetWriteError(allowed);
+    }
     table.Header.PacketFileMagic = descriptors.DscMagic;
     table.Header.PacketFileVersion = descriptors.DscVersion;
     const std::string path = TelemetryPacketPath(setupDirectory);

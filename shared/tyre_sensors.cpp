@@ -62,7 +62,7 @@ platform::Status WriteTmsRegistration(const TmsRegistration& registration, platf
                                          return whyNoTmsRegistration(head);
                                      }};
     auto written = platform::replaceFile(state, bytes, intent, shape);
-    if (!written) return platform::Status::fail(written.code(), "Error : " + written.message());
+    if (!written) return platform::prefixed(written.error(), "Error : ");
     state = std::move(*written);
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "analysis/core/logger_data_file.h"
@@ -55,14 +56,19 @@ void takeDescriptor(ChannelRecord& r, const shared::ChannelDescriptor& d, std::i
     r.FftScaleMaximum = d.FftScaleMax;
 }
 
-// Appends a default descriptor of this name; the channel then takes the table's last one,
-// also when the append failed. The table is read again, so its name keys are made again.
+// Appends a default descriptor of this name, which the channel then takes. Where the append
+// failed (said, with the file and the reason) the channel takes the default settings under its
+// own name, `made`, with no descriptor to store them in: never another descriptor's name and
+// units. The table is read again, so its name keys are made again.
 std::int32_t appendDefault(DescriptorSource& source, std::string_view nameUtf8,
-                           std::vector<UserMessage>& messages) {
+                           std::vector<UserMessage>& messages,
+                           std::optional<shared::ChannelDescriptor>& made) {
     shared::ChannelDescriptor buffer;
     platform::storeText(buffer.ChannelName, nameUtf8);
     if (auto st = shared::AddDefaultChannelDescriptor(source.SetupDirectory, source.Table, buffer); !st) {
         messages.push_back({std::string(shared::kAddConfigurationTitle), st.message()});
+        made = buffer;
+        return -1;
     }
     source.Names.forget();
     source.Numbered.clear();
@@ -185,10 +191,11 @@ platform::Status SetUpChannelRecords(OutingRecord& outing, const shared::CarConf
         const std::int16_t id = r.ChannelId;
         if (id < 0) continue;
         std::int32_t d = 0;
+        std::optional<shared::ChannelDescriptor> unstored;
         if (id <= 63) {
             const auto& tag = header.TagIds[static_cast<std::size_t>(id)];
             d = findDescriptor(source, tag, 0);
-            if (d < 0) d = appendDefault(source, platform::fetchText(tag), messages);
+            if (d < 0) d = appendDefault(source, platform::fetchText(tag), messages, unstored);
         } else if (id <= kLastLoggerOrCalculatedId) {
             d = id;
         } else if (const int m = i - outing.LoggedChannelCount - 3;
@@ -197,11 +204,16 @@ platform::Status SetUpChannelRecords(OutingRecord& outing, const shared::CarConf
             std::array<char, 32> field{};
             platform::storeText(field, name);
             d = findDescriptor(source, field, kMathSearchStart);
-            if (d < 0) d = appendDefault(source, name, messages);
+            if (d < 0) d = appendDefault(source, name, messages, unstored);
         } else {
             // An id above 1026 on a channel that has no math definition (a garbled logging
             // table) names nothing: the set-up ends here and no descriptor is appended.
             d = -1;
+        }
+        if (unstored) {
+            takeDescriptor(r, *unstored, -1);
+            r.DescriptorAsRead.clear();
+            continue;
         }
         if (d < 0 || static_cast<std::size_t>(d) >= source.Table.Descriptors.size()) {
             return platform::Status::fail(
@@ -210,6 +222,9 @@ platform::Status SetUpChannelRecords(OutingRecord& outing, const shared::CarConf
         }
         takeDescriptor(r, source.Table.Descriptors[static_cast<std::size_t>(d)],
                        static_cast<std::int16_t>(d));
+        // The version of the descriptor this copy was made from: a store of the channel's
+        // settings goes only over those bytes, not over the table as read later.
+        r.DescriptorAsRead = shared::descriptorBytesAsRead(source.Table, d);
     }
     return platform::Status::success();
 }

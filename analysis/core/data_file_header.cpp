@@ -60,11 +60,12 @@ HeaderProblem notTheOuting(const std::string& path, const std::string& why) {
 // The problem of a header write through the write layer, by its fault.
 HeaderProblem writeProblem(const platform::Status& written) {
     if (written) return {};
+    // The error goes up whole: what a refusal found is what its box shows and a Yes confirms.
     switch (written.code()) {
-    case ErrorCode::Changed: return problem(HeaderFault::Changed, ErrorCode::Changed, written.message());
-    case ErrorCode::Refused: return problem(HeaderFault::NotTheOuting, ErrorCode::Refused, written.message());
-    case ErrorCode::NotFound: return problem(HeaderFault::Unreadable, ErrorCode::NotFound, written.message());
-    default: return problem(HeaderFault::WriteFailed, written.code(), written.message());
+    case ErrorCode::Changed: return {HeaderFault::Changed, written.error()};
+    case ErrorCode::Refused: return {HeaderFault::NotTheOuting, written.error()};
+    case ErrorCode::NotFound: return {HeaderFault::Unreadable, written.error()};
+    default: return {HeaderFault::WriteFailed, written.error()};
     }
 }
 

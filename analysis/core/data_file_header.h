@@ -113,9 +113,9 @@ platform::ShapeCheck OutingDataFileShape(const std::string& path, const DataFile
 /// Writes into an outing's own data file the header fields in which `header` differs from
 /// `asRead` (the whole header as its writer read it), each only where the file still holds the
 /// bytes read: a field changed meanwhile fails the write with HeaderFault::Changed, naming the
-/// file and the field, and nothing is written (WriteIntent::Confirmed writes over it). Every
-/// other field, another program's change included, stays as the file holds it. The file is
-/// checked as OpenOutingDataFile checks it, and again at the moment of writing; it is never
+/// file and the field, and nothing is written (an intent confirming it, WriteIntent::confirming, writes over
+/// it as the box showed it). Every other field, another program's change included, stays as the file holds
+/// it. The file is checked as OpenOutingDataFile checks it, and again at the moment of writing; it is never
 /// created, extended or truncated. The header written must carry the mark too.
 HeaderProblem WriteDataFileHeader(const std::string& path, const DataFileMark& mark,
                                   std::span<const std::uint8_t> asRead, const shared::CarConfig& header,

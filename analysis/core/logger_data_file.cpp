@@ -111,8 +111,13 @@ platform::Status WriteBeaconTable(const std::string& path, const DataFileMark& m
     }
     // Another file put in its place, or one whose older layout keeps other fields where the
     // beacon table lies, is left as it is.
+    // The program's words, then the file and the reason.
+    const auto failed = [](const platform::Error& error, const char* words) {
+        return Status::fail(error.code,
+                            error.message.empty() ? std::string(words) : words + ("\n" + error.message));
+    };
     auto read = ReadOutingHeader(path, mark);
-    if (!read.ok()) return Status::fail(read.Problem.Error.code, kUnableToOpenFileText);
+    if (!read.ok()) return failed(read.Problem.Error, kUnableToOpenFileText);
     // The beacons go onto the header as it was read, so only they are written.
     if (headerRead.size() != shared::CarConfig::kSize) headerRead = read.Header.toBytes();
     auto base = shared::CarConfig::fromBytes(headerRead);
@@ -130,7 +135,7 @@ platform::Status WriteBeaconTable(const std::string& path, const DataFileMark& m
     if (auto problem = WriteDataFileHeader(path, mark, headerRead, header, intent)) {
         if (problem.Fault == HeaderFault::Changed) return problem.Error;
         const bool replaced = problem.Fault != HeaderFault::WriteFailed;
-        return Status::fail(problem.Error.code, replaced ? kUnableToOpenFileText : kUnableToWriteFileText);
+        return failed(problem.Error, replaced ? kUnableToOpenFileText : kUnableToWriteFileText);
     }
     headerRead = header.toBytes();
     return {};

@@ -63,8 +63,8 @@ inline constexpr const char* kUnableToWriteFileText = "Unable to write file";
 /// what they hold. Only the count and the table are written, over the header as it was read
 /// (`headerRead`, read now when empty; the header written once written), and only where the
 /// file still holds them as read: changed meanwhile gives ErrorCode::Changed naming the file
-/// and the field, and nothing is written (WriteIntent::Confirmed writes over them). Every other
-/// field stays as the file holds it. The file must be the outing's own, as `mark` marks it, in
+/// and the field, and nothing is written (an intent confirming them writes over them as the box showed them).
+/// Every other field stays as the file holds it. The file must be the outing's own, as `mark` marks it, in
 /// the current layout. Fails with kUnableToOpenFileText for a missing, unreadable, short or
 /// foreign file (nothing is created or changed) and with kUnableToWriteFileText when the write
 /// failed.

@@ -50,8 +50,8 @@ std::vector<std::uint8_t> EncodeOutingConstantsBlock(const std::vector<OutingCon
 /// (as `mark` marks it; any other file at the path is left as it is, Refused with the reason),
 /// only where the file still holds `asRead`, the block's bytes as read (empty: the file ended
 /// there): a block changed meanwhile gives ErrorCode::Changed, naming the file and the block,
-/// and nothing is written, unless `intent` is Confirmed. A block that reaches past the file's
-/// end needs the room first, so a full disk leaves the file, and its old block, as they were.
+/// and nothing is written, except where `intent` confirms the block as a box showed it. A block that reaches
+/// past the file's end needs the room first, so a full disk leaves the file, and its old block, as they were.
 platform::Status WriteOutingConstantsBlock(const std::string& fileName, const DataFileMark& mark,
                                            std::int32_t position, std::span<const std::uint8_t> asRead,
                                            const std::vector<OutingConstantEntry>& entries,

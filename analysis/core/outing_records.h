@@ -207,6 +207,10 @@ struct ChannelRecord {
     float ZeroOffset = 0.0f;
     std::int16_t CalibrationMethod = 0;
     std::int16_t LastPointIndex = 0;
+    // The bytes of the descriptor this record took its settings from, as they were then (none:
+    // the record has no descriptor it may be stored in). Storing the settings as the channel's
+    // default goes only over these bytes.
+    std::vector<std::uint8_t> DescriptorAsRead;
 };
 
 struct EngineHistoryRecord {

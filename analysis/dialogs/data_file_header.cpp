@@ -8,22 +8,30 @@ namespace {
 using core::HeaderFault;
 using platform::ErrorCode;
 
-/// The dialogs' own words for why a header could not be read or written.
+/// The dialogs' own words for why a header could not be read or written, then the file and the
+/// reason as the read or the write gave them.
 platform::Error dialogError(const core::HeaderProblem& problem) {
+    const auto said = [&](ErrorCode code, const char* words) {
+        std::string text = words;
+        if (!problem.Error.message.empty()) text += "\n" + problem.Error.message;
+        return platform::Error{code, std::move(text)};
+    };
     switch (problem.Fault) {
     case HeaderFault::Unreadable:
-        return {problem.Error.code,
-                problem.Error.code == ErrorCode::NotFound ? "Unable to open file" : "Unable to read file"};
-    case HeaderFault::Short: return {ErrorCode::BadFormat, "The file is shorter than its header"};
+        return said(problem.Error.code, problem.Error.code == ErrorCode::NotFound ? "Unable to open file"
+                                                                                  : "Unable to read file");
+    case HeaderFault::Short: return said(ErrorCode::BadFormat, "The file is shorter than its header");
     case HeaderFault::WrongMagic:
-    case HeaderFault::NotTheOuting: return {ErrorCode::BadFormat, "The file is not the outing's data file"};
+    case HeaderFault::NotTheOuting:
+        return said(ErrorCode::BadFormat, "The file is not the outing's data file");
     case HeaderFault::Garbled:
-    case HeaderFault::OlderLayout: return {ErrorCode::Refused, "The data file has the older layout"};
+    case HeaderFault::OlderLayout: return said(ErrorCode::Refused, "The data file has the older layout");
     case HeaderFault::Changed: return problem.Error;
     case HeaderFault::WriteFailed:
     case HeaderFault::None: break;
     }
-    return {ErrorCode::Io, "Unable to write file"};
+    return said(problem.Error.code == ErrorCode::None ? ErrorCode::Io : problem.Error.code,
+                "Unable to write file");
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ platform::Result<shared::CarConfig> outingHeaderAsRead(const core::OutingRecord&
 /// Writes into the outing's own data file (a missing file is not created) the header fields in
 /// which `header` differs from the header as the outing read it, each only where the file still
 /// holds what was read: a field changed meanwhile gives ErrorCode::Changed, naming the file and
-/// the field, and writes nothing (WriteIntent::Confirmed writes over it). Another program's
-/// change to any other field stays. A file that is not the outing's own, or has the older
-/// layout, is refused. Once written, the outing's header as read is the header written.
+/// the field, and writes nothing (an intent confirming it, WriteIntent::confirming, writes over it as the box
+/// showed it). Another program's change to any other field stays. A file that is not the outing's own, or has
+/// the older layout, is refused. Once written, the outing's header as read is the header written.
 platform::Status writeOutingHeader(core::OutingRecord& outing, const shared::CarConfig& header,
                                    platform::WriteIntent intent = platform::WriteIntent::Own);
 

@@ -32,7 +32,12 @@ platform::Status storeChannelDefault(const plot::PlotContext& context, std::int1
     if (st) return {};
     backup.restore();
     if (st.code() == platform::ErrorCode::Changed) return st;
-    return platform::Status::fail(platform::ErrorCode::Io, kUnableToWriteDescriptorText);
+    // The program's words, then the file and the reason; what the refusal found travels on, so a
+    // box can ask about it.
+    platform::Error error = st.error();
+    error.message = std::string(kUnableToWriteDescriptorText) + "\n\n" + error.message;
+    if (error.changes.empty()) error.code = platform::ErrorCode::Io;
+    return error;
 }
 
 platform::Status setDefaultColour(const plot::PlotContext& context, std::int16_t colourIndex,

@@ -42,9 +42,10 @@ enum class StoreWhen {
 
 /// Writes the settings of channel `channel` of the current outing slot into its descriptor, as
 /// `when` says (an edit is told from the backup's copy of the record). On failure the backup is
-/// restored and the error text is kUnableToWriteDescriptorText, or, when the descriptor changed
+/// restored and the error text is kUnableToWriteDescriptorText followed by the file and the
+/// reason (a refusal keeps its code and what it found), or, when the descriptor changed
 /// since it was read, the write layer's text naming it (ErrorCode::Changed: the caller may ask
-/// and store again with WriteIntent::Confirmed).
+/// and store again confirming what the box showed).
 platform::Status storeChannelDefault(const plot::PlotContext& context, std::int16_t channel,
                                      ChannelRecordBackup& backup, StoreWhen when = StoreWhen::Edited,
                                      platform::WriteIntent intent = platform::WriteIntent::Own);

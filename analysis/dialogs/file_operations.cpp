@@ -44,7 +44,7 @@ Copied copyInto(const std::string& source, const std::string& folder, const char
         if (!services.Ask ||
             !services.Ask("Replace the existing file '" + destination.filename().string() + "'?", title))
             return Copied::Skipped;
-        intent = platform::WriteIntent::Confirmed;
+        intent = platform::confirmingFileNow(destination.string());
     }
     // Through a temporary file and a rename, so an existing file is never left half written.
     if (auto copied = platform::copyFile(source, replaced, intent); !copied) {

@@ -11,8 +11,11 @@
 namespace analysis::dialogs {
 namespace {
 
-platform::Status infoFailed() {
-    return platform::Status::fail(platform::ErrorCode::Io, kUpdateOutingInfoFailedText);
+// The program's words, then what went wrong: the file and the reason, or the box that does not
+// hold a number.
+platform::Status infoFailed(const std::string& why) {
+    return platform::Status::fail(platform::ErrorCode::Io,
+                                  std::string(kUpdateOutingInfoFailedText) + "\n\n" + why);
 }
 
 std::string number3(std::int16_t n) { return platform::Format(n, "000"); }
@@ -49,7 +52,10 @@ platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f,
     const auto outingNumber = boxNumber(f.Outing);
     const auto outLap = boxNumber(f.OutLap);
     const auto pace = boxNumber(f.Pace);
-    if (!session || !outingNumber || !outLap || !pace) return infoFailed();
+    if (!session || !outingNumber || !outLap || !pace) {
+        const char* box = !session ? "Session" : !outingNumber ? "Outing" : !outLap ? "Out Lap" : "Pace";
+        return infoFailed(std::string(box) + " is no whole number from -32768 to 32767.");
+    }
     const auto counted = [](std::int16_t n) { return n < 1 || n > 999 ? std::int16_t{1} : n; };
     const std::int16_t s = counted(*session), n = counted(*outingNumber), l = counted(*outLap);
     const std::int16_t p = *pace < 0 || *pace > 999 ? std::int16_t{1} : *pace;
@@ -64,7 +70,7 @@ platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f,
     // Only the boxes the user changed reach the file, over the header as the outing read it.
     const OutingInfoForm shown = fillOutingInfo(o);
     auto header = outingHeaderAsRead(o);
-    if (!header) return infoFailed();
+    if (!header) return infoFailed(header.message());
     if (f.Driver != shown.Driver) header->DriverName = changed.Driver;
     if (f.Track != shown.Track) header->TrackName = changed.Track;
     if (f.Car != shown.Car) header->CarName = changed.Car;
@@ -76,7 +82,7 @@ platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f,
     if (f.Pace != shown.Pace) header->PaceLaps = p;
     if (auto written = writeOutingHeader(o, *header, intent); !written) {
         if (written.code() == platform::ErrorCode::Changed) return written;
-        return infoFailed();
+        return infoFailed(written.message());
     }
 
     o.Driver = changed.Driver;

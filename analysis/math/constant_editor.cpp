@@ -225,14 +225,13 @@ platform::Status ConstantEditor::SaveOuting(const core::AnalysisSession& session
     const auto& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
     const auto& outing = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
     if (auto allowed = platform::mayWriteOver(OutingState, intent); !allowed) return allowed;
-    if (auto st = SaveOutingConstants(outing, Outing, OutingEntries, OutingBlockRead, intent); !st) return st;
-    // The block as now written is the version the next save goes over.
-    std::vector<std::uint8_t> written;
-    auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd, &written);
+    auto written = SaveOutingConstants(outing, Outing, OutingEntries, OutingBlockRead, intent);
+    if (!written) return written.error();
+    // The block as written is the version the next save goes over: not a read made after the
+    // write, which could hold another program's change made since and take it as seen.
     OutingState = platform::FileState::readInRecords(outing.DataFilePath);
-    OutingBlockRead = std::move(written);
-    OutingEntries.clear();
-    if (block && *block) OutingEntries = std::move(**block);
+    OutingBlockRead = core::EncodeOutingConstantsBlock(*written);
+    OutingEntries = std::move(*written);
     OutingRead = Outing;
     return platform::Status::success();
 }

@@ -6,10 +6,10 @@
 
 namespace analysis::math {
 
-platform::Status SaveOutingConstants(const core::OutingRecord& outing,
-                                     const std::vector<shared::math::ConstantRecord>& constants,
-                                     const std::vector<core::OutingConstantEntry>& read,
-                                     std::span<const std::uint8_t> blockRead, platform::WriteIntent intent) {
+platform::Result<std::vector<core::OutingConstantEntry>> SaveOutingConstants(
+    const core::OutingRecord& outing, const std::vector<shared::math::ConstantRecord>& constants,
+    const std::vector<core::OutingConstantEntry>& read, std::span<const std::uint8_t> blockRead,
+    platform::WriteIntent intent) {
     std::vector<core::OutingConstantEntry> entries;
     for (std::size_t i = 0; i < constants.size(); ++i) {
         const auto& c = constants[i];
@@ -20,8 +20,11 @@ platform::Status SaveOutingConstants(const core::OutingRecord& outing,
         }
         entries.push_back({c.Name, static_cast<float>(platform::Val(c.Value))});
     }
-    return core::WriteOutingConstantsBlock(outing.DataFilePath, outing.FileMark, outing.SampleDataEnd,
-                                           blockRead, entries, intent);
+    if (auto written = core::WriteOutingConstantsBlock(outing.DataFilePath, outing.FileMark,
+                                                       outing.SampleDataEnd, blockRead, entries, intent);
+        !written)
+        return written.error();
+    return entries;
 }
 
 void RebuildOutingConstants(core::OutingRecord& outing,

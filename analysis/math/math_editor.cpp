@@ -87,7 +87,7 @@ MathEditor::SaveOutcome MathEditor::SaveMathChanges(MathDefinitionTable& table,
             return outcome;
         }
         next.State = platform::FileState::absent(path);
-    } else if (auto st = SaveMathChannels(next, setupDirectory, platform::WriteIntent::Confirmed); !st) {
+    } else if (auto st = SaveMathChannels(next, setupDirectory, intent); !st) {
         outcome.Message =
             core::UserMessage{std::string(kSaveMathTitle), "Error saving math definitions\n" + st.message()};
         return outcome;

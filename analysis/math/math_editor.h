@@ -50,7 +50,7 @@ public:
     /// Copies the working list into the table with fresh definition lines and writes the
     /// file; an empty list deletes it. A failure is reported and nothing counts as saved. A file
     /// that could not be read, was read in part or changed since it was read (the table's State)
-    /// is replaced only with WriteIntent::Confirmed, and one that could not be read then by a
+    /// is replaced only with an intent confirming that, and one that could not be read then by a
     /// file of the heading alone where the list is empty, never deleted.
     SaveOutcome SaveMathChanges(MathDefinitionTable& table, std::string_view setupDirectory,
                                 platform::WriteIntent intent);

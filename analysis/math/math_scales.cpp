@@ -48,8 +48,10 @@ platform::Status AddMathChannelDescriptor(std::string_view setupDirectory,
         s.ScreenMin = wholeOf(scales.ScreenMin);
         s.ScreenMax = wholeOf(scales.ScreenMax);
     };
-    if (!shared::AddDefaultChannelDescriptor(setupDirectory, table, d, dialogSettings)) {
-        return platform::Status::fail(platform::ErrorCode::Io, shared::kUnableToWriteDescriptorText);
+    if (auto added = shared::AddDefaultChannelDescriptor(setupDirectory, table, d, dialogSettings); !added) {
+        return platform::Status::fail(
+            platform::ErrorCode::Io,
+            std::string(shared::kUnableToWriteDescriptorText) + "\n\n" + added.message());
     }
     return {};
 }

@@ -30,7 +30,7 @@ bool HasChannelDescriptor(const shared::ChannelDescriptorTable& table, std::stri
 
 /// Appends a descriptor named `name` with the settings in one write and reads the file again;
 /// its DescriptorIndex is its own record number. A failure leaves the file and the table as
-/// they were, with the text "Unable to write CHANNEL.DSC".
+/// they were, with the text "Unable to write CHANNEL.DSC", then the file and the reason.
 platform::Status AddMathChannelDescriptor(std::string_view setupDirectory,
                                           shared::ChannelDescriptorTable& table, std::string_view name,
                                           const MathScales& scales);

@@ -46,14 +46,19 @@ void InsertBeaconAtCursor(const PlotContext& context, bool processBeacon, const 
     // Behind every start equal to it.
     starts.insert(std::upper_bound(starts.begin(), starts.end(), T), T);
 
-    const auto write = [&](platform::WriteIntent intent) {
+    const auto write = [&](const platform::WriteIntent& intent) {
         return core::WriteBeaconTable(outing->DataFilePath, outing->FileMark, outing->HeaderRead,
                                       std::span<const std::int32_t>(starts).subspan(1), intent);
     };
-    auto written = write(platform::WriteIntent::Own);
-    if (!written && written.code() == platform::ErrorCode::Changed && calls.replace) {
+    // Each Yes covers what its box showed: a change found after it is asked about in turn.
+    platform::WriteIntent intent = platform::WriteIntent::Own;
+    auto written = write(intent);
+    while (!written && written.code() == platform::ErrorCode::Changed && calls.replace) {
         if (!calls.replace(kInsertBeaconTitle, written.error())) return;
-        written = write(platform::WriteIntent::Confirmed);
+        const auto next = intent.confirming(written.error());
+        if (next == intent) break;
+        intent = next;
+        written = write(intent);
     }
     if (!written) {
         show(written.message());

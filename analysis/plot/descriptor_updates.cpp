@@ -7,13 +7,16 @@ namespace analysis::plot {
 
 namespace {
 
-// The descriptor of a channel record: the settings the record keeps, over what the table read
-// of its descriptor.
+// The descriptor of a channel record: the settings the record keeps, over the descriptor as the
+// record took it (or, for a record without those bytes, as the table read it).
 shared::ChannelDescriptor descriptorOf(const shared::ChannelDescriptorTable& table,
                                        const core::ChannelRecord* r) {
     shared::ChannelDescriptor d;
     // The carried word is not part of the channel record: it keeps what the descriptor held.
-    if (r->DescriptorIndex >= 0 && static_cast<std::size_t>(r->DescriptorIndex) < table.Descriptors.size()) {
+    if (r->DescriptorAsRead.size() == shared::ChannelDescriptor::kSize) {
+        d = shared::readRecord<shared::ChannelDescriptor>(r->DescriptorAsRead);
+    } else if (r->DescriptorIndex >= 0 &&
+               static_cast<std::size_t>(r->DescriptorIndex) < table.Descriptors.size()) {
         d = table.Descriptors[static_cast<std::size_t>(r->DescriptorIndex)];
     }
     d.ChannelName = r->ChannelName;
@@ -59,9 +62,16 @@ platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_
     // An edit that left every setting the descriptor keeps as it was writes nothing.
     if (before && descriptorOf(table, before) == d) return {};
     // The channel keeps the short name of the name it was opened with; the record must still
-    // hold that name, even when the channel has been renamed since.
-    return shared::UpdateChannelDescriptor(context.session.SetupDirectory, table, d,
-                                           platform::fetchText(r->ShortName), intent);
+    // hold that name, even when the channel has been renamed since. The write goes over the
+    // descriptor as this channel took it: another program's change since is asked about.
+    auto written =
+        shared::UpdateChannelDescriptor(context.session.SetupDirectory, table, d,
+                                        platform::fetchText(r->ShortName), intent, r->DescriptorAsRead);
+    if (!written) return written;
+    // The channel's copy is now the descriptor as written.
+    if (auto* mine = channelOf(context, context.session.CurrentOuting, channel))
+        mine->DescriptorAsRead = shared::descriptorBytesAsRead(table, r->DescriptorIndex);
+    return written;
 }
 
 }  // namespace analysis::plot

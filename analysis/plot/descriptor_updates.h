@@ -13,9 +13,9 @@ namespace analysis::plot {
 /// Stores the settings of channel `channel` of the current outing slot in its descriptor
 /// (the channel's DescriptorIndex) and reads the file again. Refused, with nothing written,
 /// when that record no longer holds the channel; Changed, naming the record, when it changed
-/// since the table read it (WriteIntent::Confirmed writes over that change). Given the record
-/// as it was `before` an edit, an edit that changed none of the settings the descriptor keeps
-/// writes nothing.
+/// since the table read it (an intent confirming it writes over that change as the box showed it). Given the
+/// record as it was `before` an edit, an edit that changed none of the settings the descriptor keeps writes
+/// nothing.
 platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_t channel,
                                          const core::ChannelRecord* before = nullptr,
                                          platform::WriteIntent intent = platform::WriteIntent::Own);

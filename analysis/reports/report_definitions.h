@@ -185,17 +185,14 @@ platform::Status WriteReportDefinitions(const ReportDefinitionTable& table, cons
 /// deleted definition goes only where the file still holds it as read; every other definition
 /// of the file (another program's change, one it added) is kept as it is now. The file is
 /// checked and replaced under the suite's write lock. A definition changed meanwhile fails with
-/// ErrorCode::Changed naming it, and nothing is written, unless `intent` is Confirmed (then the
-/// user's definitions go over it). A file now of another shape (no magic, cut inside a record)
+/// ErrorCode::Changed naming them all, and nothing is written, unless `intent` confirms them as the
+/// file now holds them (then the user's definitions go over them). Definitions are matched by
+/// name, never by position. A file now of another shape (no magic, cut inside a record)
 /// is refused with the reason; so is one read in part or unusable, unless confirmed. Nothing
 /// changed writes nothing. A table never read from this file is written whole
 /// (WriteReportDefinitions).
 platform::Status SaveReportDefinitions(const ReportDefinitionTable& table, const ReportFileSite& site,
-                                       platform::WriteIntent intent = platform::WriteIntent::Own);
-
-/// The definitions the user touched that the file no longer holds as read ("the report
-/// definition "Brakes"", joined by ", "); empty when none.
-std::string definitionsChangedMeanwhile(const ReportDefinitionTable& table, const ReportFileSite& site);
+                                       const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
 /// Whether the table holds a change against the file as read, as SaveReportDefinitions counts it.
 bool hasDefinitionChanges(const ReportDefinitionTable& table);

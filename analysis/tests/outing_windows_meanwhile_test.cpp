@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -41,6 +43,7 @@
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace outing_windows_meanwhile {
@@ -281,6 +284,44 @@ TEST_F(OutingWindowsMeanwhile, TrackDataKeepsItsEditsAfterNoAndReturnPressesOK) 
         if (i >= kComment && i < kComment + 32) continue;
         ASSERT_EQ(after[i], theirs[i]) << "byte " << i;
     }
+}
+
+// An ordinary user whose settings folder cannot be written (a read-only settings file is a state
+// the suite supports) saves Outing Info into the outing and Track Data into the track map, their
+// own files, and hears of no lock or settings file.
+TEST_F(OutingWindowsMeanwhile, AnOrdinaryUserSavesWithoutAWritableSettingsFolder) {
+    const auto user = test_support::ordinaryUser();
+    if (!user) GTEST_SKIP() << "there is no ordinary user to run as";
+    const std::string map = program->main().session().currentFolder().TrackFile;
+    ASSERT_FALSE(map.empty()) << "the sample's folder has its track";
+    test_support::giveToUser(home, *user);
+    // The program's settings, which every part of it finds by the environment, in a folder
+    // the user may not write.
+    const std::string sandboxSettings = std::getenv("QUORVANE_SETTINGS");
+    ::setenv("QUORVANE_SETTINGS", settingsPath.c_str(), 1);
+    const std::string settingsFolder = fs::path(settingsPath).parent_path().string();
+    ASSERT_EQ(::chmod(settingsFolder.c_str(), 0555), 0);
+    const std::size_t seen = messages.requests().size();
+    {
+        test_support::ActingAsUser acting(*user);
+        ASSERT_TRUE(acting.acting());
+        const WindowCase& outingInfo = windowCases().front();
+        openAndRun(outingInfo, [&](QDialog& w) {
+            outingInfo.change(w);
+            outingInfo.save(w);
+        });
+        openAndRun({"Track Data", "mnuTrackData", "frmTrackData"}, [&](QDialog& w) {
+            control<QLineEdit>(w, "txtComment").setText("Dry, 24 C");
+            pressOK(w);
+        });
+    }
+    ::chmod(settingsFolder.c_str(), 0755);
+    ::setenv("QUORVANE_SETTINGS", sandboxSettings.c_str(), 1);
+    EXPECT_EQ(messages.requests().size(), seen) << lastMessage();
+    const auto outing = outingBytes();
+    EXPECT_EQ(std::string(outing.begin() + 0x140, outing.begin() + 0x140 + 13), "New rear wing");
+    const auto track = *platform::readFile(map);
+    EXPECT_EQ(std::string(track.begin() + 0x450 + 6, track.begin() + 0x450 + 6 + 9), "Dry, 24 C");
 }
 
 }  // namespace outing_windows_meanwhile

@@ -139,8 +139,10 @@ SaveOutcome SaveNewTrack(core::AnalysisSession& session, const std::string& trac
     if (outing && outing->SplitRecordCount >= 1 && header.TrackSplitCount == 1 &&
         outing->SplitRecordCount != 1)
         outing->SplitRecordCount = 1;
-    const auto over = replacing ? platform::FileState::picked(path) : platform::FileState::absent(path);
-    if (auto written = WriteTrackFile(over, header, points); !written) {
+    // The box asked about the map as it is now: a change made after it is not written over.
+    const auto over = platform::FileState::absent(path);
+    const auto intent = replacing ? platform::confirmingFileNow(path) : platform::WriteIntent::Own;
+    if (auto written = WriteTrackFile(over, header, points, intent); !written) {
         if (steps.ShowMessage)
             steps.ShowMessage({kTrackMapTitle, "Unable to save " + path + ": " + written.message()});
         return SaveOutcome::Refused;

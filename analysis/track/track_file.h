@@ -86,8 +86,8 @@ std::vector<std::uint8_t> TrackFileBytes(const TrackHeaderRecord& header,
 /// Writes a whole track map file at `over`'s path through a temporary file renamed over it: a
 /// failure leaves whatever was there as it was. `over` says what the writer found there: nothing
 /// (a new map; a file made there meanwhile is not written over, ErrorCode::Changed), a file the
-/// user chose to replace in a save dialog (FileState::picked), or, with WriteIntent::Confirmed, a
-/// file the user was asked about and chose to replace.
+/// user chose to replace in a save dialog (FileState::picked), or, with an intent confirming the
+/// file as a box showed it (confirmingFileNow), a map the user was asked about and chose to replace.
 platform::Status WriteTrackFile(const platform::FileState& over, const TrackHeaderRecord& header,
                                 std::span<const core::TrackPoint> points,
                                 platform::WriteIntent intent = platform::WriteIntent::Own);

@@ -201,16 +201,22 @@ std::optional<core::UserMessage> EditTrackData(const std::string& trackFile, Tra
     platform::Status written;
     // The write runs at OK, while the dialog stands: a replace the user declines keeps it open.
     const TrackDataAccept accept = [&](const TrackDataValues& edited) {
-        written = WriteTrackData(trackFile, held, shown, edited);
-        if (written.code() != platform::ErrorCode::Changed) return true;
-        // A field the user changed was changed in the file meanwhile: Yes writes the user's
-        // fields over it, No writes nothing.
-        std::string there = trackDataChangedMeanwhile(trackFile, held, shown, edited);
-        if (there.empty()) there = changedTrackDataFields(shown, edited);
-        if (!steps.AskToReplace ||
-            !steps.AskToReplace(trackFile, there, changedTrackDataFields(shown, edited)))
-            return false;
-        written = WriteTrackData(trackFile, held, shown, edited, platform::WriteIntent::Confirmed);
+        platform::WriteIntent intent = platform::WriteIntent::Own;
+        written = WriteTrackData(trackFile, held, shown, edited, intent);
+        while (written.code() == platform::ErrorCode::Changed) {
+            // A field the user changed was changed in the file meanwhile: Yes writes the user's
+            // fields over it as the box showed it, No writes nothing; a change made while the
+            // box was open is asked about in turn.
+            std::string there = trackDataChangedMeanwhile(trackFile, held, shown, edited);
+            if (there.empty()) there = changedTrackDataFields(shown, edited);
+            if (!steps.AskToReplace ||
+                !steps.AskToReplace(trackFile, there, changedTrackDataFields(shown, edited)))
+                return false;
+            const auto next = intent.confirming(written.error());
+            if (next == intent) break;
+            intent = next;
+            written = WriteTrackData(trackFile, held, shown, edited, intent);
+        }
         return true;
     };
     if (!steps.ShowTrackData || !steps.ShowTrackData(values, accept)) return std::nullopt;

@@ -145,7 +145,7 @@ Status writeCarForCopy(const std::filesystem::path& setupDirectory, int car,
     if (read.state.isAbsent())
         return Status::fail(platform::ErrorCode::NotFound, path.string() + ": not there");
     auto written = shared::writeCarFile(read.state, record, read.tail, platform::WriteIntent::Own);
-    if (!written) return Status::fail(written.code(), path.string() + ": " + written.message());
+    if (!written) return platform::prefixed(written.error(), path.string() + ": ");
     return {};
 }
 

@@ -314,10 +314,18 @@ platform::Result<AsciiHeader> AsciiReader::readHeader() {
 
 platform::Result<std::vector<std::string>> AsciiReader::readColumnNames() {
     std::vector<std::string> names;
+    const std::uint64_t firstLine = m_lineNumber;
+    std::optional<std::uint64_t> ranOn;  // the first line that ended after a name, not a comma
+    // Where the list of names does not end, the reason names the line that should have ended it.
+    const auto runOn = [&](const std::string& how) {
+        std::string text = "The column names that begin on line " + std::to_string(firstLine) + " " + how;
+        if (ranOn) text += ": line " + std::to_string(*ranOn) + " ends without the comma after its last name";
+        return convertError(text);
+    };
     for (;;) {
         auto held = hasMore();
         if (!held) return held.error();
-        if (!*held) return convertError();
+        if (!*held) return runOn("run on to the end of the file");
         const std::uint64_t lineNumber = m_lineNumber;
         auto f = field();
         if (!f) return f.error();
@@ -333,7 +341,9 @@ platform::Result<std::vector<std::string>> AsciiReader::readColumnNames() {
             if (auto rest = line(); !rest) return rest.error();
             return names;
         }
-        if (names.size() == kMaxAsciiColumns) return convertError();
+        if (names.size() == kMaxAsciiColumns)
+            return runOn("run on past " + std::to_string(kMaxAsciiColumns) + " names");
+        if (f->lineEnded && !ranOn) ranOn = lineNumber;
         names.push_back(platform::toUtf8(f->text));
     }
 }

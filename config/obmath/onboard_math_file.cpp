@@ -195,13 +195,14 @@ platform::Status writeDefinitionFile(std::string_view directory, const std::stri
                                      const std::vector<std::string>& lines, platform::FileState& read,
                                      platform::WriteIntent intent) {
     // A file that cannot be written over is refused before its folder is made.
-    if (intent == platform::WriteIntent::Own && (read.isUnusable() || read.isPartial()))
-        return platform::mayWriteOver(read, intent);
+    if (read.isUnusable() || read.isPartial()) {
+        if (auto allowed = platform::mayWriteOver(read, intent); !allowed) return allowed;
+    }
     std::error_code ec;
     std::filesystem::create_directories(std::string(directory), ec);
     if (read.path.empty()) read.path = path;
     auto st = shared::math::WriteDefinitionLines(read, lines, intent);
-    if (!st) return platform::Status::fail(st.code(), "Unable to write file " + path + "\n" + st.message());
+    if (!st) return platform::prefixed(st.error(), "Unable to write file " + path + "\n");
     return st;
 }
 

@@ -29,6 +29,7 @@
 #include "shared/car_files.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/save_race.h"
 #include "tools/testsupport/settings_rows.h"
 
@@ -302,6 +303,44 @@ TEST_F(MainFrameTest, AWorkspaceSavedMeanwhileIsNotWrittenOverAtClose) {
     ASSERT_EQ(messages.requests().size(), 2u);
     EXPECT_EQ(messages.requests()[1].text.toStdString(),
               "The file " + path.string() + " was not written over: it changed since it was read.");
+}
+
+// An ordinary user whose settings folder cannot be written (a read-only settings file is a state
+// the suite supports) saves the workspace, their own file, and hears of no lock or settings file.
+TEST_F(MainFrameTest, AnOrdinaryUserSavesTheWorkspaceWithoutAWritableSettingsFolder) {
+    const auto user = test_support::ordinaryUser();
+    if (!user) GTEST_SKIP() << "there is no ordinary user to run as";
+    const fs::path own = dir / "Own";
+    fs::create_directories(own);
+    const fs::path path = own / "Pit.nsb";
+    WorkspaceFile read;
+    read.recordCount = 1;
+    read.windows[0].name = storedWindowName("Engine");
+    test_support::restoreFile(path, read.toBytes());
+    test_support::giveToUser(own, *user);
+    ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kMonitor, path.string()));
+    frame->start();
+    ASSERT_TRUE(messages.requests().empty());
+    // The program's settings, which every part of it finds by the environment, in a folder the
+    // user may not write.
+    const std::string sandboxSettings = std::getenv("QUORVANE_SETTINGS");
+    ::setenv("QUORVANE_SETTINGS", (dir / "settings.db").c_str(), 1);
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    {
+        test_support::ActingAsUser acting(*user);
+        ASSERT_TRUE(acting.acting());
+        frame->openMonitor()->setWindowName("Brakes");
+        frame->OnSaveWorkspace();
+    }
+    ::chmod(dir.c_str(), 0755);
+    ::setenv("QUORVANE_SETTINGS", sandboxSettings.c_str(), 1);
+    EXPECT_TRUE(messages.requests().empty()) << messages.requests().front().text.toStdString();
+    WorkspaceFile saved;
+    saved.readOver(*platform::readFile(path.string()));
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < saved.usableRecords(); ++k)
+        names.push_back(windowName(saved.windows[k].name));
+    EXPECT_NE(std::find(names.begin(), names.end(), "Brakes"), names.end()) << "the workspace was not saved";
 }
 
 // The workspace's save races another writer that lands at a random moment during it (a read of

@@ -170,17 +170,14 @@ void CMonitorView::zeroRows(const std::vector<int>& rows) {
             continue;
         changed += (changed.empty() ? "" : ", ") + std::to_string(id);
     }
-    auto intent = platform::WriteIntent::Own;
-    if (!changed.empty()) {
-        const auto asked = platform::ui::askToReplaceRecord(
-            now.state.path, "the zero offset of channel " + changed, QStringLiteral("the new zero offsets"),
-            QStringLiteral("Zero channel(s)"));
-        if (!asked) return;
-        intent = *asked;
-    }
+    // The write goes over the car file as just read; only the offsets it moves are asked about.
+    if (!changed.empty() && !platform::ui::confirmReplaceRecord(
+                                now.state.path, "the zero offset of channel " + changed,
+                                QStringLiteral("the new zero offsets"), QStringLiteral("Zero channel(s)")))
+        return;
     for (const std::size_t id : moved)
         now.record.AnalogCalibrations[id].ZeroOffset = zeroed.AnalogCalibrations[id].ZeroOffset;
-    if (auto written = WriteCarFile(now, intent); !written) {
+    if (auto written = WriteCarFile(now, platform::WriteIntent::Own); !written) {
         m_app.prompts().message("Could not write calibration file\n" + written.message());
         return;
     }

@@ -135,20 +135,133 @@ std::string changeSinceRead(const FileState& state) {
     return {};
 }
 
-Status mayWriteOver(const FileState& state, WriteIntent intent) {
-    if (intent == WriteIntent::Confirmed || state.isPicked()) return Status::success();
+WriteIntent WriteIntent::confirming(const Error& refused) const { return confirming(refused.changes); }
+
+WriteIntent WriteIntent::confirming(std::span<const FileChange> shown) const {
+    WriteIntent intent = *this;
+    for (const FileChange& change : shown) {
+        auto& kept = intent.m_confirmed;
+        std::erase_if(kept, [&](const FileChange& c) { return c.sameIdentity(change); });
+        kept.push_back(change);
+    }
+    return intent;
+}
+
+const FileChange* WriteIntent::confirmed(FileChange::Kind kind, const std::string& path,
+                                         const std::string& name, std::uint64_t offset) const {
+    for (const FileChange& change : m_confirmed) {
+        if (change.kind == kind && change.path == path && change.name == name && change.offset == offset)
+            return &change;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The file at a path as a change records it: there or not, and its version where it can be read.
+FileChange fileNow(const std::string& path, FileChange::Kind kind, std::string why) {
+    FileChange change{kind, path, {}, 0, hasEntry(path), {}, false, 0, 0, std::move(why)};
+    if (!change.there) return change;
+    if (const auto bytes = readFile(resolveExisting(path))) {
+        change.hasVersion = true;
+        change.size = static_cast<std::int64_t>(bytes->size());
+        change.contentHash = contentHashOf(*bytes);
+    }
+    return change;
+}
+
+// Whether the file at a path is still as a change recorded it.
+bool stillAs(const FileChange& change) {
+    if (!hasEntry(change.path)) return !change.there;
+    if (!change.there) return false;
+    if (!change.hasVersion) return !readFile(resolveExisting(change.path)).ok();
+    const auto stamp = fileStampOf(resolveExisting(change.path));
+    if (stamp && stamp->Size != change.size) return false;
+    const auto bytes = readFile(resolveExisting(change.path));
+    return bytes && static_cast<std::int64_t>(bytes->size()) == change.size &&
+           contentHashOf(*bytes) == change.contentHash;
+}
+
+std::string joinedNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k > 0) text += k + 1 == names.size() ? " and " : ", ";
+        text += names[k];
+    }
+    return text;
+}
+
+}  // namespace
+
+WriteIntent confirmingFileNow(const std::string& path) {
+    const FileChange now = fileNow(path, FileChange::Kind::File, "it is there");
+    return WriteIntent::Own.confirming(std::span(&now, 1));
+}
+
+std::optional<FileChange> fileChangeSinceRead(const FileState& state, const WriteIntent& intent) {
+    using Kind = FileChange::Kind;
+    if (const FileChange* shown = intent.confirmed(Kind::File, state.path)) {
+        if (stillAs(*shown)) return std::nullopt;
+        return fileNow(state.path, Kind::File, "it changed since it was read");
+    }
     if (state.isUnusable()) {
-        std::string text = "The file " + state.path + " was not written over: it could not be read";
-        if (!state.reason.empty()) text += " (" + state.reason + ")";
-        return Status::fail(ErrorCode::Refused, text + ".");
+        // A file confirmed as it could be read when the box asked is still to be that file.
+        const FileChange* shown = intent.confirmed(Kind::Unusable, state.path);
+        if (!shown || !shown->hasVersion || stillAs(*shown)) return std::nullopt;
+        return fileNow(state.path, Kind::File, "it changed since it was read");
+    }
+    const std::string change = changeSinceRead(state);
+    if (change.empty()) return std::nullopt;
+    return fileNow(state.path, Kind::File, change);
+}
+
+std::vector<FileChange> changesToAskAbout(const FileState& state, const FileState& now) {
+    using Kind = FileChange::Kind;
+    std::vector<FileChange> changes;
+    if (state.isUnusable() || now.isUnusable()) {
+        const std::string why = now.isUnusable() ? now.reason : state.reason;
+        changes.push_back(fileNow(state.path, Kind::Unusable, why));
     }
     if (state.isPartial())
-        return Status::fail(ErrorCode::Refused, "The file " + state.path +
-                                                    " was not written over: it holds more than was read (" +
-                                                    state.notKept + ").");
-    if (const std::string change = changeSinceRead(state); !change.empty())
-        return Status::fail(ErrorCode::Refused,
-                            "The file " + state.path + " was not written over: " + change + ".");
+        changes.push_back({Kind::PartRead, state.path, {}, 0, true, {}, false, 0, 0, state.notKept});
+    if (now.isPartial() && !state.isPartial())
+        changes.push_back({Kind::PartRead, state.path, {}, 0, true, {}, false, 0, 0, now.notKept});
+    if (auto change = fileChangeSinceRead(state, WriteIntent::Own)) changes.push_back(std::move(*change));
+    return changes;
+}
+
+Error changedError(const std::string& path, std::vector<FileChange> changes, ErrorCode code) {
+    using Kind = FileChange::Kind;
+    std::vector<std::string> parts;
+    std::vector<std::string> records;
+    for (const FileChange& change : changes) {
+        switch (change.kind) {
+        case Kind::Record: records.push_back(change.name); break;
+        case Kind::File: parts.push_back(change.why); break;
+        case Kind::PartRead: parts.push_back("it holds more than was read (" + change.why + ")"); break;
+        case Kind::Unusable:
+            parts.push_back("it could not be read" + (change.why.empty() ? "" : " (" + change.why + ")"));
+            break;
+        }
+    }
+    if (!records.empty()) parts.push_back(joinedNames(records) + " changed since it was read");
+    std::string text = "The file " + path + " was not written over: ";
+    for (std::size_t k = 0; k < parts.size(); ++k) text += (k > 0 ? "; " : "") + parts[k];
+    return Error{code, text + ".", std::move(changes)};
+}
+
+Status mayWriteOver(const FileState& state, const WriteIntent& intent) {
+    using Kind = FileChange::Kind;
+    if (state.isPicked()) return Status::success();
+    if (state.isUnusable() && !intent.confirmed(Kind::Unusable, state.path))
+        return changedError(state.path, {fileNow(state.path, Kind::Unusable, state.reason)},
+                            ErrorCode::Refused);
+    if (state.isPartial() && !intent.confirmed(Kind::PartRead, state.path))
+        return changedError(state.path,
+                            {{Kind::PartRead, state.path, {}, 0, true, {}, false, 0, 0, state.notKept}},
+                            ErrorCode::Refused);
+    if (auto change = fileChangeSinceRead(state, intent))
+        return changedError(state.path, {std::move(*change)}, ErrorCode::Refused);
     return Status::success();
 }
 

@@ -129,15 +129,63 @@ bool hasEntry(const std::string& path);
 /// differs is settled by the bytes: a file touched but not changed is still the version read.
 std::string changeSinceRead(const FileState& state);
 
-/// Who asks for a write over a file a reader has seen.
-enum class WriteIntent {
-    Own,        // the program's own doing, or a save no box had to ask about: checked at the write
-    Confirmed,  // the user was asked about this very file and confirmed replacing it as it is
+/// Who asks for a write over a file a reader has seen, and what the user confirmed of it.
+///
+/// The program's own write (Own) goes only over the version read. Where a write was refused for
+/// a file not as it was read, its error lists what it found (Error::changes); the box names
+/// those, and a Yes gives `confirming(error)`: the write then goes over exactly those parts at
+/// the bytes the box showed, and anything else changed (also while the box was open) is compared
+/// as usual and refused again. A part-read answer waives only the part-read refusal, never the
+/// comparison of the version read. Only a file the user picked in a save dialog (FileState::picked)
+/// skips every check.
+class WriteIntent {
+public:
+    /// The program's own doing, or a save no box had to ask about: checked at the write.
+    static const WriteIntent Own;
+
+    /// This intent with what a box showed of a refused write (`refused`'s changes) confirmed at
+    /// the bytes shown; a part confirmed earlier is taken as the box now shows it.
+    WriteIntent confirming(const Error& refused) const;
+    WriteIntent confirming(std::span<const FileChange> shown) const;
+
+    /// No box was answered: every check holds.
+    bool isOwn() const { return m_confirmed.empty(); }
+    /// What the user confirmed of that part of the file at `path`, or nothing.
+    const FileChange* confirmed(FileChange::Kind kind, const std::string& path, const std::string& name = {},
+                                std::uint64_t offset = 0) const;
+    /// Everything confirmed so far.
+    const std::vector<FileChange>& confirmedChanges() const { return m_confirmed; }
+
+    bool operator==(const WriteIntent&) const = default;
+
+private:
+    std::vector<FileChange> m_confirmed;
 };
+
+inline const WriteIntent WriteIntent::Own{};
+
+/// The intent of a write over the file at `path` the user was asked about as it stands now (a
+/// "replace the existing file?" box) and confirmed: it goes over the file as it is now, and a
+/// change made after the box is refused.
+WriteIntent confirmingFileNow(const std::string& path);
+
+/// How the file at `state`'s path stands now against the version read, or against what `intent`
+/// confirmed of it: none when it is that version (or nothing recorded a version).
+std::optional<FileChange> fileChangeSinceRead(const FileState& state, const WriteIntent& intent);
+
+/// What a box asking before a write over the file `state` stands for shows: the file unusable or
+/// read only in part, and the file changed since it was read, as `now` (the file read again) has it.
+std::vector<FileChange> changesToAskAbout(const FileState& state, const FileState& now);
 
 /// The one write guard: a write of the program's own doing over a file left Unusable, read only
 /// in part, or changed since it was read is refused (Refused, naming the file and why it is
-/// kept); any other write may go ahead.
-Status mayWriteOver(const FileState& state, WriteIntent intent);
+/// kept), unless the user confirmed that very refusal (WriteIntent::confirming); any other write
+/// may go ahead. The refusal's error lists what it found (Error::changes).
+Status mayWriteOver(const FileState& state, const WriteIntent& intent);
+
+/// The error of a write refused for `changes` (all of one file): "The file <path> was not written
+/// over: <what> changed since it was read.", naming every record, with the changes in the error.
+Error changedError(const std::string& path, std::vector<FileChange> changes,
+                   ErrorCode code = ErrorCode::Changed);
 
 }  // namespace platform

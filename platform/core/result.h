@@ -4,6 +4,9 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
+
+#include "platform/core/file_change.h"
 
 namespace platform {
 
@@ -24,7 +27,17 @@ enum class ErrorCode {
 struct Error {
     ErrorCode code = ErrorCode::Internal;
     std::string message;
+    /// What a write refused for a file not as its writer read it found, part by part (empty for
+    /// any other error): the box names these and a Yes confirms them (WriteIntent::confirming).
+    std::vector<FileChange> changes{};
 };
+
+/// The error with `before` put in front of its text: its code and what it found stay, so a box
+/// further up can still name and confirm it.
+inline Error prefixed(Error error, const std::string& before) {
+    error.message = before + error.message;
+    return error;
+}
 
 template <typename T>
 class [[nodiscard]] Result {

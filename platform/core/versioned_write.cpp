@@ -20,10 +20,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Error changedError(const std::string& path, const std::string& what) {
-    return Error{ErrorCode::Changed, "The file " + path + " was not written over: " + what + "."};
-}
-
 // Why the shape check refuses the file holding `bytes`, as the error the write gives.
 std::optional<Error> refusedShape(const std::string& path, const ShapeCheck& shape,
                                   std::span<const std::uint8_t> bytes) {
@@ -36,8 +32,10 @@ std::optional<Error> refusedShape(const std::string& path, const ShapeCheck& sha
 }  // namespace
 
 Result<FileReplacement> FileReplacement::begin(const FileState& read, WriteIntent intent, ShapeCheck shape) {
-    if (intent == WriteIntent::Own && (read.isUnusable() || read.isPartial()))
-        return mayWriteOver(read, intent).error();
+    // A file changed since it was read is found by commit, which compares it under the lock.
+    if (read.isUnusable() || read.isPartial()) {
+        if (auto allowed = mayWriteOver(read, intent); !allowed) return allowed.error();
+    }
     // A whole file goes only over the version of the whole file read.
     if (read.isLoaded() && !read.version)
         return Error{
@@ -112,14 +110,41 @@ private:
     std::optional<Bytes> m_bytes;
 };
 
-// Why the file is not what its writer read; empty when it is.
-Result<std::string> differsFromRead(const FileState& read, FileNow& now) {
+// Whether the file is as a box showed it (a confirmed change of the whole file).
+Result<bool> asShown(const FileChange& shown, FileNow& now) {
+    if (!now.there() || !shown.there) return now.there() == shown.there;
+    if (!shown.hasVersion) return true;
+    return now.holds(static_cast<std::uint64_t>(shown.size), shown.contentHash);
+}
+
+// Why the file is not what its writer read, or what the user confirmed of it; empty when it is.
+Result<std::string> differsFromRead(const FileState& read, const WriteIntent& intent, FileNow& now) {
+    const FileChange* shown = intent.confirmed(FileChange::Kind::File, read.path);
+    if (!shown && read.isUnusable()) shown = intent.confirmed(FileChange::Kind::Unusable, read.path);
+    if (shown) {
+        auto same = asShown(*shown, now);
+        if (!same) return same.error();
+        if (*same) return std::string{};
+        return std::string(now.there() ? "it changed since it was read" : "it was removed since it was read");
+    }
     if (read.isAbsent()) return now.there() ? "it was made since it was read" : std::string{};
     if (!read.isLoaded() || !read.version) return std::string{};
     if (!now.there()) return std::string("it was removed since it was read");
     auto same = now.holds(static_cast<std::uint64_t>(read.version->size), read.version->contentHash);
     if (!same) return same.error();
     return *same ? std::string{} : std::string("it changed since it was read");
+}
+
+// The change a refused write names: the file as it stands now.
+Result<FileChange> wholeFileChange(const std::string& path, std::string why, FileNow& now) {
+    FileChange change{FileChange::Kind::File, path, {}, 0, now.there(), {}, false, 0, 0, std::move(why)};
+    if (!now.there()) return change;
+    auto bytes = now.bytes();
+    if (!bytes) return bytes.error();
+    change.hasVersion = true;
+    change.size = static_cast<std::int64_t>((*bytes)->size());
+    change.contentHash = contentHashOf(**bytes);
+    return change;
 }
 
 }  // namespace
@@ -138,11 +163,13 @@ Result<FileState> FileReplacement::commit() {
         FileState::loaded(path, FileVersion{std::nullopt, static_cast<std::int64_t>(m_size), m_hash});
     // Compared with what was read, unless the user chose the file in a save dialog, whose box
     // asked about what is there.
-    const bool compared = m_intent == WriteIntent::Own && !m_read.isPicked();
+    const bool compared = !m_read.isPicked();
     // A file that already holds these bytes is left as it is (its inode and times too).
     // A file that cannot be read now is replaced only where the user confirmed it.
     auto same = now->holds(m_size, m_hash);
-    if (!same && compared) return same.error();
+    if (!same && compared && !m_intent.confirmed(FileChange::Kind::Unusable, path) &&
+        !m_intent.confirmed(FileChange::Kind::File, path))
+        return same.error();
     if (same && *same) return written;
     // A file read as one of its kind that now has another shape is never written over.
     if (now->there() && m_read.isLoaded() && m_shape.why) {
@@ -151,9 +178,13 @@ Result<FileState> FileReplacement::commit() {
         if (auto refused = refusedShape(path, m_shape, **bytes)) return *refused;
     }
     if (compared) {
-        auto why = differsFromRead(m_read, *now);
+        auto why = differsFromRead(m_read, m_intent, *now);
         if (!why) return why.error();
-        if (!why->empty()) return changedError(path, *why);
+        if (!why->empty()) {
+            auto change = wholeFileChange(path, *why, *now);
+            if (!change) return change.error();
+            return changedError(path, {std::move(*change)});
+        }
     }
     if (auto committed = m_file->commit(); !committed) return committed.error();
     return written;
@@ -198,6 +229,37 @@ bool holds(std::span<const std::uint8_t> slice, std::uint64_t size, const Record
     return std::equal(want.begin(), want.end(), slice.begin());
 }
 
+// How many bytes of a record a comparison looks at: those read, or where nothing was there,
+// those it writes.
+std::size_t comparedLength(const RecordWrite& record) {
+    return record.asRead.empty() ? record.replacement.size() : record.asRead.size();
+}
+
+// The record as the file holds it now, for the error that names it and the box that shows it.
+FileChange recordNow(const std::string& path, std::span<const std::uint8_t> slice, std::uint64_t size,
+                     const RecordWrite& record) {
+    const std::size_t length = std::min(comparedLength(record), slice.size());
+    return {FileChange::Kind::Record,
+            path,
+            record.name,
+            record.offset,
+            size > record.offset,
+            Bytes(slice.begin(), slice.begin() + static_cast<std::ptrdiff_t>(length)),
+            false,
+            0,
+            0,
+            "it changed since it was read"};
+}
+
+// Whether the file holds a record as it was read, or as the user confirmed it.
+bool asExpected(const std::string& path, std::span<const std::uint8_t> slice, std::uint64_t size,
+                const RecordWrite& record, const WriteIntent& intent) {
+    if (const FileChange* shown =
+            intent.confirmed(FileChange::Kind::Record, path, record.name, record.offset))
+        return recordNow(path, slice, size, record) == *shown;
+    return holds(slice, size, record, record.asRead);
+}
+
 // The bytes of `whole` that a record's comparisons need: its span as read and as written.
 std::span<const std::uint8_t> sliceOf(std::span<const std::uint8_t> whole, const RecordWrite& record) {
     if (record.offset >= whole.size()) return {};
@@ -206,24 +268,38 @@ std::span<const std::uint8_t> sliceOf(std::span<const std::uint8_t> whole, const
     return whole.subspan(offset, std::min(length, whole.size() - offset));
 }
 
-// The records that change the file, or the error of one changed since it was read.
+// Whether the user confirmed the whole file (a box that showed it made, changed or replaced since
+// it was read) and it still holds the bytes the box showed: its records are then as confirmed.
+bool wholeFileAsShown(const std::string& path, const WriteIntent& intent,
+                      std::span<const std::uint8_t> bytes) {
+    const FileChange* shown = intent.confirmed(FileChange::Kind::File, path);
+    return shown && shown->there && shown->hasVersion &&
+           shown->size == static_cast<std::int64_t>(bytes.size()) &&
+           shown->contentHash == contentHashOf(bytes);
+}
+
+// The records that change the file, or the error naming every record changed since it was read.
+// A file the user confirmed whole, as it still is (`asShown`), has no record to ask about.
 Result<std::vector<const RecordWrite*>> changedRecords(
-    const std::string& path, std::span<const RecordWrite> records, std::uint64_t size, WriteIntent intent,
+    const std::string& path, std::span<const RecordWrite> records, std::uint64_t size,
+    const WriteIntent& intent, bool asShown,
     const std::function<Result<Bytes>(const RecordWrite&)>& sliceFor) {
     std::vector<const RecordWrite*> changed;
+    std::vector<FileChange> meanwhile;
     for (const RecordWrite& record : records) {
         auto slice = sliceFor(record);
         if (!slice) return slice.error();
-        if (intent == WriteIntent::Own && !holds(*slice, size, record, record.asRead))
-            return changedError(path, record.name + " changed since it was read");
+        if (!asShown && !asExpected(path, *slice, size, record, intent))
+            meanwhile.push_back(recordNow(path, *slice, size, record));
         if (!record.replacement.empty() && !holds(*slice, size, record, record.replacement))
             changed.push_back(&record);
     }
+    if (!meanwhile.empty()) return changedError(path, std::move(meanwhile));
     return changed;
 }
 
-Status writeRecordsInPlace(const std::string& path, std::span<const RecordWrite> records, WriteIntent intent,
-                           const ShapeCheck& shape) {
+Status writeRecordsInPlace(const std::string& path, std::span<const RecordWrite> records,
+                           const WriteIntent& intent, const ShapeCheck& shape) {
     auto file = InPlaceFile::open(path, InPlaceFile::Access::ReadWrite);
     if (!file) return file.error();
     auto size = file->size();
@@ -234,8 +310,14 @@ Status writeRecordsInPlace(const std::string& path, std::span<const RecordWrite>
         if (auto why = shape.why(*head, *size))
             return Error{ErrorCode::Refused, "The file " + path + " was not written over: " + *why + "."};
     }
-    auto changed =
-        changedRecords(path, records, *size, intent, [&](const RecordWrite& record) -> Result<Bytes> {
+    bool asShown = false;
+    if (intent.confirmed(FileChange::Kind::File, path)) {
+        auto whole = file->read(0, static_cast<std::size_t>(*size), ShortRead::Keep);
+        if (!whole) return whole.error();
+        asShown = wholeFileAsShown(path, intent, *whole);
+    }
+    auto changed = changedRecords(
+        path, records, *size, intent, asShown, [&](const RecordWrite& record) -> Result<Bytes> {
             if (record.offset >= *size) return Bytes{};
             return file->read(record.offset, std::max(record.asRead.size(), record.replacement.size()),
                               ShortRead::Keep);
@@ -248,17 +330,17 @@ Status writeRecordsInPlace(const std::string& path, std::span<const RecordWrite>
     return internal::writeInPlace(*file, pieces);
 }
 
-Status writeReplacing(const std::string& path, std::span<const RecordWrite> records, WriteIntent intent,
-                      const ShapeCheck& shape) {
+Status writeReplacing(const std::string& path, std::span<const RecordWrite> records,
+                      const WriteIntent& intent, const ShapeCheck& shape) {
     auto whole = readFile(path);
     if (!whole) return whole.error();
     Bytes bytes = std::move(*whole);
     if (auto refused = refusedShape(path, shape, bytes)) return *refused;
-    auto changed =
-        changedRecords(path, records, bytes.size(), intent, [&](const RecordWrite& record) -> Result<Bytes> {
-            const auto slice = sliceOf(bytes, record);
-            return Bytes(slice.begin(), slice.end());
-        });
+    auto changed = changedRecords(path, records, bytes.size(), intent, wholeFileAsShown(path, intent, bytes),
+                                  [&](const RecordWrite& record) -> Result<Bytes> {
+                                      const auto slice = sliceOf(bytes, record);
+                                      return Bytes(slice.begin(), slice.end());
+                                  });
     if (!changed) return changed.error();
     if (changed->empty()) return Status::success();
     for (const RecordWrite* record : *changed) {
@@ -273,7 +355,7 @@ Status writeReplacing(const std::string& path, std::span<const RecordWrite> reco
 }  // namespace
 
 Status writeRecords(const std::string& path, std::span<const RecordWrite> records, RecordWriteMode mode,
-                    WriteIntent intent, const ShapeCheck& shape) {
+                    const WriteIntent& intent, const ShapeCheck& shape) {
     // Records are compared with the very bytes they replace: the file is read, checked and written
     // while the lock is held.
     auto lock = lockForWriting(path);

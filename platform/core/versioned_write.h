@@ -2,9 +2,10 @@
 // The one way the suite writes over a user's file: every write carries the version of what it
 // replaces, and the write itself checks it, under the folder's write lock, at the moment of
 // writing. A file (or record) that is no longer what its writer read is left as it is and the
-// write fails with ErrorCode::Changed, naming the file and the record; the caller may ask the
-// user (askToReplace) and write again with WriteIntent::Confirmed. Nothing outside this layer
-// and the tools that make test files writes over a file by other means (raw_write.h).
+// write fails with ErrorCode::Changed, naming the file and every record changed, which the error
+// carries (Error::changes); the caller may ask the user (askToReplace) and write again with the
+// intent confirming what the box showed (WriteIntent::confirming), which goes over exactly that. Nothing
+// outside this layer and the tools that make test files writes over a file by other means (raw_write.h).
 //
 // A write that would leave the bytes as they are writes nothing: the file keeps its inode and
 // times.
@@ -30,15 +31,15 @@ struct ShapeCheck {
 };
 
 /// Replaces the file at `path` with `bytes` when it is still what `read` says was there: the
-/// version read (Loaded), nothing (Absent: a new file, and one made meanwhile is a change), or,
-/// for a file the user chose in a save dialog (Picked) or with WriteIntent::Confirmed, whatever is
-/// there now. A Loaded state without the version of the whole file is refused, whatever the file
-/// holds: only a write of records can go over a file read in records. An Unusable or partly read state is
-/// refused for the program's own writes, as mayWriteOver says. The bytes go to a temporary file
-/// first; the file is compared with the version read under the folder's write lock, immediately
-/// before the temporary file is renamed over it. A file already holding `bytes` is left as it
-/// is. A file read as one of its kind (Loaded) that `shape` now refuses is never replaced
-/// (Refused, with the reason), confirmed or not. Gives the state of the file as written.
+/// version read (Loaded), nothing (Absent: a new file, and one made meanwhile is a change), or
+/// the file as the user confirmed it (WriteIntent::confirming), or, for a file the user chose in a
+/// save dialog (Picked), whatever is there now. A Loaded state without the version of the whole
+/// file is refused, whatever the file holds: only a write of records can go over a file read in
+/// records. An Unusable or partly read state is refused unless that very refusal was confirmed,
+/// as mayWriteOver says. The bytes go to a temporary file first; the file is compared with the version read
+/// under the folder's write lock, immediately before the temporary file is renamed over it. A file already
+/// holding `bytes` is left as it is. A file read as one of its kind (Loaded) that `shape` now refuses is
+/// never replaced (Refused, with the reason), confirmed or not. Gives the state of the file as written.
 Result<FileState> replaceFile(const FileState& read, std::span<const std::uint8_t> bytes,
                               WriteIntent intent = WriteIntent::Own, const ShapeCheck& shape = {});
 
@@ -106,12 +107,13 @@ enum class RecordWriteMode {
 
 /// Writes the records whose replacement differs from what the file holds, each only where the
 /// file still holds the bytes its writer read (a record read as nothing must still be beyond
-/// the file's end). Any record changed meanwhile fails the whole write with ErrorCode::Changed,
-/// "The file <path> was not written over: <name> changed since it was read.", and nothing is
-/// written; WriteIntent::Confirmed skips that comparison. A file whose shape the check refuses
+/// the file's end), or the bytes the user confirmed of it (WriteIntent::confirming). Records changed
+/// meanwhile fail the whole write with ErrorCode::Changed, "The file <path> was not written over:
+/// <name> and <name> changed since it was read.", the error carrying each record as the file holds
+/// it now, and nothing is written. A file whose shape the check refuses
 /// is never written (Refused, with the reason). Records of other writers are kept as they are.
 Status writeRecords(const std::string& path, std::span<const RecordWrite> records,
-                    RecordWriteMode mode = RecordWriteMode::Replace, WriteIntent intent = WriteIntent::Own,
-                    const ShapeCheck& shape = {});
+                    RecordWriteMode mode = RecordWriteMode::Replace,
+                    const WriteIntent& intent = WriteIntent::Own, const ShapeCheck& shape = {});
 
 }  // namespace platform

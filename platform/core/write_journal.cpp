@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/core/byte_io.h"
@@ -25,14 +26,18 @@ namespace {
 
 // Layout of a journal:
 // 0x00 char[16] magic "QUORVANE-JOURNAL"
-// 0x10 uint64 device of the file
-// 0x18 uint64 inode of the file
-// 0x20 uint64 the file's length before the write
-// 0x28 uint32 range count, then per range: uint64 offset, uint64 length, the old bytes
+// 0x10 uint64 the journal's own length, every byte of it
+// 0x18 uint64 device of the file
+// 0x20 uint64 inode of the file
+// 0x28 uint64 the file's length before the write
+// 0x30 uint32 range count
+// 0x34 uint64 FNV-1a hash of the bytes before it (the head)
+// 0x3C per range: uint64 offset, uint64 length, the old bytes
 // end  uint64 FNV-1a hash of every byte before it
 constexpr std::array<char, 16> kMagic{'Q', 'U', 'O', 'R', 'V', 'A', 'N', 'E',
                                       '-', 'J', 'O', 'U', 'R', 'N', 'A', 'L'};
-constexpr std::size_t kHeadSize = 0x2C;
+constexpr std::size_t kHeadSize = 0x34;
+constexpr std::size_t kSmallest = kHeadSize + 8 + 8;
 constexpr std::string_view kJournalMark = ".quorvane-journal";
 // A journal keeps the old bytes of header records, never of a whole outing.
 constexpr std::uint64_t kLargestJournal = 256u << 20;
@@ -70,28 +75,52 @@ struct Journal {
     std::vector<Range> ranges;
 };
 
-std::optional<Journal> parse(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kHeadSize + 8) return std::nullopt;
-    if (!std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) return std::nullopt;
-    const auto body = bytes.first(bytes.size() - 8);
-    if (contentHashOf(body) != loadLittle<std::uint64_t>(bytes.data() + body.size())) return std::nullopt;
-    ByteReader in(body, kMagic.size());
+// What the bytes under a journal's name are. A journal is written whole and flushed before the
+// first byte of its file changes, so one that a kill or a power cut cut short while it was being
+// written (shorter than the length its head gives, or than any journal; or holding no byte yet:
+// a file system may keep the length of a file cut off by a power cut but not its bytes, which
+// read as zeros) is of a write that never began: the file is as it was. One that has its whole
+// length but does not check may have been whole and damaged since, while its file was changing:
+// it is refused, as is one whose head does not check.
+struct Parsed {
+    enum class Kind { Whole, NeverBegun, Damaged } kind;
     Journal journal;
+};
+
+Parsed parse(std::span<const std::uint8_t> bytes) {
+    constexpr Parsed kNeverBegun{Parsed::Kind::NeverBegun, {}};
+    constexpr Parsed kDamaged{Parsed::Kind::Damaged, {}};
+    if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; })) return kNeverBegun;
+    const std::size_t magic = std::min(bytes.size(), kMagic.size());
+    if (!std::equal(kMagic.begin(), kMagic.begin() + static_cast<std::ptrdiff_t>(magic), bytes.begin()))
+        return kDamaged;
+    if (bytes.size() < kHeadSize + 8) return kNeverBegun;
+    if (contentHashOf(bytes.first(kHeadSize)) != loadLittle<std::uint64_t>(bytes.data() + kHeadSize))
+        return kDamaged;
+    const auto length = loadLittle<std::uint64_t>(bytes.data() + kMagic.size());
+    if (length < kSmallest || length > kLargestJournal || length < bytes.size()) return kDamaged;
+    if (length > bytes.size()) return kNeverBegun;
+    const auto body = bytes.first(bytes.size() - 8);
+    if (contentHashOf(body) != loadLittle<std::uint64_t>(bytes.data() + body.size())) return kDamaged;
+    ByteReader in(body, kMagic.size() + 8);
+    Parsed parsed{Parsed::Kind::Whole, {}};
+    Journal& journal = parsed.journal;
     journal.device = in.next<std::uint64_t>();
     journal.inode = in.next<std::uint64_t>();
     journal.size = in.next<std::uint64_t>();
     const auto count = in.next<std::uint32_t>();
+    (void)in.next<std::uint64_t>();  // the head's hash
     for (std::uint32_t k = 0; k < count; ++k) {
         Journal::Range range;
         range.offset = in.next<std::uint64_t>();
-        const auto length = in.next<std::uint64_t>();
-        if (length > in.remaining()) return std::nullopt;
-        range.bytes.resize(static_cast<std::size_t>(length));
+        const auto rangeLength = in.next<std::uint64_t>();
+        if (rangeLength > in.remaining()) return kDamaged;
+        range.bytes.resize(static_cast<std::size_t>(rangeLength));
         in.bytes(range.bytes);
         journal.ranges.push_back(std::move(range));
     }
-    if (in.overrun() || in.remaining() != 0) return std::nullopt;
-    return journal;
+    if (in.overrun() || in.remaining() != 0) return kDamaged;
+    return parsed;
 }
 
 std::string leftBehind(const std::string& path) {
@@ -191,11 +220,17 @@ Result<std::optional<std::string>> putBackLeftWrite(const std::string& path) {
                                                    " is no journal of the suite: remove it to read the file"};
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(held.st_size));
         if (auto read = readFileInto(fd, journalPath, 0, bytes); !read) return read.error();
-        const auto journal = parse(bytes);
-        if (!journal)
+        const Parsed parsed = parse(bytes);
+        if (parsed.kind == Parsed::Kind::Damaged)
             return Error{ErrorCode::BadFormat, leftBehind(path) + ", and its journal " + journalPath +
                                                    " is damaged: remove it to read the file as it stands"};
-        if (auto back = playBack(path, found, *journal); !back) return back.error();
+        if (parsed.kind == Parsed::Kind::NeverBegun) {
+            // Nothing of the file changed: the journal goes without a word.
+            if (::unlink(journalPath.c_str()) != 0 && errno != ENOENT)
+                return internal::ioError("Cannot remove the journal", journalPath, errno);
+            return std::optional<std::string>{};
+        }
+        if (auto back = playBack(path, found, parsed.journal); !back) return back.error();
         if (::unlink(journalPath.c_str()) != 0 && errno != ENOENT)
             return internal::ioError("Cannot remove the journal", journalPath, errno);
         (void)internal::syncFolder(journalPath);
@@ -217,10 +252,14 @@ Result<WriteJournal> WriteJournal::begin(const std::string& path, int fd, std::u
     std::vector<std::uint8_t> bytes;
     ByteWriter out(bytes);
     out.chars(kMagic);
+    std::uint64_t length = kHeadSize + 8 + 8;
+    for (const Range& range : ranges) length += 16 + range.oldBytes.size();
+    out.u64(length);
     out.u64(static_cast<std::uint64_t>(info.st_dev));
     out.u64(static_cast<std::uint64_t>(info.st_ino));
     out.u64(size);
     out.u32(static_cast<std::uint32_t>(ranges.size()));
+    out.u64(contentHashOf(bytes));
     for (const Range& range : ranges) {
         out.u64(range.offset);
         out.u64(range.oldBytes.size());
@@ -228,32 +267,50 @@ Result<WriteJournal> WriteJournal::begin(const std::string& path, int fd, std::u
     }
     out.u64(contentHashOf(bytes));
     const std::string journal = journalPathOf(path);
-    auto temp = createTemporaryFor(journal);
     const auto cannot = [&](const std::string& why) {
         return Error{ErrorCode::Io, "Cannot write " + path + ": its journal, which keeps the bytes a save " +
                                         "replaces until the save is whole, cannot be made (" + why + ")"};
     };
-    if (!temp) return cannot(temp.error().message);
-    // Removed unless it takes the journal's name.
-    struct TempGuard {
-        std::string path;
-        ~TempGuard() {
-            if (!path.empty()) ::unlink(path.c_str());
+    // Made under its own name and locked: until it is whole and flushed, nothing of the file
+    // changes, so a journal cut short is of a write that never began (see parse). It may be read
+    // by no more than the file.
+    UniqueFd held;
+    for (int attempt = 0; !held; ++attempt) {
+        UniqueFd made(::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             (info.st_mode & 0666) | 0600));
+        if (!made) {
+            if (errno == EEXIST) return cannot("another journal is there: " + journal);
+            return cannot(std::strerror(errno));
         }
-    } guard{temp->path};
-    if (auto written = writeAll(temp->fd.get(), bytes, 0, journal); !written)
-        return cannot(written.message());
-    // Whole before it takes its name, so a journal under that name is always complete; flushed
-    // once it has it, which on Linux's file systems makes the name lasting too (the rename
-    // changed the journal's own inode): one flush rather than two.
-    if (const int err = renameNoReplace(temp->path, journal); err != 0) {
-        if (err == EEXIST) return cannot("another journal is there: " + journal);
-        return cannot(std::strerror(err));
+        // Between the open and the lock a reader may have taken the empty journal for one left
+        // behind and removed it: then it is made again.
+        // A file system that keeps no locks tells no reader apart: the journal is used unlocked.
+        if (lockWithin(made.get(), kWriteLockWait) == EWOULDBLOCK)
+            return cannot("another program holds " + journal);
+        struct stat own {};
+        struct stat named {};
+        if (::fstat(made.get(), &own) != 0) return cannot(std::strerror(errno));
+        const bool removed = own.st_nlink == 0 || ::lstat(journal.c_str(), &named) != 0 ||
+                             named.st_dev != own.st_dev || named.st_ino != own.st_ino;
+        if (!removed)
+            held = std::move(made);
+        else if (attempt == 3)
+            return cannot("it was removed as it was made");
     }
-    guard.path = journal;
-    if (::fsync(temp->fd.get()) != 0) return cannot(std::strerror(errno));
-    guard.path.clear();
-    return WriteJournal(journal, std::move(temp->fd));
+    // Removed when it is not whole on disk: nothing of the file changed yet.
+    struct Unfinished {
+        const std::string& path;
+        bool done = false;
+        ~Unfinished() {
+            if (!done) ::unlink(path.c_str());
+        }
+    } unfinished{journal};
+    if (auto written = writeAll(held.get(), bytes, 0, journal); !written) return cannot(written.message());
+    // One flush makes both the bytes and the name lasting on Linux's journaling file systems: the
+    // name was made in a change of the file system no later than the journal's own inode.
+    if (::fsync(held.get()) != 0) return cannot(std::strerror(errno));
+    unfinished.done = true;
+    return WriteJournal(journal, std::move(held));
 }
 
 namespace {
@@ -268,7 +325,12 @@ void WriteJournal::end() {
     if (m_path.empty()) return;
     ::unlink(m_path.c_str());
     m_path.clear();
-    m_fd.reset();
+    // Gone with its name. Closing it frees its room on the disk, which a file system that
+    // discards freed blocks makes last as long as a flush: no part of the save, so it is closed
+    // on a thread of its own (or here, when no thread can be started).
+    try {
+        std::thread([fd = std::move(m_fd)]() mutable { fd.reset(); }).detach();
+    } catch (const std::system_error&) {}
 }
 
 }  // namespace internal

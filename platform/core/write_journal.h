@@ -7,9 +7,11 @@
 // file back as it stood before it, and says so once. So a kill or a power cut at any instant
 // leaves the old bytes or the new, never a mix.
 //
-// The journal is complete whenever it carries its name: it is written and flushed under a
-// temporary name and renamed into place. Its writer holds a lock on it while it works, so a
-// journal still in use is never taken for one left behind.
+// The journal is made under its own name and flushed before the first byte of the file changes,
+// so one cut short while it was being written is of a write that never began: it is removed
+// without a word. One that is whole in length but damaged may have been whole while the file
+// changed: the file is refused until it is removed. Its writer holds a lock on it while it
+// works, so a journal still in use is never taken for one left behind.
 
 #include <cstdint>
 #include <functional>
@@ -30,7 +32,8 @@ std::string journalPathOf(const std::string& path);
 /// journal keeps are written back, the file cut to its old length and flushed, the journal
 /// removed. A journal still in use by a running writer is waited for (as the write lock waits).
 /// Gives the notice that says what was put back (also handed to the notice handler), or nothing
-/// when there was nothing to put back. Fails, naming the file and the reason, when a journal is
+/// when there was nothing to put back (a journal cut short, of a write that never began, is
+/// removed without a word). Fails, naming the file and the reason, when a journal is
 /// left that cannot be played back (the file may not be written here, the journal is damaged):
 /// the file is then not read as it stands, since it may hold part of a write.
 Result<std::optional<std::string>> putBackLeftWrite(const std::string& path);

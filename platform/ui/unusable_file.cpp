@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -37,11 +38,30 @@ QString whyNotReplaceable(const std::string& path) {
         .arg(qs(path), ec ? QStringLiteral("nothing") : qs(leadsTo));
 }
 
-// The one box's question, No by default: Yes gives a confirmed write, No none.
-std::optional<WriteIntent> askYesNo(const QString& text, const QString& title) {
+// The one box's question, No by default: Yes gives `current` confirming what the box showed,
+// No nothing.
+std::optional<WriteIntent> askYesNo(const QString& text, const QString& title, const WriteIntent& current,
+                                    std::span<const FileChange> shown) {
     const Answer answer = msgBox(text, Buttons::YesNo, Icon::Exclamation, title, DefaultButton::Second);
     if (answer != Answer::Yes) return std::nullopt;
-    return WriteIntent::Confirmed;
+    return current.confirming(shown);
+}
+
+// "A", "A and B", "A, B and C".
+QString joined(const std::vector<std::string>& names) {
+    QString text;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k > 0) text += k + 1 == names.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        text += qs(names[k]);
+    }
+    return text;
+}
+
+// Whether every part a refusal names is a record of the file.
+bool onlyRecords(const Error& refused) {
+    return !refused.changes.empty() &&
+           std::all_of(refused.changes.begin(), refused.changes.end(),
+                       [](const FileChange& c) { return c.kind == FileChange::Kind::Record; });
 }
 
 }  // namespace
@@ -61,17 +81,20 @@ QString replaceQuestion(const FileState& state, const QString& replacement, cons
         if (!state.reason.empty()) text += QStringLiteral(" (%1)").arg(qs(state.reason));
         return text + QStringLiteral(", and it may now hold what was saved since.") + ask;
     }
+    // A file read in part that also changed since says both: a Yes covers both.
+    const std::string change = changeSinceRead(state);
+    const QString changedToo =
+        change.empty() ? QString() : QStringLiteral(" It also %1.").arg(qs(change.substr(3)));
     if (state.isPartial())
-        return QStringLiteral("The file %1 holds more than was read: %2.\n\nReplacing it loses that.")
-                   .arg(path, qs(state.notKept)) +
+        return QStringLiteral("The file %1 holds more than was read: %2.%3\n\nReplacing it loses that.")
+                   .arg(path, qs(state.notKept), changedToo) +
                ask;
     if (now.isPartial() && reread)
-        return QStringLiteral("The file %1 holds more than can be read: %2.\n\nReplacing it loses that.")
-                   .arg(path, qs(now.notKept)) +
+        return QStringLiteral("The file %1 holds more than can be read: %2.%3\n\nReplacing it loses that.")
+                   .arg(path, qs(now.notKept), changedToo) +
                ask;
     if (state.isAbsent()) return QStringLiteral("The file %1 is there, and it was not read.").arg(path) + ask;
-    if (const std::string change = changeSinceRead(state); !change.empty())
-        return QStringLiteral("The file %1 %2.").arg(path, qs(change.substr(3))) + ask;
+    if (!change.empty()) return QStringLiteral("The file %1 %2.").arg(path, qs(change.substr(3))) + ask;
     return {};
 }
 
@@ -84,30 +107,73 @@ std::optional<WriteIntent> askToReplace(const FileState& state, const QString& r
     const QString text = replaceQuestion(state, replacement, reread);
     // Nothing asked: the write stays the program's own and checks the version read when it is made.
     if (text.isEmpty()) return WriteIntent::Own;
-    return askYesNo(text, title);
+    // Yes covers the file as the box showed it: a change made while the box was open is asked
+    // about when the write finds it.
+    const std::vector<FileChange> shown = changesToAskAbout(state, currentState(state, reread));
+    return askYesNo(text, title, WriteIntent::Own, shown);
 }
 
-std::optional<WriteIntent> askToReplaceRecord(const std::string& path, const std::string& record,
-                                              const QString& replacement, const QString& title) {
-    const QString text =
-        QStringLiteral("In the file %1, %2 changed since it was read.\n\nReplace it with %3?")
-            .arg(qs(path), qs(record), replacement);
-    return askYesNo(text, title);
+namespace {
+
+QString recordQuestion(const std::string& path, const std::string& records, const QString& replacement) {
+    return QStringLiteral("In the file %1, %2 changed since it was read.\n\nReplace it with %3?")
+        .arg(qs(path), qs(records), replacement);
+}
+
+}  // namespace
+
+bool confirmReplaceRecord(const std::string& path, const std::string& records, const QString& replacement,
+                          const QString& title) {
+    return msgBox(recordQuestion(path, records, replacement), Buttons::YesNo, Icon::Exclamation, title,
+                  DefaultButton::Second) == Answer::Yes;
+}
+
+std::optional<WriteIntent> askToReplaceRecord(const Error& refused, const std::string& records,
+                                              const QString& replacement, const QString& title,
+                                              const WriteIntent& current) {
+    std::string path = refused.changes.empty() ? std::string() : refused.changes.front().path;
+    return askYesNo(recordQuestion(path, records, replacement), title, current, refused.changes);
 }
 
 std::optional<WriteIntent> askToWriteIntoPartRead(const FileState& state, const QString& replacement,
-                                                  const QString& title) {
+                                                  const QString& title, const WriteIntent& current) {
     const QString text = QStringLiteral(
                              "The file %1 holds more than was read: %2. That stays in the file as it is.\n\n"
                              "Write %3 into it?")
                              .arg(qs(state.path), qs(state.notKept), replacement);
-    return askYesNo(text, title);
+    const FileChange partRead{
+        FileChange::Kind::PartRead, state.path, {}, 0, true, {}, false, 0, 0, state.notKept};
+    return askYesNo(text, title, current, std::span(&partRead, 1));
 }
 
-std::optional<WriteIntent> askToReplace(const Error& changed, const QString& replacement,
-                                        const QString& title) {
-    const QString text = qs(changed.message) + QStringLiteral("\n\nReplace it with %1?").arg(replacement);
-    return askYesNo(text, title);
+std::optional<WriteIntent> askToReplace(const Error& refused, const QString& replacement,
+                                        const QString& title, const WriteIntent& current) {
+    QString text;
+    if (onlyRecords(refused)) {
+        // Every record changed meanwhile, by name.
+        std::vector<std::string> names;
+        for (const FileChange& change : refused.changes) names.push_back(change.name);
+        text = QStringLiteral("In the file %1, %2 changed since it was read.\n\nReplace %3 with %4?")
+                   .arg(qs(refused.changes.front().path), joined(names),
+                        names.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"), replacement);
+    } else {
+        text = qs(refused.message) + QStringLiteral("\n\nReplace it with %1?").arg(replacement);
+    }
+    return askYesNo(text, title, current, refused.changes);
+}
+
+std::optional<Status> writeAsking(const std::function<Status(const WriteIntent&)>& write, const AskAgain& ask,
+                                  const WriteIntent& first) {
+    WriteIntent intent = first;
+    for (;;) {
+        Status status = write(intent);
+        if (status || status.error().changes.empty() || !ask) return status;
+        auto next = ask(status.error(), intent);
+        if (!next) return std::nullopt;
+        // An answer that confirms nothing new cannot make the next write go through.
+        if (*next == intent) return status;
+        intent = std::move(*next);
+    }
 }
 
 }  // namespace platform::ui

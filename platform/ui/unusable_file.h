@@ -19,32 +19,51 @@ using Reread = std::function<FileState(const std::string& path)>;
 /// the box would open (through `reread` where the caller has its reader, otherwise by whether the
 /// file can be read at all). Over a file that cannot be used, one read only in part, or one that
 /// changed since it was read, a box names the file and why, and asks whether `replacement` may
-/// replace it: Yes gives Confirmed, No nothing (the write is not made). Any other file needs no
-/// box and gives Own, so the write still checks the version read when it is made. A link that
-/// leads nowhere can be replaced by no answer: a box says why, with no Yes, and the write is not
-/// made.
+/// replace it: Yes gives the intent confirming the file as the box showed it, No nothing (the
+/// write is not made). Any other file needs no box and gives Own, so the write still checks the
+/// version read when it is made. A link that leads nowhere can be replaced by no answer: a box
+/// says why, with no Yes, and the write is not made.
 std::optional<WriteIntent> askToReplace(const FileState& state, const QString& replacement,
                                         const QString& title, const Reread& reread = {});
 
-/// The intent of a write the user asked for, after a write of the program's own was refused
-/// because a record of the file changed since it was read (`changed`, an ErrorCode::Changed
-/// error naming the file and the record): a box says so and asks whether `replacement` may
-/// replace it. Yes gives Confirmed, No nothing (the write is not made).
-std::optional<WriteIntent> askToReplace(const Error& changed, const QString& replacement,
-                                        const QString& title);
+/// The intent of a write the user asked for, after a write was refused because the file or its
+/// records are not as they were read (`refused`, whose changes name them all): a box names the
+/// file and every part, and asks whether `replacement` may replace them. Yes gives `current`
+/// confirming those parts at the bytes shown, No nothing (the write is not made).
+std::optional<WriteIntent> askToReplace(const Error& refused, const QString& replacement,
+                                        const QString& title, const WriteIntent& current = WriteIntent::Own);
 
-/// The one box over a record of a file (a field of a header, a definition) that another program
-/// changed since its writer read it: names the file and the record, and asks whether
-/// `replacement` may go over it; Yes gives Confirmed, No (the default) nothing.
-std::optional<WriteIntent> askToReplaceRecord(const std::string& path, const std::string& record,
-                                              const QString& replacement, const QString& title);
+/// The one box over records of a file (fields of a header, definitions) that another program
+/// changed since its writer read them, `refused` the write's error: names the file and the
+/// records as `records` words them, and asks whether `replacement` may go over them; Yes gives
+/// `current` confirming the records the error carries, No (the default) nothing.
+std::optional<WriteIntent> askToReplaceRecord(const Error& refused, const std::string& records,
+                                              const QString& replacement, const QString& title,
+                                              const WriteIntent& current = WriteIntent::Own);
+
+/// The same box where no refused write stands behind it (the writer read the file again just
+/// before asking and writes over that version), or for an engine that makes the intent itself
+/// from the refusal (WriteIntent::confirming): whether the user answered Yes.
+bool confirmReplaceRecord(const std::string& path, const std::string& records, const QString& replacement,
+                          const QString& title);
 
 /// The one box before a write of records into a file read only in part (`state`), which leaves
 /// what was not read as it is: names the file and what was not read, says it stays, and asks
-/// whether `replacement` may be written into the file; Yes gives Confirmed, No (the default)
-/// nothing.
+/// whether `replacement` may be written into the file; Yes gives `current` with the part-read
+/// refusal waived (and only that: the records are still compared), No (the default) nothing.
 std::optional<WriteIntent> askToWriteIntoPartRead(const FileState& state, const QString& replacement,
-                                                  const QString& title);
+                                                  const QString& title,
+                                                  const WriteIntent& current = WriteIntent::Own);
+
+/// A box's answer to a refused write: `current` confirming what it showed, or nothing for No.
+using AskAgain = std::function<std::optional<WriteIntent>(const Error& refused, const WriteIntent& current)>;
+
+/// Writes as the program's own (or `first`); while a write is refused for parts of a file a box
+/// can show (an error with changes), `ask` asks, and Yes writes again confirming what the box
+/// showed, so a change made while the box was open is asked about in turn. The status of the
+/// last write, or nothing where the user said No.
+std::optional<Status> writeAsking(const std::function<Status(const WriteIntent&)>& write, const AskAgain& ask,
+                                  const WriteIntent& first = WriteIntent::Own);
 
 /// The question askToReplace would ask over the file as it stands now, or an empty text where
 /// the write needs no box.

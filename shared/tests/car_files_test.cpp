@@ -167,10 +167,14 @@ TEST_F(CarFiles, ASaveAfterAFailedLoadNeverWritesAnotherCarsSetup) {
     EXPECT_EQ(store.recordCar(), 1);
     EXPECT_EQ(store.currentCar(), 3);
     const auto before = test_support::snapshotFolder(setup());
-    for (auto intent : {platform::WriteIntent::Own, platform::WriteIntent::Confirmed}) {
+    // Refused as the program's own write, and again with Yes to what the refusal named.
+    for (platform::WriteIntent intent = platform::WriteIntent::Own;;) {
         const auto saved = store.SaveCarFile(intent);
         EXPECT_EQ(saved.code(), platform::ErrorCode::Refused);
         EXPECT_NE(saved.message().find(carFile(3).string()), std::string::npos) << saved.message();
+        if (!intent.isOwn() || saved.ok()) break;
+        intent = intent.confirming(saved.error());
+        if (intent.isOwn()) break;
     }
     const auto after = test_support::snapshotFolder(setup());
     EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
@@ -179,15 +183,20 @@ TEST_F(CarFiles, ASaveAfterAFailedLoadNeverWritesAnotherCarsSetup) {
     ASSERT_TRUE(store.LoadCarFile(setup(), 3).ok());
     platform::storeText(store.record().TrackName, "Changed here");
     putFile(carFile(3), Bytes(100, 'x'));  // another program left bytes of no car file there
-    for (auto intent : {platform::WriteIntent::Own, platform::WriteIntent::Confirmed}) {
+    // Refused as the program's own write, and again with Yes to what the refusal named.
+    for (platform::WriteIntent intent = platform::WriteIntent::Own;;) {
         const auto saved = store.SaveCarFile(intent);
         EXPECT_EQ(saved.code(), platform::ErrorCode::Refused);
         EXPECT_NE(saved.message().find("fewer than the"), std::string::npos) << saved.message();
         EXPECT_EQ(fileBytes(carFile(3)), Bytes(100, 'x'));
+        if (!intent.isOwn() || saved.ok()) break;
+        intent = intent.confirming(saved.error());
+        if (intent.isOwn()) break;
     }
     ASSERT_TRUE(testdata::CarFileWriter().names("Theirs", "", "").write(carFile(3)).ok());
-    EXPECT_EQ(store.SaveCarFile().code(), platform::ErrorCode::Changed);
-    ASSERT_TRUE(store.SaveCarFile(platform::WriteIntent::Confirmed).ok());
+    const auto theirs = store.SaveCarFile();
+    EXPECT_EQ(theirs.code(), platform::ErrorCode::Changed);
+    ASSERT_TRUE(store.SaveCarFile(platform::WriteIntent::Own.confirming(theirs.error())).ok());
     ASSERT_TRUE(store.LoadCarFile(setup(), 3).ok());
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Three");
     EXPECT_EQ(platform::fetchText(store.record().TrackName), "Changed here");
@@ -210,7 +219,7 @@ TEST_F(CarFiles, ASaveGoesOnlyOverTheVersionRead) {
     EXPECT_EQ(refused.code(), platform::ErrorCode::Changed);
     EXPECT_NE(refused.message().find("changed since it was read"), std::string::npos) << refused.message();
     EXPECT_EQ(fileBytes(carFile(2)), theirs);
-    ASSERT_TRUE(store.SaveCarFile(platform::WriteIntent::Confirmed).ok());
+    ASSERT_TRUE(store.SaveCarFile(platform::WriteIntent::Own.confirming(refused.error())).ok());
     ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Mine");
 }

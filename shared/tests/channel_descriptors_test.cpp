@@ -186,11 +186,13 @@ TEST_F(ChannelDescriptorsTest, BytesAfterTheLastWholeDescriptorAreKeptAndSaid) {
     EXPECT_FALSE(shared::WriteChannelGroups(setup(), table).ok());
     auto d = table.Descriptors[5];
     d.UpperScale = 99.0f;
-    EXPECT_EQ(shared::UpdateChannelDescriptor(setup(), table, d).code(), platform::ErrorCode::Refused);
+    const auto partRead = shared::UpdateChannelDescriptor(setup(), table, d);
+    EXPECT_EQ(partRead.code(), platform::ErrorCode::Refused);
     EXPECT_EQ(platform::readFile(dsc().string()).value(), bytes);
     // Confirmed, the record is written and the extra byte stays.
-    ASSERT_TRUE(
-        shared::UpdateChannelDescriptor(setup(), table, d, {}, platform::WriteIntent::Confirmed).ok());
+    ASSERT_TRUE(shared::UpdateChannelDescriptor(setup(), table, d, {},
+                                                platform::WriteIntent::Own.confirming(partRead.error()))
+                    .ok());
     const auto after = fileBytes();
     ASSERT_EQ(after.size(), bytes.size());
     EXPECT_EQ(after.back(), 0x1A);
@@ -381,7 +383,8 @@ TEST_F(ChannelDescriptorsTest, FailedAddShowsTheRecordNumberAndKeepsTheTable) {
     shared::ChannelDescriptor buffer;
     auto s = shared::AddDefaultChannelDescriptor(setup(), table, buffer);
     EXPECT_FALSE(s.ok());
-    EXPECT_EQ(s.message(), "Error adding configuration - 000");  // failed before a record was taken
+    // Failed before a record was taken, and says why.
+    EXPECT_EQ(s.message(), "Error adding configuration - 000\n\nError: Channel descriptor file not found");
     EXPECT_EQ(table.DescriptorCount(), 7);
     EXPECT_FALSE(fs::exists(dsc()));
 }

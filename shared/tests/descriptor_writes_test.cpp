@@ -184,7 +184,7 @@ TEST_F(DescriptorWriterFamily, TheSameRecordChangedMeanwhileIsRefusedNamedAndWri
         EXPECT_EQ(bytes(), theirs) << "No writes nothing";
         EXPECT_EQ(platform::fileStampOf(dsc()), stamp);
 
-        ASSERT_TRUE(w.write(*this, WriteIntent::Confirmed).ok());
+        ASSERT_TRUE(w.write(*this, WriteIntent::Own.confirming(refused.error())).ok());
         const auto after = bytes();
         for (std::size_t i = 0; i < after.size(); ++i) {
             if (i >= w.offset && i < w.offset + w.length) continue;
@@ -207,12 +207,15 @@ TEST_F(DescriptorWriterFamily, AFileReplacedByOtherBytesIsRefusedWithTheReason) 
         std::mt19937 random(7);
         for (auto& b : garbage) b = static_cast<std::uint8_t>(random());
         ASSERT_TRUE(platform::writeFileAtomically(dsc(), garbage).ok());
-        for (const WriteIntent intent : {WriteIntent::Own, WriteIntent::Confirmed}) {
+        // Refused as the program's own write, and again with Yes to what the refusal named.
+        WriteIntent intent = WriteIntent::Own;
+        for (int answer = 0; answer < 2; ++answer) {
             const auto refused = w.write(*this, intent);
-            EXPECT_FALSE(refused.ok());
+            ASSERT_FALSE(refused.ok());
             EXPECT_NE(refused.message().find("was not written over: it does not begin with \"ZAQ V8.0 DEF\""),
                       std::string::npos)
                 << refused.message();
+            intent = intent.confirming(refused.error());
         }
         EXPECT_EQ(bytes(), garbage);
     }

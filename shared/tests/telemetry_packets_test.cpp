@@ -210,8 +210,8 @@ TEST_F(TelemetryPacketsTest, AnUnusableFileIsSaidAndNotWrittenOverUnlessConfirme
 
         // The user confirmed: a regular file is replaced by one holding this car's table; a
         // folder, a FIFO or a link to nothing is never replaced.
-        const auto confirmed =
-            shared::WriteTelemetryPackets(setup(), 3, table, m_descriptors, platform::WriteIntent::Confirmed);
+        const auto confirmed = shared::WriteTelemetryPackets(
+            setup(), 3, table, m_descriptors, platform::WriteIntent::Own.confirming(own.error()));
         const bool regular = fs::is_regular_file(fs::symlink_status(file));
         EXPECT_EQ(confirmed.ok(), regular) << confirmed.message();
         if (regular) {
@@ -330,8 +330,8 @@ TEST_F(TelemetryPacketsTest, ASaveGoesOnlyOverTheTableItRead) {
 
         // The user said Yes: only this car's table goes over the file; a file of another kind is
         // never written over.
-        const auto confirmed =
-            shared::WriteTelemetryPackets(setup(), 1, mine, m_descriptors, platform::WriteIntent::Confirmed);
+        const auto confirmed = shared::WriteTelemetryPackets(
+            setup(), 1, mine, m_descriptors, platform::WriteIntent::Own.confirming(own.error()));
         if (c.outcome == Outcome::Refused) {
             EXPECT_EQ(confirmed.code(), platform::ErrorCode::Refused) << confirmed.message();
             EXPECT_EQ(fileBytes(), theirs);

@@ -152,7 +152,9 @@ TEST_F(TyreSensorsTest, AFileThatIsNoRegistrationIsUnusableAndKept) {
             EXPECT_EQ(*platform::readFile(file().string()), *bytesBefore);
         }
         if (fs::is_regular_file(file())) {
-            ASSERT_TRUE(shared::WriteTmsRegistration(changed, state, platform::WriteIntent::Confirmed).ok());
+            ASSERT_TRUE(shared::WriteTmsRegistration(changed, state,
+                                                     platform::WriteIntent::Own.confirming(refused.error()))
+                            .ok());
             EXPECT_TRUE(shared::ReadTmsRegistration(setup(), reg).isLoaded());
             EXPECT_EQ(reg.Blocks[0][0].SensorLocation, 3);
         }

@@ -1,60 +1,37 @@
 #include "shared/ui/descriptor_save.h"
 
+#include <algorithm>
+
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 
 namespace shared::ui {
 
-namespace {
-
-// What a write refused for a record changed meanwhile names: the file and the record, from the
-// write layer's "The file <path> was not written over: <record> changed since it was read.";
-// the record is the whole message where it is worded otherwise.
-struct ChangedRecord {
-    std::string file;
-    std::string record;
-};
-ChangedRecord changedRecord(const std::string& message) {
-    const std::string file = "The file ";
-    const std::string after = " was not written over: ";
-    const std::string before = " changed since it was read";
-    const auto start = message.find(after);
-    const auto end = message.rfind(before);
-    if (start == std::string::npos || end == std::string::npos || end < start + after.size())
-        return {{}, message};
-    return {message.starts_with(file) ? message.substr(file.size(), start - file.size()) : std::string(),
-            message.substr(start + after.size(), end - start - after.size())};
-}
-
-}  // namespace
-
 platform::Status saveDescriptors(const shared::ChannelDescriptorTable& table, const DescriptorWrite& write,
                                  const QString& title) {
     // The read the window's records come from, taken before the write reads the file again.
     const platform::FileState read = table.State;
-    auto status = write(platform::WriteIntent::Own);
-    if (status.ok()) return status;
-    std::optional<platform::WriteIntent> intent;
-    if (status.code() == platform::ErrorCode::Changed) {
-        // A record changed since it was read: the box names the file and the record.
-        const ChangedRecord changed = changedRecord(status.message());
-        intent = platform::ui::askToReplaceRecord(read.path.empty() ? changed.file : read.path,
-                                                  changed.record, QStringLiteral("your settings"), title);
-    } else if (status.code() == platform::ErrorCode::Refused && read.isPartial()) {
-        // Only the records change: what was not read stays in the file.
-        intent = platform::ui::askToWriteIntoPartRead(read, QStringLiteral("your settings"), title);
-    } else {
-        platform::ui::msgBox(qs(status.message()), platform::ui::Buttons::OkOnly,
+    const QString replacement = QStringLiteral("your settings");
+    const auto ask = [&](const platform::Error& refused,
+                         const platform::WriteIntent& current) -> std::optional<platform::WriteIntent> {
+        const bool partRead = std::any_of(refused.changes.begin(), refused.changes.end(), [](const auto& c) {
+            return c.kind == platform::FileChange::Kind::PartRead;
+        });
+        // Only the records change: what was not read stays in the file. The answer waives that
+        // refusal alone; the records are still compared, and one changed meanwhile is asked about.
+        if (partRead && read.isPartial())
+            return platform::ui::askToWriteIntoPartRead(read, replacement, title, current);
+        // Records changed since they were read: the box names the file and every one of them.
+        return platform::ui::askToReplace(refused, replacement, title, current);
+    };
+    const auto status =
+        platform::ui::writeAsking([&](const platform::WriteIntent& intent) { return write(intent); }, ask);
+    if (!status) return platform::Status::fail(platform::ErrorCode::Refused, "not written over");
+    if (!status->ok())
+        platform::ui::msgBox(qs(status->message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, title);
-        return status;
-    }
-    if (!intent) return platform::Status::fail(platform::ErrorCode::Refused, "not written over");
-    status = write(*intent);
-    if (!status.ok())
-        platform::ui::msgBox(qs(status.message()), platform::ui::Buttons::OkOnly,
-                             platform::ui::Icon::Exclamation, title);
-    return status;
+    return *status;
 }
 
 }  // namespace shared::ui

@@ -14,12 +14,13 @@
 namespace shared::ui {
 
 /// A descriptor write the window can repeat with another intent.
-using DescriptorWrite = std::function<platform::Status(platform::WriteIntent)>;
+using DescriptorWrite = std::function<platform::Status(const platform::WriteIntent&)>;
 
-/// Runs `write` as the program's own doing. A record changed meanwhile, or a file read only in
-/// part, asks the one box (title `title`); Yes writes again as confirmed, No writes nothing. Any
-/// other failure is said under `title` as the writers word it. The status of the last write (a
-/// No gives Refused).
+/// Runs `write` as the program's own doing. Records changed meanwhile, or a file read only in
+/// part, ask the one box (title `title`), which names every record; Yes writes again confirming
+/// what the box showed, No writes nothing, and what changed while the box was open is asked about
+/// in turn. Any other failure is said under `title` as the writers word it. The status of the last
+/// write (a No gives Refused).
 platform::Status saveDescriptors(const shared::ChannelDescriptorTable& table, const DescriptorWrite& write,
                                  const QString& title = QStringLiteral("Save File"));
 

@@ -43,9 +43,14 @@ public:
             const auto& [name, work] = works[(k + m_rounds) % works.size()];
             if (m_warmEach) work();
             time(name, work);
+            if (m_settle) m_settle();
         }
         ++m_rounds;
     }
+
+    /// Runs `settle` untimed after every timed turn: for a work that leaves some of its own work
+    /// to finish after it returns, so that it falls in no other work's time.
+    void settleAfterEachTurn(std::function<void()> settle) { m_settle = std::move(settle); }
 
     /// Runs each work once untimed right before its timed turn, so that every work starts from
     /// the caches as its own run leaves them, whichever work ran before it. For works whose
@@ -90,6 +95,7 @@ private:
     std::map<std::string, std::vector<double>> m_samples;
     std::size_t m_rounds = 0;
     bool m_warmEach = false;
+    std::function<void()> m_settle;
 };
 
 /// Reports a time the path is measured against that is not run (an aim, a link's limit), in

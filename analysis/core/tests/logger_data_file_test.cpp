@@ -210,7 +210,9 @@ TEST(BeaconTableWrite, AFileThatIsNotTheOpenedOneIsLeftByteForByte) {
         std::vector<std::uint8_t> headerRead;
         const auto written = WriteBeaconTable(path, mark, headerRead, starts);
         ASSERT_FALSE(written.ok());
-        EXPECT_EQ(written.message(), kUnableToOpenFileText);
+        // The program's words, then the file and the reason.
+        EXPECT_TRUE(written.message().starts_with(std::string(kUnableToOpenFileText) + "\n" + path))
+            << written.message();
         EXPECT_EQ(*platform::readFile(path), bytes);
         std::filesystem::remove(path);
     }

@@ -116,7 +116,8 @@ TEST_F(OutingWrites, AHeaderWriteGoesOnlyIntoTheFieldsItChangedAndOnlyOverWhatIt
             EXPECT_NE(written.Error.message.find("the driver changed since it was read"), std::string::npos)
                 << written.Error.message;
             // Confirmed, only the user's own field is written: their track stays.
-            EXPECT_FALSE(WriteDataFileHeader(path, mark, asRead, header, WriteIntent::Confirmed));
+            EXPECT_FALSE(
+                WriteDataFileHeader(path, mark, asRead, header, WriteIntent::Own.confirming(written.Error)));
             EXPECT_EQ(fieldAt(now(), kDriver), "Mine");
             EXPECT_EQ(fieldAt(now(), kTrack), "Their track");
         }
@@ -141,7 +142,8 @@ TEST_F(OutingWrites, AHeaderWriteOverAFileOfAnotherShapeIsRefusedWithTheReason) 
                            .bytes();
     for (const auto& replacement : {text, otherOuting}) {
         ASSERT_TRUE(platform::writeFileAtomically(path, replacement).ok());
-        const auto written = WriteDataFileHeader(path, mark, asRead, header, WriteIntent::Confirmed);
+        const auto written =
+            WriteDataFileHeader(path, mark, asRead, header, platform::confirmingFileNow(path));
         EXPECT_TRUE(written.Fault == HeaderFault::WrongMagic || written.Fault == HeaderFault::NotTheOuting)
             << written.Error.message;
         EXPECT_FALSE(written.Error.message.empty());
@@ -195,9 +197,9 @@ TEST_F(OutingWrites, AConstantsBlockWriteGoesOnlyOverTheBlockItRead) {
             EXPECT_NE(written.message().find("the outing constants block changed since it was read"),
                       std::string::npos)
                 << written.message();
-            ASSERT_TRUE(
-                WriteOutingConstantsBlock(path, mark, position, {}, {{"Ratio", 4.0f}}, WriteIntent::Confirmed)
-                    .ok());
+            ASSERT_TRUE(WriteOutingConstantsBlock(path, mark, position, {}, {{"Ratio", 4.0f}},
+                                                  WriteIntent::Own.confirming(written.error()))
+                            .ok());
             EXPECT_EQ((**ReadOutingConstantsBlock(path, position))[0].Value, 4.0f);
         }
         if (std::string(c.what).starts_with("the header")) {
@@ -210,8 +212,8 @@ TEST_F(OutingWrites, AConstantsBlockWriteGoesOnlyOverTheBlockItRead) {
                            .loggedTime(8000)
                            .bytes();
     ASSERT_TRUE(platform::writeFileAtomically(path, other).ok());
-    const auto refused =
-        WriteOutingConstantsBlock(path, mark, position, {}, {{"Ratio", 4.0f}}, WriteIntent::Confirmed);
+    const auto refused = WriteOutingConstantsBlock(path, mark, position, {}, {{"Ratio", 4.0f}},
+                                                   platform::confirmingFileNow(path));
     EXPECT_EQ(refused.code(), ErrorCode::Refused);
     EXPECT_NE(refused.message().find("not the outing's data file"), std::string::npos) << refused.message();
     EXPECT_EQ(now(), other);

@@ -185,7 +185,8 @@ TEST_F(ChannelEditTest, AnEditWhoseDescriptorCannotBeWrittenLeavesEveryChannelAs
     f.ScaleUpper = "300";
     const auto st = applyChannelEdit(context(), 0, filled, f);
     ASSERT_FALSE(st);
-    EXPECT_EQ(st.message(), "Unable to write CHANNEL.DSC");
+    // The reason follows the message.
+    EXPECT_TRUE(st.message().starts_with("Unable to write CHANNEL.DSC\n\n")) << st.message();
     for (auto [folder, slot] : {std::pair{0, 0}, {0, 1}, {1, 0}}) {
         SCOPED_TRACE(std::to_string(folder) + "/" + std::to_string(slot));
         EXPECT_EQ(platform::fetchText(outing(folder, slot).Channels[0].Units), "C");

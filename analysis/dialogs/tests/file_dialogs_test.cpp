@@ -138,7 +138,10 @@ TEST_F(FileDialogs, OutingInformationIsStoredAndTheTreeRebuilt) {
     child<QPushButton>(d, "cmdOK")->click();
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].title, "Outing Info");
-    EXPECT_EQ(messages.requests()[0].text, "Error updating outing info ");
+    // The program's words, then the file and the reason.
+    const std::string said = messages.requests()[0].text.toStdString();
+    EXPECT_TRUE(said.starts_with("Error updating outing info \n\n")) << said;
+    EXPECT_NE(said.find(path), std::string::npos) << said;
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(platform::fetchText(outing().Driver), "Ayrton");
     EXPECT_EQ(host.treeLoads, 1);
@@ -223,7 +226,8 @@ TEST_F(FileDialogs, AFileThatIsNotTheOutingsOwnIsRefusedByEveryWindowThatWritesI
         child<QPushButton>(info, "cmdOK")->click();
         ASSERT_EQ(messages.requests().size(), seen + 1);
         EXPECT_EQ(messages.requests().back().title, "Outing Info");
-        EXPECT_EQ(messages.requests().back().text, "Error updating outing info ");
+        EXPECT_TRUE(messages.requests().back().text.startsWith("Error updating outing info \n\n"))
+            << messages.requests().back().text.toStdString();
         EXPECT_TRUE(info.isVisible());
         EXPECT_EQ(outing().Driver, driver);
 

@@ -93,7 +93,9 @@ TEST_F(ColourPicker, AFailedDescriptorWriteIsReportedAndTheChannelKeepsItsColour
     d.findChild<QCheckBox*>("chkDefault")->setChecked(true);
     d.findChild<QPushButton*>("cmdOK")->click();
     ASSERT_EQ(messages.requests().size(), 1u);
-    EXPECT_EQ(messages.requests()[0].text, "Unable to write CHANNEL.DSC");
+    // The reason follows the message.
+    EXPECT_TRUE(messages.requests()[0].text.startsWith("Unable to write CHANNEL.DSC\n\n"))
+        << messages.requests()[0].text.toStdString();
     EXPECT_EQ(messages.requests()[0].title, "Select Color");
     EXPECT_EQ(outing().Channels[1].ColourIndex, 4);
     EXPECT_EQ(waterDescriptor().ColourIndex, 4);

@@ -170,7 +170,9 @@ TEST_F(ChannelTableWindow, ThisProgramsDefinitionChooserAndGroupNamesDialogOpenF
     auto gearbox = renameFirstGroup("Gearbox");
     groupNames->trigger();
     ASSERT_EQ(messages.requests().size(), 1u);
-    EXPECT_EQ(messages.requests()[0].text, "Unable to write CHANNEL.DSC");
+    // The reason follows the message.
+    EXPECT_TRUE(messages.requests()[0].text.startsWith("Unable to write CHANNEL.DSC\n\n"))
+        << messages.requests()[0].text.toStdString();
     EXPECT_EQ(host.m_session.Descriptors.GroupNames[0], "Engine Bay");
     EXPECT_EQ(column(d, 2)[0], "Engine Bay");
 }

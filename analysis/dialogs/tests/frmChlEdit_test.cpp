@@ -107,7 +107,9 @@ TEST_F(ChannelDialogs, AFailedDescriptorWriteIsReportedAndTheEditorStaysOpen) {
     child<QLineEdit>(d, "txtChlUnits")->setText("K");
     d.findChild<QPushButton*>("cmdOK")->click();
     ASSERT_EQ(messages.requests().size(), 1u);
-    EXPECT_EQ(messages.requests()[0].text, "Unable to write CHANNEL.DSC");
+    // The reason follows the message.
+    EXPECT_TRUE(messages.requests()[0].text.startsWith("Unable to write CHANNEL.DSC\n\n"))
+        << messages.requests()[0].text.toStdString();
     EXPECT_EQ(messages.requests()[0].title, "Edit Channel");
     EXPECT_FALSE(d.accepted());
     EXPECT_EQ(platform::fetchText(outing().Channels[1].Units), "C");

@@ -79,7 +79,9 @@ TEST_F(ScaleDialogs, MakeGlobalStoresTheScalingAndAFailureKeepsTheDialogOpen) {
     child<QPushButton>(d, "cmdOK")->click();
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].title, "Edit Scalings");
-    EXPECT_EQ(messages.requests()[0].text, "Unable to write CHANNEL.DSC");
+    // The reason follows the message.
+    EXPECT_TRUE(messages.requests()[0].text.startsWith("Unable to write CHANNEL.DSC\n\n"))
+        << messages.requests()[0].text.toStdString();
     EXPECT_TRUE(d.isVisible());
     EXPECT_FALSE(d.scaleResult().Accepted);
     EXPECT_EQ(oil().ScaleMaximum, 180.0f);

@@ -125,13 +125,16 @@ TEST_F(OutingInfoTest, AFailureLeavesTheOutingAndTheFileAsTheyWere) {
     f.Session = "40000";  // beyond 16 bits
     auto st = applyOutingInfo(outing(), f);
     ASSERT_FALSE(st);
-    EXPECT_EQ(st.message(), kUpdateOutingInfoFailedText);
+    EXPECT_EQ(st.message(), std::string(kUpdateOutingInfoFailedText) +
+                                "\n\nSession is no whole number from -32768 to 32767.");
     EXPECT_EQ(outing().Driver, kept.Driver);
     EXPECT_EQ(*platform::readFile(path), *before);
 
     f.Session = "2";
     std::filesystem::remove(path);
-    EXPECT_FALSE(applyOutingInfo(outing(), f));
+    const auto gone = applyOutingInfo(outing(), f);
+    ASSERT_FALSE(gone);
+    EXPECT_NE(gone.message().find(path), std::string::npos) << gone.message();
     EXPECT_EQ(outing().Driver, kept.Driver);
     EXPECT_EQ(outing().SessionNumber, kept.SessionNumber);
     EXPECT_EQ(outing().OutingLabel, kept.OutingLabel);

@@ -97,7 +97,8 @@ TEST_F(SettingsScopeTest, MakeGlobalThatCannotBeWrittenLeavesTheOutingsAsTheyWer
     f.ConditionOption = 4;
     const auto st = applyChannelEdit(host.plotContext(), 0, filled, f, EditScope::Events, true);
     ASSERT_FALSE(st);
-    EXPECT_EQ(st.message(), "Unable to write CHANNEL.DSC");
+    // The reason follows the message.
+    EXPECT_TRUE(st.message().starts_with("Unable to write CHANNEL.DSC\n\n")) << st.message();
     for (int slot : {0, 3}) {
         EXPECT_EQ(outing(0, slot).Channels[0].EventFlag, 0);
         EXPECT_EQ(outing(0, slot).Channels[0].EventCondition, 0);

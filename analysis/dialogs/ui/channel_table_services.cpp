@@ -22,20 +22,26 @@ ChannelTableServices channelTableServices(core::AnalysisSession& session) {
             [&] {
                 // Only the names the user changed are written, each over the name it replaces.
                 if (names == session.Descriptors.GroupNames) return;
-                auto st = storeGroupNames(session, names);
-                if (st.code() == platform::ErrorCode::Changed) {
-                    // The one box over a record changed meanwhile; No writes nothing.
-                    if (const auto intent = platform::ui::askToReplace(
-                            st.error(), QStringLiteral("the names set here"), QStringLiteral("Group Names")))
-                        st = storeGroupNames(session, names, *intent);
-                }
-                if (st) {
+                // The one box over the names changed meanwhile, all of them; No writes nothing,
+                // Yes goes over them as the box showed them.
+                const auto st = platform::ui::writeAsking(
+                    [&](const platform::WriteIntent& intent) {
+                        return storeGroupNames(session, names, intent);
+                    },
+                    [](const platform::Error& refused, const platform::WriteIntent& current) {
+                        return platform::ui::askToReplace(refused, QStringLiteral("the names set here"),
+                                                          QStringLiteral("Group Names"), current);
+                    });
+                if (!st) return;
+                if (*st) {
                     stored = true;
                     return;
                 }
-                if (st.code() == platform::ErrorCode::Changed) return;
-                platform::ui::msgBox(kUnableToWriteDescriptorText, platform::ui::Buttons::OkOnly,
-                                     platform::ui::Icon::Exclamation, "Group Names");
+                // The file and the reason, under the program's own words.
+                platform::ui::msgBox(QString::fromStdString(std::string(kUnableToWriteDescriptorText) +
+                                                            "\n\n" + st->message()),
+                                     platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                                     "Group Names");
             },
             parent);
         dialog.exec();

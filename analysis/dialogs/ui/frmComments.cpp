@@ -83,14 +83,17 @@ void frmComments::cmdOK_Click() {
     core::AnalysisSession& s = m_host.session();
     core::OutingRecord& outing = s.currentFolder().Outings[static_cast<std::size_t>(s.CurrentOuting)];
     auto applied = applyOutingInfo(outing, f);
-    if (!applied && applied.code() == platform::ErrorCode::Changed) {
-        const auto intent =
-            platform::ui::askToReplace(applied.error(), "the outing info of this window", kOutingInfoTitle);
-        if (!intent) return;
-        applied = applyOutingInfo(outing, f, *intent);
+    // A Yes covers what its box showed: a field changed again while it was open is asked about.
+    for (auto intent = platform::WriteIntent::Own;
+         !applied && applied.code() == platform::ErrorCode::Changed;) {
+        const auto asked = platform::ui::askToReplace(applied.error(), "the outing info of this window",
+                                                      kOutingInfoTitle, intent);
+        if (!asked) return;
+        intent = *asked;
+        applied = applyOutingInfo(outing, f, intent);
     }
     if (!applied) {
-        platform::ui::msgBox(kUpdateOutingInfoFailedText, platform::ui::Buttons::OkOnly,
+        platform::ui::msgBox(qs(applied.message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, kOutingInfoTitle);
         return;
     }

@@ -2,8 +2,10 @@
 // block read) and a save of one changed outing constant (the block written in place over the
 // version read, journaled, then the folder's outings rebuilt and recompiled), beside the same
 // open and save with no journal kept (both flushed: the ratio is what the journal costs), a
-// plain read, write and flush of the same block through one descriptor (the flush time), and a
-// plain read of it alone. The version a save goes over is the block, so the path must not grow
+// plain read, write and flush of the same block through one descriptor (the flush time), two
+// such flushes one after the other (a small file beside it, then the block: the least a save
+// that keeps the old bytes safe on disk before the first of them changes can wait), and a plain
+// read of it alone. The version a save goes over is the block, so the path must not grow
 // with the data file.
 
 #include <benchmark/benchmark.h>
@@ -11,9 +13,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/core/outing_constants_block.h"
@@ -73,14 +78,38 @@ struct BigOuting {
 void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
     state.SetLabel(
         "Define Constants open and save of one outing constant, 100 MB outing, journaled; "
-        "plain_read_write_flush: the flush of the block alone");
+        "plain_read_write_flush: the flush of the block alone; plain_two_ordered_flushes: a small file "
+        "beside it flushed, then the block");
     BigOuting big;
     const std::string path = big.session.Folders[0].Outings[0].DataFilePath;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return state.SkipWithError("cannot open the outing");
+    const std::string besidePath = (big.dir / "BESIDE").string();
+    const int beside = ::open(besidePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (beside < 0) return state.SkipWithError("cannot make the file beside the outing");
     std::vector<std::uint8_t> block(big.blockSize);
+    const auto readWriteFlush = [&] {
+        if (::pread(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
+        block[0x80 + 32] ^= 1;
+        if (::pwrite(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
+        if (::fsync(fd) != 0) std::abort();
+    };
     int value = 0;
     benchsupport::PairedTiming timing;
+    // A save closes its journal on a thread of its own once it is done (the close frees the
+    // journal's room on the disk, which the save need not wait for): waited for untimed, so that
+    // it falls in no other work's time.
+    const auto openDescriptors = [] {
+        std::error_code ec;
+        const std::filesystem::directory_iterator fds("/proc/self/fd", ec);
+        return ec ? 0 : std::distance(begin(fds), end(fds));
+    };
+    const auto settled = openDescriptors();
+    timing.settleAfterEachTurn([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (openDescriptors() > settled && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    });
     const auto openAndSave = [&] {
         math::ConstantEditor editor;
         (void)editor.Open(big.session, big.math);
@@ -95,12 +124,12 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
                            const platform::internal::UnjournaledForTiming unjournaled;
                            openAndSave();
                        }},
-                      {"plain_read_write_flush",
+                      {"plain_read_write_flush", readWriteFlush},
+                      {"plain_two_ordered_flushes",
                        [&] {
-                           if (::pread(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
-                           block[0x80 + 32] ^= 1;
-                           if (::pwrite(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
-                           if (::fsync(fd) != 0) std::abort();
+                           if (::pwrite(beside, block.data(), block.size(), 0) < 0) std::abort();
+                           if (::fsync(beside) != 0) std::abort();
+                           readWriteFlush();
                        }},
                       {"plain_read", [&] {
                            if (::pread(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
@@ -108,6 +137,7 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
                        }}});
     }
     ::close(fd);
+    ::close(beside);
     timing.report(state);
     // The save's time is mostly the flush to disk, which the plain write pays as well.
     benchsupport::markSystemCallBound(state);

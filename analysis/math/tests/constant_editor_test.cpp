@@ -206,7 +206,9 @@ TEST_F(ConstantFileSave, ASaveGoesOnlyOverTheConstantFileItReadAndNothingChanged
         if (!st.ok()) {
             EXPECT_EQ(now(), before) << "nothing is written";
             EXPECT_NE(st.message().find(path), std::string::npos) << st.message();
-            ASSERT_TRUE(editor.SaveGlobal(session, outing.math, platform::WriteIntent::Confirmed).ok());
+            ASSERT_TRUE(
+                editor.SaveGlobal(session, outing.math, platform::WriteIntent::Own.confirming(st.error()))
+                    .ok());
         }
         EXPECT_NE(now().find("Ratio = 3"), std::string::npos) << now();
 

@@ -85,7 +85,9 @@ TEST_F(MathFileForms, AConfirmedSaveReplacesAnUnusableFileAndAnEmptyListLeavesTh
     EXPECT_TRUE(load.Table.Records.empty());
     MathEditor editor;
     editor.Open(load.Table);
-    ASSERT_TRUE(editor.SaveMathChanges(load.Table, setup(), platform::WriteIntent::Confirmed).Saved);
+    const auto yes = platform::WriteIntent::Own.confirming(
+        platform::mayWriteOver(load.Table.State, platform::WriteIntent::Own).error());
+    ASSERT_TRUE(editor.SaveMathChanges(load.Table, setup(), yes).Saved);
     EXPECT_EQ(read("MATHCHL.DEF"), "[ZAQ Math Channels]\r\n");
     EXPECT_TRUE(load.Table.State.isLoaded());
 

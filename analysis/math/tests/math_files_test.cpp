@@ -97,7 +97,12 @@ TEST_F(MathFiles, OneLimitForLoadingAndSavingDefinitions) {
     EXPECT_EQ(SaveMathChannels(cut.Table, setup(), platform::WriteIntent::Own).code(),
               platform::ErrorCode::Refused);
 
-    ASSERT_TRUE(SaveMathChannels(whole.Table, setup(), platform::WriteIntent::Confirmed).ok());
+    // The whole table over the file changed since it was read: asked, and written with Yes.
+    const auto changed = SaveMathChannels(whole.Table, setup(), platform::WriteIntent::Own);
+    ASSERT_EQ(changed.code(), platform::ErrorCode::Changed) << changed.message();
+    const auto saved =
+        SaveMathChannels(whole.Table, setup(), platform::WriteIntent::Own.confirming(changed.error()));
+    ASSERT_TRUE(saved.ok()) << saved.message();
     EXPECT_EQ(read("MATHCHL.DEF"), text);
 }
 
@@ -113,7 +118,7 @@ TEST_F(MathFiles, FailedSavesAreReportedAndLeaveTheOldFile) {
     ::chmod(dir.c_str(), 0500);
     if (::access(dir.c_str(), W_OK) != 0) {
         table.State = {};
-        EXPECT_FALSE(SaveMathChannels(table, setup(), platform::WriteIntent::Confirmed).ok());
+        EXPECT_FALSE(SaveMathChannels(table, setup(), platform::WriteIntent::Own).ok());
     }
     ::chmod(dir.c_str(), 0700);
     EXPECT_EQ(read("MATHCHL.DEF"), "[ZAQ Math Channels]\r\nA[000] = 1\r\n");

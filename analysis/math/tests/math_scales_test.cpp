@@ -135,7 +135,11 @@ TEST(MathScales, AFailedWriteLeavesTheFileAsItWasAndSaysSo) {
         st = AddMathChannelDescriptor(scratch.str(), table, "Ratio", MathScales{});
     }
     EXPECT_FALSE(st.ok());
-    EXPECT_EQ(st.message(), "Unable to write CHANNEL.DSC");
+    // The program's words, then the file and the reason.
+    EXPECT_EQ(st.message().rfind("Unable to write CHANNEL.DSC\n\nError adding configuration - 004\n\n", 0),
+              0u)
+        << st.message();
+    EXPECT_NE(st.message().find(path.string()), std::string::npos) << st.message();
     EXPECT_EQ(*platform::readFile(path.string()), before) << "no descriptor of defaults stays behind";
     EXPECT_EQ(table.DescriptorCount(), 4);
 }

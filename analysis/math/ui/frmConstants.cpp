@@ -241,16 +241,19 @@ frmConstants::SaveResult frmConstants::saveLists() {
         const QString replacement = "the outing constants of this window";
         platform::WriteIntent intent = platform::WriteIntent::Own;
         if (!platform::mayWriteOver(m_editor.OutingState, intent)) {
-            if (!platform::ui::askToReplace(m_editor.OutingState, replacement, qs(kSaveConstantsTitle)))
-                return SaveResult::Declined;
-            intent = platform::WriteIntent::Confirmed;
+            const auto asked =
+                platform::ui::askToReplace(m_editor.OutingState, replacement, qs(kSaveConstantsTitle));
+            if (!asked) return SaveResult::Declined;
+            intent = *asked;
         }
-        auto st = m_editor.SaveOuting(m_session, intent);
-        if (!st && st.code() == platform::ErrorCode::Changed) {
-            if (!platform::ui::askToReplace(st.error(), replacement, qs(kSaveConstantsTitle)))
-                return SaveResult::Declined;
-            st = m_editor.SaveOuting(m_session, platform::WriteIntent::Confirmed);
-        }
+        const auto saved = platform::ui::writeAsking(
+            [&](const platform::WriteIntent& with) { return m_editor.SaveOuting(m_session, with); },
+            [&](const platform::Error& refused, const platform::WriteIntent& current) {
+                return platform::ui::askToReplace(refused, replacement, qs(kSaveConstantsTitle), current);
+            },
+            intent);
+        if (!saved) return SaveResult::Declined;
+        const platform::Status& st = *saved;
         if (!st) {
             showMessage(m_editor.OutingSaveMessage(st.error()));
             failed = true;
@@ -263,12 +266,14 @@ frmConstants::SaveResult frmConstants::saveLists() {
         const platform::ui::Reread reread = [setup](const std::string&) {
             return shared::math::LoadGlobalConstants(setup).State;
         };
+        const QString replacement = "the global constants of this window";
         auto st = m_editor.SaveGlobal(m_session, m_math, platform::WriteIntent::Own);
         const bool ask =
             !st && (st.code() == platform::ErrorCode::Changed || st.code() == platform::ErrorCode::Refused);
         if (ask && !platform::ui::replaceQuestion(m_editor.GlobalState, {}, reread).isEmpty()) {
-            if (!platform::ui::askToReplace(m_editor.GlobalState, "the global constants of this window",
-                                            qs(kSaveConstantsTitle), reread)) {
+            const auto asked = platform::ui::askToReplace(m_editor.GlobalState, replacement,
+                                                          qs(kSaveConstantsTitle), reread);
+            if (!asked) {
                 // What another program saved meanwhile may be read in place of the edits.
                 if (!platform::changeSinceRead(m_editor.GlobalState).empty() &&
                     platform::ui::msgBox("Read the constant file again?\n\nThe edits of the global constants "
@@ -279,7 +284,21 @@ frmConstants::SaveResult frmConstants::saveLists() {
                 if (m_wrote) m_editor.FinishSave(m_session, m_math, false);
                 return SaveResult::Declined;
             }
-            st = m_editor.SaveGlobal(m_session, m_math, platform::WriteIntent::Confirmed);
+            // Yes covers the file as the box showed it; a change made while it was open is
+            // asked about in turn.
+            const auto saved = platform::ui::writeAsking(
+                [&](const platform::WriteIntent& with) {
+                    return m_editor.SaveGlobal(m_session, m_math, with);
+                },
+                [&](const platform::Error& refused, const platform::WriteIntent& current) {
+                    return platform::ui::askToReplace(refused, replacement, qs(kSaveConstantsTitle), current);
+                },
+                *asked);
+            if (!saved) {
+                if (m_wrote) m_editor.FinishSave(m_session, m_math, false);
+                return SaveResult::Declined;
+            }
+            st = *saved;
         }
         if (!st) {
             showMessage(ConstantEditor::GlobalSaveMessage(st.error()));

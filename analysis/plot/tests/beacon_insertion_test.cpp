@@ -146,7 +146,8 @@ TEST_F(BeaconInsertionTest, RefusalsLeaveTheLapsAndTheFileAsTheyWere) {
     std::filesystem::remove(file());
     InsertBeaconAtCursor(context, true, calls);
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1], "Unable to open file");
+    EXPECT_TRUE(shown[1].starts_with("Unable to open file\n")) << shown[1];
+    EXPECT_NE(shown[1].find(file()), std::string::npos) << shown[1];
     EXPECT_FALSE(std::filesystem::exists(file())) << "no empty file is made";
     EXPECT_EQ(starts(o), before) << "the laps change only after the file was written";
     EXPECT_EQ(treeLoads, 0);

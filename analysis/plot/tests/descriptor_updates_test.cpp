@@ -62,6 +62,35 @@ TEST_F(DescriptorUpdateTest, RewritesOnlyTheChannelsRecordAndOutingsOpenedLaterS
     EXPECT_EQ(session.Folders[0].Outings[1].Channels[0].ScaleMaximum, 250);
 }
 
+// The channel's settings go only over the descriptor as the channel took it when the outing
+// opened: another program's change made since is asked about even after the table was read
+// again (another descriptor stored), and never undone unseen; once stored, the channel's copy is
+// the descriptor as written, so its next store asks nothing.
+TEST_F(DescriptorUpdateTest, AChangeMadeAfterTheOutingOpenedIsAskedAboutEvenAfterTheTableIsReadAgain) {
+    const std::int16_t index = channel().DescriptorIndex;
+    shared::ChannelDescriptorTable theirs;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(session.SetupDirectory, theirs).ok());
+    shared::ChannelDescriptor changed = theirs.Descriptors[static_cast<std::size_t>(index)];
+    platform::storeText(changed.ChannelUnits, "psi");
+    ASSERT_TRUE(shared::UpdateChannelDescriptor(session.SetupDirectory, theirs, changed).ok());
+    // The program reads the table again (as after storing another descriptor): it holds "psi".
+    ASSERT_TRUE(shared::ReadChannelDescriptors(session.SetupDirectory, session.Descriptors).ok());
+    const auto before = file();
+
+    channel().ScaleMaximum = 200;  // the user changes only the upper scale
+    const auto refused = UpdateChannelDescriptor(context, 0);
+    ASSERT_EQ(refused.code(), platform::ErrorCode::Changed) << refused.message();
+    ASSERT_EQ(refused.error().changes.size(), 1u);
+    EXPECT_NE(refused.message().find("Oil Press"), std::string::npos) << refused.message();
+    EXPECT_EQ(file(), before) << "the other program's units stay";
+
+    ASSERT_TRUE(
+        UpdateChannelDescriptor(context, 0, nullptr, platform::WriteIntent::Own.confirming(refused.error())));
+    EXPECT_EQ(session.Descriptors.Descriptors[static_cast<std::size_t>(index)].UpperScale, 200);
+    channel().ScaleMaximum = 210;
+    EXPECT_TRUE(UpdateChannelDescriptor(context, 0).ok()) << "the copy is now the descriptor as written";
+}
+
 TEST_F(DescriptorUpdateTest, ARecordRewrittenByAnotherProgramIsNotOverwritten) {
     const std::int16_t index = channel().DescriptorIndex;
     // The configuration program put another channel at that index meanwhile.

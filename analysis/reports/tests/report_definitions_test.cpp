@@ -217,7 +217,8 @@ TEST_F(ReportFileTest, AFileWithoutTheMagicIsReplacedOnlyWhenTheCallerSaysSo) {
     EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
     EXPECT_EQ(fileBytes(path()), foreign);
 
-    ASSERT_TRUE(WriteReportDefinitions(table, site, platform::WriteIntent::Confirmed).ok());
+    ASSERT_TRUE(
+        WriteReportDefinitions(table, site, platform::WriteIntent::Own.confirming(refused.error())).ok());
     EXPECT_EQ(fileBytes(path()).size(), 128u);
 }
 
@@ -360,14 +361,17 @@ struct DefinitionSaveTest : ReportFileTest {
         return table;
     }
     // Another program's save of the file: its definitions as it leaves them.
-    // Definitions named as given, each otherwise as definitionFile makes it.
+    // Definitions named as given, each otherwise as definitionFile makes the one of its number
+    // ("R2 theirs" as "R2"), wherever it now stands.
     void theyLeave(const std::vector<std::string>& names) {
         auto bytes = definitionFile("Excel Report", static_cast<int>(names.size()));
         const std::string version = "9.9.9   ";
         std::copy(version.begin(), version.end(), bytes.begin() + 32);
         for (std::size_t k = 0; k < names.size(); ++k) {
             const std::string name = names[k] + std::string(40 - names[k].size(), ' ');
-            std::copy(name.begin(), name.end(), bytes.begin() + static_cast<std::ptrdiff_t>(128 + 684 * k));
+            const std::size_t at = 128 + 684 * k;
+            std::copy(name.begin(), name.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+            bytes[at + 40] = static_cast<std::uint8_t>(std::stoi(names[k].substr(1)) % 5);
         }
         test_support::saveMeanwhile(path(), bytes);
     }
@@ -416,24 +420,40 @@ TEST_F(DefinitionSaveTest, OnlyTheDefinitionsTheUserChangedAreWrittenAndOnlyOver
          platform::ErrorCode::None,
          {"R1", "R2 theirs", "R9 mine"},
          ""},
-        {"the same definition changed meanwhile: asked, Yes writes only the user's",
+        // Definitions are told apart by name: one renamed by another program is another one.
+        {"the same definition renamed meanwhile: asked, Yes writes the user's and keeps theirs",
          [](ReportDefinitionTable& t) { t.Definitions[1].setName("R1 mine"); },
          {"R0", "R1 theirs", "R2 theirs"},
          platform::ErrorCode::Changed,
-         {"R0", "R1 mine", "R2 theirs"},
+         {"R0", "R1 theirs", "R2 theirs", "R1 mine"},
          "the report definition \"R1\""},
-        {"a definition the user deleted changed meanwhile: asked, Yes deletes it",
+        {"a definition the user deleted renamed meanwhile: asked, theirs stays",
          [](ReportDefinitionTable& t) { remove(t, 2); },
          {"R0", "R1 theirs", "R2 theirs"},
          platform::ErrorCode::Changed,
-         {"R0", "R1 theirs"},
+         {"R0", "R1 theirs", "R2 theirs"},
          "the report definition \"R2\""},
-        {"the definition the user changed deleted meanwhile: asked",
+        {"the definition the user changed deleted meanwhile: asked, Yes writes the user's",
          [](ReportDefinitionTable& t) { t.Definitions[2].setName("R2 mine"); },
          {"R0", "R1"},
          platform::ErrorCode::Changed,
-         {"R0", "R1"},
+         {"R0", "R1", "R2 mine"},
          "the report definition \"R2\""},
+        {"another definition deleted meanwhile while the user deleted one: neither comes back",
+         [](ReportDefinitionTable& t) { remove(t, 1); },
+         {"R1", "R2"},
+         platform::ErrorCode::None,
+         {"R2"},
+         ""},
+        {"two definitions the user changed, changed meanwhile: both named",
+         [](ReportDefinitionTable& t) {
+             t.Definitions[0].setName("R0 mine");
+             t.Definitions[2].setName("R2 mine");
+         },
+         {"R1"},
+         platform::ErrorCode::Changed,
+         {"R1", "R0 mine", "R2 mine"},
+         "the report definition \"R0\" and the report definition \"R2\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -447,9 +467,11 @@ TEST_F(DefinitionSaveTest, OnlyTheDefinitionsTheUserChangedAreWrittenAndOnlyOver
         if (c.own == platform::ErrorCode::Changed) {
             EXPECT_NE(own.message().find(path()), std::string::npos) << own.message();
             EXPECT_NE(own.message().find(c.asked), std::string::npos) << own.message();
-            EXPECT_EQ(definitionsChangedMeanwhile(table, site), c.asked);
+            EXPECT_EQ(own.error().changes.size(),
+                      std::string(c.asked).find(" and ") == std::string::npos ? 1u : 2u);
             EXPECT_EQ(fileBytes(path()), theirs);  // No: nothing written
-            ASSERT_TRUE(SaveReportDefinitions(table, site, platform::WriteIntent::Confirmed).ok());
+            ASSERT_TRUE(
+                SaveReportDefinitions(table, site, platform::WriteIntent::Own.confirming(own.error())).ok());
         }
         EXPECT_EQ(namesInFile(), c.after);
         EXPECT_EQ(text(fileBytes(path()), 32, 8), "1.2.3   ");
@@ -497,7 +519,8 @@ TEST_F(DefinitionSaveTest, AFileReadInPartIsKeptUntilTheUserConfirms) {
     const auto refused = SaveReportDefinitions(table, site);
     EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
     EXPECT_EQ(fileBytes(path()), cut);
-    ASSERT_TRUE(SaveReportDefinitions(table, site, platform::WriteIntent::Confirmed).ok());
+    ASSERT_TRUE(
+        SaveReportDefinitions(table, site, platform::WriteIntent::Own.confirming(refused.error())).ok());
     EXPECT_EQ(namesInFile(), (std::vector<std::string>{"R0", "R1 mine", "R2"}));
     EXPECT_EQ(fileBytes(path()).size(), 128u + 3 * 684);
 }

@@ -229,18 +229,19 @@ void frmReportSetup::cmdOK_Click() {
             if (!asked) return;
             intent = *asked;
         }
-        platform::Status written = SaveReportDefinitions(m_work, site, intent);
-        if (written.code() == platform::ErrorCode::Changed) {
-            // A definition the user changed was changed by another program meanwhile: the one
-            // box; No writes nothing and the dialog stays open.
-            std::string there = definitionsChangedMeanwhile(m_work, site);
-            if (there.empty()) there = "its report definitions";
-            if (!platform::ui::askToReplaceRecord(ReportDefinitionPath(site), there,
+        // A definition the user changed was changed by another program meanwhile: the one box
+        // names them all; No writes nothing and the dialog stays open, Yes goes over them as the
+        // box showed them, and one changed while it was open is asked about in turn.
+        const auto saved = platform::ui::writeAsking(
+            [&](const platform::WriteIntent& with) { return SaveReportDefinitions(m_work, site, with); },
+            [&](const platform::Error& refused, const platform::WriteIntent& current) {
+                return platform::ui::askToReplace(refused,
                                                   QStringLiteral("the report definitions of this window"),
-                                                  "Report Setup"))
-                return;
-            written = SaveReportDefinitions(m_work, site, platform::WriteIntent::Confirmed);
-        }
+                                                  "Report Setup", current);
+            },
+            intent);
+        if (!saved) return;
+        const platform::Status& written = *saved;
         if (!written) {
             // Nothing is lost: the dialog stays open with the definitions as edited.
             platform::ui::msgBox(qs("Unable to save the report definitions\n" + written.message()),

@@ -518,9 +518,9 @@ TEST_F(TrackFileRead, AWriteMakesANewMapOrReplacesOneTheUserChoseToReplace) {
     EXPECT_EQ(refused.code(), platform::ErrorCode::Changed);
     EXPECT_NE(refused.message().find(path), std::string::npos) << refused.message();
     EXPECT_EQ(*platform::readFile(path), theirs);
-    ASSERT_TRUE(
-        WriteTrackFile(platform::FileState::picked(path), sampleHeader(), std::vector<core::TrackPoint>(500))
-            .ok());
+    ASSERT_TRUE(WriteTrackFile(asRead, sampleHeader(), std::vector<core::TrackPoint>(500),
+                               platform::WriteIntent::Own.confirming(refused.error()))
+                    .ok());
     auto bytes = platform::readFile(path);
     ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(bytes->size(), 4096u + 15000u);

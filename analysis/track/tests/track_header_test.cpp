@@ -268,7 +268,8 @@ TEST_F(HeaderWriterTest, EachWriterWritesOnlyItsOwnFieldOverTheBytesItRead) {
             EXPECT_NE(refused.message().find(path), std::string::npos) << refused.message();
             EXPECT_NE(refused.message().find(w.record), std::string::npos) << refused.message();
             EXPECT_EQ(readAll(path), same);  // No: nothing written
-            ASSERT_TRUE(w.save(path, held, true, platform::WriteIntent::Confirmed).ok());
+            ASSERT_TRUE(
+                w.save(path, held, true, platform::WriteIntent::Own.confirming(refused.error())).ok());
             const auto after = readAll(path);
             for (std::size_t i = 0; i < after.size(); ++i)
                 if (i < w.from || i >= w.to) {
@@ -291,7 +292,7 @@ TEST_F(HeaderWriterTest, EachWriterWritesOnlyItsOwnFieldOverTheBytesItRead) {
             place(read);
             TrackHeaderBytes held = headerOf(read);
             place(shape.bytes);
-            for (auto intent : {platform::WriteIntent::Own, platform::WriteIntent::Confirmed}) {
+            for (const auto& intent : {platform::WriteIntent::Own, platform::confirmingFileNow(path)}) {
                 const auto refused = w.save(path, held, true, intent);
                 EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
                 EXPECT_NE(refused.message().find(shape.reason), std::string::npos) << refused.message();

@@ -247,14 +247,16 @@ void frmTrackSplits::SaveAllSplits() {
         return;
     }
     const std::string& path = m_session.currentFolder().TrackFile;
-    auto st = SaveNewSplits(m_session.Track, path);
-    if (st.code() == platform::ErrorCode::Changed) {
-        // Another program changed the split list meanwhile: the one box, No writes nothing.
-        if (!platform::ui::askToReplaceRecord(path, "the split list", "the split list of this window",
-                                              "Edit Splits"))
-            return;
-        st = SaveNewSplits(m_session.Track, path, platform::WriteIntent::Confirmed);
-    }
+    // Another program changed the split list meanwhile: the one box, No writes nothing; Yes
+    // goes over the list as the box showed it.
+    const auto written = platform::ui::writeAsking(
+        [&](const platform::WriteIntent& intent) { return SaveNewSplits(m_session.Track, path, intent); },
+        [](const platform::Error& refused, const platform::WriteIntent& current) {
+            return platform::ui::askToReplaceRecord(refused, "the split list",
+                                                    "the split list of this window", "Edit Splits", current);
+        });
+    if (!written) return;
+    const platform::Status& st = *written;
     if (!st) {
         platform::ui::msgBox(QString::fromStdString("Unable to save splits: " + st.message()),
                              platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Edit Splits");

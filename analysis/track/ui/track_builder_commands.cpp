@@ -183,9 +183,8 @@ void TrackCommands::EditTrackData() {
     steps.LoadTreeData = [this] { m_main.LoadTreeData(); };
     steps.AskToReplace = [](const std::string& path, const std::string& changedThere,
                             const std::string& fields) {
-        return platform::ui::askToReplaceRecord(path, changedThere, qs(fields + " of this window"),
-                                                kTrackDataTitle)
-            .has_value();
+        return platform::ui::confirmReplaceRecord(path, changedThere, qs(fields + " of this window"),
+                                                  kTrackDataTitle);
     };
     // The fields go over the header as the loaded track was read; with no map loaded from it,
     // over the header the file holds as the window opens.

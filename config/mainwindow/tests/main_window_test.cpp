@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -868,6 +870,34 @@ TEST_F(OutingData, OkStoresSavesAndRefreshesTheCarList) {
     EXPECT_EQ(saved.BeaconMask, 12);
     EXPECT_EQ(saved.TrackLength, -1);  // 65535 as an unsigned word
     EXPECT_EQ(main->carTree()->findChild<QComboBox*>("cboCar")->itemText(0), "Car 01 - GT3 - Ann Driver");
+}
+
+// An ordinary user whose settings folder cannot be written (a read-only settings file is a state
+// the suite supports) saves the car file, their own, and hears of no lock or settings file.
+TEST_F(OutingData, AnOrdinaryUserSavesWithoutAWritableSettingsFolder) {
+    const auto user = test_support::ordinaryUser();
+    if (!user) GTEST_SKIP() << "there is no ordinary user to run as";
+    test_support::giveToUser(folder("SetupDirectory"), *user);
+    // The program's settings, which every part of it finds by the environment, in a folder the
+    // user may not write.
+    const std::string sandboxSettings = std::getenv("QUORVANE_SETTINGS");
+    ::setenv("QUORVANE_SETTINGS", dir.file("settings.db").c_str(), 1);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    const std::size_t seen = messages.requests().size();
+    {
+        test_support::ActingAsUser acting(*user);
+        ASSERT_TRUE(acting.acting());
+        config::frmTrackData dialog(*main);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        typeAndLeave(dialog, "txtCar", "GT3");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    ::chmod(dir.path().c_str(), 0755);
+    ::setenv("QUORVANE_SETTINGS", sandboxSettings.c_str(), 1);
+    EXPECT_EQ(messages.requests().size(), seen) << messages.requests().back().text.toStdString();
+    EXPECT_EQ(platform::fetchText(readCar(folder("SetupDirectory"), 1).CarName), "GT3");
 }
 
 TEST_F(OutingData, EscapeStoresNothingAndTheMetricLabel) {

@@ -247,6 +247,12 @@ TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
          "no comma here"},
         {"a blank line after header line 8", headerWith(9, "") + namesAndRows,
          "Error converting file\nLine 9 is blank, where the column names begin"},
+        // Without the comma that closes it the list of names runs on into the rows: the
+        // message names the line and what it lacks.
+        {"column names without their closing comma",
+         header() + "Time,Engine\r\nx\r\n" + timeAndEngine(0, 200),
+         "Error converting file\nThe column names that begin on line 9 run on to the end of the file: line 9 "
+         "ends without the comma after its last name"},
         {"a start time that is no number",
          "12,\r\n3,\r\n\r\nsoon,\r\n2.0,\r\nc,\r\ncar,\r\ntrack,\r\n" + namesAndRows,
          "Error converting file\nLine 4 does not give the start time as a number: soon"},

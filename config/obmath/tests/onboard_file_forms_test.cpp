@@ -145,8 +145,11 @@ TEST(OnboardFileForms, TheConstantsEditorKeepsWhatItCouldNotRead) {
     editor.onboard = {{"Gain", "2"}};
     editor.global = {{"Ratio", "1"}};
     editor.changes = true;
-    const auto st =
-        editor.save(folder, folder, 1, platform::WriteIntent::Confirmed, platform::WriteIntent::Confirmed);
+    const auto yes = [](const platform::FileState& state) {
+        return platform::WriteIntent::Own.confirming(
+            platform::mayWriteOver(state, platform::WriteIntent::Own).error());
+    };
+    const auto st = editor.save(folder, folder, 1, yes(editor.onboardState), yes(editor.globalState));
     EXPECT_FALSE(st.ok());
     EXPECT_TRUE(editor.onboardState.isLoaded());
     EXPECT_EQ(config::ReadCarConstants(folder, 1).constants.size(), 1u);
@@ -172,8 +175,7 @@ TEST(OnboardFileForms, TheConstantsEditorKeepsWhatItCouldNotRead) {
     ASSERT_TRUE(full.save(folder, folder, 1, platform::WriteIntent::Own, platform::WriteIntent::Own).ok());
     EXPECT_EQ(test_support::snapshotFolder(dir.path()), whole);
     full.global.pop_back();
-    const auto refused =
-        full.save(folder, folder, 1, platform::WriteIntent::Confirmed, platform::WriteIntent::Own);
+    const auto refused = full.save(folder, folder, 1, platform::WriteIntent::Own, platform::WriteIntent::Own);
     EXPECT_FALSE(refused.ok());
     EXPECT_NE(refused.message().find(global.string()), std::string::npos);
     EXPECT_EQ(test_support::snapshotFolder(dir.path())["CONSTANT.DEF"], whole.at("CONSTANT.DEF"));

@@ -16,6 +16,18 @@
 
 namespace {
 
+// The guard as the user answering Yes to every box it gives rise to, each covering what the
+// refusal named: a part-read answer waives that refusal alone, so a change since is asked in turn.
+platform::Status yesToEachRefusal(const platform::FileState& state) {
+    platform::WriteIntent intent = platform::WriteIntent::Own;
+    for (int box = 0; box < 4; ++box) {
+        auto allowed = platform::mayWriteOver(state, intent);
+        if (allowed || allowed.error().changes.empty()) return allowed;
+        intent = intent.confirming(allowed.error());
+    }
+    return platform::mayWriteOver(state, intent);
+}
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using test_support::FileForm;
@@ -64,7 +76,7 @@ TEST_F(FileStateTest, OnlyNothingAtThePathIsAbsentAndNothingElseIsWrittenOverUna
             EXPECT_EQ(own.code(), platform::ErrorCode::Refused);
             EXPECT_NE(own.message().find(m_file.string()), std::string::npos) << own.message();
         }
-        EXPECT_TRUE(platform::mayWriteOver(state, platform::WriteIntent::Confirmed).ok());
+        EXPECT_TRUE(yesToEachRefusal(state).ok());
 
         const auto written = platform::writeFileAtomically(m_file.string(), Bytes{1, 2, 3});
         EXPECT_EQ(written.ok(), c.writerReplaces) << written.message();
@@ -134,7 +146,7 @@ TEST_F(FileStateTest, AWriteOfTheProgramsOwnGoesOnlyOverTheVersionRead) {
             EXPECT_NE(own.message().find(m_file.string()), std::string::npos) << own.message();
             EXPECT_NE(own.message().find(c.says), std::string::npos) << own.message();
         }
-        EXPECT_TRUE(platform::mayWriteOver(state, platform::WriteIntent::Confirmed).ok());
+        EXPECT_TRUE(yesToEachRefusal(state).ok());
 
         // Once the program wrote the file itself, that is the version its next write goes over.
         const Bytes mine(12, 'm');

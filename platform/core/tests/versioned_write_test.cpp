@@ -45,7 +45,7 @@ TEST_F(VersionedWriteTest, AWholeFileWriteNeedsTheVersionRead) {
     put(Bytes(16, 'a'));
     const platform::FileState noVersion{platform::FileOutcome::Loaded, m_file, {}, {}, {}};
     put(Bytes(16, 'b'));
-    for (const auto intent : {platform::WriteIntent::Own, platform::WriteIntent::Confirmed}) {
+    for (const auto& intent : {platform::WriteIntent::Own, platform::confirmingFileNow(m_file)}) {
         auto refused = platform::replaceFile(noVersion, Bytes(16, 'c'), intent);
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
@@ -70,7 +70,8 @@ TEST_F(VersionedWriteTest, AReplaceGoesOnlyOverTheVersionRead) {
     EXPECT_NE(refused.error().message.find(m_file), std::string::npos);
     EXPECT_EQ(contents(), Bytes(16, 'b'));
 
-    auto confirmed = platform::replaceFile(read, Bytes(16, 'c'), platform::WriteIntent::Confirmed);
+    auto confirmed =
+        platform::replaceFile(read, Bytes(16, 'c'), platform::WriteIntent::Own.confirming(refused.error()));
     ASSERT_TRUE(confirmed);
     EXPECT_EQ(contents(), Bytes(16, 'c'));
 
@@ -107,7 +108,8 @@ TEST_F(VersionedWriteTest, RecordsAreCheckedOneByOneAndOthersAreKept) {
         EXPECT_NE(refused.error().message.find("record at 4"), std::string::npos);
         EXPECT_EQ(contents(), (Bytes{1, 1, 1, 1, 9, 9, 9, 9, 7, 7, 7, 7}));
 
-        ASSERT_TRUE(platform::writeRecords(m_file, stale, mode, platform::WriteIntent::Confirmed));
+        ASSERT_TRUE(platform::writeRecords(m_file, stale, mode,
+                                           platform::WriteIntent::Own.confirming(refused.error())));
         EXPECT_EQ(contents(), (Bytes{5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7}));
 
         const ino_t before = inode();
@@ -119,11 +121,87 @@ TEST_F(VersionedWriteTest, RecordsAreCheckedOneByOneAndOthersAreKept) {
             2, [](std::span<const std::uint8_t> head, std::uint64_t) {
                 return head[0] == 'Z' ? std::nullopt : std::optional<std::string>("it has a foreign heading");
             }};
-        auto foreign = platform::writeRecords(m_file, mine, mode, platform::WriteIntent::Confirmed, shape);
+        auto foreign = platform::writeRecords(m_file, mine, mode,
+                                              platform::WriteIntent::Own.confirming(refused.error()), shape);
         ASSERT_FALSE(foreign);
         EXPECT_EQ(foreign.code(), platform::ErrorCode::Refused);
         EXPECT_NE(foreign.error().message.find("foreign heading"), std::string::npos);
     }
+}
+
+// A Yes covers exactly what its box showed: the refusal names every record changed meanwhile and
+// carries each as the file holds it; the write confirming them goes over those bytes only, so a
+// record changed again while the box was open, or another changed since, is refused and named
+// again, and nothing is written until the user has seen it.
+TEST_F(VersionedWriteTest, AConfirmationCoversTheRecordsAsTheBoxShowedThem) {
+    for (const auto mode : {platform::RecordWriteMode::Replace, platform::RecordWriteMode::InPlace}) {
+        SCOPED_TRACE(mode == platform::RecordWriteMode::Replace ? "replace" : "in place");
+        put(Bytes{1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3});
+        const std::vector<platform::RecordWrite> mine = {record(0, {1, 1, 1, 1}, {5, 5, 5, 5}),
+                                                         record(4, {2, 2, 2, 2}, {6, 6, 6, 6}),
+                                                         record(8, {3, 3, 3, 3}, {7, 7, 7, 7})};
+        put(Bytes{8, 8, 8, 8, 9, 9, 9, 9, 3, 3, 3, 3});  // two records, by another program
+        auto first = platform::writeRecords(m_file, mine, mode);
+        ASSERT_EQ(first.code(), platform::ErrorCode::Changed);
+        EXPECT_EQ(first.message(),
+                  "The file " + m_file +
+                      " was not written over: record at 0 and record at 4 changed since it was read.");
+        ASSERT_EQ(first.error().changes.size(), 2u);
+        EXPECT_EQ(first.error().changes[1].name, "record at 4");
+        EXPECT_EQ(first.error().changes[1].bytes, (Bytes{9, 9, 9, 9}));
+
+        // While the box is open: the first record changes again, the third for the first time.
+        put(Bytes{4, 4, 4, 4, 9, 9, 9, 9, 0, 0, 0, 0});
+        const auto yes = platform::WriteIntent::Own.confirming(first.error());
+        auto second = platform::writeRecords(m_file, mine, mode, yes);
+        ASSERT_EQ(second.code(), platform::ErrorCode::Changed);
+        EXPECT_EQ(second.message(),
+                  "The file " + m_file +
+                      " was not written over: record at 0 and record at 8 changed since it was read.");
+        EXPECT_EQ(contents(), (Bytes{4, 4, 4, 4, 9, 9, 9, 9, 0, 0, 0, 0}))
+            << "nothing unseen is written over";
+
+        ASSERT_TRUE(platform::writeRecords(m_file, mine, mode, yes.confirming(second.error())));
+        EXPECT_EQ(contents(), (Bytes{5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7}));
+    }
+}
+
+// The same for a file replaced whole, and for the guard: a Yes to a file changed since it was
+// read goes over the file as the box showed it, not over a later save; a Yes to a file read in
+// part waives that refusal alone, and a change since the read is still refused, and named.
+TEST_F(VersionedWriteTest, AConfirmationOfAFileCoversItAsShownAndAPartReadAnswerOnlyThat) {
+    put(Bytes(16, 'a'));
+    auto read = platform::FileState::read(m_file, contents());
+    put(Bytes(16, 'b'));
+    auto refused = platform::replaceFile(read, Bytes(16, 'c'));
+    ASSERT_EQ(refused.code(), platform::ErrorCode::Changed);
+    ASSERT_EQ(refused.error().changes.size(), 1u);
+    put(Bytes(20, 'd'));  // while the box was open
+    auto again =
+        platform::replaceFile(read, Bytes(16, 'c'), platform::WriteIntent::Own.confirming(refused.error()));
+    ASSERT_EQ(again.code(), platform::ErrorCode::Changed);
+    EXPECT_EQ(contents(), Bytes(20, 'd'));
+    ASSERT_TRUE(
+        platform::replaceFile(read, Bytes(16, 'c'), platform::WriteIntent::Own.confirming(again.error())));
+    EXPECT_EQ(contents(), Bytes(16, 'c'));
+
+    read = platform::FileState::read(m_file, contents());
+    read.keptOnlyPart("2 bytes after its last record");
+    put(Bytes(16, 'e'));
+    const auto partRead = platform::mayWriteOver(read, platform::WriteIntent::Own);
+    ASSERT_FALSE(partRead);
+    ASSERT_EQ(partRead.error().changes.size(), 1u);
+    EXPECT_EQ(partRead.error().changes[0].kind, platform::FileChange::Kind::PartRead);
+    const auto yes = platform::WriteIntent::Own.confirming(partRead.error());
+    const auto changed = platform::mayWriteOver(read, yes);
+    ASSERT_FALSE(changed);
+    EXPECT_NE(changed.message().find("it changed since it was read"), std::string::npos) << changed.message();
+    auto written = platform::replaceFile(read, Bytes(16, 'f'), yes);
+    ASSERT_FALSE(written);
+    ASSERT_EQ(written.error().changes.size(), 1u);
+    EXPECT_EQ(written.error().changes[0].kind, platform::FileChange::Kind::File);
+    EXPECT_EQ(contents(), Bytes(16, 'e'));
+    EXPECT_TRUE(platform::mayWriteOver(read, yes.confirming(changed.error())));
 }
 
 // A write of several records that cannot complete (the disk fills up inside the third record, or
@@ -207,7 +285,7 @@ TEST_F(VersionedWriteTest, AFileOfAnotherShapeIsRefusedWithTheReason) {
     put(Bytes(16, 'a'));
     const auto read = *platform::readVersioned(m_file);
     put(Bytes(40, 'z'));
-    for (const auto intent : {platform::WriteIntent::Own, platform::WriteIntent::Confirmed}) {
+    for (const auto& intent : {platform::WriteIntent::Own, platform::confirmingFileNow(m_file)}) {
         auto written = platform::replaceFile(read.state, Bytes(16, 'a'), intent, shape);
         ASSERT_FALSE(written);
         EXPECT_EQ(written.code(), platform::ErrorCode::Refused);

@@ -135,6 +135,55 @@ TEST_F(WriteJournalTest, AJournalInUseIsNotPlayedBack) {
     for (int fd : {ready[0], ready[1], finish[0], finish[1]}) ::close(fd);
 }
 
+// A journal is whole and flushed before the first byte of its file changes, so one cut short
+// while it was being written (a kill, or a power cut that kept its length but not its bytes) is
+// of a write that never began: it goes without a word and the file is read as it stands. One of
+// its whole length that does not check may have been whole while the file changed: refused.
+TEST_F(WriteJournalTest, AJournalCutShortIsOfAWriteThatNeverBegan) {
+    leaveHalfAWrite();
+    writerDies();
+    const std::string journal = platform::journalPathOf(m_file);
+    const auto whole = *platform::readFile(journal);
+    ASSERT_GT(whole.size(), 0x40u);
+    const Bytes file(64, 'o');
+    struct Case {
+        const char* name;
+        Bytes journal;
+        bool refused;
+    };
+    Bytes zeroHead = whole;
+    std::fill_n(zeroHead.begin(), 0x40, 0);
+    Bytes flippedRange = whole;
+    flippedRange[0x3C + 16 + 2] ^= 1;  // an old byte of the first range
+    const Case cases[] = {
+        {"empty: killed before its first byte", {}, false},
+        {"a part of its head", Bytes(whole.begin(), whole.begin() + 20), false},
+        {"its head without the old bytes", Bytes(whole.begin(), whole.begin() + 0x48), false},
+        {"all but its last byte", Bytes(whole.begin(), whole.end() - 1), false},
+        {"its length kept, its bytes not", Bytes(whole.size(), 0), false},
+        {"whole in length, an old byte damaged", flippedRange, true},
+        {"whole in length, its head lost", zeroHead, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(platform::writeFileAtomically(m_file, file));
+        ASSERT_TRUE(platform::writeFileAtomically(journal, c.journal));
+        m_said.clear();
+        auto read = platform::readFile(m_file);
+        if (c.refused) {
+            ASSERT_FALSE(read);
+            EXPECT_NE(read.message().find("damaged"), std::string::npos) << read.message();
+            EXPECT_TRUE(std::filesystem::exists(journal));
+            std::filesystem::remove(journal);
+            continue;
+        }
+        ASSERT_TRUE(read) << read.message();
+        EXPECT_EQ(*read, file);
+        EXPECT_FALSE(std::filesystem::exists(journal));
+        EXPECT_TRUE(m_said.empty());
+    }
+}
+
 // What cannot be put back is said, naming the file, and the file is not read as it stands; a
 // journal of a file since replaced whole is of nothing there and goes without a word.
 TEST_F(WriteJournalTest, AJournalThatCannotBePlayedBackIsSaid) {

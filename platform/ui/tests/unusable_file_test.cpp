@@ -138,21 +138,20 @@ TEST(AskToReplace, GivesTheWriteWhatTheUserWasAsked) {
         void (*meanwhile)(const fs::path& file);
         std::optional<Buttons> box;  // none: no box
         Answer answer;
-        std::optional<platform::WriteIntent> intent;
+        enum { Nothing, Own, ConfirmingTheFile } gives;
         const char* says;
     } cases[] = {
-        {"still the version read", [](const fs::path&) {}, std::nullopt, Answer::Ok,
-         platform::WriteIntent::Own, ""},
+        {"still the version read", [](const fs::path&) {}, std::nullopt, Answer::Ok, Case::Own, ""},
         {"changed since, Yes", [](const fs::path& f) { test_support::saveMeanwhile(f, Bytes(24, 'x')); },
-         Buttons::YesNo, Answer::Yes, platform::WriteIntent::Confirmed, "changed since it was read"},
+         Buttons::YesNo, Answer::Yes, Case::ConfirmingTheFile, "changed since it was read"},
         {"changed since, No", [](const fs::path& f) { test_support::saveMeanwhile(f, Bytes(24, 'x')); },
-         Buttons::YesNo, Answer::No, std::nullopt, "changed since it was read"},
+         Buttons::YesNo, Answer::No, Case::Nothing, "changed since it was read"},
         {"a link to nothing now",
          [](const fs::path& f) {
              fs::remove(f);
              fs::create_symlink("/nonexistent-share/CAR01.CAL", f);
          },
-         Buttons::OkOnly, Answer::Ok, std::nullopt,
+         Buttons::OkOnly, Answer::Ok, Case::Nothing,
          "cannot be replaced: it is a link to /nonexistent-share/CAR01.CAL"},
     };
     for (const Case& c : cases) {
@@ -165,7 +164,13 @@ TEST(AskToReplace, GivesTheWriteWhatTheUserWasAsked) {
         platform::ui::ScopedMessageHandler boxes;
         boxes.queueAnswer(c.answer);
         const auto intent = platform::ui::askToReplace(read, QStringLiteral("the car's setup"), "Save");
-        EXPECT_EQ(intent, c.intent);
+        ASSERT_EQ(intent.has_value(), c.gives != Case::Nothing);
+        if (intent) {
+            EXPECT_EQ(intent->isOwn(), c.gives == Case::Own);
+            // Yes covers the file as the box showed it, and only that.
+            EXPECT_EQ(intent->confirmed(platform::FileChange::Kind::File, file.string()) != nullptr,
+                      c.gives == Case::ConfirmingTheFile);
+        }
         ASSERT_EQ(boxes.requests().size(), c.box ? 1u : 0u);
         if (c.box) {
             EXPECT_EQ(boxes.requests()[0].buttons, *c.box);
@@ -189,9 +194,12 @@ TEST(AskToReplace, AWriteIntoAFileReadInPartSaysWhatStays) {
         boxes.queueAnswer(answer);
         const auto intent =
             platform::ui::askToWriteIntoPartRead(read, QStringLiteral("your settings"), "Save");
-        EXPECT_EQ(intent, answer == platform::ui::Answer::Yes
-                              ? std::optional(platform::WriteIntent::Confirmed)
-                              : std::nullopt);
+        ASSERT_EQ(intent.has_value(), answer == platform::ui::Answer::Yes);
+        if (intent) {
+            // The answer waives the part-read refusal, and nothing else.
+            EXPECT_NE(intent->confirmed(platform::FileChange::Kind::PartRead, file.string()), nullptr);
+            EXPECT_EQ(intent->confirmedChanges().size(), 1u);
+        }
         ASSERT_EQ(boxes.requests().size(), 1u);
         EXPECT_EQ(boxes.requests()[0].text.toStdString(),
                   "The file " + file.string() +

@@ -73,7 +73,9 @@ TEST_F(ConstantFileForms, OnlyNoEntryAtAllIsAFreshStartAndAConfirmedSaveReplaces
     ASSERT_TRUE(garbage.State.isUnusable());
     EXPECT_TRUE(garbage.Constants.empty());
     ASSERT_TRUE(
-        SaveGlobalConstants(setup(), {{"Gain", "2"}}, {}, garbage.State, platform::WriteIntent::Confirmed)
+        SaveGlobalConstants(setup(), {{"Gain", "2"}}, {}, garbage.State,
+                            platform::WriteIntent::Own.confirming(
+                                platform::mayWriteOver(garbage.State, platform::WriteIntent::Own).error()))
             .ok());
     EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nGain = 2\r\n");
 }

@@ -77,8 +77,13 @@ TEST_F(ConstantFileLinesTest, ASaveKeepsNoteLinesAndUnchangedLinesAsRead) {
     edited[2].Value = "2.5";           // Gain
     edited.erase(edited.begin() + 3);  // Old
     edited.push_back({"Mass", "600"});
-    ASSERT_TRUE(
-        SaveGlobalConstants(setup(), edited, load.Layout, load.State, platform::WriteIntent::Confirmed).ok());
+    // Read in part: refused as the program's own write, written with Yes to the box that said so.
+    const auto refused =
+        SaveGlobalConstants(setup(), edited, load.Layout, load.State, platform::WriteIntent::Own);
+    ASSERT_EQ(refused.code(), platform::ErrorCode::Refused) << refused.message();
+    ASSERT_TRUE(SaveGlobalConstants(setup(), edited, load.Layout, load.State,
+                                    platform::WriteIntent::Own.confirming(refused.error()))
+                    .ok());
     EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\n; front\r\nC2=5\r\n" + longName +
                                         " = 1.5\r\n\r\n; rear\r\nGain = 2.5\r\nMass = 600\r\n; end\r\n");
     // The state is now the version written: the next save of the program's own may go over it.

@@ -40,7 +40,7 @@ TEST_F(ConstantFile, FailedSavesAreReportedAndLeaveTheOldFile) {
     if (::access(dir.c_str(), W_OK) != 0) {
         platform::FileState read;
         EXPECT_FALSE(
-            SaveGlobalConstants(setup(), {{"Gain", "-1"}}, {}, read, platform::WriteIntent::Confirmed).ok());
+            SaveGlobalConstants(setup(), {{"Gain", "-1"}}, {}, read, platform::WriteIntent::Own).ok());
     }
     ::chmod(dir.c_str(), 0700);
     EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nRatio = 2.5\r\n");
@@ -155,8 +155,8 @@ TEST_F(ConstantFile, ASaveGoesOnlyOverTheFileAsRead) {
             EXPECT_EQ(std::filesystem::last_write_time(dir / "CONSTANT.DEF"), old);
         }
         if (!saved) {
-            ASSERT_TRUE(
-                SaveGlobalConstants(setup(), c.saved, load.Layout, state, platform::WriteIntent::Confirmed));
+            ASSERT_TRUE(SaveGlobalConstants(setup(), c.saved, load.Layout, state,
+                                            platform::WriteIntent::Own.confirming(saved.error())));
             EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nMass = 610\r\n");
         }
     }

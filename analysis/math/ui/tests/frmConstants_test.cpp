@@ -208,10 +208,11 @@ TEST_F(ConstantsWindow, ClosingAfterChangesAsksAndAFailedSaveKeepsTheWindowOpen)
 // every byte it held, the four constants saved before among them.
 TEST_F(ConstantsWindow, AFailedSaveOfTheOutingsConstantsLeavesTheFileAsItWas) {
     const auto& outing = session.Folders[0].Outings[0];
+    std::vector<std::uint8_t> held;
+    ASSERT_TRUE(core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd, &held).ok());
     ASSERT_TRUE(core::WriteOutingConstantsBlock(outing.DataFilePath, outing.FileMark, outing.SampleDataEnd,
-                                                {},
-                                                {{"Mass", 610}, {"Spring", 2.5f}, {"Gain", 1}, {"Ratio", 4}},
-                                                platform::WriteIntent::Confirmed)
+                                                held,
+                                                {{"Mass", 610}, {"Spring", 2.5f}, {"Gain", 1}, {"Ratio", 4}})
                     .ok());
     std::ofstream exported(scratch.path() / "many.txt", std::ios::binary);
     exported << "[Export Constants]\r\n";

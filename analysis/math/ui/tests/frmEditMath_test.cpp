@@ -512,7 +512,10 @@ TEST(FrmMathScales, AFailedWriteIsReportedUnderTheDialogsTitleAndLeavesTheFile) 
     }
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].title, "Math Scalings");
-    EXPECT_EQ(messages.requests()[0].text, "Unable to write CHANNEL.DSC");
+    EXPECT_TRUE(messages.requests()[0].text.startsWith("Unable to write CHANNEL.DSC\n\n"))
+        << messages.requests()[0].text.toStdString();
+    EXPECT_TRUE(messages.requests()[0].text.contains(QString::fromStdString(path.string())))
+        << messages.requests()[0].text.toStdString();
     EXPECT_EQ(*platform::readFile(path.string()), before);
     EXPECT_EQ(table.DescriptorCount(), 3);
     EXPECT_FALSE(dialog.isVisible()) << "the editor goes on with the channel all the same";

@@ -89,9 +89,11 @@ protected:
         std::vector<core::OutingConstantEntry> entries{{"Gain", 2.5f}};
         if (form == ReadForm::MoreThanKept)
             for (int i = 0; i < 520; ++i) entries.push_back({"C" + std::to_string(i), float(i)});
+        std::vector<std::uint8_t> held;
+        ASSERT_TRUE(
+            core::ReadOutingConstantsBlock(outing().DataFilePath, outing().SampleDataEnd, &held).ok());
         ASSERT_TRUE(core::WriteOutingConstantsBlock(outing().DataFilePath, outing().FileMark,
-                                                    outing().SampleDataEnd, {}, entries,
-                                                    platform::WriteIntent::Confirmed)
+                                                    outing().SampleDataEnd, held, entries)
                         .ok());
         if (form == ReadForm::NoHeading) {
             std::fstream file(outing().DataFilePath, std::ios::binary | std::ios::in | std::ios::out);

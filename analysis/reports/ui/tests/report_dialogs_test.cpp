@@ -499,10 +499,12 @@ TEST_F(SetupTest, OkWritesOnlyTheUsersDefinitionsAndAsksOverOneChangedMeanwhile)
     const std::filesystem::path path = dir.file("EXCEL.RPT");
     ASSERT_TRUE(WriteReportDefinitions(table, {dir.str(), "6.2.0"}));
     const ReportDefinitionTable stored = table;
+    const auto storedBytes = platform::readFile(path.string());
+    ASSERT_TRUE(storedBytes.ok());
     for (const bool same : {false, true}) {
         SCOPED_TRACE(same ? "the deleted definition changed meanwhile"
                           : "another definition changed meanwhile");
-        ASSERT_TRUE(WriteReportDefinitions(stored, {dir.str(), "6.2.0"}, platform::WriteIntent::Confirmed));
+        test_support::restoreFile(path, *storedBytes);
         table = ReportDefinitionTable{};
         ASSERT_TRUE(ReadReportDefinitions(table, {dir.str(), "6.2.0"}));
         const std::size_t said = messages.requests().size();
@@ -527,10 +529,16 @@ TEST_F(SetupTest, OkWritesOnlyTheUsersDefinitionsAndAsksOverOneChangedMeanwhile)
         dialog->cmdOK->click();
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(messages.requests().size(), said + (same ? 2 : 0));
-        ASSERT_EQ(table.ReportCount, 3);
-        EXPECT_EQ(table.Definitions[0].name(), "Split times");
-        EXPECT_EQ(table.Definitions[1].name(), same ? stored.Definitions[2].name() : "Theirs");
-        EXPECT_EQ(table.Definitions[2].name(), "A lap report");
+        // Definitions are told apart by name: the other program's "Theirs" in place of the one the
+        // user deleted is another definition, and stays.
+        std::vector<std::string> names;
+        for (int k = 0; k < table.ReportCount; ++k)
+            names.push_back(table.Definitions[static_cast<std::size_t>(k)].name());
+        if (same)
+            EXPECT_EQ(names, (std::vector<std::string>{"Theirs", "Split times", stored.Definitions[2].name(),
+                                                       "A lap report"}));
+        else
+            EXPECT_EQ(names, (std::vector<std::string>{"Split times", "Theirs", "A lap report"}));
     }
 }
 

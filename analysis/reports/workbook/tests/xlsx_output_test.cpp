@@ -88,7 +88,7 @@ TEST(XlsxOutput, ANewWorkbookGoesNowhereAFileWasMadeMeanwhile) {
     EXPECT_EQ(saved.code(), platform::ErrorCode::Changed);
     EXPECT_NE(saved.message().find(path), std::string::npos) << saved.message();
     EXPECT_EQ(fileText(path), "theirs");
-    ASSERT_TRUE(saveXlsx(reportBook(), platform::FileState::picked(path)));
+    ASSERT_TRUE(saveXlsx(reportBook(), picked, platform::WriteIntent::Own.confirming(saved.error())));
     EXPECT_TRUE(shared::workbook::readXlsxWorkbook(path)) << "the user's workbook";
 }
 
