@@ -243,12 +243,24 @@ TEST_F(CarFiles, EachAnswerCoversExactlyWhatItsBoxShowed) {
         std::function<void()> whileAsked;  // another program's save while the first box is open
         std::vector<std::string> named;    // what the boxes name, none: no box
         std::size_t boxes;                 // at least
-        const char* driver;  // in the end
+        const char* driver;                // in the end
     } cases[] = {
-        {"changed before the window opened, the file loaded again since: kept", [&] { theySave("Mine"); },
-         [&] { theySave("Theirs"); }, true, {}, {}, 0, "Theirs"},
-        {"changed again while the box is open: asked again", [&] { theySave("Mine"); },
-         [&] { theySave("Theirs"); }, false, [&] { theySave("Again"); }, {"the file"}, 2, "Mine"},
+        {"changed before the window opened, the file loaded again since: kept",
+         [&] { theySave("Mine"); },
+         [&] { theySave("Theirs"); },
+         true,
+         {},
+         {},
+         0,
+         "Theirs"},
+        {"changed again while the box is open: asked again",
+         [&] { theySave("Mine"); },
+         [&] { theySave("Theirs"); },
+         false,
+         [&] { theySave("Again"); },
+         {"the file"},
+         2,
+         "Mine"},
         {"read in part, changed meanwhile: Yes to the part read asks about the change",
          [this] {
              Bytes old = testdata::oldCarImage("7.0.0");
@@ -262,7 +274,11 @@ TEST_F(CarFiles, EachAnswerCoversExactlyWhatItsBoxShowed) {
              theirs.back() ^= 0x01;
              test_support::saveMeanwhile(carFile(2), theirs);
          },
-         false, {}, {"part read", "the file"}, 2, nullptr},
+         false,
+         {},
+         {"part read", "the file"},
+         2,
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,8 +291,8 @@ TEST_F(CarFiles, EachAnswerCoversExactlyWhatItsBoxShowed) {
         }
         platform::storeText(store.record().TrackName, "Mine too");
         const auto boxes = test_support::answerEveryBoxYes(
-            carFile(2).string(), [&](const platform::WriteIntent& intent) { return store.SaveCarFile(intent); },
-            c.whileAsked);
+            carFile(2).string(),
+            [&](const platform::WriteIntent& intent) { return store.SaveCarFile(intent); }, c.whileAsked);
         ASSERT_TRUE(boxes.last.ok()) << boxes.last.message();
         EXPECT_GE(boxes.shown.size(), c.boxes) << boxes.said();
         EXPECT_EQ(boxes.shown.empty(), c.named.empty()) << boxes.said();

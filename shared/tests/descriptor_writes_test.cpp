@@ -139,8 +139,8 @@ protected:
              [](DescriptorWritesTest& t, WriteIntent intent) {
                  auto& f = static_cast<DescriptorWriterFamily&>(t);
                  if (!f.m_changed)
-                     return shared::UpdateChannelDescriptor(f.setup(), f.m_table, f.m_table.Descriptors[500], {},
-                                                            intent);
+                     return shared::UpdateChannelDescriptor(f.setup(), f.m_table, f.m_table.Descriptors[500],
+                                                            {}, intent);
                  return shared::UpdateChannelDescriptor(f.setup(), f.m_table, f.m_copy, {}, intent,
                                                         f.m_copyAsRead);
              }},
@@ -296,8 +296,10 @@ TEST_F(DescriptorWriterFamily, EachAnswerCoversExactlyWhatItsBoxShowed) {
              sameRecordChanged(dsc(), w);
              ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), m_table).ok());
          },
-         {}, [](const Writer& w, const AnsweredBoxes& boxes) { return boxes.named(w.recordName, 0); }},
-        {"two records of the write changed meanwhile", [](const Writer& w) { return w.second.has_value(); },
+         {},
+         [](const Writer& w, const AnsweredBoxes& boxes) { return boxes.named(w.recordName, 0); }},
+        {"two records of the write changed meanwhile",
+         [](const Writer& w) { return w.second.has_value(); },
          [this](const Writer& w) {
              freshWithChangeFor(w);
              w.second->change(*this);
@@ -320,7 +322,8 @@ TEST_F(DescriptorWriterFamily, EachAnswerCoversExactlyWhatItsBoxShowed) {
          [](const Writer& w, const AnsweredBoxes& boxes) {
              return boxes.named(w.recordName, 0) && boxes.named(w.recordName, 1);
          }},
-        {"read in part, the record changed meanwhile", [](const Writer&) { return true; },
+        {"read in part, the record changed meanwhile",
+         [](const Writer&) { return true; },
          [this](const Writer& w) {
              SetUp();
              auto withByteAfter = bytes();
@@ -353,7 +356,9 @@ TEST_F(DescriptorWriterFamily, EachAnswerCoversExactlyWhatItsBoxShowed) {
             const auto& theirs = boxes.beforeLast;
             ASSERT_EQ(after.size(), theirs.size());
             const auto mine = [&](std::size_t i) {
-                const auto in = [i](std::uint64_t from, std::size_t length) { return i >= from && i < from + length; };
+                const auto in = [i](std::uint64_t from, std::size_t length) {
+                    return i >= from && i < from + length;
+                };
                 return in(w.offset, w.length) || (w.second && in(w.second->offset, w.second->length));
             };
             bool written = false;

@@ -383,9 +383,9 @@ TEST_F(TelemetryPacketsTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
             [&](const platform::WriteIntent& intent) {
                 return shared::WriteTelemetryPackets(setup(), 1, mine, m_descriptors, intent);
             },
-            c.whileAsked.empty()
-                ? std::function<void()>()
-                : std::function<void()>([&] { test_support::saveMeanwhile(file, c.whileAsked); }));
+            c.whileAsked.empty() ? std::function<void()>() : std::function<void()>([&] {
+                test_support::saveMeanwhile(file, c.whileAsked);
+            }));
         ASSERT_TRUE(boxes.last.ok()) << boxes.last.message();
         ASSERT_EQ(boxes.shown.size(), c.boxes) << boxes.said();
         for (const auto& box : boxes.shown) EXPECT_EQ(box, std::vector<std::string>{"car 1's table"});

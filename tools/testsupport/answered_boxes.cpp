@@ -17,10 +17,10 @@ std::vector<std::uint8_t> bytesOf(const std::string& path) {
 
 std::string partName(const platform::FileChange& change) {
     switch (change.kind) {
-        case platform::FileChange::Kind::Record: return change.name;
-        case platform::FileChange::Kind::PartRead: return "part read";
-        case platform::FileChange::Kind::Unusable: return "unusable";
-        case platform::FileChange::Kind::File: break;
+    case platform::FileChange::Kind::Record: return change.name;
+    case platform::FileChange::Kind::PartRead: return "part read";
+    case platform::FileChange::Kind::Unusable: return "unusable";
+    case platform::FileChange::Kind::File: break;
     }
     return "the file";
 }
@@ -57,7 +57,8 @@ AnsweredBoxes answerEveryBoxYes(const std::string& path,
     boxes.last = write(intent);
     while (!boxes.last.ok()) {
         const auto& error = boxes.last.error();
-        if (boxes.last.code() != platform::ErrorCode::Changed && boxes.last.code() != platform::ErrorCode::Refused) {
+        if (boxes.last.code() != platform::ErrorCode::Changed &&
+            boxes.last.code() != platform::ErrorCode::Refused) {
             ADD_FAILURE() << "not a box's refusal: " << error.message;
             break;
         }

@@ -236,31 +236,57 @@ TEST_F(OutingWrites, EachAnswerCoversExactlyWhatItsBoxShowed) {
     const auto block = [](float ratio) { return EncodeOutingConstantsBlock({{"Ratio", ratio}}); };
     const struct {
         const char* name;
-        bool constants;     // the constants block, else the header
-        bool readAgain;     // the outing read again before the window opens
-        bool bothFields;    // the user changes the driver and the track, else the driver alone (or the block)
+        bool constants;   // the constants block, else the header
+        bool readAgain;   // the outing read again before the window opens
+        bool bothFields;  // the user changes the driver and the track, else the driver alone (or the block)
         std::function<void()> meanwhile;
         std::function<void()> whileAsked;
         std::vector<std::vector<std::string>> boxes;
         const char* driver;  // the driver in the end
     } cases[] = {
-        {"header: the track changed before the window opened, read again since", false, true, false,
-         [&] { writeMeanwhile(path, kTrack, textField("Theirs")); }, {}, {}, "Mine"},
-        {"header: two fields of the write changed meanwhile", false, false, true,
+        {"header: the track changed before the window opened, read again since",
+         false,
+         true,
+         false,
+         [&] { writeMeanwhile(path, kTrack, textField("Theirs")); },
+         {},
+         {},
+         "Mine"},
+        {"header: two fields of the write changed meanwhile",
+         false,
+         false,
+         true,
          [&] {
              writeMeanwhile(path, kDriver, textField("Theirs"));
              writeMeanwhile(path, kTrack, textField("Their track"));
          },
-         {}, {{"the driver", "the track"}}, "Mine"},
-        {"header: the field changed again while the box is open", false, false, false,
+         {},
+         {{"the driver", "the track"}},
+         "Mine"},
+        {"header: the field changed again while the box is open",
+         false,
+         false,
+         false,
          [&] { writeMeanwhile(path, kDriver, textField("Theirs")); },
-         [&] { writeMeanwhile(path, kDriver, textField("Again")); }, {{"the driver"}, {"the driver"}}, "Mine"},
-        {"constants: the block changed before the window opened, read again since", true, true, false,
-         [&] { writeMeanwhile(path, original.size(), block(7.0f)); }, {}, {}, nullptr},
-        {"constants: the block changed again while the box is open", true, false, false,
+         [&] { writeMeanwhile(path, kDriver, textField("Again")); },
+         {{"the driver"}, {"the driver"}},
+         "Mine"},
+        {"constants: the block changed before the window opened, read again since",
+         true,
+         true,
+         false,
+         [&] { writeMeanwhile(path, original.size(), block(7.0f)); },
+         {},
+         {},
+         nullptr},
+        {"constants: the block changed again while the box is open",
+         true,
+         false,
+         false,
          [&] { writeMeanwhile(path, original.size(), block(7.0f)); },
          [&] { writeMeanwhile(path, original.size(), block(8.0f)); },
-         {{"the outing constants block"}, {"the outing constants block"}}, nullptr},
+         {{"the outing constants block"}, {"the outing constants block"}},
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,7 +309,8 @@ TEST_F(OutingWrites, EachAnswerCoversExactlyWhatItsBoxShowed) {
             path,
             [&](const platform::WriteIntent& intent) {
                 if (c.constants)
-                    return WriteOutingConstantsBlock(path, mark, position, blockRead, {{"Ratio", 4.0f}}, intent);
+                    return WriteOutingConstantsBlock(path, mark, position, blockRead, {{"Ratio", 4.0f}},
+                                                     intent);
                 return asStatus(WriteDataFileHeader(path, mark, headerRead, header, intent));
             },
             c.whileAsked);
@@ -293,7 +320,8 @@ TEST_F(OutingWrites, EachAnswerCoversExactlyWhatItsBoxShowed) {
         ASSERT_EQ(after.size(), boxes.beforeLast.size());
         if (c.constants) {
             EXPECT_EQ((**ReadOutingConstantsBlock(path, position))[0].Value, 4.0f);
-            EXPECT_TRUE(std::equal(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(original.size()),
+            EXPECT_TRUE(std::equal(after.begin(),
+                                   after.begin() + static_cast<std::ptrdiff_t>(original.size()),
                                    boxes.beforeLast.begin()))
                 << "only the block is written";
             continue;
@@ -301,7 +329,8 @@ TEST_F(OutingWrites, EachAnswerCoversExactlyWhatItsBoxShowed) {
         EXPECT_EQ(fieldAt(after, kDriver), c.driver);
         EXPECT_EQ(fieldAt(after, kTrack), c.bothFields ? "My track" : fieldAt(boxes.beforeLast, kTrack));
         for (std::size_t i = 0; i < after.size(); ++i) {
-            const bool mine = (i >= kDriver && i < kDriver + 16) || (c.bothFields && i >= kTrack && i < kTrack + 16);
+            const bool mine =
+                (i >= kDriver && i < kDriver + 16) || (c.bothFields && i >= kTrack && i < kTrack + 16);
             if (!mine) {
                 ASSERT_EQ(after[i], boxes.beforeLast[i]) << "only the user's fields are written, byte " << i;
             }

@@ -549,12 +549,27 @@ TEST_F(DefinitionSaveTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
         std::vector<std::string> named;        // what the boxes name, none: no box
         bool askedAgain;                       // the first box and a later one name the definition
     } cases[] = {
-        {"changed before the window opened, the file read again since: edited as they left it", three,
-         withKindOfR1(three, 4), true, {}, {}, false},
-        {"changed again while the box is open: asked again", three, withKindOfR1(three, 4), false,
-         withKindOfR1(three, 3), {r1}, true},
-        {"read in part, the definition changed meanwhile: Yes to the part read asks about it", cut,
-         withKindOfR1(cut, 4), false, {}, {"part read", r1}, false},
+        {"changed before the window opened, the file read again since: edited as they left it",
+         three,
+         withKindOfR1(three, 4),
+         true,
+         {},
+         {},
+         false},
+        {"changed again while the box is open: asked again",
+         three,
+         withKindOfR1(three, 4),
+         false,
+         withKindOfR1(three, 3),
+         {r1},
+         true},
+        {"read in part, the definition changed meanwhile: Yes to the part read asks about it",
+         cut,
+         withKindOfR1(cut, 4),
+         false,
+         {},
+         {"part read", r1},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -567,9 +582,11 @@ TEST_F(DefinitionSaveTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
         }
         table.Definitions[1].setName("R1 mine");
         const auto boxes = test_support::answerEveryBoxYes(
-            path(), [&](const platform::WriteIntent& intent) { return SaveReportDefinitions(table, site, intent); },
-            c.whileAsked.empty() ? std::function<void()>()
-                                 : std::function<void()>([&] { test_support::saveMeanwhile(path(), c.whileAsked); }));
+            path(),
+            [&](const platform::WriteIntent& intent) { return SaveReportDefinitions(table, site, intent); },
+            c.whileAsked.empty() ? std::function<void()>() : std::function<void()>([&] {
+                test_support::saveMeanwhile(path(), c.whileAsked);
+            }));
         ASSERT_TRUE(boxes.last.ok()) << boxes.last.message();
         EXPECT_EQ(boxes.shown.empty(), c.named.empty()) << boxes.said();
         for (const auto& part : c.named) EXPECT_TRUE(boxes.named(part)) << part << " in " << boxes.said();

@@ -276,8 +276,7 @@ TEST_F(HeaderWriterTest, EachWriterWritesOnlyItsOwnFieldOverTheBytesItRead) {
             EXPECT_NE(refused.message().find(path), std::string::npos) << refused.message();
             EXPECT_NE(refused.message().find(w.record), std::string::npos) << refused.message();
             EXPECT_EQ(readAll(path), same);  // No: nothing written
-            ASSERT_TRUE(
-                w.save(path, held, 1, platform::WriteIntent::Own.confirming(refused.error())).ok());
+            ASSERT_TRUE(w.save(path, held, 1, platform::WriteIntent::Own.confirming(refused.error())).ok());
             const auto after = readAll(path);
             for (std::size_t i = 0; i < after.size(); ++i)
                 if (i < w.from || i >= w.to) {
@@ -381,7 +380,8 @@ TEST_F(HeaderWriterTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
             place(theirs);
             if (c.readAgain) held = *trackHeaderNow(path);
             const auto boxes = test_support::answerEveryBoxYes(
-                path, [&](const platform::WriteIntent& intent) { return w.save(path, held, c.changes, intent); },
+                path,
+                [&](const platform::WriteIntent& intent) { return w.save(path, held, c.changes, intent); },
                 c.whileAsked ? std::function<void()>([&] { place(c.whileAsked(w, theirs)); })
                              : std::function<void()>());
             ASSERT_TRUE(boxes.last.ok()) << boxes.last.message();
@@ -393,7 +393,8 @@ TEST_F(HeaderWriterTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
             bool written = false;
             for (std::size_t i = 0; i < after.size(); ++i) {
                 if (!mine(i)) {
-                    ASSERT_EQ(after[i], boxes.beforeLast[i]) << "only the user's fields are written, byte " << i;
+                    ASSERT_EQ(after[i], boxes.beforeLast[i])
+                        << "only the user's fields are written, byte " << i;
                 } else {
                     written = written || after[i] != boxes.beforeLast[i];
                 }
