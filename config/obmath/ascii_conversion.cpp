@@ -237,7 +237,11 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
     for (const ColumnMapping& m : mappings) {
         if (!m.converted) continue;
         const auto count = roundedCount(duration, m.period);
-        if (!count) return fail(std::string(kConvertErrorText));
+        if (!count) {
+            return fail(convertError("The column " + m.name + " with a sample every " + seconds(m.period) +
+                                     " over " + seconds(duration) + " gives no count of samples")
+                            .message);
+        }
         samples += *count;
     }
     if (samples > kMostConvertedSamples) {
@@ -251,13 +255,21 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
         if (!m.converted) continue;
         const std::uint64_t count = *roundedCount(duration, m.period);
         const float ratio = m.period / static_cast<float>(interval);
-        if (!(ratio > 0.0f) || !std::isfinite(ratio)) return fail(std::string(kConvertErrorText));
+        if (!(ratio > 0.0f) || !std::isfinite(ratio)) {
+            return fail(convertError("The column " + m.name + " with a sample every " + seconds(m.period) +
+                                     " cannot be taken from rows every " + seconds(interval))
+                            .message);
+        }
         ConvertedColumn out{m.name, m.descriptorIndex, m.period, {}};
         out.samples.resize(static_cast<std::size_t>(count));
         const std::vector<float>& in = input[c];
         for (std::uint64_t j = 0; j < count; ++j) {
             const double at = std::floor(static_cast<double>(j) * static_cast<double>(ratio));
-            if (at < 0 || at >= static_cast<double>(in.size())) return fail(std::string(kConvertErrorText));
+            if (at < 0 || at >= static_cast<double>(in.size())) {
+                return fail(convertError("The column " + m.name + " holds " + std::to_string(in.size()) +
+                                         " values, fewer than its " + std::to_string(count) + " samples need")
+                                .message);
+            }
             out.samples[static_cast<std::size_t>(j)] = in[static_cast<std::size_t>(at)];
         }
         std::vector<float>().swap(input[c]);

@@ -18,6 +18,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/raw_write.h"
 #include "tools/testdata/car_file_writer.h"
+#include "tools/testsupport/answered_boxes.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/save_race.h"
@@ -222,6 +223,88 @@ TEST_F(CarFiles, ASaveGoesOnlyOverTheVersionRead) {
     ASSERT_TRUE(store.SaveCarFile(platform::WriteIntent::Own.confirming(refused.error())).ok());
     ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Mine");
+}
+
+// What a box shows and what its answer covers. A save replaces the whole car file, so a box
+// names the file, never two records. A window opens on the car as last loaded: a change another
+// program made before, the file loaded again since, stays under the user's change to another
+// field. A change made while the box is open is asked about again, and nothing is written until
+// then. A Yes to a file read in part (an older layout converted in memory only) still asks about a
+// change made to it meanwhile.
+TEST_F(CarFiles, EachAnswerCoversExactlyWhatItsBoxShowed) {
+    const auto theySave = [this](const char* driver) {
+        ASSERT_TRUE(testdata::CarFileWriter().names(driver, "", "").write(carFile(2)).ok());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> read;        // the file the program loads
+        std::function<void()> meanwhile;   // another program's save before the user's
+        bool loadAgain;                    // the program loads the file again before the window opens
+        std::function<void()> whileAsked;  // another program's save while the first box is open
+        std::vector<std::string> named;    // what the boxes name, none: no box
+        std::size_t boxes;                 // at least
+        const char* driver;                // in the end
+    } cases[] = {
+        {"changed before the window opened, the file loaded again since: kept",
+         [&] { theySave("Mine"); },
+         [&] { theySave("Theirs"); },
+         true,
+         {},
+         {},
+         0,
+         "Theirs"},
+        {"changed again while the box is open: asked again",
+         [&] { theySave("Mine"); },
+         [&] { theySave("Theirs"); },
+         false,
+         [&] { theySave("Again"); },
+         {"the file"},
+         2,
+         "Mine"},
+        {"read in part, changed meanwhile: Yes to the part read asks about the change",
+         [this] {
+             Bytes old = testdata::oldCarImage("7.0.0");
+             platform::ByteWriter(old, 0x900).i16(1);
+             testdata::putOldLoggingEntry(old, 0, 12, 2, 3);
+             putFile(carFile(2), old);
+             putFile(shared::olderLayoutCopyPath(carFile(2)), Bytes(100, 0x41));
+         },
+         [this] {
+             Bytes theirs = fileBytes(carFile(2));
+             theirs.back() ^= 0x01;
+             test_support::saveMeanwhile(carFile(2), theirs);
+         },
+         false,
+         {},
+         {"part read", "the file"},
+         2,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.read();
+        shared::CarStore store(kVersion);
+        ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
+        c.meanwhile();
+        if (c.loadAgain) {
+            ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
+        }
+        platform::storeText(store.record().TrackName, "Mine too");
+        const auto boxes = test_support::answerEveryBoxYes(
+            carFile(2).string(),
+            [&](const platform::WriteIntent& intent) { return store.SaveCarFile(intent); }, c.whileAsked);
+        ASSERT_TRUE(boxes.last.ok()) << boxes.last.message();
+        EXPECT_GE(boxes.shown.size(), c.boxes) << boxes.said();
+        EXPECT_EQ(boxes.shown.empty(), c.named.empty()) << boxes.said();
+        for (const auto& part : c.named) EXPECT_TRUE(boxes.named(part)) << part << " in " << boxes.said();
+        shared::CarStore back(kVersion);
+        ASSERT_TRUE(back.LoadCarFile(setup(), 2).ok());
+        EXPECT_EQ(platform::fetchText(back.record().TrackName), "Mine too");
+        if (c.driver) {
+            EXPECT_EQ(platform::fetchText(back.record().DriverName), c.driver);
+        }
+        fs::remove(shared::olderLayoutCopyPath(carFile(2)));
+    }
 }
 
 // An OK with nothing changed saves a setup that is what the file holds: the file is left as it

@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -23,6 +25,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/versioned_write.h"
 #include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/answered_boxes.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +84,17 @@ struct Writer {
     std::string recordName;                             // as the refusal names it
     std::function<void(DescriptorWritesTest&)> change;  // the user's change, in memory
     std::function<platform::Status(DescriptorWritesTest&, WriteIntent)> write;
+    // A second record the same window changes in the same write (none: its writes hold one).
+    struct Second {
+        std::uint64_t offset;
+        std::size_t length;
+        std::string recordName;
+        std::function<void(DescriptorWritesTest&)> change;
+    };
+    std::optional<Second> second = std::nullopt;
+    // Whether the window edits a copy kept apart from the table (the car's entries, an outing's
+    // channel), which a read of the file does not replace; else it edits the table as last read.
+    bool copyApart = true;
 };
 
 class DescriptorWriterFamily : public DescriptorWritesTest {
@@ -107,14 +121,29 @@ protected:
              [](DescriptorWritesTest& t, WriteIntent intent) {
                  auto& f = static_cast<DescriptorWriterFamily&>(t);
                  return shared::WriteAnalogDescriptors(f.setup(), f.m_table, f.m_car, intent);
-             }},
+             },
+             Writer::Second{shared::descriptorOffset(13), 128, "descriptor 13 (Oil Press)",
+                            [entry](DescriptorWritesTest& t) {
+                                platform::storeText(entry(t, 13).ChannelName, "Oil Press");
+                                entry(t, 13).LowerScale = -1.0f;
+                            }}},
+            // The outing's copy of the channel is taken when the window changes it, with the
+            // bytes it was made from; the write goes over those.
             {"a channel's settings (analysis)", shared::descriptorOffset(500), 128,
-             "descriptor 500 (Channel 500)", [](DescriptorWritesTest&) {},
+             "descriptor 500 (Channel 500)",
+             [](DescriptorWritesTest& t) {
+                 auto& f = static_cast<DescriptorWriterFamily&>(t);
+                 f.m_copy = f.m_table.Descriptors[500];
+                 f.m_copyAsRead = shared::descriptorBytesAsRead(f.m_table, 500);
+                 f.m_copy.LowerScale = -7.0f;
+             },
              [](DescriptorWritesTest& t, WriteIntent intent) {
                  auto& f = static_cast<DescriptorWriterFamily&>(t);
-                 auto d = f.m_table.Descriptors[500];
-                 if (f.m_changed) d.LowerScale = -7.0f;
-                 return shared::UpdateChannelDescriptor(f.setup(), f.m_table, d, {}, intent);
+                 if (!f.m_changed)
+                     return shared::UpdateChannelDescriptor(f.setup(), f.m_table, f.m_table.Descriptors[500],
+                                                            {}, intent);
+                 return shared::UpdateChannelDescriptor(f.setup(), f.m_table, f.m_copy, {}, intent,
+                                                        f.m_copyAsRead);
              }},
             {"a group name", kNamesAt + 16 * 3, 16, "group name 3 (Group 3)",
              [](DescriptorWritesTest& t) {
@@ -123,7 +152,12 @@ protected:
              [](DescriptorWritesTest& t, WriteIntent intent) {
                  auto& f = static_cast<DescriptorWriterFamily&>(t);
                  return shared::WriteChannelGroups(f.setup(), f.m_table, intent);
-             }},
+             },
+             Writer::Second{kNamesAt + 16 * 4, 16, "group name 4 (Group 4)",
+                            [](DescriptorWritesTest& t) {
+                                static_cast<DescriptorWriterFamily&>(t).m_table.GroupNames[4] = "Engine";
+                            }},
+             false},
         };
     }
     void changeFor(const Writer& w) {
@@ -145,6 +179,8 @@ protected:
         otherProgramWrites(path, kNamesAt + 16 * 8, text16("Theirs"));
     }
     bool m_changed = false;
+    shared::ChannelDescriptor m_copy;
+    std::vector<std::uint8_t> m_copyAsRead;
 };
 
 TEST_F(DescriptorWriterFamily, OtherRecordsChangedMeanwhileAreKept) {
@@ -234,6 +270,108 @@ TEST_F(DescriptorWriterFamily, NothingChangedWritesNothingEvenOverAChangeMadeMea
         ASSERT_TRUE(w.write(*this, WriteIntent::Own).ok());
         EXPECT_EQ(bytes(), theirs);
         EXPECT_EQ(platform::fileStampOf(dsc()), stamp) << "same inode and times";
+    }
+}
+
+// What a box shows and what its answer covers, row by row for every writer: a record another
+// program changed before the window opened, the file read again since (a window's copy goes over
+// the bytes it was made from, so the change is asked about); two records of one write changed
+// meanwhile (one box names both); the record changed again while the box is open (asked again,
+// nothing written until then); a file read in part whose record changed meanwhile (a Yes to the
+// part read still asks about the record). Every box leaves the file as the other program left it,
+// and the last Yes writes only the writer's records.
+TEST_F(DescriptorWriterFamily, EachAnswerCoversExactlyWhatItsBoxShowed) {
+    using test_support::AnsweredBoxes;
+    struct Case {
+        const char* what;
+        std::function<bool(const Writer&)> applies;
+        std::function<void(const Writer&)> open;        // the read, the window's change, the other program's
+        std::function<void(const Writer&)> whileAsked;  // another program's doing while the first box is open
+        std::function<bool(const Writer&, const AnsweredBoxes&)> asked;  // what the boxes had to name
+    };
+    const Case cases[] = {
+        {"the record changed before the window opened, the file read again since",
+         [](const Writer& w) { return w.copyApart; },
+         [this](const Writer& w) {
+             freshWithChangeFor(w);
+             sameRecordChanged(dsc(), w);
+             ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), m_table).ok());
+         },
+         {},
+         [](const Writer& w, const AnsweredBoxes& boxes) { return boxes.named(w.recordName, 0); }},
+        {"two records of the write changed meanwhile",
+         [](const Writer& w) { return w.second.has_value(); },
+         [this](const Writer& w) {
+             freshWithChangeFor(w);
+             w.second->change(*this);
+             sameRecordChanged(dsc(), w);
+             otherProgramWrites(dsc(), w.second->offset + w.second->length - 8,
+                                {'t', 'h', 'e', 'i', 'r', 's', '!', '!'});
+         },
+         {},
+         [](const Writer& w, const AnsweredBoxes& boxes) {
+             return boxes.named(w.recordName, 0) && boxes.named(w.second->recordName, 0);
+         }},
+        {"the record changed again while the box is open", [](const Writer&) { return true; },
+         [this](const Writer& w) {
+             freshWithChangeFor(w);
+             sameRecordChanged(dsc(), w);
+         },
+         [this](const Writer& w) {
+             otherProgramWrites(dsc(), w.offset + w.length - 8, {'a', 'g', 'a', 'i', 'n', '!', '!', '!'});
+         },
+         [](const Writer& w, const AnsweredBoxes& boxes) {
+             return boxes.named(w.recordName, 0) && boxes.named(w.recordName, 1);
+         }},
+        {"read in part, the record changed meanwhile",
+         [](const Writer&) { return true; },
+         [this](const Writer& w) {
+             SetUp();
+             auto withByteAfter = bytes();
+             withByteAfter.push_back(0x1A);
+             ASSERT_TRUE(platform::writeFileAtomically(dsc(), withByteAfter).ok());
+             ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), m_table).ok());
+             ASSERT_TRUE(m_table.State.isPartial());
+             ASSERT_TRUE(shared::BuildCarChannelTable(setup(), m_table, m_car, m_tags, {}).ok());
+             m_changed = false;
+             changeFor(w);
+             sameRecordChanged(dsc(), w);
+         },
+         {},
+         [](const Writer& w, const AnsweredBoxes& boxes) {
+             return boxes.named("part read") && boxes.named(w.recordName);
+         }},
+    };
+    const auto family = writers();
+    for (const Case& c : cases) {
+        for (const Writer& w : family) {
+            if (!c.applies(w)) continue;
+            SCOPED_TRACE(std::string(c.what) + ", " + w.what);
+            c.open(w);
+            const auto boxes = test_support::answerEveryBoxYes(
+                dsc(), [&](const WriteIntent& intent) { return w.write(*this, intent); },
+                c.whileAsked ? std::function<void()>([&] { c.whileAsked(w); }) : std::function<void()>());
+            ASSERT_TRUE(boxes.last.ok()) << boxes.last.message();
+            EXPECT_TRUE(c.asked(w, boxes)) << boxes.said();
+            const auto after = bytes();
+            const auto& theirs = boxes.beforeLast;
+            ASSERT_EQ(after.size(), theirs.size());
+            const auto mine = [&](std::size_t i) {
+                const auto in = [i](std::uint64_t from, std::size_t length) {
+                    return i >= from && i < from + length;
+                };
+                return in(w.offset, w.length) || (w.second && in(w.second->offset, w.second->length));
+            };
+            bool written = false;
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                if (!mine(i)) {
+                    ASSERT_EQ(after[i], theirs[i]) << "Yes writes only the user's records, at " << i;
+                } else {
+                    written = written || after[i] != theirs[i];
+                }
+            }
+            EXPECT_TRUE(written);
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/raw_write.h"
+#include "tools/testsupport/answered_boxes.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -339,6 +340,64 @@ TEST_F(TelemetryPacketsTest, ASaveGoesOnlyOverTheTableItRead) {
         }
         ASSERT_TRUE(confirmed.ok()) << confirmed.message();
         EXPECT_EQ(fileBytes(), withMine);
+    }
+}
+
+// What a box shows and what its answer covers. A save writes one car's table, so one box names
+// one table; the file has no form read in part. Telemetry Setup opens on the file as it is now:
+// a rate another program changed before it opened, the file read again since, is kept by the
+// user's change to another element. A table changed again while the box is open is asked about
+// again, and nothing is written until then.
+TEST_F(TelemetryPacketsTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
+    const fs::path file = m_setup / "MTELEM.DSC";
+    const std::size_t rateOfElement3 = shared::telemetryTableOffset(1) + 4 * 3 + 2;
+    const auto withRate = [&](std::vector<std::uint8_t> bytes, std::uint8_t rate) {
+        bytes[rateOfElement3] = rate;
+        return bytes;
+    };
+    ASSERT_TRUE(save(1, tableOf(10, 6)).ok());
+    ASSERT_TRUE(save(3, tableOf(30, 12)).ok());
+    const auto good = fileBytes();
+    const struct {
+        const char* name;
+        bool readAgain;                        // the program reads the file again before the window opens
+        std::vector<std::uint8_t> whileAsked;  // another program's save while the first box is open
+        std::size_t boxes;                     // each naming the car's table
+        std::uint8_t rate;                     // element 3's rate in the end
+    } cases[] = {
+        {"changed before the window opened, the file read again since: kept", true, {}, 0, 9},
+        {"changed again while the box is open: asked again", false, withRate(good, 7), 2, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(platform::writeFileAtomically(file.string(), good).ok());
+        shared::TelemetryPacketTable mine;
+        ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, mine).ok());
+        test_support::saveMeanwhile(file, withRate(good, 9));
+        if (c.readAgain) {
+            ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, mine).ok());
+        }
+        mine.Elements[0] = {777, 4, 2};
+        const auto boxes = test_support::answerEveryBoxYes(
+            file.string(),
+            [&](const platform::WriteIntent& intent) {
+                return shared::WriteTelemetryPackets(setup(), 1, mine, m_descriptors, intent);
+            },
+            c.whileAsked.empty() ? std::function<void()>() : std::function<void()>([&] {
+                test_support::saveMeanwhile(file, c.whileAsked);
+            }));
+        ASSERT_TRUE(boxes.last.ok()) << boxes.last.message();
+        ASSERT_EQ(boxes.shown.size(), c.boxes) << boxes.said();
+        for (const auto& box : boxes.shown) EXPECT_EQ(box, std::vector<std::string>{"car 1's table"});
+        const auto after = fileBytes();
+        EXPECT_EQ(after[rateOfElement3], c.rate);
+        shared::TelemetryPacketTable back;
+        ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, back).ok());
+        EXPECT_EQ(back.Elements[0].ChannelId, 777);
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if (i < shared::telemetryTableOffset(1) || i >= shared::telemetryTableOffset(2)) {
+                ASSERT_EQ(after[i], boxes.beforeLast[i]) << "only car 1's table is written, byte " << i;
+            }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 #include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/answered_boxes.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::core {
@@ -217,6 +219,123 @@ TEST_F(OutingWrites, AConstantsBlockWriteGoesOnlyOverTheBlockItRead) {
     EXPECT_EQ(refused.code(), ErrorCode::Refused);
     EXPECT_NE(refused.message().find("not the outing's data file"), std::string::npos) << refused.message();
     EXPECT_EQ(now(), other);
+}
+
+// What a box shows and what its answer covers, for the header's fields and for the constants
+// block. A window opens on the outing as it was read: a field another program changed before it
+// opened, the header read again since, stays under the user's change to another field. Two fields
+// of one write changed meanwhile are named in one box; a field (or the block, a single record)
+// changed again while the box is open is asked about again, nothing written until then. Neither
+// has a form read in part: a file that is not the outing's is refused.
+TEST_F(OutingWrites, EachAnswerCoversExactlyWhatItsBoxShowed) {
+    using test_support::AnsweredBoxes;
+    const auto position = static_cast<std::int32_t>(original.size() + 1);
+    const auto asStatus = [](const HeaderProblem& problem) {
+        return problem ? platform::Status(problem.Error) : platform::Status();
+    };
+    const auto block = [](float ratio) { return EncodeOutingConstantsBlock({{"Ratio", ratio}}); };
+    const struct {
+        const char* name;
+        bool constants;   // the constants block, else the header
+        bool readAgain;   // the outing read again before the window opens
+        bool bothFields;  // the user changes the driver and the track, else the driver alone (or the block)
+        std::function<void()> meanwhile;
+        std::function<void()> whileAsked;
+        std::vector<std::vector<std::string>> boxes;
+        const char* driver;  // the driver in the end
+    } cases[] = {
+        {"header: the track changed before the window opened, read again since",
+         false,
+         true,
+         false,
+         [&] { writeMeanwhile(path, kTrack, textField("Theirs")); },
+         {},
+         {},
+         "Mine"},
+        {"header: two fields of the write changed meanwhile",
+         false,
+         false,
+         true,
+         [&] {
+             writeMeanwhile(path, kDriver, textField("Theirs"));
+             writeMeanwhile(path, kTrack, textField("Their track"));
+         },
+         {},
+         {{"the driver", "the track"}},
+         "Mine"},
+        {"header: the field changed again while the box is open",
+         false,
+         false,
+         false,
+         [&] { writeMeanwhile(path, kDriver, textField("Theirs")); },
+         [&] { writeMeanwhile(path, kDriver, textField("Again")); },
+         {{"the driver"}, {"the driver"}},
+         "Mine"},
+        {"constants: the block changed before the window opened, read again since",
+         true,
+         true,
+         false,
+         [&] { writeMeanwhile(path, original.size(), block(7.0f)); },
+         {},
+         {},
+         nullptr},
+        {"constants: the block changed again while the box is open",
+         true,
+         false,
+         false,
+         [&] { writeMeanwhile(path, original.size(), block(7.0f)); },
+         [&] { writeMeanwhile(path, original.size(), block(8.0f)); },
+         {{"the outing constants block"}, {"the outing constants block"}},
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto file = original;
+        const auto ownBlock = block(2.0f);
+        if (c.constants) file.insert(file.end(), ownBlock.begin(), ownBlock.end());
+        ASSERT_TRUE(platform::writeFileAtomically(path, file).ok());
+        auto headerRead = asRead;
+        std::vector<std::uint8_t> blockRead = c.constants ? ownBlock : std::vector<std::uint8_t>{};
+        c.meanwhile();
+        if (c.readAgain) {
+            const auto again = now();
+            headerRead = headerBytesOf(again);
+            blockRead.assign(again.begin() + static_cast<std::ptrdiff_t>(original.size()), again.end());
+        }
+        auto header = *shared::CarConfig::fromBytes(headerRead);
+        platform::storeText(header.DriverName, "Mine");
+        if (c.bothFields) platform::storeText(header.TrackName, "My track");
+        const auto boxes = test_support::answerEveryBoxYes(
+            path,
+            [&](const platform::WriteIntent& intent) {
+                if (c.constants)
+                    return WriteOutingConstantsBlock(path, mark, position, blockRead, {{"Ratio", 4.0f}},
+                                                     intent);
+                return asStatus(WriteDataFileHeader(path, mark, headerRead, header, intent));
+            },
+            c.whileAsked);
+        ASSERT_TRUE(boxes.last.ok()) << boxes.last.message();
+        EXPECT_EQ(boxes.shown, c.boxes) << boxes.said();
+        const auto after = now();
+        ASSERT_EQ(after.size(), boxes.beforeLast.size());
+        if (c.constants) {
+            EXPECT_EQ((**ReadOutingConstantsBlock(path, position))[0].Value, 4.0f);
+            EXPECT_TRUE(std::equal(after.begin(),
+                                   after.begin() + static_cast<std::ptrdiff_t>(original.size()),
+                                   boxes.beforeLast.begin()))
+                << "only the block is written";
+            continue;
+        }
+        EXPECT_EQ(fieldAt(after, kDriver), c.driver);
+        EXPECT_EQ(fieldAt(after, kTrack), c.bothFields ? "My track" : fieldAt(boxes.beforeLast, kTrack));
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            const bool mine =
+                (i >= kDriver && i < kDriver + 16) || (c.bothFields && i >= kTrack && i < kTrack + 16);
+            if (!mine) {
+                ASSERT_EQ(after[i], boxes.beforeLast[i]) << "only the user's fields are written, byte " << i;
+            }
+        }
+    }
 }
 
 // Another copy of the suite writes at a random moment during each save: no save is lost

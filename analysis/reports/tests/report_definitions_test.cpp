@@ -17,6 +17,7 @@
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/file_size_limit.h"
+#include "tools/testsupport/answered_boxes.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::reports {
@@ -523,6 +524,83 @@ TEST_F(DefinitionSaveTest, AFileReadInPartIsKeptUntilTheUserConfirms) {
         SaveReportDefinitions(table, site, platform::WriteIntent::Own.confirming(refused.error())).ok());
     EXPECT_EQ(namesInFile(), (std::vector<std::string>{"R0", "R1 mine", "R2"}));
     EXPECT_EQ(fileBytes(path()).size(), 128u + 3 * 684);
+}
+
+// What a box shows and what its answer covers. Report Setup opens on the file as it is now: a
+// definition another program changed before it opened, the file read again since, is edited as
+// that program left it. A definition changed again while the box is open is asked about again,
+// and nothing is written until then. A Yes to a file read in part still asks about the user's
+// definition another program changed meanwhile.
+TEST_F(DefinitionSaveTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
+    constexpr std::size_t kKindOfR1 = 128 + 684 + 40;
+    const auto withKindOfR1 = [](std::vector<std::uint8_t> bytes, std::uint8_t kind) {
+        bytes[kKindOfR1] = kind;
+        return bytes;
+    };
+    const auto three = definitionFile("Excel Report", 3);
+    const auto cut = definitionFile("Excel Report", 3, 500);
+    const std::string r1 = "the report definition \"R1\"";
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> read;        // the file when the program read it
+        std::vector<std::uint8_t> meanwhile;   // another program's save, before the save
+        bool readAgain;                        // the program reads the file again before the window opens
+        std::vector<std::uint8_t> whileAsked;  // another program's save while the first box is open
+        std::vector<std::string> named;        // what the boxes name, none: no box
+        bool askedAgain;                       // the first box and a later one name the definition
+    } cases[] = {
+        {"changed before the window opened, the file read again since: edited as they left it",
+         three,
+         withKindOfR1(three, 4),
+         true,
+         {},
+         {},
+         false},
+        {"changed again while the box is open: asked again",
+         three,
+         withKindOfR1(three, 4),
+         false,
+         withKindOfR1(three, 3),
+         {r1},
+         true},
+        {"read in part, the definition changed meanwhile: Yes to the part read asks about it",
+         cut,
+         withKindOfR1(cut, 4),
+         false,
+         {},
+         {"part read", r1},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        putFile(path(), c.read);
+        ReportDefinitionTable table;
+        ASSERT_EQ(*ReadReportDefinitions(table, site), DefinitionFileState::Read);
+        test_support::saveMeanwhile(path(), c.meanwhile);
+        if (c.readAgain) {
+            ASSERT_EQ(*ReadReportDefinitions(table, site), DefinitionFileState::Read);
+        }
+        table.Definitions[1].setName("R1 mine");
+        const auto boxes = test_support::answerEveryBoxYes(
+            path(),
+            [&](const platform::WriteIntent& intent) { return SaveReportDefinitions(table, site, intent); },
+            c.whileAsked.empty() ? std::function<void()>() : std::function<void()>([&] {
+                test_support::saveMeanwhile(path(), c.whileAsked);
+            }));
+        ASSERT_TRUE(boxes.last.ok()) << boxes.last.message();
+        EXPECT_EQ(boxes.shown.empty(), c.named.empty()) << boxes.said();
+        for (const auto& part : c.named) EXPECT_TRUE(boxes.named(part)) << part << " in " << boxes.said();
+        if (c.askedAgain) {
+            EXPECT_TRUE(boxes.shown.size() >= 2 && boxes.named(r1, 0) &&
+                        boxes.named(r1, static_cast<int>(boxes.shown.size()) - 1))
+                << boxes.said();
+        }
+        EXPECT_EQ(namesInFile(), (std::vector<std::string>{"R0", "R1 mine", "R2"}));
+        const auto after = fileBytes(path());
+        ASSERT_GT(after.size(), kKindOfR1);
+        EXPECT_EQ(after[kKindOfR1], c.readAgain ? boxes.beforeLast[kKindOfR1] : 1)
+            << "the user's definition as the window showed it";
+    }
 }
 
 TEST_F(DefinitionSaveTest, NothingChangedWritesNothingAndKeepsTheFilesTime) {

@@ -16,6 +16,7 @@
 
 #include "analysis/track/track_header.h"
 #include "platform/core/byte_io.h"
+#include "tools/testsupport/answered_boxes.h"
 #include "tools/testsupport/path_swapper.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -184,23 +185,30 @@ struct HeaderWriter {
     const char* record;     // the field as the refusal names it
     std::size_t from, to;   // the bytes the user's change writes
     std::size_t elsewhere;  // a byte of another writer's field
-    // Saves the user's change (`change` false: the window's OK with nothing changed).
-    std::function<platform::Status(const std::string& path, TrackHeaderBytes& held, bool change,
+    // Saves the user's change to as many of the writer's fields (0: the window's OK with nothing
+    // changed; 2: its field and the second one).
+    std::function<platform::Status(const std::string& path, TrackHeaderBytes& held, int changes,
                                    platform::WriteIntent intent)>
         save;
+    // A second field the same window writes, as the refusal names it, and its bytes; none: the
+    // writer writes one field.
+    const char* secondRecord = nullptr;
+    std::size_t secondFrom = 0, secondTo = 0;
 };
 
 const HeaderWriter kHeaderWriters[] = {
     {"track data", "the comment", 1110, 1142, 1142,
-     [](const std::string& path, TrackHeaderBytes& held, bool change, platform::WriteIntent intent) {
+     [](const std::string& path, TrackHeaderBytes& held, int changes, platform::WriteIntent intent) {
          const TrackDataValues shown = trackDataOf(held);
          TrackDataValues values = shown;
-         if (change) values.Comment = "Wet";
+         if (changes >= 1) values.Comment = "Wet";
+         if (changes >= 2) values.Name = "Vantrel North";
          return WriteTrackData(path, held, shown, values, intent);
-     }},
+     },
+     "the track name", 1142, 1174},
     {"split list", "the split list", 590, 1104, 1110,
-     [](const std::string& path, TrackHeaderBytes& held, bool change, platform::WriteIntent intent) {
-         if (!change) {
+     [](const std::string& path, TrackHeaderBytes& held, int changes, platform::WriteIntent intent) {
+         if (changes == 0) {
              // The list as held goes back: nothing to write.
              platform::ByteReader r(held, 590);
              const std::int16_t count = r.i16();
@@ -246,7 +254,7 @@ TEST_F(HeaderWriterTest, EachWriterWritesOnlyItsOwnFieldOverTheBytesItRead) {
             place(read);
             TrackHeaderBytes held = headerOf(read);
             place(other);
-            ASSERT_TRUE(w.save(path, held, true, platform::WriteIntent::Own).ok());
+            ASSERT_TRUE(w.save(path, held, 1, platform::WriteIntent::Own).ok());
             const auto after = readAll(path);
             EXPECT_EQ(after[w.elsewhere], other[w.elsewhere]);
             for (std::size_t i = 0; i < after.size(); ++i)
@@ -263,13 +271,12 @@ TEST_F(HeaderWriterTest, EachWriterWritesOnlyItsOwnFieldOverTheBytesItRead) {
             auto same = other;
             same[w.from + 2] ^= 0x33;
             place(same);
-            const auto refused = w.save(path, held, true, platform::WriteIntent::Own);
+            const auto refused = w.save(path, held, 1, platform::WriteIntent::Own);
             EXPECT_EQ(refused.code(), platform::ErrorCode::Changed);
             EXPECT_NE(refused.message().find(path), std::string::npos) << refused.message();
             EXPECT_NE(refused.message().find(w.record), std::string::npos) << refused.message();
             EXPECT_EQ(readAll(path), same);  // No: nothing written
-            ASSERT_TRUE(
-                w.save(path, held, true, platform::WriteIntent::Own.confirming(refused.error())).ok());
+            ASSERT_TRUE(w.save(path, held, 1, platform::WriteIntent::Own.confirming(refused.error())).ok());
             const auto after = readAll(path);
             for (std::size_t i = 0; i < after.size(); ++i)
                 if (i < w.from || i >= w.to) {
@@ -293,7 +300,7 @@ TEST_F(HeaderWriterTest, EachWriterWritesOnlyItsOwnFieldOverTheBytesItRead) {
             TrackHeaderBytes held = headerOf(read);
             place(shape.bytes);
             for (const auto& intent : {platform::WriteIntent::Own, platform::confirmingFileNow(path)}) {
-                const auto refused = w.save(path, held, true, intent);
+                const auto refused = w.save(path, held, 1, intent);
                 EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
                 EXPECT_NE(refused.message().find(shape.reason), std::string::npos) << refused.message();
                 EXPECT_EQ(readAll(path), shape.bytes);
@@ -304,9 +311,95 @@ TEST_F(HeaderWriterTest, EachWriterWritesOnlyItsOwnFieldOverTheBytesItRead) {
             place(read);
             TrackHeaderBytes held = headerOf(read);
             const auto time = std::filesystem::last_write_time(path);
-            ASSERT_TRUE(w.save(path, held, false, platform::WriteIntent::Own).ok());
+            ASSERT_TRUE(w.save(path, held, 0, platform::WriteIntent::Own).ok());
             EXPECT_EQ(readAll(path), read);
             EXPECT_TRUE(std::filesystem::last_write_time(path) == time);
+        }
+    }
+}
+
+// What a box shows and what its answer covers, for every writer: the window opens on the map as
+// it is now, so a field another program changed before it opened, the map read again since, is
+// edited as that program left it; two fields of one write changed meanwhile are named in one
+// box; a field changed again while the box is open is asked about again, nothing written until
+// then. The header has no form read in part: a map without a whole header is refused.
+TEST_F(HeaderWriterTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
+    using test_support::AnsweredBoxes;
+    const struct {
+        const char* name;
+        bool (*applies)(const HeaderWriter&);
+        int changes;     // of the writer's fields
+        bool readAgain;  // the map read again before the window opens
+        std::vector<std::uint8_t> (*theirs)(const HeaderWriter&, const std::vector<std::uint8_t>& read);
+        std::vector<std::uint8_t> (*whileAsked)(const HeaderWriter&, const std::vector<std::uint8_t>& theirs);
+        bool (*asked)(const HeaderWriter&, const AnsweredBoxes&);
+    } cases[] = {
+        {"the field changed before the window opened, the map read again since",
+         [](const HeaderWriter&) { return true; }, 1, true,
+         [](const HeaderWriter& w, const std::vector<std::uint8_t>& read) {
+             auto bytes = read;
+             bytes[w.from + 2] ^= 0x33;
+             return bytes;
+         },
+         nullptr, [](const HeaderWriter&, const AnsweredBoxes& boxes) { return boxes.shown.empty(); }},
+        {"two fields of the write changed meanwhile",
+         [](const HeaderWriter& w) { return w.secondRecord != nullptr; }, 2, false,
+         [](const HeaderWriter& w, const std::vector<std::uint8_t>& read) {
+             auto bytes = read;
+             bytes[w.from + 2] ^= 0x33;
+             bytes[w.secondFrom + 2] ^= 0x33;
+             return bytes;
+         },
+         nullptr,
+         [](const HeaderWriter& w, const AnsweredBoxes& boxes) {
+             return boxes.named(w.record, 0) && boxes.named(w.secondRecord, 0);
+         }},
+        {"the field changed again while the box is open", [](const HeaderWriter&) { return true; }, 1, false,
+         [](const HeaderWriter& w, const std::vector<std::uint8_t>& read) {
+             auto bytes = read;
+             bytes[w.from + 2] ^= 0x33;
+             return bytes;
+         },
+         [](const HeaderWriter& w, const std::vector<std::uint8_t>& theirs) {
+             auto bytes = theirs;
+             bytes[w.from + 3] ^= 0x44;
+             return bytes;
+         },
+         [](const HeaderWriter& w, const AnsweredBoxes& boxes) {
+             return boxes.shown.size() == 2 && boxes.named(w.record, 0) && boxes.named(w.record, 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const HeaderWriter& w : kHeaderWriters) {
+            if (!c.applies(w)) continue;
+            SCOPED_TRACE(std::string(c.name) + ", " + w.name);
+            const auto read = sampleMap();
+            place(read);
+            TrackHeaderBytes held = headerOf(read);
+            const auto theirs = c.theirs(w, read);
+            place(theirs);
+            if (c.readAgain) held = *trackHeaderNow(path);
+            const auto boxes = test_support::answerEveryBoxYes(
+                path,
+                [&](const platform::WriteIntent& intent) { return w.save(path, held, c.changes, intent); },
+                c.whileAsked ? std::function<void()>([&] { place(c.whileAsked(w, theirs)); })
+                             : std::function<void()>());
+            ASSERT_TRUE(boxes.last.ok()) << boxes.last.message();
+            EXPECT_TRUE(c.asked(w, boxes)) << boxes.said();
+            const auto after = readAll(path);
+            const auto mine = [&](std::size_t i) {
+                return (i >= w.from && i < w.to) || (c.changes == 2 && i >= w.secondFrom && i < w.secondTo);
+            };
+            bool written = false;
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                if (!mine(i)) {
+                    ASSERT_EQ(after[i], boxes.beforeLast[i])
+                        << "only the user's fields are written, byte " << i;
+                } else {
+                    written = written || after[i] != boxes.beforeLast[i];
+                }
+            }
+            EXPECT_TRUE(written);
         }
     }
 }
