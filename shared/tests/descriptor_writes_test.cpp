@@ -122,7 +122,7 @@ protected:
                  auto& f = static_cast<DescriptorWriterFamily&>(t);
                  return shared::WriteAnalogDescriptors(f.setup(), f.m_table, f.m_car, intent);
              },
-             Writer::Second{shared::descriptorOffset(13), 128, "descriptor 13 (Oil Press)",
+             Writer::Second{shared::descriptorOffset(13), 128, "descriptor 13 (Channel 13)",
                             [entry](DescriptorWritesTest& t) {
                                 platform::storeText(entry(t, 13).ChannelName, "Oil Press");
                                 entry(t, 13).LowerScale = -1.0f;
