@@ -1,6 +1,8 @@
 #include "logpull/ui/dialogs.h"
 
 #include <QDialogButtonBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -174,6 +176,11 @@ CEntOffset::CEntOffset(QWidget* parent) : QDialog(parent) {
     m_edit = addEdit(form, QStringLiteral("Value :"), QStringLiteral("edt1023"), this);
     m_edit->setText(QStringLiteral("0.0"));
     addButtons(this, layout);
+    // Wide enough for the window manager to show the whole title beside its buttons: the box
+    // alone would be narrower.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) * 3 / 2 + 120);
 }
 
 void CEntOffset::accept() {
