@@ -110,6 +110,8 @@ Parsed parse(std::span<const std::uint8_t> bytes) {
     journal.size = in.next<std::uint64_t>();
     const auto count = in.next<std::uint32_t>();
     (void)in.next<std::uint64_t>();  // the head's hash
+    // Each range takes 16 bytes at least: a count beyond the bytes is no journal this suite wrote.
+    if (count > in.remaining() / 16) return kDamaged;
     for (std::uint32_t k = 0; k < count; ++k) {
         Journal::Range range;
         range.offset = in.next<std::uint64_t>();
