@@ -70,11 +70,12 @@ struct RefusedSaves : ::testing::Test {
     shared::CarConfig carOnDisk() const {
         return shared::CarConfig::fromBytes(*platform::readFile(carPath())).value();
     }
-    // Another program saves car 1 under another car name.
-    void otherProgramNamesCar(const char* name) {
-        auto record = carOnDisk();
+    // Another program names the car of the file at `path` (the current car's by default).
+    void otherProgramNamesCar(const char* name, std::string path = {}) {
+        if (path.empty()) path = carPath();
+        auto record = shared::CarConfig::fromBytes(*platform::readFile(path)).value();
         platform::storeText(record.CarName, name);
-        test_support::saveMeanwhile(carPath(), record.toBytes());
+        test_support::saveMeanwhile(path, record.toBytes());
     }
     // Another program saves other units into descriptor k.
     void otherProgramSetsUnits(std::size_t k, std::string units) {
@@ -460,13 +461,7 @@ TEST_F(RefusedSaves, PastingTelemetryWritesBothFilesOrNeither) {
     const std::string packetFile = shared::TelemetryPacketPath(setup);
 
     const PairCase cases[] = {
-        {"No to the car file's box",
-         [&] {
-             auto other = shared::CarConfig::fromBytes(*platform::readFile(car2Path)).value();
-             platform::storeText(other.CarName, "ShellV9");
-             test_support::saveMeanwhile(car2Path, other.toBytes());
-         },
-         Answer::No, "@LCU2"},
+        {"No to the car file's box", [&] { otherProgramNamesCar("ShellV9", car2Path); }, Answer::No, "@LCU2"},
         carFileUnwritable("the car file cannot be written after the packet file was", car2Path, goodCar2,
                           packetFile + " is put back as it was"),
     };
