@@ -144,14 +144,16 @@ frmGroupNames::frmGroupNames(std::array<std::string, shared::kChannelGroupCount>
     place(cancel, 2800, 780, 1200, 375);
     for (const auto& n : names) cboGroup->addItem(qs(n));
     cboGroup->setCurrentIndex(0);
-    cboGroup->lineEdit()->installEventFilter(this);
+    // The box itself takes the keys (its line edit passes its focus on to it); Enter must end
+    // there, before the dialog takes it for OK.
+    cboGroup->installEventFilter(this);
     connect(cboGroup, &QComboBox::activated, this, [this](int index) { m_remembered = index; });
     connect(ok, &QPushButton::clicked, this, &frmGroupNames::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &frmGroupNames::reject);
 }
 
 bool frmGroupNames::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cboGroup->lineEdit() && event->type() == QEvent::KeyPress) {
+    if (watched == cboGroup && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             const QString text = cboGroup->currentText();

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "shared/format_helpers.h"
 #include "shared/ui/channel_pickers.h"
@@ -162,6 +163,73 @@ TEST_F(ChannelForms, PickersFilterAndCancelWithTheCloseBox) {
     cancelled.close();
     EXPECT_FALSE(cancelled.accepted());
     EXPECT_EQ(writes, 1);
+}
+
+// Enter in the name box renames the group shown and keeps the dialog open; the names and the
+// descriptor file change only at OK, so several groups are renamed in one visit.
+TEST_F(ChannelForms, EnterInGroupNamesRenamesTheShownGroupAndOnlyOkWrites) {
+    const auto read = [&] { return platform::readFile(dir.file("CHANNEL.DSC")).value(); };
+    const std::vector<std::uint8_t> fileBefore = read();
+    const auto namesBefore = table.GroupNames;
+    int writes = 0;
+    const auto write = [&] {
+        ++writes;
+        ASSERT_TRUE(shared::WriteChannelGroups(dir.str(), table).ok());
+    };
+    struct Rename {
+        int downs;  // Down arrows from the group shown before
+        const char* typed;
+    };
+    const struct Case {
+        const char* name;
+        std::vector<Rename> renames;
+        bool ok;
+    } cases[] = {
+        {"one rename, Cancel", {{0, "Drivetrain"}}, false},
+        {"three renames, OK", {{0, "Drivetrain"}, {1, "Suspension"}, {3, "Aero"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::frmGroupNames dialog(table.GroupNames, write);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        auto* box = child<QComboBox>(dialog, "cboGroup");
+        box->setFocus();
+        std::array<std::string, shared::kChannelGroupCount> expected = namesBefore;
+        int at = 0;
+        for (const Rename& r : c.renames) {
+            for (int k = 0; k < r.downs; ++k) QTest::keyClick(box, Qt::Key_Down);
+            at += r.downs;
+            ASSERT_EQ(box->currentIndex(), at);
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box, r.typed);
+            QTest::keyClick(box, Qt::Key_Return);
+            expected[static_cast<std::size_t>(at)] = r.typed;
+            EXPECT_TRUE(dialog.isVisible()) << "Enter closed the dialog";
+            EXPECT_EQ(box->itemText(at).toStdString(), r.typed);
+            EXPECT_EQ(box->currentIndex(), at);
+            EXPECT_EQ(box->count(), static_cast<int>(shared::kChannelGroupCount));
+            EXPECT_EQ(writes, 0);
+            EXPECT_EQ(table.GroupNames, namesBefore);
+            EXPECT_EQ(read(), fileBefore);
+        }
+        if (!c.ok) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_FALSE(dialog.accepted());
+            EXPECT_EQ(writes, 0);
+            EXPECT_EQ(table.GroupNames, namesBefore);
+            continue;
+        }
+        QTest::mouseClick(child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(dialog.accepted());
+        EXPECT_EQ(writes, 1);
+        EXPECT_EQ(table.GroupNames, expected);
+        shared::ChannelDescriptorTable reread;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(dir.str(), reread).ok());
+        EXPECT_EQ(reread.GroupNames, expected);
+    }
 }
 
 }  // namespace
