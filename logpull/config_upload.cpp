@@ -133,8 +133,9 @@ bool SendConfiguration(CUsbDevice& device, UserPrompts& prompts, platform::Setti
         prompts.message("Failed to read header.");
         return false;
     }
+    // Sending over logged data loses it: Enter keeps it.
     if (!afterDownload && header.LoggedTime != 0 &&
-        !prompts.askYesNo("LCU contains data. Do you want to continue ?")) {
+        !prompts.askYesNo("LCU contains data. Do you want to continue ?", DefaultAnswer::No)) {
         return false;
     }
     if (auto st = LayOutLoggingTable(record, header.MemorySizeCode); !st) {
@@ -162,7 +163,8 @@ bool OnSendConfig(CUsbDevice& device, UserPrompts& prompts, platform::SettingsSt
         prompts.message("LCU is off-line");
         return false;
     }
-    if (device.IsLogging() && !prompts.askYesNo("Logging in progress. Do you want to continue ?")) {
+    if (device.IsLogging() &&
+        !prompts.askYesNo("Logging in progress. Do you want to continue ?", DefaultAnswer::Yes)) {
         return false;
     }
     if (!ReadCarFile(store, device.serialNumber(), car)) {

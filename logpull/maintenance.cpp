@@ -39,7 +39,8 @@ bool InitializeLcu(CUsbDevice& device, UserPrompts& prompts, std::uint16_t numbe
 
 bool ResetLogbook(CUsbDevice& device, UserPrompts& prompts, const platform::LocalTime& now) {
     if (!requireOnLine(device, prompts, "LCU is off-line.")) return false;
-    if (!prompts.askYesNo("Reset engine logbook. Do you want to continue ?")) return false;
+    if (!prompts.askYesNo("Reset engine logbook. Do you want to continue ?", DefaultAnswer::Yes))
+        return false;
     shared::CarConfig header{};
     bool ok = ReadHeader(device, header);
     if (ok) {
@@ -103,7 +104,8 @@ bool WriteSessionData(CUsbDevice& device, UserPrompts& prompts, const SessionBlo
 
 bool ExtractSetup(CUsbDevice& device, UserPrompts& prompts, const std::string& path) {
     if (!requireOnLine(device, prompts, "LCU is off-line.")) return false;
-    if (!prompts.askYesNo("Extract logger setup. Do you want to continue ?")) return false;
+    if (!prompts.askYesNo("Extract logger setup. Do you want to continue ?", DefaultAnswer::Yes))
+        return false;
     shared::CarConfig header{};
     if (!ReadHeader(device, header)) {
         prompts.message("Failed to read header");

@@ -7,13 +7,15 @@
 namespace logpull {
 
 enum class MessageIcon { Exclamation, Information };
+/// The answer of a question that Enter gives.
+enum class DefaultAnswer { Yes, No };
 
 class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
     virtual void message(const std::string& text, MessageIcon icon = MessageIcon::Exclamation) = 0;
-    /// True for Yes.
-    virtual bool askYesNo(const std::string& text) = 0;
+    /// True for Yes. A question whose Yes can lose data has No as its default.
+    virtual bool askYesNo(const std::string& text, DefaultAnswer byDefault) = 0;
 };
 
 }  // namespace logpull

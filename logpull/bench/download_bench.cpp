@@ -43,7 +43,7 @@ constexpr double kUsbFullSpeedBytesPerSecond = 19.0 * 64.0 * 1000.0;
 class SilentPrompts : public logpull::UserPrompts {
 public:
     void message(const std::string&, logpull::MessageIcon) override {}
-    bool askYesNo(const std::string&) override { return true; }
+    bool askYesNo(const std::string&, logpull::DefaultAnswer) override { return true; }
 };
 
 class NoProgress : public logpull::DownloadProgress {

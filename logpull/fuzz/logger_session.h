@@ -29,7 +29,7 @@ inline constexpr std::uint16_t kSerial = 1234;
 class SilentPrompts final : public logpull::UserPrompts {
 public:
     void message(const std::string&, logpull::MessageIcon) override {}
-    bool askYesNo(const std::string&) override { return true; }
+    bool askYesNo(const std::string&, logpull::DefaultAnswer) override { return true; }
 };
 
 class SilentProgress final : public logpull::DownloadProgress {

@@ -152,6 +152,7 @@ TEST_F(SendConfigurationTest, FromTheCommandTheLapBaseIsKeptAndQualifyingOnlyWhe
     ASSERT_TRUE(SendConfiguration(*device, prompts, *store, record, false));
     ASSERT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(prompts.questions[0], "LCU contains data. Do you want to continue ?");
+    EXPECT_EQ(prompts.defaults[0], DefaultAnswer::No) << "Enter would send over the logged data";
     const shared::CarConfig sent = logger.headerCopy();
     EXPECT_EQ(sent.LapNumber, 12);
     EXPECT_EQ(sent.EngineLogbookTotals[1], 1000);

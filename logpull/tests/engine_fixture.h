@@ -33,8 +33,9 @@ public:
         messages.push_back(text);
         icons.push_back(icon);
     }
-    bool askYesNo(const std::string& text) override {
+    bool askYesNo(const std::string& text, DefaultAnswer byDefault) override {
         questions.push_back(text);
+        defaults.push_back(byDefault);
         if (answers.empty()) return true;
         const bool a = answers.front();
         answers.pop_front();
@@ -43,6 +44,7 @@ public:
     std::vector<std::string> messages;
     std::vector<MessageIcon> icons;
     std::vector<std::string> questions;
+    std::vector<DefaultAnswer> defaults;
     std::deque<bool> answers;
 };
 

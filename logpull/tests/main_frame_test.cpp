@@ -99,6 +99,31 @@ QAction* menuAction(QWidget& window, const QString& text) {
     return nullptr;
 }
 
+// Send Config over a logger that holds data asks first, and Enter (the box's default) keeps the
+// data: nothing is sent until Yes is pressed.
+TEST_F(MainFrameTest, SendConfigOverLoggedDataDefaultsToKeepingTheData) {
+    ASSERT_TRUE(app->settings().saveString(s::registrationSection(1), "Serial", "1234"));
+    logger.setLoggedTime(2000);
+    frame->start();
+    frame->onTimer();
+    frame->onTimer();
+    const std::vector<std::uint8_t> held = logger.header();
+    const std::size_t earlier = messages.requests().size();
+    menuAction(*frame, "Send &Config")->trigger();  // the box answered as Enter answers it
+    ASSERT_EQ(messages.requests().size(), earlier + 1);
+    const platform::ui::MessageRequest asked = messages.requests().back();
+    EXPECT_EQ(asked.text, "LCU contains data. Do you want to continue ?");
+    EXPECT_EQ(asked.buttons, platform::ui::Buttons::YesNo);
+    EXPECT_EQ(platform::ui::defaultAnswer(asked.buttons, asked.defaultButton), platform::ui::Answer::No);
+    EXPECT_EQ(logger.header(), held) << "Enter sent the configuration over the logged data";
+
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    menuAction(*frame, "Send &Config")->trigger();
+    ASSERT_EQ(messages.requests().size(), earlier + 3);
+    EXPECT_EQ(messages.requests().back().text, "LCU configuration successfully updated.");
+    EXPECT_NE(logger.header(), held);
+}
+
 TEST_F(MainFrameTest, PasswordEntryIsNotKeptForTheNextCommand) {
     answerDialog("QWELBRIX", true);
     frame->OnPassword();
@@ -153,7 +178,7 @@ private:
 // A save over a file that is not the version this run read (one it never read, one it found
 // unusable) replaces it only through the one box that names the file: No keeps the file, and the
 // save dialog open for another name, except in the save the close offers (a run on held settings
-// knows no workspace), where No ends the save and the program; Yes replaces it.
+// knows no workspace), where No ends the save and the program stays; Yes replaces it.
 TEST_F(MainFrameTest, ASaveOverAFileThisRunDidNotReadAsksFirst) {
     const ScopedInstallFolder home(dir);
     WorkspaceFile older;
@@ -219,6 +244,7 @@ TEST_F(MainFrameTest, ASaveOverAFileThisRunDidNotReadAsksFirst) {
             if (answer == platform::ui::Answer::No) {
                 EXPECT_EQ(stayedOpen, !c.exitWithoutAName);
                 EXPECT_EQ(now, before);
+                EXPECT_TRUE(frame->isVisible()) << "the monitor window was lost";
             } else {
                 EXPECT_FALSE(stayedOpen);
                 ASSERT_EQ(now.size(), kWorkspaceSize);
@@ -227,6 +253,54 @@ TEST_F(MainFrameTest, ASaveOverAFileThisRunDidNotReadAsksFirst) {
                 EXPECT_EQ(windowName(saved.windows[0].name), "Brakes");
             }
         }
+    }
+}
+
+// File > Exit with monitor windows that no workspace file holds offers the save dialog; its Cancel
+// takes the Exit back: the program stays with its windows and writes nothing, and a later Exit
+// saves them. With no monitor window there is nothing to lose and Cancel still ends the program.
+TEST_F(MainFrameTest, CancellingTheSaveAtExitKeepsTheProgramWithItsMonitors) {
+    const ScopedInstallFolder home(dir);
+    const fs::path path = dir / "Settings.nsb";
+    for (const bool withMonitor : {true, false}) {
+        SCOPED_TRACE(withMonitor ? "a monitor window open" : "no monitor window");
+        frame.reset();
+        app->clearWorkspace();
+        ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kMonitor, ""));  // no workspace to load
+        fs::remove(path);
+        frame = std::make_unique<CMainFrame>(*app);
+        frame->start();
+        if (withMonitor) frame->openMonitor()->setWindowName("Brakes");
+        const auto rows = test_support::settingsRows((dir / "settings.db").string());
+        bool offered = false;
+        withNextDialog([&](QDialog* dialog) {
+            offered = qobject_cast<QFileDialog*>(dialog) != nullptr;
+            dialog->reject();
+        });
+        menuAction(*frame, "E&xit")->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(offered) << "no save dialog at Exit";
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_TRUE(messages.requests().empty());
+        if (!withMonitor) {
+            EXPECT_FALSE(frame->isVisible());
+            continue;
+        }
+        ASSERT_TRUE(frame->isVisible()) << "Cancel ended the program";
+        EXPECT_FALSE(app->closing());
+        ASSERT_EQ(frame->childFrames().size(), 1u);
+        EXPECT_EQ(frame->childFrames()[0]->windowName(), "Brakes");
+        EXPECT_EQ(test_support::settingsRows((dir / "settings.db").string()), rows);
+
+        // The next Exit saves the set-up under the name offered and ends the program.
+        withNextDialog([](QDialog* dialog) { dialog->accept(); });
+        menuAction(*frame, "E&xit")->trigger();
+        EXPECT_FALSE(frame->isVisible());
+        ASSERT_TRUE(fs::exists(path));
+        WorkspaceFile saved;
+        saved.readOver(*platform::readFile(path.string()));
+        EXPECT_EQ(saved.recordCount, 1u);
+        EXPECT_EQ(windowName(saved.windows[0].name), "Brakes");
     }
 }
 

@@ -64,6 +64,7 @@ public:
     const std::string& dataFilePath() const { return m_dataFilePath; }
     /// Set while the program is closing, so that a download between regions stops.
     void setClosing() { m_closing = true; }
+    bool closing() const { return m_closing; }
 
     // Commands.
     void DownloadOuting();

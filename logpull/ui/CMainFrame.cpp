@@ -562,7 +562,9 @@ void CMainFrame::OnCloseWorkspace() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    m_app.setClosing();
+    // A close after a termination request goes through whatever the save dialog is answered;
+    // the user's own Exit can still be taken back.
+    const bool userClose = !m_app.closing();
     // Closing writes the workspace as Save does, but only over the version of the file that was
     // read: the close is the program's own doing, not the user's. A name chosen in the save
     // dialog was confirmed there.
@@ -572,9 +574,21 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     } else if (const auto intent = chooseSavePath(true)) {
         m_app.WriteSettingsFile(m_app.workspacePath(), *intent);
         setWorkspaceTitle();
+    } else if (userClose && hasMonitorWindows()) {
+        // The save dialog was cancelled (or its file not to be replaced) with monitor windows
+        // open that no file holds: the program stays, and their set-up with it.
+        event->ignore();
+        return;
     }
+    m_app.setClosing();
     saveWindowState();
     event->accept();
+}
+
+bool CMainFrame::hasMonitorWindows() const {
+    const auto frames = childFrames();
+    return std::any_of(frames.begin(), frames.end(),
+                       [](CChildFrame* f) { return qobject_cast<CMonitorView*>(f->view()) != nullptr; });
 }
 
 void CMainFrame::saveWindowState() {

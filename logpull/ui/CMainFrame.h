@@ -43,6 +43,8 @@ public:
     void start();
 
     std::vector<CChildFrame*> childFrames() const;
+    /// Whether a monitor window is open (a set-up that a workspace file can hold).
+    bool hasMonitorWindows() const;
     CChildFrame* activeChildFrame() const;
     void activateChildFrame(CChildFrame* frame);
     CChildFrame* openMonitor(const QString& name = QStringLiteral("Monitor"));

@@ -16,9 +16,11 @@ void QtPrompts::message(const std::string& text, MessageIcon icon) {
                          QStringLiteral("Logpull"));
 }
 
-bool QtPrompts::askYesNo(const std::string& text) {
-    return platform::ui::msgBox(QString::fromStdString(text), Buttons::YesNo, Icon::Question,
-                                QStringLiteral("Logpull")) == Answer::Yes;
+bool QtPrompts::askYesNo(const std::string& text, DefaultAnswer byDefault) {
+    return platform::ui::msgBox(
+               QString::fromStdString(text), Buttons::YesNo, Icon::Question, QStringLiteral("Logpull"),
+               byDefault == DefaultAnswer::No ? platform::ui::DefaultButton::Second
+                                              : platform::ui::DefaultButton::First) == Answer::Yes;
 }
 
 }  // namespace logpull::ui

@@ -8,7 +8,7 @@ namespace logpull::ui {
 class QtPrompts final : public UserPrompts {
 public:
     void message(const std::string& text, MessageIcon icon = MessageIcon::Exclamation) override;
-    bool askYesNo(const std::string& text) override;
+    bool askYesNo(const std::string& text, DefaultAnswer byDefault) override;
 };
 
 }  // namespace logpull::ui
