@@ -71,16 +71,16 @@ BandedWalk walkBandedLap(const core::TrackState& track, core::FolderRecord& fold
     return BandedWalk::Complete;
 }
 
-bool DrawTrackBanded(platform::ui::DrawSurface& picture, core::TrackState& track, core::FolderRecord& folder,
-                     std::int16_t slot, std::int16_t channel, const core::UserOptions& options) {
-    const auto started = startTrackPicture(picture, track);
-    if (!started) return false;
-    const TrackFit fit = *started;
+BandedWalk drawBandedLine(platform::ui::DrawSurface& picture, const core::TrackState& track,
+                          const TrackFit& fit, core::FolderRecord& folder, std::int16_t slot,
+                          std::int16_t channel, const core::UserOptions& options, int widthPixels,
+                          std::optional<SurfacePoint>* last) {
     SurfacePoint position;
+    bool reached = false;
     bool penDown = false;
     std::vector<platform::ui::PixelPoint> run;
     platform::ui::ColorValue runColour = 0;
-    picture.setDrawWidth(4);
+    picture.setDrawWidth(widthPixels);
     const auto flush = [&] {
         if (run.size() > 1) {
             picture.setForeColor(runColour);
@@ -90,7 +90,10 @@ bool DrawTrackBanded(platform::ui::DrawSurface& picture, core::TrackState& track
     // A sample that reaches no point goes on from the place of the one before.
     const BandedWalk walk =
         walkBandedLap(track, folder, slot, channel, [&](std::optional<std::int32_t> point, float value) {
-            if (point) position = surfacePoint(fit, track.TrackPoints[static_cast<std::size_t>(*point)]);
+            if (point) {
+                position = surfacePoint(fit, track.TrackPoints[static_cast<std::size_t>(*point)]);
+                reached = true;
+            }
             const platform::ui::PixelPoint pixel{devicePixel(position.X), devicePixel(position.Y)};
             const platform::ui::ColorValue colour = GetBandColor(options, value);
             if (!penDown) {
@@ -110,6 +113,16 @@ bool DrawTrackBanded(platform::ui::DrawSurface& picture, core::TrackState& track
         });
     flush();
     picture.setDrawWidth(1);
+    if (last && reached) *last = position;
+    return walk;
+}
+
+bool DrawTrackBanded(platform::ui::DrawSurface& picture, core::TrackState& track, core::FolderRecord& folder,
+                     std::int16_t slot, std::int16_t channel, const core::UserOptions& options) {
+    const auto started = startTrackPicture(picture, track);
+    if (!started) return false;
+    const TrackFit fit = *started;
+    const BandedWalk walk = drawBandedLine(picture, track, fit, folder, slot, channel, options, 4);
     if (walk == BandedWalk::NoData) return true;
     if (walk == BandedWalk::Stopped) return false;
     drawStartLine(picture, track, fit.OffsetX, fit.OffsetY);

@@ -9,6 +9,7 @@
 #include "analysis/core/options.h"
 #include "analysis/core/outing_records.h"
 #include "analysis/core/track_state.h"
+#include "analysis/track/track_scale.h"
 #include "platform/ui/draw_surface.h"
 
 namespace analysis::track {
@@ -38,6 +39,15 @@ enum class BandedWalk {
 BandedWalk walkBandedLap(const core::TrackState& track, core::FolderRecord& folder, std::int16_t slot,
                          std::int16_t channel,
                          const std::function<void(std::optional<std::int32_t> point, float value)>& visit);
+
+/// The banded lap as the line of the track drawing, `widthPixels` wide: the walk's places joined
+/// in one device polyline per run of one band colour, each stretch in the colour of the value at
+/// its end; a sample that reaches no point goes on from the place before. `last` gets the place
+/// of the last point reached, when one was.
+BandedWalk drawBandedLine(platform::ui::DrawSurface& picture, const core::TrackState& track,
+                          const TrackFit& fit, core::FolderRecord& folder, std::int16_t slot,
+                          std::int16_t channel, const core::UserOptions& options, int widthPixels,
+                          std::optional<SurfacePoint>* last = nullptr);
 
 /// DrawTrackBanded: clears the picture, draws the grid, fits the track to it (kept in the
 /// track's scale and offsets) and draws lap `CurrentLap` of outing `slot` along the track, one

@@ -81,20 +81,6 @@ std::optional<std::int32_t> firstPointAtDistance(const core::TrackState& track, 
     return std::nullopt;
 }
 
-void drawTrackSquares(platform::ui::DrawSurface& picture, const core::TrackState& track, const TrackFit& fit,
-                      double side, const TrackColours& colours,
-                      std::optional<platform::ui::ColorValue> single) {
-    const std::int32_t count =
-        std::min<std::int32_t>(track.TrackPointCount, static_cast<std::int32_t>(track.TrackPoints.size()));
-    for (std::int32_t i = 0; i < count; ++i) {
-        const core::TrackPoint& point = track.TrackPoints[static_cast<std::size_t>(i)];
-        const SurfacePoint p = surfacePoint(fit, point);
-        const platform::ui::ColorValue colour =
-            single ? *single : (point.InTurn != 0 ? colours.Turns : colours.Straights);
-        picture.Box(p.X, p.Y, p.X + side, p.Y + side, colour, true);
-    }
-}
-
 namespace {
 
 // The direction from the track line out of the turn at a point: away from the middle of the

@@ -2,8 +2,8 @@
 // Drawing the loaded track on a picture in twips: the background grid, the outline in the
 // colours of straights and turns (one device polyline per run of one colour), the start line,
 // the turn numbers and the split marks; and the inverted cross that marks the car's place.
-// The track map services' drawing (`DrawTrack`), the track map window and the track report
-// draw with these pieces.
+// The track map services' drawing (`DrawTrack`), the track map window, the track report and
+// every printout of the track draw with these pieces.
 
 #include <cstdint>
 #include <optional>
@@ -30,11 +30,6 @@ void drawTrackOutline(platform::ui::DrawSurface& picture, const core::TrackState
 /// The black start line, 250 twips long at the track's heading less 90 degrees, centred on
 /// (x, y): the surface place of the track's origin, or of its last point.
 void drawStartLine(platform::ui::DrawSurface& picture, const core::TrackState& track, double x, double y);
-/// A filled square of `side` twips, its top left on the point, at each point 0 .. count - 1:
-/// in the colour of turns or straights, or all in `single` when given.
-void drawTrackSquares(platform::ui::DrawSurface& picture, const core::TrackState& track, const TrackFit& fit,
-                      double side, const TrackColours& colours,
-                      std::optional<platform::ui::ColorValue> single = std::nullopt);
 /// The turn numbers of segments 0 .. `lastSegment` (odd segments only), each beside the first
 /// point, searching on from the previous segment's, that reaches the segment's middle (a segment
 /// no point reaches takes the place used last): outside the bend, the number's nearest edge

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/print/graphs/print_frame.h"
+#include "analysis/track/track_drawing.h"
 #include "analysis/track/track_scale.h"
 #include "platform/core/number_rules.h"
 
@@ -13,8 +14,8 @@ namespace analysis::print::graphs {
 
 namespace {
 
-// Side of the square of a track point, twips.
-constexpr double kPointSize = 8;
+// The inset's track line, pixels.
+constexpr int kInsetLineWidth = 2;
 // Half the length of the marker line through the last point, twips.
 constexpr double kMarkerHalf = 125;
 // The quarter turn the marker line is turned by, as the drawing has always used it.
@@ -34,24 +35,26 @@ void PrintTrackInset(const plot::PlotContext& context, platform::ui::DrawSurface
         return;
     const double left = page.Width() - options.PrintRightLegend - kInsetWidth;
     const double top = page.Height() - options.PrintBottomLegend + kInsetBelowPlot;
-    const float scale = track.TrackScale;
+    // The track's fit moved into the box on the page.
+    const track::TrackFit fit{track.TrackScale, track.TrackOffsetX + roundTwips(left),
+                              track.TrackOffsetY + roundTwips(top)};
     const auto xOf = [&](const core::TrackPoint& p) {
-        return left + static_cast<double>(p.PointX * scale) + track.TrackOffsetX;
+        return static_cast<double>(track::surfacePoint(fit, p).X);
     };
     const auto yOf = [&](const core::TrackPoint& p) {
-        return top + static_cast<double>(p.PointY * scale) + track.TrackOffsetY;
+        return static_cast<double>(track::surfacePoint(fit, p).Y);
     };
     const auto count = static_cast<std::size_t>(std::max<std::int32_t>(
         0,
         std::min<std::int32_t>(track.TrackPointCount, static_cast<std::int32_t>(track.TrackPoints.size()))));
+    // The track as the windows draw it, one line.
+    track::drawTrackOutline(page, track, fit, kInsetLineWidth,
+                            {options.ColorOfTurns, options.ColorOfStraights});
     double x = 0;
     double y = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const core::TrackPoint& p = track.TrackPoints[i];
-        x = xOf(p);
-        y = roundTwips(yOf(p));
-        page.Box(x, y, x + kPointSize, y + kPointSize,
-                 p.InTurn != 0 ? options.ColorOfTurns : options.ColorOfStraights, true);
+    if (count > 0) {
+        x = xOf(track.TrackPoints[count - 1]);
+        y = yOf(track.TrackPoints[count - 1]);
     }
     page.setDrawWidth(kPrintLineWidth);
     const double dx = kMarkerHalf * std::cos(track.TrackRotation - kQuarterTurn);

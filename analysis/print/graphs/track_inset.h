@@ -1,7 +1,7 @@
 #pragma once
 // The printed track inset: a small map of the loaded track in the band under the plotting
-// area, right-aligned with it: every track point as a small square in the colour of turns or
-// straights, a short black marker line through the last point, and the turn numbers.
+// area, right-aligned with it: the track as one line in the colours of turns and straights, a
+// short black marker line through the last point, and the turn numbers.
 
 #include "analysis/plot/plot_context.h"
 #include "platform/ui/draw_surface.h"

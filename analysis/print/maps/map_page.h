@@ -42,7 +42,11 @@ std::optional<track::TrackFit> fitTrackToPage(core::TrackState& track, const Pag
 void printHeadingMark(platform::ui::DrawSurface& page, const core::TrackState& track,
                       const track::TrackFit& fit);
 
-/// Side of the square at each track point, and the turn numbers' offset from their point.
-inline constexpr double kPointSquare = 75;
+/// The printed track: one line through the points, as wide as the track windows draw it.
+inline constexpr int kPrintedTrackWidth = 4;
+/// Room kept around the printed track line, twips: labels stand that far clear of it.
+inline constexpr double kTrackRoom = 75;
+/// The turn numbers' distance from their point, twips.
+inline constexpr double kTurnNumberClearance = 2 * kTrackRoom;
 
 }  // namespace analysis::print::maps

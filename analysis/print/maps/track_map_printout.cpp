@@ -41,9 +41,9 @@ void PrintTrackMap(platform::ui::DrawSurface& page, const plot::PlotContext& con
         });
     }
     if (fit) {
-        track::drawTrackSquares(page, track, *fit, kPointSquare, {}, kBlack);
+        track::drawTrackOutline(page, track, *fit, kPrintedTrackWidth, {}, kBlack);
         page.setForeColor(kBlack);
-        track::drawTurnNumbers(page, track, *fit, track.TrackSegmentCount - 1, 2 * kPointSquare);
+        track::drawTurnNumbers(page, track, *fit, track.TrackSegmentCount - 1, kTurnNumberClearance);
         printHeadingMark(page, track, *fit);
     }
     page.setDrawWidth(2);

@@ -72,36 +72,26 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
                                       "The track map has no extent to print");
     }
 
-    // The heading mark stands at the last square drawn.
-    std::optional<track::SurfacePoint> lastSquare;
-    const auto square = [&](const core::TrackPoint& point, platform::ui::ColorValue colour) {
-        const track::SurfacePoint p = track::surfacePoint(*fit, point);
-        page.Box(p.X, p.Y, p.X + kPointSquare, p.Y + kPointSquare, colour, true);
-        lastSquare = p;
-    };
+    // The track as the window draws it, one line; the heading mark stands at its last place.
+    std::optional<track::SurfacePoint> last;
     if (folderOptions.DoBanding == 0) {
+        track::drawTrackOutline(page, track, *fit, kPrintedTrackWidth,
+                                {options.ColorOfTurns, options.ColorOfStraights});
         const std::int32_t count = std::min<std::int32_t>(
             track.TrackPointCount, static_cast<std::int32_t>(track.TrackPoints.size()));
-        for (std::int32_t k = 0; k < count; ++k) {
-            const core::TrackPoint& point = track.TrackPoints[static_cast<std::size_t>(k)];
-            square(point, point.InTurn != 0 ? options.ColorOfTurns : options.ColorOfStraights);
-        }
+        if (count > 0)
+            last = track::surfacePoint(*fit, track.TrackPoints[static_cast<std::size_t>(count - 1)]);
     } else {
         const std::int16_t channel = plot::FindChannel(session, session.CurrentFolder, session.CurrentOuting,
                                                        folderOptions.BandChannel);
-        // The same walk as the window's banded track: a sample that reaches no point has no square.
         if (channel >= 0)
-            (void)track::walkBandedLap(track, context.folder(), session.CurrentOuting, channel,
-                                       [&](std::optional<std::int32_t> point, float value) {
-                                           if (point)
-                                               square(track.TrackPoints[static_cast<std::size_t>(*point)],
-                                                      track::GetBandColor(options, value));
-                                       });
+            (void)track::drawBandedLine(page, track, *fit, context.folder(), session.CurrentOuting, channel,
+                                        options, kPrintedTrackWidth, &last);
     }
     page.setForeColor(kBlack);
-    track::drawTurnNumbers(page, track, *fit, track.TrackSegmentCount - 1, 2 * kPointSquare);
+    track::drawTurnNumbers(page, track, *fit, track.TrackSegmentCount - 1, kTurnNumberClearance);
     page.setDrawWidth(2);
-    if (lastSquare) track::drawStartLine(page, track, lastSquare->X, lastSquare->Y);
+    if (last) track::drawStartLine(page, track, last->X, last->Y);
     printTitle();
 
     if (folderOptions.DoBanding != 0) {
@@ -149,18 +139,18 @@ void PrintTrackReportLabels(platform::ui::DrawSurface& page, const TrackReportWi
     const auto& positions = window.Labels.LabelPos;
     const auto& labels = window.Labels.Labels;
     const auto pageX = [&](std::int32_t units) {
-        return units * static_cast<double>(fit.Scale) + fit.OffsetX + kPointSquare;
+        return units * static_cast<double>(fit.Scale) + fit.OffsetX + kTrackRoom;
     };
     const auto pageY = [&](std::int32_t units) {
-        return platform::roundHalfEven(units * static_cast<double>(fit.Scale) + fit.OffsetY + kPointSquare);
+        return platform::roundHalfEven(units * static_cast<double>(fit.Scale) + fit.OffsetY + kTrackRoom);
     };
     // The labels the report placed stand clear of the printed track and of each other at the
     // page's scale; the places the user gave stay.
-    const auto outline = track::trackOutline(track, fit, kPointSquare / 2.0);
-    const double middleX = fit.Scale * ((static_cast<double>(track.TrackMaxX) + track.TrackMinX) / 2) +
-                           fit.OffsetX + kPointSquare;
-    const double middleY = fit.Scale * ((static_cast<double>(track.TrackMaxY) + track.TrackMinY) / 2) +
-                           fit.OffsetY + kPointSquare;
+    const auto outline = track::trackOutline(track, fit);
+    const double middleX =
+        fit.Scale * ((static_cast<double>(track.TrackMaxX) + track.TrackMinX) / 2) + fit.OffsetX + kTrackRoom;
+    const double middleY =
+        fit.Scale * ((static_cast<double>(track.TrackMaxY) + track.TrackMinY) / 2) + fit.OffsetY + kTrackRoom;
     struct PlacedLabel {
         track::LabelBox Box;
         double AnchorX;
@@ -181,12 +171,12 @@ void PrintTrackReportLabels(platform::ui::DrawSurface& page, const TrackReportWi
                                    : LabelSize{page.TextWidth(caption), page.TextHeight(caption)};
         track::LabelBox box{pageX(pos.LabelX), pageY(pos.LabelY), 1.1 * size.Width, size.Height};
         if (!pos.Kept) {
-            // The printed line is a row of squares: a square's room more around the box.
-            const track::LabelBox wide{box.Left - kPointSquare, box.Top - kPointSquare,
-                                       box.Width + 2 * kPointSquare, box.Height + 2 * kPointSquare};
+            // The room of the printed line more around the box.
+            const track::LabelBox wide{box.Left - kTrackRoom, box.Top - kTrackRoom,
+                                       box.Width + 2 * kTrackRoom, box.Height + 2 * kTrackRoom};
             const track::LabelBox clear = track::clearOfTrack(wide, middleX, middleY, outline, placed);
-            box.Left = clear.Left + kPointSquare;
-            box.Top = clear.Top + kPointSquare;
+            box.Left = clear.Left + kTrackRoom;
+            box.Top = clear.Top + kTrackRoom;
         }
         placed.push_back(box);
         shown.push_back(

@@ -25,11 +25,11 @@ platform::Status PrintTrackSplits(platform::ui::DrawSurface& page, core::Analysi
     if (!fit)
         return platform::Status::fail(platform::ErrorCode::OutOfRange,
                                       "The track map has no extent to print");
-    track::drawTrackSquares(page, track, *fit, kPointSquare,
+    track::drawTrackOutline(page, track, *fit, kPrintedTrackWidth,
                             {session.Options.ColorOfTurns, session.Options.ColorOfStraights});
     page.setForeColor(kBlack);
     if (track.TrackSegmentCount >= 2)
-        track::drawTurnNumbers(page, track, *fit, track.TrackSegmentCount - 1, 2 * kPointSquare);
+        track::drawTurnNumbers(page, track, *fit, track.TrackSegmentCount - 1, kTurnNumberClearance);
     printHeadingMark(page, track, *fit);
     // Every split entry, the lap start and the lap end included, at the first point whose
     // distance reaches it, as the split editor and the track map window place them.

@@ -182,7 +182,9 @@ TEST_F(TimeGraphPrintoutTest, ThePageHoldsItsPartsInOrder) {
     session.Track.TrackMaxX = 10;
     session.Track.TrackMaxY = 10;
     session.Track.TrackPoints.assign(2, core::TrackPoint{});
-    session.Track.TrackPointCount = 1;
+    session.Track.TrackPoints[1].PointX = 10;
+    session.Track.TrackPoints[1].PointY = 10;
+    session.Track.TrackPointCount = 2;
     PrintTimeGraph(context, page);
     const auto& items = page.items();
     const auto indexOf = [&](auto match) {
@@ -194,7 +196,7 @@ TEST_F(TimeGraphPrintoutTest, ThePageHoldsItsPartsInOrder) {
     const auto valueUnits = indexOf(text("u0"));  // the header's come later
     const auto channelUnits = indexOf(text("u1"));
     const auto header = indexOf(text("File :"));
-    const auto inset = indexOf([](const DrawnItem& i) { return i.kind == DrawnItem::Kind::FilledBox; });
+    const auto inset = indexOf([](const DrawnItem& i) { return i.kind == DrawnItem::Kind::Polyline; });
     EXPECT_LT(firstTrace, secs);
     EXPECT_LT(secs, valueUnits);
     EXPECT_LT(valueUnits, channelUnits);

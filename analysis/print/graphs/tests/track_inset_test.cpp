@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "analysis/print/graphs/tests/print_fixture.h"
+#include "analysis/track/tests/printed_track_line.h"
 
 namespace analysis::print::graphs {
 namespace {
@@ -39,18 +40,24 @@ struct TrackInsetTest : PrintFixture, ::testing::Test {
     }
 };
 
-TEST_F(TrackInsetTest, DrawsThePointsTheMarkerAndTheTurnNumbersInTheBox) {
+TEST_F(TrackInsetTest, DrawsTheTrackLineTheMarkerAndTheTurnNumbersInTheBox) {
     PrintTrackInset(context, page);
-    const auto points = page.itemsOf(DrawnItem::Kind::FilledBox);
-    ASSERT_EQ(points.size(), 4u);
+    // The track as the windows draw it: one line through the points with no gap, each stretch
+    // in the colour of the point it ends at; a marker of 65535 is a turn like any non-zero one.
+    EXPECT_TRUE(page.itemsOf(DrawnItem::Kind::FilledBox).empty()) << "the track was printed as squares";
+    const auto runs = page.itemsOf(DrawnItem::Kind::Polyline);
+    const auto line = track::test::joinedLine(runs);
+    ASSERT_TRUE(line) << "the printed track has gaps";
     const double expected[4][2] = {{11775, 8500}, {13275, 8500}, {13275, 10000}, {11775, 10000}};
+    ASSERT_EQ(line->size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_DOUBLE_EQ(points[i].x1, expected[i][0]) << i;
-        EXPECT_DOUBLE_EQ(points[i].y1, expected[i][1]) << i;
-        EXPECT_DOUBLE_EQ(points[i].x2, expected[i][0] + 8) << i;
-        EXPECT_EQ(points[i].pen.widthPixels, 1);
-        // A marker of 65535 is a turn like any non-zero one.
-        EXPECT_EQ(points[i].pen.colour, i % 2 == 1 ? 255 : 16711680) << i;
+        EXPECT_EQ((*line)[i].x, static_cast<int>(expected[i][0]) / 15) << i;
+        EXPECT_EQ((*line)[i].y, static_cast<int>(expected[i][1]) / 15) << i;
+    }
+    ASSERT_EQ(runs.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(runs[i].pen.widthPixels, 2);
+        EXPECT_EQ(runs[i].pen.colour, i % 2 == 0 ? 255 : 16711680) << i;
     }
     // A heading of 0 gives a vertical marker 250 twips long, centred on the last point.
     const auto lines = page.itemsOf(DrawnItem::Kind::Line);
@@ -93,7 +100,7 @@ TEST_F(TrackInsetTest, AnEmptyTurnTableLeavesTheNumbersOut) {
     session.Track.TrackSegmentCount = 0;
     session.Track.TrackSegmentBounds = {0};
     PrintTrackInset(context, page);
-    EXPECT_EQ(page.itemsOf(DrawnItem::Kind::FilledBox).size(), 4u);
+    EXPECT_EQ(page.itemsOf(DrawnItem::Kind::Polyline).size(), 3u);
     EXPECT_EQ(page.itemsOf(DrawnItem::Kind::Line).size(), 1u);
     EXPECT_TRUE(page.texts().empty());
 }

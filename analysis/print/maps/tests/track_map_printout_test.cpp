@@ -1,6 +1,6 @@
 // The track map printout: the frame, a contour band per shown channel of every shown lap placed
-// by its own outing's distance channel, the track points, turn numbers and heading mark, and the
-// page header last; and the guards of the bands.
+// by its own outing's distance channel, the track as one line, turn numbers and heading mark, and
+// the page header last; and the guards of the bands.
 
 #include "analysis/print/maps/track_map_printout.h"
 
@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "analysis/track/tests/printed_track_line.h"
 #include "analysis/track/tests/track_view_fixture.h"
 #include "platform/ui/recording_surface.h"
 
@@ -48,7 +49,7 @@ protected:
     platform::ui::RecordingSurface page{16000, 11000};
 };
 
-TEST_F(TrackMapPrintoutTest, PrintsFrameBandsTrackPointsTurnNumbersAndTheHeaderLast) {
+TEST_F(TrackMapPrintoutTest, PrintsFrameBandsTheTrackLineTurnNumbersAndTheHeaderLast) {
     // The band takes the lap channel's colour even when the lap has a colour of its own.
     ctx.session.currentFolder().Outings[0].Laps[0].LapColourIndex = 7;
     print();
@@ -67,18 +68,22 @@ TEST_F(TrackMapPrintoutTest, PrintsFrameBandsTrackPointsTurnNumbersAndTheHeaderL
     for (const auto& t : bands) ASSERT_LE(length(t), 300.0 + 1e-6);
     EXPECT_NEAR(length(bands.back()), 300.0 * 199.9 / 200, 1.0);
 
-    // A black 75-twip square on every track point, inside the frame, after the bands.
-    const auto squares = page.itemsOf(DrawnItem::Kind::FilledBox);
+    // The track as the window draws it: one black line, 4 pixels wide, through every point in
+    // order, with no gap, inside the frame, after the bands. Point 0 lies at the fit of the page
+    // area moved by the margins.
+    EXPECT_TRUE(page.itemsOf(DrawnItem::Kind::FilledBox).empty()) << "the track was printed as squares";
     const auto& track = ctx.session.Track;
-    ASSERT_EQ(squares.size(), static_cast<std::size_t>(track.TrackPointCount));
-    for (const auto& s : squares) {
-        ASSERT_EQ(s.fillColor, platform::ui::kBlack);
-        ASSERT_EQ(s.x2 - s.x1, 75);
-        ASSERT_TRUE(s.x1 >= 750 && s.x2 <= 13900 && s.y1 >= 500 && s.y2 <= 8000) << s.x1 << "," << s.y1;
+    const auto runs = page.itemsOf(DrawnItem::Kind::Polyline);
+    for (const auto& run : runs) {
+        EXPECT_EQ(run.pen.colour, platform::ui::kBlack);
+        EXPECT_EQ(run.pen.widthPixels, 4);
     }
-    // Point 0 lies at the fit of the page area moved by the margins.
-    EXPECT_NEAR(squares[0].x1, track.TrackOffsetX + 750, 1e-3);
-    EXPECT_EQ(squares[0].y1, track.TrackOffsetY + 500);
+    const auto line = test::joinedLine(runs);
+    ASSERT_TRUE(line) << "the printed track has gaps";
+    const track::TrackFit fit{track.TrackScale, track.TrackOffsetX + 750, track.TrackOffsetY + 500};
+    EXPECT_EQ(*line, test::trackPixels(track, fit));
+    for (const auto& p : *line)
+        ASSERT_TRUE(p.x >= 750 / 15 && p.x <= 13900 / 15 && p.y >= 500 / 15 && p.y <= 8000 / 15);
 
     // The four turns are numbered beside the point reaching their middle, off the printed line;
     // the page header comes last, 500 twips below the frame.
@@ -93,9 +98,13 @@ TEST_F(TrackMapPrintoutTest, PrintsFrameBandsTrackPointsTurnNumbersAndTheHeaderL
         std::nearbyint((track.TrackSegmentBounds[1] + track.TrackSegmentBounds[2]) / 2.0))];
     const double middleX = middle.PointX * track.TrackScale + track.TrackOffsetX + 750;
     EXPECT_LT(std::abs((one->x1 + one->x2) / 2 - middleX), 500);
-    for (const auto& s : squares)
-        ASSERT_TRUE(one->x2 < s.x1 || s.x2 < one->x1 || one->y2 < s.y1 || s.y2 < one->y1)
-            << "the number lies on the square at " << s.x1 << "," << s.y1;
+    for (const auto& p : *line) {
+        // The line's half width (2 pixels) around each of its points.
+        const double x = p.x * 15.0;
+        const double y = p.y * 15.0;
+        ASSERT_TRUE(one->x2 < x - 30 || x + 30 < one->x1 || one->y2 < y - 30 || y + 30 < one->y1)
+            << "the number lies on the line at " << x << "," << y;
+    }
     // The heading mark: 250 twips at width 2 through the last point, the last line drawn.
     const auto lines = page.itemsOf(DrawnItem::Kind::Line);
     ASSERT_FALSE(lines.empty());
@@ -136,7 +145,7 @@ TEST_F(TrackMapPrintoutTest, BandsNeedATrackAndTheCurrentOutingsDistanceChannel)
         bool loaded;
         std::int16_t distance;
         bool bands;
-        bool squares;
+        bool track;
     };
     const Case cases[] = {
         {"track and distance", true, 0, true, true},
@@ -151,7 +160,7 @@ TEST_F(TrackMapPrintoutTest, BandsNeedATrackAndTheCurrentOutingsDistanceChannel)
         page.Cls();
         print();
         EXPECT_EQ(!ticks(kSpeedColour).empty(), c.bands);
-        EXPECT_EQ(!page.itemsOf(DrawnItem::Kind::FilledBox).empty(), c.squares);
+        EXPECT_EQ(!page.itemsOf(DrawnItem::Kind::Polyline).empty(), c.track);
         // The frame and the page header are printed whatever the data.
         EXPECT_EQ(page.itemsOf(DrawnItem::Kind::Box).size(), 1u);
         EXPECT_TRUE(headerPrinted());
@@ -177,8 +186,7 @@ TEST_F(TrackMapPrintoutTest, ScaleMaximumOfZeroLeavesTheBandOutAndANegativeOneTu
         if (c.band) {
             EXPECT_LT(bands[10].y2 - bands[10].y1, 0);
         }
-        EXPECT_EQ(page.itemsOf(DrawnItem::Kind::FilledBox).size(),
-                  static_cast<std::size_t>(ctx.session.Track.TrackPointCount));
+        EXPECT_TRUE(test::joinedLine(page.itemsOf(DrawnItem::Kind::Polyline)));
         EXPECT_TRUE(headerPrinted());
     }
 }
@@ -229,7 +237,9 @@ TEST_F(TrackMapPrintoutTest, BandsOnATrackOfFewerThanThreePointsDrawNothing) {
     track.TrackMaxY = 10;
     print();
     EXPECT_TRUE(ticks(kSpeedColour).empty());
-    EXPECT_EQ(page.itemsOf(DrawnItem::Kind::FilledBox).size(), 2u);
+    const auto line = test::joinedLine(page.itemsOf(DrawnItem::Kind::Polyline));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->size(), 2u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "analysis/print/maps/map_page.h"
+#include "analysis/track/tests/printed_track_line.h"
 #include "analysis/track/tests/track_view_fixture.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/recording_surface.h"
@@ -82,15 +83,20 @@ TEST_F(TrackReportPrintoutTest, TitleTrackTurnNumbersLegendAndLabels) {
     EXPECT_EQ(title->x1, 850);
     EXPECT_EQ(title->y1, 600);
 
-    // Without banding: one square per point in the colours of turns and straights.
-    std::vector<DrawnItem> squares;
-    for (const auto& box : page.itemsOf(DrawnItem::Kind::FilledBox)) {
-        if (box.x2 - box.x1 == kPointSquare) squares.push_back(box);
-    }
+    // Without banding: the track as the window draws it, one line through every point with no
+    // gap, 4 pixels wide, each stretch in the colour of the turn or straight it ends in.
     const auto& track = ctx.session.Track;
-    ASSERT_EQ(squares.size(), static_cast<std::size_t>(track.TrackPointCount));
-    for (std::size_t i = 0; i < squares.size(); ++i)
-        ASSERT_EQ(squares[i].fillColor, track.TrackPoints[i].InTurn != 0 ? 0x0000FF : 0xFF0000) << i;
+    const auto runs = page.itemsOf(DrawnItem::Kind::Polyline);
+    const auto drawn = test::joinedLine(runs);
+    ASSERT_TRUE(drawn) << "the printed track has gaps";
+    EXPECT_EQ(*drawn, test::trackPixels(
+                          track, {track.TrackScale, track.TrackOffsetX + 750, track.TrackOffsetY + 500}));
+    std::size_t point = 0;
+    for (const auto& run : runs) {
+        EXPECT_EQ(run.pen.widthPixels, kPrintedTrackWidth);
+        point += run.points.size() - 1;
+        ASSERT_EQ(run.pen.colour, track.TrackPoints[point].InTurn != 0 ? 0x0000FF : 0xFF0000) << point;
+    }
 
     // The legend: the caption, then the rows whose channel the outing has, three to a line at
     // columns 5, 45 and 85, each in its channel's colour; a missing channel takes no column.
@@ -154,14 +160,21 @@ TEST_F(TrackReportPrintoutTest, BandingColoursTheLapsSamplesAndPrintsTheBandLege
     folder.Options.BandChannel = "Speed";
     folder.Outings[0].CurrentLap = 0;
     ASSERT_TRUE(print().ok());
-    // One square per distance sample of the lap that reaches a point, in its value's band.
-    const auto squares = page.itemsOf(DrawnItem::Kind::FilledBox);
-    std::vector<DrawnItem> track;
-    std::copy_if(squares.begin(), squares.end(), std::back_inserter(track),
-                 [](const DrawnItem& s) { return s.x2 - s.x1 == 75; });
-    ASSERT_EQ(track.size(), 2000u);
-    EXPECT_EQ(track[10].fillColor, 0x000001);    // 1.0
-    EXPECT_EQ(track[1500].fillColor, 0x000004);  // 150
+    // The lap as the banded window draws it: one line with no gap, from the first point to the
+    // last, a stretch per distance sample in its value's band (1.0 at the start, 150 three
+    // quarters of the way round).
+    const auto runs = page.itemsOf(DrawnItem::Kind::Polyline);
+    const auto drawn = test::joinedLine(runs);
+    ASSERT_TRUE(drawn) << "the printed track has gaps";
+    EXPECT_EQ(drawn->size(), 2000u);
+    const auto& t = ctx.session.Track;
+    const auto pixels = test::trackPixels(t, {t.TrackScale, t.TrackOffsetX + 750, t.TrackOffsetY + 500});
+    EXPECT_EQ(drawn->front(), pixels.front());
+    EXPECT_EQ(drawn->back(), pixels.back());
+    EXPECT_EQ(runs.front().pen.colour, 0x000001);
+    EXPECT_TRUE(
+        std::any_of(runs.begin(), runs.end(), [](const DrawnItem& r) { return r.pen.colour == 0x000004; }));
+    for (const auto& run : runs) EXPECT_EQ(run.pen.widthPixels, kPrintedTrackWidth);
     // The band legend: five rows 200 apart from 400 below the frame's top.
     const std::vector<std::string> rows{" 0.000 -  40.00", " 40.00 -  80.00", " 80.00 -  120.0",
                                         " 120.0 -  160.0", " 160.0 -  200.0"};
@@ -177,10 +190,8 @@ TEST_F(TrackReportPrintoutTest, BandingColoursTheLapsSamplesAndPrintsTheBandLege
     folder.Options.BandChannel = "Throttle";
     page.Cls();
     ASSERT_TRUE(print().ok());
+    EXPECT_TRUE(page.itemsOf(DrawnItem::Kind::Polyline).empty());
     const auto filled = page.itemsOf(DrawnItem::Kind::FilledBox);
-    EXPECT_EQ(std::count_if(filled.begin(), filled.end(),
-                            [](const DrawnItem& b) { return b.x2 - b.x1 == kPointSquare; }),
-              0);
     EXPECT_EQ(
         std::count_if(filled.begin(), filled.end(), [](const DrawnItem& b) { return b.x2 - b.x1 == 150; }),
         5);  // the band legend

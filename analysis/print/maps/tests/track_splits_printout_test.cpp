@@ -1,5 +1,5 @@
-// The track map with its splits on a page of its own: frame and dotted grid, the points in the
-// colours of turns and straights, turn numbers, heading mark, a cross at every split placed by
+// The track map with its splits on a page of its own: frame and dotted grid, the track as one
+// line in the colours of turns and straights, turn numbers, heading mark, a cross at every split placed by
 // distance, and the caption lines.
 
 #include "analysis/print/maps/track_splits_printout.h"
@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "analysis/track/tests/printed_track_line.h"
 #include "analysis/track/tests/track_view_fixture.h"
 #include "platform/ui/recording_surface.h"
 
@@ -69,15 +70,20 @@ TEST_F(TrackSplitsPrintoutTest, PrintsFrameGridColouredPointsTurnNumbersAndCapti
     EXPECT_EQ(rows, (std::vector<double>{2000, 3500, 5000, 6500}));
     EXPECT_EQ(columns, (std::vector<double>{3380, 6010, 8640, 11270}));
 
-    // One square per point: straights in blue, turns in red.
-    const auto squares = page.itemsOf(DrawnItem::Kind::FilledBox);
+    // One line through every point with no gap, 4 pixels wide: straights in blue, turns in red.
+    EXPECT_TRUE(page.itemsOf(DrawnItem::Kind::FilledBox).empty()) << "the track was printed as squares";
     const auto& track = session.Track;
-    ASSERT_EQ(squares.size(), static_cast<std::size_t>(track.TrackPointCount));
-    for (std::size_t i = 0; i < squares.size(); ++i) {
-        ASSERT_EQ(squares[i].fillColor, track.TrackPoints[i].InTurn != 0 ? 0x0000FF : 0xFF0000) << i;
-        ASSERT_EQ(squares[i].x2 - squares[i].x1, 75);
+    const auto runs = page.itemsOf(DrawnItem::Kind::Polyline);
+    const auto line = test::joinedLine(runs);
+    ASSERT_TRUE(line) << "the printed track has gaps";
+    EXPECT_EQ(*line, test::trackPixels(
+                         track, {track.TrackScale, track.TrackOffsetX + 750, track.TrackOffsetY + 500}));
+    std::size_t point = 0;
+    for (const auto& run : runs) {
+        EXPECT_EQ(run.pen.widthPixels, 4);
+        point += run.points.size() - 1;  // each stretch takes the colour of the point it ends at
+        ASSERT_EQ(run.pen.colour, track.TrackPoints[point].InTurn != 0 ? 0x0000FF : 0xFF0000) << point;
     }
-    EXPECT_EQ(squares[10].y1, at(10).second);
 
     // Turn numbers, then the caption lines at columns 10 and 35 from 500 twips below the frame.
     EXPECT_EQ(page.texts(), (std::vector<std::string>{" 1", " 2", " 3", " 4", "Track :", "Date :",
@@ -133,8 +139,9 @@ TEST_F(TrackSplitsPrintoutTest, CrossesStandAtTheFirstPointReachingEachSplitDist
 TEST_F(TrackSplitsPrintoutTest, ATrackNotYetLoadedIsPrintedFromItsPoints) {
     session.Track.Loaded = core::kFalse;
     ASSERT_TRUE(PrintTrackSplits(page, session).ok());
-    EXPECT_EQ(page.itemsOf(DrawnItem::Kind::FilledBox).size(),
-              static_cast<std::size_t>(session.Track.TrackPointCount));
+    const auto line = test::joinedLine(page.itemsOf(DrawnItem::Kind::Polyline));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->size(), static_cast<std::size_t>(session.Track.TrackPointCount));
 }
 
 TEST_F(TrackSplitsPrintoutTest, SplitCountsAndTurnCounts) {
@@ -174,14 +181,14 @@ TEST_F(TrackSplitsPrintoutTest,
     EXPECT_FALSE(none.ok());
     EXPECT_EQ(page.itemsOf(DrawnItem::Kind::Box).size(), 1u);
     EXPECT_EQ(page.itemsOf(DrawnItem::Kind::Line).size(), 8u);
-    EXPECT_TRUE(page.itemsOf(DrawnItem::Kind::FilledBox).empty());
+    EXPECT_TRUE(page.itemsOf(DrawnItem::Kind::Polyline).empty());
 
     SetUp();
     auto& track = session.Track;
     track.TrackMinX = track.TrackMaxX = track.TrackMinY = track.TrackMaxY = 0;
     page.Cls();
     EXPECT_FALSE(PrintTrackSplits(page, session).ok());
-    EXPECT_TRUE(page.itemsOf(DrawnItem::Kind::FilledBox).empty());
+    EXPECT_TRUE(page.itemsOf(DrawnItem::Kind::Polyline).empty());
 }
 
 }  // namespace
