@@ -38,6 +38,14 @@ std::optional<std::int32_t> floorSample(double value) {
     return wholeSample(std::floor(value));
 }
 
+// A column's heading: the channel's whole name and, when it has units, the units in brackets.
+std::string numericHeading(const core::ChannelRecord& record) {
+    std::string heading = platform::fetchText(record.ChannelName);
+    const std::string units = platform::fetchText(record.Units);
+    if (!units.empty()) heading += " (" + units + ")";
+    return heading;
+}
+
 }  // namespace
 
 std::optional<NumericListing> ListNumericData(const plot::PlotContext& context) {
@@ -81,7 +89,7 @@ std::optional<NumericListing> ListNumericData(const plot::PlotContext& context) 
 
     std::string heading = "   Time\t\t";
     for (const Column& c : columns) {
-        heading += platform::toUtf8(std::string_view(c.Record->ChannelName.data(), 6));
+        heading += numericHeading(*c.Record);
         heading += '\t';
     }
     listing.Lines.push_back(std::move(heading));

@@ -1,7 +1,8 @@
 #pragma once
 // The numeric display's listing: the samples of every shown trace of the current folder over
-// its time zoom as lines of text (a heading, then one line per sample step of the fastest
-// listed channel, at most 201), and the line the time cursor falls on.
+// its time zoom as lines of text (a heading of the channels' whole names and units, then one
+// line per sample step of the fastest listed channel, at most 201), and the line the time
+// cursor falls on.
 
 #include <cstdint>
 #include <optional>

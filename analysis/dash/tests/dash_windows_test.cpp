@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,7 +214,15 @@ TEST_F(DashWindowsTest, TheNumericDisplayListsTheShownTracesAndSelectsTheCursors
     EXPECT_EQ(window->windowTitle(), "Numeric Display");
     auto* list = child<QListWidget>(window, "lstData");
     ASSERT_EQ(list->count(), 202) << "a zoom over the whole lap lists its first 201 steps";
-    EXPECT_EQ(list->item(0)->text(), "   Time\t\tRPM   \tSystem\t");
+    EXPECT_EQ(list->item(0)->text().toStdString(), "   Time\t\tRPM (rpm)\tSystem Speed (mph)\t");
+    // Each heading shows whole: its column is wider than it, the time column's two stops first.
+    const QStringList heading = list->item(0)->text().split('\t');
+    const QList<qreal> stops = window->tabStops();
+    ASSERT_EQ(stops.size(), heading.size() - 1);
+    const QFontMetricsF metrics(list->font());
+    for (qsizetype k = 2; k + 1 < heading.size(); ++k)
+        EXPECT_GT(stops[k] - stops[k - 1], metrics.horizontalAdvance(heading[k])) << heading[k].toStdString();
+    EXPECT_LT(stops.back(), list->viewport()->width()) << "the window has room for the whole headings";
     EXPECT_TRUE(list->item(1)->text().startsWith("    0:00.000\t"));
 
     main->MoveTimeCursor(1000);  // 100 samples a second: line 101

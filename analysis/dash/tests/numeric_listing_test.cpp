@@ -19,6 +19,8 @@ protected:
         o.Channels[1].SampleRate = 0.1f;
         platform::storeText(o.Channels[0].ChannelName, "Oil");
         platform::storeText(o.Channels[1].ChannelName, "Throttle Position");
+        platform::storeText(o.Channels[0].Units, "bar");
+        platform::storeText(o.Channels[1].Units, "");
         samples(0, 0, 0, ramp(110, 0, 1));
         samples(0, 0, 1, ramp(1100, 0, 0.5f));
         folder().TimeZoomRange = {0, 1000};
@@ -39,8 +41,8 @@ TEST_F(NumericListingTest, ListsEveryReferenceStepOfTheZoomWithTimeAndEachColumn
     EXPECT_EQ(listing->Reference.LastSample, 200);
     const auto& l = listing->Lines;
     ASSERT_EQ(l.size(), 202u);
-    // Names cut or padded to six characters.
-    EXPECT_EQ(l[0], "   Time\t\tOil   \tThrott\t");
+    // Each heading the channel's whole name, with its units when it has any.
+    EXPECT_EQ(l[0], "   Time\t\tOil (bar)\tThrottle Position\t");
     EXPECT_EQ(l[1], "    0:00.000\t 0.0\t 0.0\t");
     // Sample 17 of the reference at 170 ms; the slower channel's index 1.7 rounds to 2.
     EXPECT_EQ(l[18], "    0:00.170\t 2.0\t 8.5\t");
@@ -87,7 +89,7 @@ TEST_F(NumericListingTest, TheReferenceIsTheFirstOfTheFastestAndNeverOneASecond)
 TEST_F(NumericListingTest, OnlyShownTracesOfShownLapsOfLoadedOutingsAreColumns) {
     folder().Outings[0].Laps[0].Channels[0].Shown = core::kFalse;
     auto l = lines();
-    EXPECT_EQ(l[0], "   Time\t\tThrott\t");
+    EXPECT_EQ(l[0], "   Time\t\tThrottle Position\t");
     folder().Outings[0].Hidden = core::kTrue;
     l = lines();
     EXPECT_EQ(l[0], "   Time\t\t");
