@@ -1,6 +1,8 @@
 #include "platform/ui/save_dialog.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include "platform/ui/message_box.h"
 
@@ -36,6 +38,18 @@ SaveDialog::SaveDialog(const SaveDialogSetup& setup, QWidget* parent) : QFileDia
     }
     if (!setup.directory.isEmpty() && QFileInfo(setup.directory).isDir()) setDirectory(setup.directory);
     selectFile(setup.fileName);
+}
+
+void SaveDialog::showEvent(QShowEvent* event) {
+    // The file list shows its size, type and date whole wherever the dialog has room for them,
+    // whatever widths the dialog remembers from before; the name takes the rest.
+    if (auto* files = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    QFileDialog::showEvent(event);
 }
 
 void SaveDialog::accept() {

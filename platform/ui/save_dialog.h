@@ -3,7 +3,8 @@
 // dialog's way ("Ascii (*.ASC)|*.ASC|Binary (*.BIN)|*.BIN"), a start folder, an initial name
 // and the filter shown first. Choosing an existing file asks before it is replaced (through the
 // message box facade, so tests answer it); there is no read-only box. A name typed without an
-// extension is used as typed.
+// extension is used as typed. The file list shows each file's size, type and date whole where
+// the dialog has room.
 
 #include <optional>
 
@@ -36,6 +37,9 @@ public:
     void accept() override;
     /// The choice once the dialog was accepted; nothing when it was cancelled or closed.
     std::optional<SaveDialogChoice> choice() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 /// Shows a save dialog modally and gives the choice; nothing when it was cancelled, closed
