@@ -3,6 +3,8 @@
 // polyline starting where the one before it ended; and the device points the track's own points
 // give on a fit, which that line runs through in order.
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <vector>
 
@@ -39,6 +41,30 @@ inline std::vector<platform::ui::PixelPoint> trackPixels(const core::TrackState&
         pixels.push_back({devicePixel(p.X), devicePixel(p.Y)});
     }
     return pixels;
+}
+
+/// The whole track printed as the windows draw it on a page whose area starts at (`left`,
+/// `top`): one line through every point with no gap, `width` pixels wide, each stretch in the
+/// colour of the turn or straight of the point it ends at.
+inline ::testing::AssertionResult printedAsOneLine(const std::vector<platform::ui::DrawnItem>& runs,
+                                                   const core::TrackState& track, double left, double top,
+                                                   int width, platform::ui::ColorValue turns,
+                                                   platform::ui::ColorValue straights) {
+    const auto line = joinedLine(runs);
+    if (!line) return ::testing::AssertionFailure() << "the printed track has gaps";
+    const TrackFit fit{track.TrackScale, track.TrackOffsetX + static_cast<std::int32_t>(left),
+                       track.TrackOffsetY + static_cast<std::int32_t>(top)};
+    if (*line != trackPixels(track, fit)) return ::testing::AssertionFailure() << "the line misses points";
+    std::size_t point = 0;
+    for (const auto& run : runs) {
+        if (run.pen.widthPixels != width)
+            return ::testing::AssertionFailure() << "width " << run.pen.widthPixels;
+        point += run.points.size() - 1;
+        if (run.pen.colour != (track.TrackPoints[point].InTurn != 0 ? turns : straights))
+            return ::testing::AssertionFailure()
+                   << "the stretch to point " << point << " has the wrong colour";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace analysis::track::test

@@ -85,18 +85,8 @@ TEST_F(TrackReportPrintoutTest, TitleTrackTurnNumbersLegendAndLabels) {
 
     // Without banding: the track as the window draws it, one line through every point with no
     // gap, 4 pixels wide, each stretch in the colour of the turn or straight it ends in.
-    const auto& track = ctx.session.Track;
-    const auto runs = page.itemsOf(DrawnItem::Kind::Polyline);
-    const auto drawn = test::joinedLine(runs);
-    ASSERT_TRUE(drawn) << "the printed track has gaps";
-    EXPECT_EQ(*drawn, test::trackPixels(
-                          track, {track.TrackScale, track.TrackOffsetX + 750, track.TrackOffsetY + 500}));
-    std::size_t point = 0;
-    for (const auto& run : runs) {
-        EXPECT_EQ(run.pen.widthPixels, kPrintedTrackWidth);
-        point += run.points.size() - 1;
-        ASSERT_EQ(run.pen.colour, track.TrackPoints[point].InTurn != 0 ? 0x0000FF : 0xFF0000) << point;
-    }
+    EXPECT_TRUE(test::printedAsOneLine(page.itemsOf(DrawnItem::Kind::Polyline), ctx.session.Track, 750, 500,
+                                       kPrintedTrackWidth, 0x0000FF, 0xFF0000));
 
     // The legend: the caption, then the rows whose channel the outing has, three to a line at
     // columns 5, 45 and 85, each in its channel's colour; a missing channel takes no column.

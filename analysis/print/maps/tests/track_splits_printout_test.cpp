@@ -72,18 +72,8 @@ TEST_F(TrackSplitsPrintoutTest, PrintsFrameGridColouredPointsTurnNumbersAndCapti
 
     // One line through every point with no gap, 4 pixels wide: straights in blue, turns in red.
     EXPECT_TRUE(page.itemsOf(DrawnItem::Kind::FilledBox).empty()) << "the track was printed as squares";
-    const auto& track = session.Track;
-    const auto runs = page.itemsOf(DrawnItem::Kind::Polyline);
-    const auto line = test::joinedLine(runs);
-    ASSERT_TRUE(line) << "the printed track has gaps";
-    EXPECT_EQ(*line, test::trackPixels(
-                         track, {track.TrackScale, track.TrackOffsetX + 750, track.TrackOffsetY + 500}));
-    std::size_t point = 0;
-    for (const auto& run : runs) {
-        EXPECT_EQ(run.pen.widthPixels, 4);
-        point += run.points.size() - 1;  // each stretch takes the colour of the point it ends at
-        ASSERT_EQ(run.pen.colour, track.TrackPoints[point].InTurn != 0 ? 0x0000FF : 0xFF0000) << point;
-    }
+    EXPECT_TRUE(test::printedAsOneLine(page.itemsOf(DrawnItem::Kind::Polyline), session.Track, 750, 500, 4,
+                                       0x0000FF, 0xFF0000));
 
     // Turn numbers, then the caption lines at columns 10 and 35 from 500 twips below the frame.
     EXPECT_EQ(page.texts(), (std::vector<std::string>{" 1", " 2", " 3", " 4", "Track :", "Date :",
