@@ -43,7 +43,8 @@ TEST_F(DownloadFolderOnTheSample, RegisterLcusShowsWhereTheNextDownloadGoes) {
          m_home / "Sample"},
         {"a data folder stored",
          [&](platform::SettingsStore& s) {
-             ASSERT_TRUE(s.saveString(shared::kPathsSection, shared::kDataDirectoryName, (m_home / "Data").string()));
+             ASSERT_TRUE(
+                 s.saveString(shared::kPathsSection, shared::kDataDirectoryName, (m_home / "Data").string()));
          },
          m_home / "Data"},
         {"car 1's registration names a folder",
@@ -64,10 +65,11 @@ TEST_F(DownloadFolderOnTheSample, RegisterLcusShowsWhereTheNextDownloadGoes) {
         platform::ui::ScopedMessageHandler messages;
         std::string shown;
         runConfig([&](config::frmMDIForm& main) {
-            auto watch = test_support::onNextDialog<shared::ui::frmLCUPaths>([&](shared::ui::frmLCUPaths& dialog) {
-                shown = dialog.pathBox(0)->text().toStdString();
-                dialog.reject();
-            });
+            auto watch =
+                test_support::onNextDialog<shared::ui::frmLCUPaths>([&](shared::ui::frmLCUPaths& dialog) {
+                    shown = dialog.pathBox(0)->text().toStdString();
+                    dialog.reject();
+                });
             main.findChild<QAction*>("mnuRegister")->trigger();
             EXPECT_TRUE(watch.wait());
         });
