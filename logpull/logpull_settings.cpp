@@ -69,8 +69,6 @@ std::string setupFolder(const platform::SettingsStore& store) {
     return platform::mapWindowsPath(store.getString(kPaths, kSetupDirectory, kSetupDirectoryDefault));
 }
 
-std::string dataFolder(const platform::SettingsStore& store) {
-    return platform::mapWindowsPath(store.getString(kPaths, kDataDirectory, kDataDirectoryDefault));
-}
+std::string dataFolder(const platform::SettingsStore& store) { return shared::downloadDataFolder(store); }
 
 }  // namespace logpull::settings

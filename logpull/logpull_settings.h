@@ -40,8 +40,8 @@ inline constexpr const char* kAccessCode2Default = "bluferno";
 
 inline constexpr const char* kSetupDirectory = shared::kSetupDirectoryName.data();
 inline constexpr const char* kSetupDirectoryDefault = shared::kSetupDirectoryDefault.data();
-inline constexpr const char* kDataDirectory = "DataDirectory";
-inline constexpr const char* kDataDirectoryDefault = "C:\\Quorvane\\Sample";
+inline constexpr const char* kDataDirectory = shared::kDataDirectoryName.data();
+inline constexpr const char* kDataDirectoryDefault = shared::kDownloadDataDirectoryDefault.data();
 inline constexpr const char* kLevel = "Level";
 inline constexpr const char* kLevelDefault = "2";
 

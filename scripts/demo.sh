@@ -95,8 +95,10 @@ fi
 # shows its channels and rates in the next download.
 if [ -x "$build/bin/Logpull" ] && [ -x "$build/bin/loggersim" ]; then
     socket="$QUORVANE_HOME/logger.sock"
-    where="Logger > Download fetches the outing into the data folder: Sample while no folder settings"
-    where+=" are saved, Data once analysis or config has closed and saved them"
+    # Where the next download goes, by the rule the download program follows: the folder config's
+    # Register LCU(s) shows for car 1.
+    where="Logger > Download fetches the outing into $("$build/bin/sampledata" --download-folder),"
+    where+=" car 1's download folder in config's Register LCU(s)"
     if [ $display -eq 1 ]; then
         "$build/bin/loggersim" --socket "$socket" --clock 600 --sample-outing --log-after-config --quiet &
         helpers+=($!)

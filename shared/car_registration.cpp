@@ -4,12 +4,21 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
+#include "shared/folder_paths.h"
 
 namespace shared {
 
 std::string lcuSection(int car) { return "Config\\LCUs\\Serial" + std::to_string(car); }
+
+std::string downloadDataFolder(const platform::SettingsStore& settings) {
+    // Read without taking the default for the value's own: the GUI programs keep another default
+    // for it, and a close of theirs writes back only a folder changed from what it read.
+    return platform::mapWindowsPath(settings.find(kPathsSection, kDataDirectoryName)
+                                        .value_or(std::string(kDownloadDataDirectoryDefault)));
+}
 
 LcuRows loadLcuRows(const platform::SettingsStore& settings, std::string_view dataDirectory) {
     LcuRows rows;

@@ -28,8 +28,16 @@ struct LcuRow {
 };
 using LcuRows = std::array<LcuRow, kCarCount>;
 
+/// The download program's default data folder, which has no folder setting of its own: the
+/// GUI programs' default data folder ("Data") is never stored for it.
+inline constexpr std::string_view kDownloadDataDirectoryDefault = "C:\\Quorvane\\Sample";
+/// The folder the download program writes a logger's data files into when the logger's
+/// registration names no folder (or one that does not exist): the stored "DataDirectory" of the
+/// folder paths, else kDownloadDataDirectoryDefault, as a path of this system.
+std::string downloadDataFolder(const platform::SettingsStore& settings);
+
 /// Reads the ten registrations; an absent serial shows as "000", an absent folder as the
-/// data folder.
+/// data folder the download program uses (downloadDataFolder).
 LcuRows loadLcuRows(const platform::SettingsStore& settings, std::string_view dataDirectory);
 
 /// A serial box's text after it lost the focus: a number shown with at least three digits;

@@ -27,7 +27,7 @@ struct PathSetting {
 
 constexpr PathSetting kSettings[] = {
     {"HexDirectory", &FolderPaths::HexDirectory, "C:\\Quorvane"},
-    {"DataDirectory", &FolderPaths::DataDirectory, "C:\\Quorvane\\Data"},
+    {kDataDirectoryName.data(), &FolderPaths::DataDirectory, "C:\\Quorvane\\Data"},
     {kSetupDirectoryName.data(), &FolderPaths::SetupDirectory, kSetupDirectoryDefault.data()},
     {"TrackDirectory", &FolderPaths::TrackDirectory, "C:\\Quorvane\\Track"},
     {"ReportDirectory", &FolderPaths::ReportDirectory, "C:\\Quorvane\\Reports"},

@@ -18,6 +18,8 @@ inline constexpr std::string_view kPathsSection = "Paths";
 /// The setup folder's value in "Paths", which every program reads.
 inline constexpr std::string_view kSetupDirectoryName = "SetupDirectory";
 inline constexpr std::string_view kSetupDirectoryDefault = "C:\\Quorvane\\Setup";
+/// The data folder's value in "Paths", which the download program reads too.
+inline constexpr std::string_view kDataDirectoryName = "DataDirectory";
 
 /// The folder in "Paths" that stands for the floppy drive the outing open dialog sends files
 /// to; empty (the default) when there is none.

@@ -1,6 +1,8 @@
 #include "config/features/telemetry_network.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
@@ -68,28 +70,32 @@ PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_v
     return c;
 }
 
-std::int16_t savePortChoice(platform::SettingsStore& settings, std::string_view purpose,
-                            const PortChoice& choice) {
+platform::Result<std::int16_t> savePortChoice(platform::SettingsStore& settings, std::string_view purpose,
+                                              const PortChoice& choice) {
     // A frame counts as changed only when the user selected another option there.
     const auto changed = [](int now, int shown) { return now >= 0 && now != shown; };
     const bool rateChosen =
         changed(choice.Baud, choice.ShownBaud) && choice.Baud < static_cast<int>(kBaudOptions);
     const std::size_t baud = rateChosen ? static_cast<std::size_t>(choice.Baud) : 0;
-    if (purpose == kTelemetryPurpose) {
-        const auto& s = shared::kTelemetryComSection;
-        if (changed(choice.Port, choice.ShownPort))
-            (void)settings.saveString(s, shared::kTelemetryPortName,
-                                      std::to_string(std::min(choice.Port, 3) + 1));
-        if (rateChosen) (void)settings.saveString(s, shared::kTelemetryBaudName, kBaudCaptions[baud]);
-        if (changed(choice.Parity, choice.ShownParity))
-            (void)settings.saveString(s, kParityName,
-                                      choice.Parity == 0   ? "E"
-                                      : choice.Parity == 1 ? "O"
-                                                           : "N");
-        if (changed(choice.Stop, choice.ShownStop))
-            (void)settings.saveString(s, kStopBitsName, choice.Stop == 0 ? "1" : "2");
-    }
-    return rateChosen ? kBaudDivisors[baud] : choice.Divisor;
+    const std::int16_t divisor = rateChosen ? kBaudDivisors[baud] : choice.Divisor;
+    if (purpose != kTelemetryPurpose) return divisor;
+    std::vector<std::pair<std::string_view, std::string>> writes;
+    if (changed(choice.Port, choice.ShownPort))
+        writes.emplace_back(shared::kTelemetryPortName, std::to_string(std::min(choice.Port, 3) + 1));
+    if (rateChosen) writes.emplace_back(shared::kTelemetryBaudName, kBaudCaptions[baud]);
+    if (changed(choice.Parity, choice.ShownParity))
+        writes.emplace_back(kParityName, choice.Parity == 0 ? "E" : choice.Parity == 1 ? "O" : "N");
+    if (changed(choice.Stop, choice.ShownStop))
+        writes.emplace_back(kStopBitsName, choice.Stop == 0 ? "1" : "2");
+    if (writes.empty()) return divisor;
+    // One change: the radio server never reads a rate without the port it goes with, and a file
+    // that takes none of them is met (and said) once.
+    platform::SettingsStore::Transaction change(settings);
+    if (!change.started()) return change.started().error();
+    for (const auto& [name, value] : writes)
+        if (auto st = settings.saveString(shared::kTelemetryComSection, name, value); !st) return st.error();
+    if (auto st = change.commit(); !st) return st.error();
+    return divisor;
 }
 
 NetworkChoice loadNetworkChoice(const platform::SettingsStore& settings) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "config/features/logging_table.h"
+#include "platform/core/result.h"
 
 namespace platform {
 class SettingsStore;
@@ -54,10 +55,11 @@ struct PortChoice {
 PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_view purpose,
                           std::int16_t divisor);
 /// OK: the chosen divisor, or the one handed in when the user picked no other rate; for the
-/// telemetry purpose each port setting whose option the user changed is written as well, and
-/// every other value stays as stored (also one another program wrote while the window was open).
-std::int16_t savePortChoice(platform::SettingsStore& settings, std::string_view purpose,
-                            const PortChoice& choice);
+/// telemetry purpose each port setting whose option the user changed is written as well, as one
+/// change, and every other value stays as stored (also one another program wrote while the
+/// window was open). Fails, having written none of them, when the settings do not take them all.
+platform::Result<std::int16_t> savePortChoice(platform::SettingsStore& settings, std::string_view purpose,
+                                              const PortChoice& choice);
 
 /// The multicast settings as the "Set Server" window shows them.
 struct NetworkChoice {

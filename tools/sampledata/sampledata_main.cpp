@@ -3,6 +3,8 @@
 // QUORVANE_SETTINGS names, else settings.db in the install folder, never the user's own.
 // --radio-port names the radio receiver's serial port.
 // sampledata --telemetry-port: prints the UDP port the settings QUORVANE_SETTINGS names send to.
+// sampledata --download-folder: prints the folder the download program writes the sample logger's
+// next outing into, by those settings.
 // sampledata --help: prints the usage. Any other argument beginning with "-" is refused, so a
 // mistyped option never becomes an install folder ("./-name" names a folder of such a name).
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "logpull/outing_download.h"
 #include "platform/core/settings_store.h"
 #include "shared/telemetry_settings.h"
 #include "tools/sampledata/sample_install.h"
@@ -24,12 +27,12 @@ std::string sampleSettingsPath(const char* installFolder) {
 }
 
 constexpr const char* kUsage =
-    "usage: sampledata <install folder> [--radio-port PATH] | --telemetry-port | --help\n";
+    "usage: sampledata <install folder> [--radio-port PATH] | --telemetry-port | --download-folder | --help\n";
 
 bool isOption(const char* arg) { return arg[0] == '-'; }
 
 bool isKnownOption(const char* arg) {
-    for (const char* option : {"--help", "--telemetry-port", "--radio-port"})
+    for (const char* option : {"--help", "--telemetry-port", "--download-folder", "--radio-port"})
         if (std::strcmp(arg, option) == 0) return true;
     return false;
 }
@@ -41,7 +44,8 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--telemetry-port") == 0) {
+    const bool telemetryPort = argc == 2 && std::strcmp(argv[1], "--telemetry-port") == 0;
+    if (telemetryPort || (argc == 2 && std::strcmp(argv[1], "--download-folder") == 0)) {
         const std::string path = sampleSettingsPath(nullptr);
         if (path.empty()) {
             std::fprintf(stderr, "sampledata: QUORVANE_SETTINGS names no settings store\n");
@@ -50,7 +54,9 @@ int main(int argc, char** argv) {
         auto store = platform::SettingsStore::open(path);
         if (!store) return 1;
         std::printf("%s\n",
-                    (*store)->getString(shared::kMulticastSection, shared::kMulticastPortName).c_str());
+                    telemetryPort
+                        ? (*store)->getString(shared::kMulticastSection, shared::kMulticastPortName).c_str()
+                        : logpull::dataFileFolder(**store, sampledata::kSampleLoggerSerial).folder.c_str());
         return 0;
     }
     std::string radioPort;

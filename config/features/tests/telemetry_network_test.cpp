@@ -32,16 +32,16 @@ TEST_F(TelemetryNetworkTest, PortSettingsFollowThePurpose) {
         EXPECT_EQ(c.Baud, -1);
         EXPECT_EQ(c.Parity, 2);
         EXPECT_EQ(c.Stop, 1);
-        EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 0);
+        EXPECT_EQ(*savePortChoice(*m_store, kTelemetryPurpose, c), 0);
         EXPECT_TRUE(m_store->getAllSettings("Telemetry\\ComSettings").empty()) << "nothing changed";
     }
     {
         SCOPED_TRACE("57600 stays selected but disabled for the radio; OK keeps it");
         PortChoice c = loadPortChoice(*m_store, kTelemetryPurpose, 12);
         EXPECT_FALSE(c.FastestEnabled);
-        EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 12);
+        EXPECT_EQ(*savePortChoice(*m_store, kTelemetryPurpose, c), 12);
         c.Port = 1;
-        EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 12);
+        EXPECT_EQ(*savePortChoice(*m_store, kTelemetryPurpose, c), 12);
         EXPECT_EQ(get("Telemetry\\ComSettings", "Port"), "2");
         EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "<missing>");
         EXPECT_EQ(get("Telemetry\\ComSettings", "StopBits"), "<missing>");
@@ -56,10 +56,10 @@ TEST_F(TelemetryNetworkTest, PortSettingsFollowThePurpose) {
         EXPECT_EQ(c.KeptPort, "7");
         EXPECT_EQ(c.Parity, 0);
         EXPECT_EQ(c.Stop, 0);
-        EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 36);
+        EXPECT_EQ(*savePortChoice(*m_store, kTelemetryPurpose, c), 36);
         EXPECT_EQ(get("Telemetry\\ComSettings", "Port"), "7");
         c.Port = 2;
-        EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 36);
+        EXPECT_EQ(*savePortChoice(*m_store, kTelemetryPurpose, c), 36);
         EXPECT_EQ(get("Telemetry\\ComSettings", "Port"), "3");
     }
     {
@@ -71,7 +71,7 @@ TEST_F(TelemetryNetworkTest, PortSettingsFollowThePurpose) {
         EXPECT_EQ(c.Stop, 1);
         EXPECT_TRUE(c.RateInUse.empty());
         c.Baud = 5;
-        EXPECT_EQ(savePortChoice(*m_store, kLcuTxPurpose, c), 12);
+        EXPECT_EQ(*savePortChoice(*m_store, kLcuTxPurpose, c), 12);
         EXPECT_EQ(get("Telemetry\\ComSettings", "Port"), "3");
         EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "<missing>");
     }
@@ -86,16 +86,16 @@ TEST_F(TelemetryNetworkTest, AStoredRateNoOptionShowsIsShownAndKeptUntilTheUserP
     PortChoice c = loadPortChoice(*m_store, kTelemetryPurpose, 72);
     EXPECT_EQ(c.Baud, -1);
     EXPECT_EQ(c.RateInUse, "115200");
-    EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 72);
+    EXPECT_EQ(*savePortChoice(*m_store, kTelemetryPurpose, c), 72);
     EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "115200");
     PortChoice carsOwn = c;
     carsOwn.Baud = 2;
-    EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, carsOwn), 72);
+    EXPECT_EQ(*savePortChoice(*m_store, kTelemetryPurpose, carsOwn), 72);
     EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "9600");
     ASSERT_TRUE(m_store->saveString("Telemetry\\ComSettings", "Baud", "115200").ok());
     ASSERT_TRUE(m_store->saveString("Telemetry\\ComSettings", "Parity", "O").ok());  // meanwhile
     c.Baud = 3;
-    EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 36);
+    EXPECT_EQ(*savePortChoice(*m_store, kTelemetryPurpose, c), 36);
     EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "19200");
     EXPECT_EQ(get("Telemetry\\ComSettings", "Parity"), "O");
     EXPECT_EQ(m_store->getAllSettings("Telemetry\\ComSettings").size(), 2u);

@@ -15,12 +15,15 @@
 #include <vector>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "config/features/tests/config_on_the_sample.h"
 #include "config/features/ui/frmMRTelem.h"
+#include "config/features/ui/frmSerialPort.h"
 #include "config/mainwindow/config_values.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/cp1252.h"
@@ -28,12 +31,14 @@
 #include "platform/core/install_paths.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/settings_problems.h"
 #include "shared/car_files.h"
 #include "shared/telemetry_packets.h"
 #include "shared/ui/frmCfgTree.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -229,6 +234,74 @@ TEST_F(TelemetryWindowOnTheSample, ANewCarShowsTheRadioListOfTheCarItWasMadeFrom
     auto record = shared::CarConfig::fromBytes(*platform::readFile(car2.string()));
     ASSERT_TRUE(record.ok());
     EXPECT_EQ(record->TelemetryChannelCount, 3);
+}
+
+// Port Settings on a settings file the user may not write: the car file took the new rate while
+// the rate the radio server opens the port at stayed as stored, so the radio link broke at the next
+// Send Config, and "Settings cannot be saved" was said once for each value the window tried to
+// write. Now the rate is taken by both or by neither: the car keeps its rate, and that the rate
+// was not saved is said once, naming the settings file and why.
+TEST_F(TelemetryWindowOnTheSample, PortSettingsOnASettingsFileThatCannotBeWritten) {
+    const auto user = test_support::ordinaryUser();
+    if (!user) GTEST_SKIP() << "there is no ordinary user to run as";
+    test_support::giveToUser(m_scratch.path(), *user);
+    const std::string said = "Settings cannot be saved: the settings file " + m_settings + " is read-only.";
+    const Bytes carBefore = *platform::readFile(m_car.string());
+    const auto comBefore = [&] {
+        auto store = platform::SettingsStore::open(m_settings);
+        return (*store)->getAllSettings("Telemetry\\ComSettings");
+    }();
+    ASSERT_EQ(::chmod(m_settings.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(m_scratch.path().c_str(), 0555), 0);
+    platform::ui::ScopedMessageHandler messages;
+    std::size_t atStart = 0;
+    {
+        test_support::ActingAsUser acting(*user);
+        ASSERT_TRUE(acting.acting());
+        // The program as it starts: the settings' problems said in its boxes.
+        auto opened = platform::SettingsStore::open(m_settings);
+        ASSERT_TRUE(opened);
+        platform::ui::showSettingsProblems(**opened, "Configuration");
+        config::frmMDIForm program(std::move(*opened));
+        ASSERT_TRUE(program.start());
+        QCoreApplication::processEvents();
+        atStart = messages.requests().size();
+        {
+            config::frmMDIForm& main = program;
+            telemetryWindow(main, [&](frmMRTelem& window) {
+                auto port = test_support::onNextDialog<config::features::ui::frmSerialPort>(
+                    [](config::features::ui::frmSerialPort& dialog) {
+                        auto* fast = dialog.findChild<QRadioButton*>("optBaud(4)");  // 38400
+                        auto* com2 = dialog.findChild<QRadioButton*>("optPort(1)");
+                        ASSERT_TRUE(fast && com2);
+                        fast->setChecked(true);
+                        com2->setChecked(true);
+                        QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+                        // Not saved: the window stays as edited, and Cancel leaves it.
+                        EXPECT_TRUE(dialog.isVisible());
+                        if (dialog.isVisible())
+                            QTest::mouseClick(dialog.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+                    });
+                window.cmdPort_Click();
+                EXPECT_TRUE(port.wait());
+                window.cmdOK_Click();
+                if (window.result() != QDialog::Accepted) window.reject();
+            });
+            QCoreApplication::processEvents();
+        }
+        program.close();
+    }
+    ::chmod(m_scratch.path().c_str(), 0755);
+    ::chmod(m_settings.c_str(), 0644);
+    EXPECT_EQ(*platform::readFile(m_car.string()), carBefore) << "the car file took the rate";
+    auto store = platform::SettingsStore::open(m_settings);
+    ASSERT_TRUE(store);
+    EXPECT_EQ((*store)->getAllSettings("Telemetry\\ComSettings"), comBefore);
+    std::vector<std::string> texts;
+    for (std::size_t k = atStart; k < messages.requests().size(); ++k)
+        texts.push_back(messages.requests()[k].text.toStdString());
+    ASSERT_EQ(texts.size(), 1u) << (texts.empty() ? "nothing said" : texts[0] + " ... " + texts.back());
+    EXPECT_NE(texts[0].find(said), std::string::npos) << texts[0];
 }
 
 }  // namespace

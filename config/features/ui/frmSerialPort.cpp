@@ -109,7 +109,11 @@ void frmSerialPort::cmdOK_Click() {
     // What the user set: saved also in a run that started on held settings, or said at once.
     platform::SettingsStore::Deliberate userSet(m_settings,
                                                 platform::SettingsStore::Deliberate::Kind::UserSet);
-    m_divisor = savePortChoice(m_settings, m_purpose, c);
+    // Settings that do not take the port settings leave the car's rate as it is too (the store
+    // has said why): the window stays open as edited, for Cancel or another try.
+    const auto saved = savePortChoice(m_settings, m_purpose, c);
+    if (!saved) return;
+    m_divisor = *saved;
     accept();
 }
 

@@ -29,6 +29,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/suite_icon.h"
 #include "platform/ui/window_menu.h"
+#include "shared/car_registration.h"
 #include "shared/car_tree_settings.h"
 #include "shared/channel_descriptors.h"
 #include "shared/login.h"
@@ -463,7 +464,9 @@ void frmMDIForm::SetCurrentCar() {
 }
 
 void frmMDIForm::RegisterLcus() {
-    shared::ui::frmLCUPaths dialog(*m_settings, m_session.Paths.DataDirectory, folderChooser, this);
+    // A registration without a folder of its own shows where the download program writes its
+    // logger's data files: its data folder, whose default is not this program's.
+    shared::ui::frmLCUPaths dialog(*m_settings, shared::downloadDataFolder(*m_settings), folderChooser, this);
     dialog.exec();
 }
 

@@ -881,8 +881,8 @@ TEST_F(SampleInstallTest, TheFirstTimeGraphGivesTheRoadSpeedItsScaleAtEveryStart
 // The command that writes the sample: --help prints its usage, and any other argument that
 // begins with "-" is refused with it; neither makes anything. A folder gets the whole install
 // (in that folder, wherever the install folder of the run is), with every folder its settings
-// name: Sample, where the download program writes until config has saved its folders, and
-// Libs, where it extracts a logger's setup.
+// name: Sample, where the download program writes while the settings name no data folder (as
+// --download-folder then says), and Libs, where it extracts a logger's setup.
 TEST_F(SampleInstallTest, TheCommandInstallsIntoAFolderOnlyAndTellsItsUsage) {
     const QString program = QString::fromLocal8Bit(std::getenv("QUORVANE_BUILD_DIR")) + "/bin/sampledata";
     struct Case {
@@ -897,6 +897,7 @@ TEST_F(SampleInstallTest, TheCommandInstallsIntoAFolderOnlyAndTellsItsUsage) {
         {{"--force", "install"}, 2, "sampledata: unknown option --force\nusage: sampledata", false},
         {{"install", "--radio"}, 2, "usage: sampledata", false},
         {{"--telemetry-port", "install"}, 2, "usage: sampledata", false},
+        {{"--download-folder", "install"}, 2, "usage: sampledata", false},
         {{"install"}, 0, "Sample install folder ready: install", true},
         {{"install", "--radio-port", "/dev/ttyUSB0"}, 0, "Sample install folder ready: install", true},
     };
@@ -925,6 +926,15 @@ TEST_F(SampleInstallTest, TheCommandInstallsIntoAFolderOnlyAndTellsItsUsage) {
             EXPECT_TRUE(fs::is_directory(root / folder)) << folder;
         EXPECT_TRUE(fs::is_regular_file(root / "settings.db"));
         EXPECT_FALSE(fs::exists(m_scratch.file("elsewhere")));
+        // Where the run command says the sample logger's next outing goes.
+        QProcess where;
+        env.insert("QUORVANE_HOME", QString::fromStdString(root.string()));
+        env.insert("QUORVANE_SETTINGS", QString::fromStdString((root / "settings.db").string()));
+        where.setProcessEnvironment(env);
+        where.start(program, {"--download-folder"});
+        ASSERT_TRUE(where.waitForFinished(60000));
+        EXPECT_EQ(where.exitCode(), 0);
+        EXPECT_EQ(where.readAllStandardOutput().toStdString(), (root / "Sample").string() + "\n");
     }
 }
 
