@@ -224,10 +224,11 @@ Result<bool> putBackPairedFile(const Entry& entry, bool& changedSince) {
         changedSince = true;  // something else stands at the name now
         return false;
     }
-    const bool holdsNew = now->has_value() && (*now)->size() == entry.newLength &&
-                          contentHashOf(**now) == entry.newHash;
+    const bool holdsNew =
+        now->has_value() && (*now)->size() == entry.newLength && contentHashOf(**now) == entry.newHash;
     if (!holdsNew) {
-        const bool holdsOld = now->has_value() == entry.oldThere && (!entry.oldThere || **now == entry.oldBytes);
+        const bool holdsOld =
+            now->has_value() == entry.oldThere && (!entry.oldThere || **now == entry.oldBytes);
         changedSince = !holdsOld;
         return false;
     }
@@ -242,12 +243,12 @@ Result<bool> putBackPairedFile(const Entry& entry, bool& changedSince) {
 }
 
 std::string pairedPutBackText(std::span<const Entry> entries, const std::vector<std::string>& back,
-                           const std::vector<std::string>& changed) {
+                              const std::vector<std::string>& changed) {
     std::string text;
     const std::string ended = " that did not finish (the program saving them ended during the save).";
     if (back.size() == 2) {
-        text = "The files " + back[0] + " and " + back[1] + " were put back as they stood before a save of both" +
-               ended;
+        text = "The files " + back[0] + " and " + back[1] +
+               " were put back as they stood before a save of both" + ended;
     } else if (back.size() == 1) {
         const std::string& other = back[0] == entries[0].path ? entries[1].path : entries[0].path;
         text = "The file " + back[0] + " was put back as it stood before a save of it with " + other + ended;
@@ -256,8 +257,9 @@ std::string pairedPutBackText(std::span<const Entry> entries, const std::vector<
                " did not finish (the program saving them ended during the save), and nothing was put back.";
     }
     for (const std::string& path : changed)
-        text += " The file " + path + " was not put back: it was written after that save, and keeps what was "
-                                      "written there since.";
+        text += " The file " + path +
+                " was not put back: it was written after that save, and keeps what was "
+                "written there since.";
     return text;
 }
 
@@ -354,7 +356,9 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
     if (::lstat(at.c_str(), &entry) != 0) return std::optional<std::string>{};
     for (int attempt = 0;; ++attempt) {
         auto found = fileBytesOf(at);
-        if (!found) return Error{found.code(), leftByPairedSave(path, at) + " cannot be read: " + found.error().message};
+        if (!found)
+            return Error{found.code(),
+                         leftByPairedSave(path, at) + " cannot be read: " + found.error().message};
         if (!found->has_value()) return std::optional<std::string>{};  // its save ended meanwhile
         const PairFile named = parsePairFile(**found);
         if (named.kind == PairFile::Kind::Damaged)
@@ -374,8 +378,8 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
                 return std::optional<std::string>{};
             }
             if (err == ENOENT && attempt < 3) continue;
-            return internal::ioError(leftByPairedSave(path, journal) + " cannot be opened to put it back:", journal,
-                                     err);
+            return internal::ioError(
+                leftByPairedSave(path, journal) + " cannot be opened to put it back:", journal, err);
         }
         // Any answer but "free" is a save that may still run.
         const int locked = internal::lockWithin(fd.get(), kWriteLockWait);
@@ -403,8 +407,8 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
         if (!bytes) return bytes.error();
         const PairFile parsed = parsePairFile(**bytes);
         if (parsed.kind != PairFile::Kind::Journal)
-            return Error{ErrorCode::BadFormat,
-                         leftByPairedSave(path, journal) + " is damaged: remove it to read the file as it stands"};
+            return Error{ErrorCode::BadFormat, leftByPairedSave(path, journal) +
+                                                   " is damaged: remove it to read the file as it stands"};
         const std::string self = realFileOf(path);
         if (std::none_of(parsed.entries.begin(), parsed.entries.end(),
                          [&](const Entry& e) { return e.path == self; })) {

@@ -83,10 +83,12 @@ protected:
     }
     void TearDown() override { platform::setPutBackHandler({}); }
 
-    std::string real(const std::string& path) const { return std::filesystem::weakly_canonical(path).string(); }
+    std::string real(const std::string& path) const {
+        return std::filesystem::weakly_canonical(path).string();
+    }
     std::string firstBack() const {
-        return "The file " + real(first) + " was put back as it stood before a save of it with " + real(second) +
-               " that did not finish (the program saving them ended during the save).";
+        return "The file " + real(first) + " was put back as it stood before a save of it with " +
+               real(second) + " that did not finish (the program saving them ended during the save).";
     }
     std::string notBack(const std::string& path) const {
         return " The file " + real(path) +
@@ -156,23 +158,16 @@ TEST_F(PairedSaveTest, AFileWrittenSinceTheSaveIsNotPutBack) {
         std::function<std::string()> said;
     };
     const Case cases[] = {
-        {"the second file written since",
-         [&] { ASSERT_TRUE(platform::writeFileAtomically(second, others)); },
-         contents('A', 1),
-         others,
-         [&] { return firstBack() + notBack(second); }},
-        {"the second file removed since",
-         [&] { std::filesystem::remove(second); },
-         contents('A', 1),
-         std::nullopt,
-         [&] { return firstBack() + notBack(second); }},
+        {"the second file written since", [&] { ASSERT_TRUE(platform::writeFileAtomically(second, others)); },
+         contents('A', 1), others, [&] { return firstBack() + notBack(second); }},
+        {"the second file removed since", [&] { std::filesystem::remove(second); }, contents('A', 1),
+         std::nullopt, [&] { return firstBack() + notBack(second); }},
         {"both written since",
          [&] {
              ASSERT_TRUE(platform::writeFileAtomically(first, others));
              ASSERT_TRUE(platform::writeFileAtomically(second, others));
          },
-         others,
-         others,
+         others, others,
          [&] {
              return "A save of " + real(first) + " with " + real(second) +
                     " did not finish (the program saving them ended during the save), and nothing was put "
@@ -233,10 +228,10 @@ TEST_F(PairedSaveTest, KilledAtRandomBothFilesAreOfOneRound) {
     constexpr int kRounds = 150;
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(pairedSave(first, second, 1));
-    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                            start) *
-                          3 / 2 +
-                      std::chrono::microseconds(200);
+    const auto span =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) * 3 /
+            2 +
+        std::chrono::microseconds(200);
     std::mt19937 random(20261216);
     int held = 1;
     for (int n = 2; n <= kRounds + 1; ++n) {
