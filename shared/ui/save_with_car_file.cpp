@@ -23,7 +23,8 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
     platform::Status back = platform::Status::success();
     {
         // A program that ends between the two files leaves both to be put back at the next open.
-        platform::PairedSave pair(other.path, carFile);
+        std::optional<platform::PairedSave> pair;
+        if (other.oneFile) pair.emplace(other.path, carFile);
         if (!other.write()) {
             cars.revertToRead();
             return false;

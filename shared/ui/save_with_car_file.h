@@ -16,6 +16,9 @@ namespace shared::ui {
 struct PairedFile {
     /// The file's path, as the messages name it.
     std::string path;
+    /// Whether `write` writes the one file at `path`, which a program ending between it and the car
+    /// file leaves to be put back with it (false: it writes several files, and `path` names them).
+    bool oneFile = true;
     /// What it holds once written, as the messages say it ("the new channel settings").
     std::string holds;
     /// Writes the window's settings into the file, asking its own box and saying its own failure.
