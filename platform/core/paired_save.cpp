@@ -242,8 +242,27 @@ Result<bool> putBackPairedFile(const Entry& entry, bool& changedSince) {
     return true;
 }
 
-std::string pairedPutBackText(std::span<const Entry> entries, const std::vector<std::string>& back,
-                              const std::vector<std::string>& changed) {
+// Whether the folder of a file of the journal marks it as a file of that save: the journal itself
+// beside the first, a pointer to it beside the second. A journal writes into no file without the
+// mark, so a journal made by hand (or copied from elsewhere) cannot put bytes into any file its
+// maker could not replace anyway.
+bool markedFor(const Entry& entry, std::size_t k, const std::string& journal) {
+    const std::string mark = pairedJournalPathOf(entry.path);
+    if (k == 0) return mark == journal;
+    auto bytes = fileBytesOf(mark);
+    if (!bytes || !bytes->has_value()) return false;
+    const PairFile pointer = parsePairFile(**bytes);
+    return pointer.kind == PairFile::Kind::Pointer && pointer.journal == journal;
+}
+
+struct PlayedBack {
+    std::vector<std::string> back;      // put back
+    std::vector<std::string> changed;   // written since
+    std::vector<std::string> unmarked;  // no mark of the save beside it
+};
+
+std::string pairedPutBackText(std::span<const Entry> entries, const PlayedBack& played) {
+    const auto& back = played.back;
     std::string text;
     const std::string ended = " that did not finish (the program saving them ended during the save).";
     if (back.size() == 2) {
@@ -256,10 +275,12 @@ std::string pairedPutBackText(std::span<const Entry> entries, const std::vector<
         text = "A save of " + bothFilesNamed(entries) +
                " did not finish (the program saving them ended during the save), and nothing was put back.";
     }
-    for (const std::string& path : changed)
+    for (const std::string& path : played.changed)
         text += " The file " + path +
                 " was not put back: it was written after that save, and keeps what was "
                 "written there since.";
+    for (const std::string& path : played.unmarked)
+        text += " The file " + path + " was not put back: nothing beside it names that save's journal.";
     return text;
 }
 
@@ -418,10 +439,15 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
         }
         const std::string* outer = std::exchange(t_playing, &journal);
         PairedSave* active = std::exchange(t_active, nullptr);
-        std::vector<std::string> back;
-        std::vector<std::string> changed;
+        PlayedBack done;
         Status played = Status::success();
-        for (const Entry& file : parsed.entries) {
+        const bool pointed = markedFor(parsed.entries[1], 1, journal);
+        for (std::size_t k = 0; k < parsed.entries.size(); ++k) {
+            const Entry& file = parsed.entries[k];
+            if (file.changing && !(k == 0 ? markedFor(file, 0, journal) : pointed)) {
+                done.unmarked.push_back(file.path);
+                continue;
+            }
             bool changedSince = false;
             auto put = putBackPairedFile(file, changedSince);
             if (!put) {
@@ -429,8 +455,8 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
                                                " back: " + put.error().message};
                 break;
             }
-            if (*put) back.push_back(file.path);
-            if (changedSince) changed.push_back(file.path);
+            if (*put) done.back.push_back(file.path);
+            if (changedSince) done.changed.push_back(file.path);
         }
         t_playing = outer;
         t_active = active;
@@ -438,9 +464,10 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
         if (::unlink(journal.c_str()) != 0 && errno != ENOENT)
             return internal::ioError("Cannot remove the journal", journal, errno);
         (void)internal::syncFolder(journal);
-        ::unlink(pairedJournalPathOf(parsed.entries[1].path).c_str());
-        if (back.empty() && changed.empty()) return std::optional<std::string>{};
-        std::string text = pairedPutBackText(parsed.entries, back, changed);
+        if (pointed) ::unlink(pairedJournalPathOf(parsed.entries[1].path).c_str());
+        if (done.back.empty() && done.changed.empty() && done.unmarked.empty())
+            return std::optional<std::string>{};
+        std::string text = pairedPutBackText(parsed.entries, done);
         internal::sayPutBack(text);
         return std::optional<std::string>(std::move(text));
     }

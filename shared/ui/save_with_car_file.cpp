@@ -24,7 +24,7 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
     {
         // A program that ends between the two files leaves both to be put back at the next open.
         std::optional<platform::PairedSave> pair;
-        if (other.oneFile) pair.emplace(other.path, carFile);
+        if (other.oneFile && carChanged) pair.emplace(other.path, carFile);
         if (!other.write()) {
             cars.revertToRead();
             return false;

@@ -2,7 +2,8 @@
 // A window that saves the car record together with another file saves both or neither: the car
 // file's box is asked before anything is written, then the other file is written (asking its own
 // box), then the car file; a car file that fails after the other file was written puts the other
-// file back, and the message says which file holds what.
+// file back, and the message says which file holds what. The two writes keep one journal
+// (PairedSave): a program that ends between them leaves both files to be put back at the next open.
 
 #include <functional>
 #include <string>

@@ -147,7 +147,8 @@ TEST_F(PairedSaveTest, EndedAfterAnyStepBothFilesAreOldOrBothNew) {
 }
 
 // A journal left behind puts back only the bytes its save wrote: a file written by another
-// program since (or removed) keeps what it holds, and that is said.
+// program since (or removed) keeps what it holds, and that is said; so does a file whose folder
+// holds no mark of the save (a journal made elsewhere writes into no file beside which it has none).
 TEST_F(PairedSaveTest, AFileWrittenSinceTheSaveIsNotPutBack) {
     const Bytes others{'o', 't', 'h', 'e', 'r'};
     struct Case {
@@ -162,6 +163,13 @@ TEST_F(PairedSaveTest, AFileWrittenSinceTheSaveIsNotPutBack) {
          contents('A', 1), others, [&] { return firstBack() + notBack(second); }},
         {"the second file removed since", [&] { std::filesystem::remove(second); }, contents('A', 1),
          std::nullopt, [&] { return firstBack() + notBack(second); }},
+        {"the second file's pointer to the journal removed",
+         [&] { std::filesystem::remove(platform::pairedJournalPathOf(second)); }, contents('A', 1),
+         contents('B', 2),
+         [&] {
+             return firstBack() + " The file " + real(second) +
+                    " was not put back: nothing beside it names that save's journal.";
+         }},
         {"both written since",
          [&] {
              ASSERT_TRUE(platform::writeFileAtomically(first, others));
