@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
     // way out, and writes back the workspace and its placement.
     if (watch.requested() && frame.isVisible()) frame.close();
     // A notice to the other programs kept while another program held the settings gets its last
-    // try, and what could not be saved is said; after a termination request the box answers at
-    // once and what it says goes to standard error.
-    if (watch.requested()) app.settings().stopWaitingWhen({});  // the last try waits as any write
+    // try, and what could not be saved is said; after a termination request the try does not wait
+    // for the other program (the program ends at once), the box answers at once and what it says
+    // goes to standard error.
     platform::ui::sayNoticesNotSaved(app.settings(), QStringLiteral("Logpull"));
     return code;
 }

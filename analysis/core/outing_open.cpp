@@ -28,14 +28,16 @@ platform::Status headerError(std::string detail) {
     return platform::Status::fail(ErrorCode::BadFormat, std::move(detail));
 }
 
-// Why a file could not be used, without its path, which the message names already: an I/O
-// error's message ends in the system's words ("Cannot open <path>: Permission denied").
-std::string reasonOf(const platform::Error& error) {
-    if (error.code == ErrorCode::Io || error.code == ErrorCode::NotFound) {
-        const auto colon = error.message.rfind(": ");
-        if (colon != std::string::npos) return error.message.substr(colon + 2);
-    }
-    return error.message;
+// Why a file could not be used, as the box under the file's name gives it: the whole reason,
+// through every wrapper (a journal left beside the file, its folder and why), less only a lead
+// that names the file again ("Cannot open <path>: Permission denied" gives "Permission denied").
+std::string reasonOf(const platform::Error& error, const std::string& fileName) {
+    const std::string& text = error.message;
+    const std::string named = " " + fileName + ": ";
+    const auto at = text.find(named);
+    if (at != std::string::npos && text.starts_with("Cannot ") && text.find(':') > at)
+        return text.substr(at + named.size());
+    return text;
 }
 
 std::string twoDigits(std::uint32_t v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); }
@@ -283,7 +285,7 @@ platform::Status checkHeaderLength(std::uint64_t fileLength) {
 }
 
 UserMessage headerErrorMessage(const std::string& fileName, const platform::Error& why) {
-    std::string reason = reasonOf(why);
+    std::string reason = reasonOf(why, fileName);
     if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
     return {kFileOpenTitle, std::string(kHeaderErrorText) + " " + fileName + "\n\n" + reason};
 }
@@ -310,7 +312,7 @@ DataFileOpening OpenDataFile(const std::string& requestedName) {
         text +=
             std::filesystem::is_directory(opening.Name, ec) ? std::strerror(EISDIR) : "Not a regular file";
     } else if (file.error().code != ErrorCode::NotFound) {
-        text += "\n\n" + reasonOf(file.error());
+        text += "\n\n" + reasonOf(file.error(), opening.Name);
     }
     opening.Refusal = UserMessage{kFileOpenTitle, std::move(text)};
     return opening;

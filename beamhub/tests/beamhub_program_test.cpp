@@ -16,13 +16,20 @@
 #include <string>
 #include <thread>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "beamhub/tests/test_support.h"
 #include "platform/serial/pseudo_terminal.h"
 #include "shared/radio_frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/paired_save.h"
+#include "platform/core/versioned_write.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/program_process.h"
 #include "tools/testsupport/settings_holder.h"
@@ -152,6 +159,55 @@ TEST_F(BeamhubProgramTest, AnUnattendedRunLogsItsBoxesAndAPortThatNamesNoneIsSai
     const std::string text(logged->begin(), logged->end());
     EXPECT_NE(text.find("beamhub: Application failed to setup multicast server."), std::string::npos) << text;
     EXPECT_NE(text.find("\"Port\" of Telemetry\\Multicast holds \"abc\""), std::string::npos) << text;
+#endif
+}
+
+// A file put back after a save that did not finish was said on standard error only: an unattended
+// run's message log did not hold it. Now it is said as the server's other notices are, in both.
+TEST_F(BeamhubProgramTest, AFilePutBackIsSaidInTheMessageLogToo) {
+#ifndef BEAMHUB_PROGRAM
+    GTEST_SKIP() << "the radio server is built only with the programs";
+#else
+    // A save of the descriptor file with the car file, ended before its journal went.
+    const std::string descriptors = rig->setup.dir.file("CHANNEL.DSC");
+    const std::string car = rig->setup.dir.file("@LCU1.cal");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        platform::internal::setPairedSaveStepHook([](platform::internal::PairedSaveStep step) {
+            if (step == platform::internal::PairedSaveStep::BothWritten) ::kill(::getpid(), SIGKILL);
+        });
+        auto saving = ServerRig::car();
+        platform::storeText(saving.DriverName, "Driver 2");
+        bool saved = false;
+        {
+            platform::PairedSave pair(descriptors, car);
+            saved = platform::replaceFile(platform::FileState::picked(descriptors),
+                                          descriptorFile(80, {{70, "RPM2", "rpm"}}))
+                        .ok() &&
+                    platform::replaceFile(platform::FileState::picked(car), saving.toBytes()).ok();
+        }
+        ::_exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended by itself";
+    const std::string log = (rig->setup.dir.path() / "messages.log").string();
+    test_support::ProgramProcess program(BEAMHUB_PROGRAM, rig->setup.path(), storePath());
+    program.setEnv("QUORVANE_MESSAGE_LOG", QString::fromStdString(log));
+    ASSERT_TRUE(program.start());
+    const std::string putBack = "were put back as they stood before a save of both that did not finish";
+    EXPECT_TRUE(program.waitForError(putBack)) << program.errorText();
+    std::string logged;
+    EXPECT_TRUE(test_support::waitUntil(
+        [&] {
+            const auto bytes = platform::readFile(log);
+            logged = bytes ? std::string(bytes->begin(), bytes->end()) : std::string{};
+            return logged.find("beamhub: The files ") != std::string::npos &&
+                   logged.find(putBack) != std::string::npos;
+        },
+        20000))
+        << logged;
+    EXPECT_TRUE(program.terminateAndWait(20000));
 #endif
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/core/write_journal.h"
+
 namespace beamhub::ui {
 namespace {
 
@@ -20,6 +22,9 @@ BeamhubProgram::BeamhubProgram(std::string settingsPath, std::function<bool()> s
     : m_settingsPath(std::move(settingsPath)), m_stopWaiting(std::move(stopWaiting)),
       m_report(MakeMessageReporter(*this, showBoxes)),
       m_notice(MakeMessageReporter(*this, showBoxes, ReportKind::Notice)) {
+    // A file put back after a save that did not finish is said as any notice: on standard error
+    // and in the message log of an unattended run.
+    platform::setPutBackHandler([notice = m_notice](const std::string& text) { notice(text); });
     m_retry.setInterval(kRetryMs);
     connect(&m_retry, &QTimer::timeout, this, [this] {
         if (m_stopWaiting && m_stopWaiting()) return;
@@ -29,6 +34,7 @@ BeamhubProgram::BeamhubProgram(std::string settingsPath, std::function<bool()> s
 
 BeamhubProgram::~BeamhubProgram() {
     if (m_server) m_server->stop();
+    platform::setPutBackHandler({});
 }
 
 bool BeamhubProgram::start() {

@@ -291,7 +291,9 @@ TEST_F(LogpullEndToEnd, WhileTheSettingsCannotBeReadNothingIsSentAndTheOutingsFo
 // Ended by a termination request while another program still holds the settings: the kept
 // download notice gets its last try, and what still could not be saved is said on standard
 // error, as is the workspace another program changed meanwhile, which the close did not write.
-// Both were dropped without a word.
+// Both were dropped without a word. The last try waited for the held file as any write does, and
+// the program ended 3.4 s after the request; now it does not wait, and ends well before the wait
+// it no longer makes would have run out.
 TEST_F(LogpullEndToEnd, ATerminationRequestSaysWhatItCouldNotSave) {
     const fs::path workspace = m_dir / "home" / "Monitors.nsb";
     {
@@ -312,7 +314,7 @@ TEST_F(LogpullEndToEnd, ATerminationRequestSaysWhatItCouldNotSave) {
     // Past the wait of the notice's first write.
     std::this_thread::sleep_for(std::chrono::milliseconds(platform::SettingsStore::kBusyTimeoutMs + 500));
     m_logpull.terminate();
-    ASSERT_TRUE(m_logpull.waitForFinished(20000));
+    ASSERT_TRUE(m_logpull.waitForFinished(platform::SettingsStore::kBusyTimeoutMs));
     EXPECT_EQ(m_logpull.exitCode(), 0);
     const std::string said = m_logpull.readAllStandardError().toStdString();
     EXPECT_NE(said.find("the other programs of the suite were not told of - the download of " +

@@ -20,6 +20,7 @@
 
 #include "platform/core/file_io_internal.h"
 #include "platform/core/file_util.h"
+#include "platform/core/paired_save.h"
 #include "platform/core/raw_write.h"
 
 namespace platform {
@@ -223,6 +224,8 @@ Status AtomicFile::flush() {
 Status AtomicFile::commit() {
     if (!m_flushed)
         if (auto flushed = flush(); !flushed) return flushed;
+    // A save of two files as one journals the change before the file changes.
+    if (auto noted = internal::noteWholeFileChange(m_target, m_temp.fd.get()); !noted) return noted;
     // Renamed while still open and locked, so no cleaner ever sees it unlocked under its
     // temporary name.
     if (::rename(m_temp.path.c_str(), m_target.c_str()) != 0) {

@@ -1,6 +1,7 @@
 #include "platform/core/file_util.h"
 
 #include "platform/core/file_io_internal.h"
+#include "platform/core/paired_save.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/write_journal.h"
 
@@ -94,6 +95,7 @@ int lockWithin(int fd, std::chrono::milliseconds wait) {
 Result<UniqueFd> openRegularFile(const std::string& path, int flags, std::uint64_t* length) {
     // A save that did not finish is put back before anything of the file is read or written.
     if (auto back = putBackLeftWrite(path); !back) return back.error();
+    if (auto back = putBackPairedSave(path); !back) return back.error();
     UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) {
         const int err = errno;

@@ -11,6 +11,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/in_place_file.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/paired_save.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/write_journal.h"
 
@@ -157,6 +158,7 @@ Result<FileState> FileReplacement::commit() {
     auto lock = lockForWriting(path);
     if (!lock) return lock.error();
     if (auto back = putBackLeftWrite(path); !back) return back.error();
+    if (auto back = putBackPairedSave(path); !back) return back.error();
     auto now = FileNow::look(path);
     if (!now) return now.error();
     FileState written =

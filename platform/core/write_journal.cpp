@@ -246,6 +246,8 @@ Result<std::optional<std::string>> putBackLeftWrite(const std::string& path) {
 
 namespace internal {
 
+void sayPutBack(const std::string& text) { say(text); }
+
 Result<WriteJournal> WriteJournal::begin(const std::string& path, int fd, std::uint64_t size,
                                          std::span<const Range> ranges) {
     if (!UnjournaledForTiming::journaling()) return WriteJournal({}, UniqueFd{});

@@ -45,6 +45,10 @@ void setPutBackHandler(PutBackHandler handler);
 
 namespace internal {
 
+/// Says a notice of a file put back as the put-back handler hears it (the paired save's journal
+/// speaks through it too).
+void sayPutBack(const std::string& text);
+
 /// The journal of one in-place write, from before its first byte changes until the file's own
 /// flush. Dropped without end() (the write failed and could not be undone, or the process dies),
 /// the journal stays for the next program to play back.

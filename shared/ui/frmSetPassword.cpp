@@ -108,6 +108,7 @@ void frmSetPassword::cmdOK_Click() {
     std::vector<PasswordWritten> written;
     PairedFile others;
     others.path = "every other car file in " + folder;
+    others.oneFile = false;
     others.holds = "the new password";
     others.write = [&] {
         const auto failed = UpdateAllPasswords(folder, scrambled, ownCar, &written);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/core/paired_save.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/setup_files.h"
@@ -17,16 +18,23 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
         if (other.abandon) other.abandon();
         return false;
     }
-    if (!other.write()) {
-        cars.revertToRead();
-        return false;
-    }
-    if (!carChanged) return true;
-    const auto saved = cars.SaveCarFile(*carIntent);
-    if (saved.ok()) return true;
-    cars.revertToRead();
-    const platform::Status back = other.putBack();
     const std::string carFile = cars.currentCarFilePath().string();
+    platform::Status saved = platform::Status::success();
+    platform::Status back = platform::Status::success();
+    {
+        // A program that ends between the two files leaves both to be put back at the next open.
+        std::optional<platform::PairedSave> pair;
+        if (other.oneFile && carChanged) pair.emplace(other.path, carFile);
+        if (!other.write()) {
+            cars.revertToRead();
+            return false;
+        }
+        if (!carChanged) return true;
+        saved = cars.SaveCarFile(*carIntent);
+        if (saved.ok()) return true;
+        cars.revertToRead();
+        back = other.putBack();
+    }
     const std::string text = back.ok()
                                  ? saved.message() + "\n\nNothing was saved: the car file " + carFile +
                                        " could not be written, and " + other.path + " is put back as it was."

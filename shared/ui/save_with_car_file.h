@@ -2,7 +2,8 @@
 // A window that saves the car record together with another file saves both or neither: the car
 // file's box is asked before anything is written, then the other file is written (asking its own
 // box), then the car file; a car file that fails after the other file was written puts the other
-// file back, and the message says which file holds what.
+// file back, and the message says which file holds what. The two writes keep one journal
+// (PairedSave): a program that ends between them leaves both files to be put back at the next open.
 
 #include <functional>
 #include <string>
@@ -16,6 +17,9 @@ namespace shared::ui {
 struct PairedFile {
     /// The file's path, as the messages name it.
     std::string path;
+    /// Whether `write` writes the one file at `path`, which a program ending between it and the car
+    /// file leaves to be put back with it (false: it writes several files, and `path` names them).
+    bool oneFile = true;
     /// What it holds once written, as the messages say it ("the new channel settings").
     std::string holds;
     /// Writes the window's settings into the file, asking its own box and saying its own failure.

@@ -15,6 +15,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/write_journal.h"
 #include "outing_fixture.h"
 #include "shared/car_image_file.h"
 #include "shared/channel_descriptors.h"
@@ -206,6 +207,52 @@ TEST_F(OutingOpenTest, AFileThatCannotBeUsedIsNamedWithTheReason) {
         }
         ASSERT_TRUE(said.has_value());
         EXPECT_EQ(*said, c.messages(p));
+        EXPECT_EQ(outing().Loaded, kFalse);
+    }
+}
+
+// A journal left beside the file that cannot be read: the box said only the system's last words
+// ("Permission denied", "Too many levels of symbolic links"), not that a journal was why, nor
+// where it lies. Now it gives the whole reason, naming the journal.
+TEST_F(OutingOpenTest, AJournalThatCannotBeReadIsNamedInTheReason) {
+    ASSERT_TRUE(descriptors.write(std::filesystem::path(path("CHANNEL.DSC"))).ok());
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& journal)> make;
+        const char* why;
+        bool asOrdinaryUser = false;
+    } cases[] = {
+        {"a link", [](const std::string& j) { std::filesystem::create_symlink("elsewhere", j); },
+         "Too many levels of symbolic links"},
+        {"no permission",
+         [](const std::string& j) {
+             std::ofstream(j) << "QUORVANE-JOURNAL";
+             std::filesystem::permissions(j, std::filesystem::perms::none);
+         },
+         "Permission denied", true},
+    };
+    const auto user = test_support::ordinaryUser();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string p = path("JOURNAL" + std::to_string(++n) + ".DAT");
+        ASSERT_TRUE(oneChannel().write(p).ok());
+        const std::string journal = platform::journalPathOf(p);
+        c.make(journal);
+        std::optional<std::vector<UserMessage>> said;
+        if (!c.asOrdinaryUser) {
+            said = OpenOutingFile(*session, p, services).Messages;
+        } else if (user) {
+            said = openAs(*user, *session, p, services);
+        } else {
+            continue;  // no user to whom a permission applies
+        }
+        ASSERT_TRUE(said.has_value());
+        ASSERT_EQ(said->size(), 1u);
+        const std::string& text = said->front().Text;
+        EXPECT_TRUE(text.starts_with("Unable to open file " + p + "\n\n")) << text;
+        EXPECT_NE(text.find(journal), std::string::npos) << text;
+        EXPECT_NE(text.find(c.why), std::string::npos) << text;
         EXPECT_EQ(outing().Loaded, kFalse);
     }
 }

@@ -23,8 +23,10 @@
 #include "config/mainwindow/ui/frmTrackData.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/paired_save.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
+#include "platform/core/write_journal.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_config.h"
 #include "shared/car_files.h"
@@ -359,6 +361,63 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
     shared::ChannelDescriptorTable fresh;
     ASSERT_TRUE(shared::ReadChannelDescriptors(setup, fresh).ok());
     EXPECT_EQ(platform::fetchText(fresh.Descriptors[64].ChannelName), "Engine Speed");
+}
+
+// Digital Inputs wrote the descriptor file and then the car file, each on its own: a program that
+// ended between the two left the new channel names with the old teeth. Now the save keeps one
+// journal for both, and the next open of either file after an end there puts both back.
+TEST_F(RefusedSaves, DigitalInputsEndedBetweenItsTwoFilesIsPutBackWhole) {
+    auto& record = main->carStore().record();
+    record.DigitalChannels[0].Teeth = 4;
+    ASSERT_TRUE(main->SaveCarFile());
+    const auto carBefore = *platform::readFile(carPath());
+    const auto descriptorsBefore = *platform::readFile(descriptorPath());
+    // What the folder holds when the descriptor file is written and the car file not yet: what an
+    // end of the program at that instant leaves.
+    const std::vector<std::string> files{descriptorPath(), carPath(),
+                                         platform::pairedJournalPathOf(descriptorPath()),
+                                         platform::pairedJournalPathOf(carPath())};
+    std::vector<std::optional<std::vector<std::uint8_t>>> left;
+    platform::internal::setPairedSaveStepHook([&](platform::internal::PairedSaveStep step) {
+        if (step != platform::internal::PairedSaveStep::FirstWritten) return;
+        for (const auto& file : files) {
+            auto bytes = std::filesystem::exists(file)
+                             ? platform::readFile(file)
+                             : platform::Result<std::vector<std::uint8_t>>(
+                                   platform::Error{platform::ErrorCode::NotFound, file});
+            left.push_back(bytes ? std::optional(*bytes) : std::nullopt);
+        }
+    });
+    main->runDialog = [](QDialog& dialog) {
+        auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
+        digital->nameBox(0)->setText("Engine Speed");
+        digital->teethBox(0)->setText("5");
+        digital->cmdOK_Click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        return 0;
+    };
+    action("mnuDigital")->trigger();
+    platform::internal::setPairedSaveStepHook({});
+    ASSERT_EQ(left.size(), files.size()) << "the save wrote the descriptor file first";
+    EXPECT_NE(left[0], std::optional(descriptorsBefore)) << "the descriptor file was written";
+    EXPECT_EQ(left[1], std::optional(carBefore)) << "the car file was not yet";
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        if (left[k]) {
+            ASSERT_TRUE(platform::writeFileAtomically(files[k], *left[k]));
+        } else {
+            std::filesystem::remove(files[k]);
+        }
+    }
+    std::vector<std::string> said;
+    platform::setPutBackHandler([&said](const std::string& text) { said.push_back(text); });
+    EXPECT_EQ(carOnDisk().DigitalChannels[0].Teeth, 4);
+    platform::setPutBackHandler({});
+    EXPECT_EQ(*platform::readFile(descriptorPath()), descriptorsBefore);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(" was put back as it stood before a save of it with "), std::string::npos)
+        << said[0];
+    EXPECT_FALSE(std::filesystem::exists(files[2]));
+    EXPECT_FALSE(std::filesystem::exists(files[3]));
 }
 
 // TMS Registration saved the barometer into the car file before it asked about the registration
