@@ -242,33 +242,132 @@ void CarStore::revertToRead() {
     if (auto asRead = CarConfig::fromBytes(*m_recordAsRead)) m_record = asRead.value();
 }
 
+void CarStore::stamp(CarConfig& record) const {
+    platform::storeText(record.FileMagic, "ZAQ LCU");
+    platform::storeText(record.FileVersion, m_programVersion);
+    record.HeadWord00 = 0;
+    record.MemorySizeCode = 4;
+    record.LoggerSerial = 0;
+    record.LoggerClock = 0;
+    record.HeadWord08 = 0;
+    record.HeadWords0A.fill(0);
+    record.LoggedTime = 0;
+    record.StateLong44 = 0;
+    record.WrapCount = 0;
+    record.BeaconCount = 0;
+    record.SessionNumber = 0;
+    record.OutingNumber = 0;
+    record.LapNumber = 0;
+    record.WrapTime = 0;
+    record.StateWord78 = 0;
+}
+
+bool CarStore::mergesFields() const {
+    return m_carLoaded && m_recordCar == m_currentCar && m_recordAsRead.has_value() &&
+           m_fileState.isLoaded() && !m_fileState.isPartial();
+}
+
+std::vector<CarFieldConflict> CarStore::fieldsChangedBothSides() const {
+    if (!mergesFields()) return {};
+    auto read = readCarFile(m_carFilePath);
+    auto base = CarConfig::fromBytes(*m_recordAsRead);
+    if (!read.state.isLoaded() || read.converted || !base) return {};
+    CarConfig merged = read.record;
+    return takeChangedFields(base.value(), m_record, merged);
+}
+
+namespace {
+
+// The fields changed on both sides as parts of the file a box names and a Yes confirms.
+std::vector<platform::FileChange> fieldChanges(const std::string& path,
+                                               const std::vector<CarFieldConflict>& both) {
+    std::vector<platform::FileChange> changes;
+    for (const auto& c : both) {
+        platform::FileChange change;
+        change.kind = platform::FileChange::Kind::Record;
+        change.path = path;
+        change.name = c.name;
+        change.offset = c.offset;
+        change.bytes = c.theirsBytes;
+        change.why = "it changed since it was read";
+        changes.push_back(std::move(change));
+    }
+    return changes;
+}
+
+}  // namespace
+
+platform::WriteIntent CarStore::confirmingFields(const std::vector<CarFieldConflict>& both) const {
+    return platform::WriteIntent::Own.confirming(fieldChanges(m_fileState.path, both));
+}
+
+Status CarStore::saveMerged(const platform::WriteIntent& intent) {
+    const auto base = CarConfig::fromBytes(*m_recordAsRead);
+    if (!base) return platform::prefixed(base.error(), "Error : ");
+    // A file changed between the read below and the write is read and merged again.
+    constexpr int kTries = 10;
+    for (int tries = 1;; ++tries) {
+        auto read = readCarFile(m_carFilePath);
+        if (!read.state.isLoaded() || read.converted) {
+            // No longer a car image of the current layout: replaced whole, only as before.
+            stamp(m_record);
+            if (auto written = writeCarFile(m_fileState, m_record, m_tail, intent); !written)
+                return platform::prefixed(written.error(), "Error : ");
+            break;
+        }
+        CarConfig merged = read.record;
+        const auto confirmed = [&](const CarFileField& field, std::span<const std::uint8_t> theirs) {
+            const auto* shown = intent.confirmed(platform::FileChange::Kind::Record, m_fileState.path,
+                                                 field.name, field.offset);
+            return shown &&
+                   std::equal(shown->bytes.begin(), shown->bytes.end(), theirs.begin(), theirs.end());
+        };
+        const auto both = takeChangedFields(base.value(), m_record, merged, confirmed);
+        if (!both.empty()) {
+            stamp(m_record);
+            std::string names;
+            for (std::size_t i = 0; i < both.size(); ++i)
+                names += (i == 0 ? "" : i + 1 == both.size() ? " and " : ", ") + both[i].name;
+            return Status(platform::Error{ErrorCode::Changed,
+                                          "Error : The file " + m_carFilePath.string() +
+                                              " was not written over: " + names +
+                                              " changed since it was read.",
+                                          fieldChanges(m_fileState.path, both)});
+        }
+        stamp(merged);
+        auto state = read.state;
+        auto written = writeCarFile(state, merged, read.tail, platform::WriteIntent::Own);
+        if (!written && written.code() == ErrorCode::Changed && tries < kTries) continue;
+        if (!written) {
+            stamp(m_record);
+            return platform::prefixed(written.error(), "Error : ");
+        }
+        m_record = merged;
+        m_fileState = std::move(state);
+        m_tail = std::move(read.tail);
+        break;
+    }
+    m_recordAsRead = m_record.toBytes();
+    if (m_written) m_written();
+    return {};
+}
+
 Status CarStore::SaveCarFile(platform::WriteIntent intent) {
     // Nothing changed since the file was read: nothing is written, whatever the file holds now.
     if (!changedSinceRead()) return {};
-    platform::storeText(m_record.FileMagic, "ZAQ LCU");
-    platform::storeText(m_record.FileVersion, m_programVersion);
-    m_record.HeadWord00 = 0;
-    m_record.MemorySizeCode = 4;
-    m_record.LoggerSerial = 0;
-    m_record.LoggerClock = 0;
-    m_record.HeadWord08 = 0;
-    m_record.HeadWords0A.fill(0);
-    m_record.LoggedTime = 0;
-    m_record.StateLong44 = 0;
-    m_record.WrapCount = 0;
-    m_record.BeaconCount = 0;
-    m_record.SessionNumber = 0;
-    m_record.OutingNumber = 0;
-    m_record.LapNumber = 0;
-    m_record.WrapTime = 0;
-    m_record.StateWord78 = 0;
-    if (m_carFilePath.empty()) return Status::fail(ErrorCode::Refused, "Error : No car file loaded");
+    if (m_carFilePath.empty()) {
+        stamp(m_record);
+        return Status::fail(ErrorCode::Refused, "Error : No car file loaded");
+    }
     // After a failed load the record is not what the current car's file held: it is kept from it.
     if (!m_carLoaded || m_recordCar != m_currentCar) {
+        stamp(m_record);
         return Status::fail(ErrorCode::Refused, "Error : The setup in memory is not written into " +
                                                     m_carFilePath.string() + ": the load of car " +
                                                     std::to_string(m_currentCar) + " failed");
     }
+    if (mergesFields()) return saveMerged(intent);
+    stamp(m_record);
     if (auto written = writeCarFile(m_fileState, m_record, m_tail, intent); !written) {
         return platform::prefixed(written.error(), "Error : ");
     }

@@ -12,6 +12,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/dialog_values.h"
+#include "shared/ui/car_field_box.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmMessage.h"
 
@@ -60,7 +61,16 @@ std::optional<platform::WriteIntent> askCarSave(shared::CarStore& store) {
     // The setup in memory goes only into its own car's file: after a failed load the store
     // refuses, and no box offers it.
     std::optional<platform::WriteIntent> intent = platform::WriteIntent::Own;
-    if (store.carLoaded() && store.recordCar() == store.currentCar()) {
+    if (store.mergesFields()) {
+        // Only the fields the record changed are written, over the file as it stands: another
+        // program's changes to other fields stand, and a field changed on both sides is asked.
+        const auto both = store.fieldsChangedBothSides();
+        if (!both.empty()) {
+            intent = std::nullopt;
+            if (askBothChanged(store.currentCarFilePath().string(), both))
+                intent = store.confirmingFields(both);
+        }
+    } else if (store.carLoaded() && store.recordCar() == store.currentCar()) {
         // A car file the load found unusable, or one changed since, is replaced only when the
         // user says so.
         const auto reread = [](const std::string& path) { return shared::readCarFile(path).state; };
@@ -77,9 +87,17 @@ std::optional<platform::WriteIntent> askCarSave(shared::CarStore& store) {
 bool SaveCarFile(shared::CarStore& store) {
     // Nothing changed: nothing to write and nothing to ask, whatever another program did to the file.
     if (!store.changedSinceRead()) return true;
-    const auto intent = askCarSave(store);
+    auto intent = askCarSave(store);
     if (!intent) return false;
-    const auto status = store.SaveCarFile(*intent);
+    auto status = store.SaveCarFile(*intent);
+    // A field changed on both sides after the box (or before a save no box asked): asked in turn.
+    for (int asked = 0;
+         !status.ok() && status.code() == platform::ErrorCode::Changed && store.mergesFields() && asked < 3;
+         ++asked) {
+        intent = askCarSave(store);
+        if (!intent) return false;
+        status = store.SaveCarFile(*intent);
+    }
     if (status.ok()) return true;
     store.revertToRead();
     showError(shared::kSaveFileTitle, status.message());
