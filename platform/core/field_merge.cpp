@@ -71,7 +71,8 @@ public:
     Merger(const std::string& path, const WriteIntent& intent, const ShowField& show)
         : m_path(path), m_intent(intent), m_show(show) {}
 
-    FieldMerge run(std::span<const Record> base, std::span<const Record> window, std::span<const Record> file) {
+    FieldMerge run(std::span<const Record> base, std::span<const Record> window,
+                   std::span<const Record> file) {
         // The file's records in its order: each kept, or merged with the window's.
         for (const Record& now : file) {
             const Record* b = findRecord(base, now.key);
@@ -99,8 +100,8 @@ public:
             }
             m_result.asked.push_back(recordChange(w, nullptr, "it was removed since it was read"));
         }
-        m_result.changesFile = !std::equal(m_result.merged.begin(), m_result.merged.end(), file.begin(),
-                                           file.end());
+        m_result.changesFile =
+            !std::equal(m_result.merged.begin(), m_result.merged.end(), file.begin(), file.end());
         return std::move(m_result);
     }
 
@@ -113,13 +114,22 @@ private:
     // Whether the user confirmed the record as the file holds it now (`now`: none when the file
     // does not hold it).
     bool confirmedRecord(const Record& record, const Record* now) const {
-        const FileChange* shown = m_intent.confirmed(FileChange::Kind::Record, m_path, record.name, record.offset);
+        const FileChange* shown =
+            m_intent.confirmed(FileChange::Kind::Record, m_path, record.name, record.offset);
         return shown && shown->there == (now != nullptr) && shown->bytes == fingerprint(now);
     }
 
     FileChange recordChange(const Record& record, const Record* now, std::string why) const {
-        FileChange change{FileChange::Kind::Record, m_path, record.name, record.offset, now != nullptr,
-                          fingerprint(now),         false,  0,           0,             std::move(why)};
+        FileChange change{FileChange::Kind::Record,
+                          m_path,
+                          record.name,
+                          record.offset,
+                          now != nullptr,
+                          fingerprint(now),
+                          false,
+                          0,
+                          0,
+                          std::move(why)};
         return change;
     }
 
@@ -128,7 +138,8 @@ private:
     std::optional<Record> removedHere(const Record& base, const Record& now) {
         if (base.fields == now.fields) return std::nullopt;
         if (confirmedRecord(base, &now)) return std::nullopt;
-        m_result.asked.push_back(recordChange(base, &now, "it changed since it was read, and this window removes it"));
+        m_result.asked.push_back(
+            recordChange(base, &now, "it changed since it was read, and this window removes it"));
         return now;
     }
 
@@ -139,9 +150,9 @@ private:
         const Field* n = now.field(window.identity);
         if (sameField(b, n) || sameField(window.field(window.identity), n)) return false;
         if (!m_result.refused)
-            m_result.refused = Error{ErrorCode::Refused, "The file " + m_path + " was not written over: " +
-                                                             window.name + " holds " + show(now, n) + ", not " +
-                                                             show(*base, b) + "."};
+            m_result.refused =
+                Error{ErrorCode::Refused, "The file " + m_path + " was not written over: " + window.name +
+                                              " holds " + show(now, n) + ", not " + show(*base, b) + "."};
         return true;
     }
 
@@ -168,10 +179,10 @@ private:
             if (sameField(w, n)) continue;          // the file holds the window's value already
             const bool changedThere = base ? !sameField(n, b) : n != nullptr;
             if (changedThere) {
-                const FileChange* shown = m_intent.confirmed(FileChange::Kind::Field, m_path, window.name,
-                                                             window.offset, name);
-                const bool asShown = shown && shown->there == (n != nullptr) &&
-                                     (!n || shown->bytes == n->bytes);
+                const FileChange* shown =
+                    m_intent.confirmed(FileChange::Kind::Field, m_path, window.name, window.offset, name);
+                const bool asShown =
+                    shown && shown->there == (n != nullptr) && (!n || shown->bytes == n->bytes);
                 if (!asShown) {
                     FileChange change{FileChange::Kind::Field,
                                       m_path,
@@ -233,7 +244,8 @@ Status writeMerged(const std::string& path, std::span<const Record> base, std::s
         if (!bytes) return bytes.error();
         now = std::move(*bytes);
         if (shape.why) {
-            if (auto why = shape.why(std::span(now).first(std::min(shape.headLength, now.size())), now.size()))
+            if (auto why =
+                    shape.why(std::span(now).first(std::min(shape.headLength, now.size())), now.size()))
                 return Error{ErrorCode::Refused, "The file " + path + " was not written over: " + *why + "."};
         }
     }

@@ -35,7 +35,8 @@ std::string record(const std::string& text, std::size_t k) {
 // removed and one added.
 platform::RecordFamily keyedByName() {
     platform::RecordFamily family;
-    family.parse = [](std::span<const std::uint8_t> bytes) -> platform::Result<std::vector<platform::Record>> {
+    family.parse =
+        [](std::span<const std::uint8_t> bytes) -> platform::Result<std::vector<platform::Record>> {
         if (bytes.size() % kRecord != 0)
             return platform::Error{platform::ErrorCode::BadFormat, "not whole records"};
         std::vector<platform::Record> records;
@@ -49,8 +50,9 @@ platform::RecordFamily keyedByName() {
         }
         return records;
     };
-    family.compose = [](std::span<const std::uint8_t>, std::span<const platform::Record> merged)
-        -> platform::Result<std::vector<std::uint8_t>> {
+    family.compose =
+        [](std::span<const std::uint8_t>,
+           std::span<const platform::Record> merged) -> platform::Result<std::vector<std::uint8_t>> {
         Bytes bytes;
         for (const auto& r : merged) {
             const auto joined = layout()->join(r, {});
@@ -62,7 +64,9 @@ platform::RecordFamily keyedByName() {
     return family;
 }
 
-std::vector<platform::Record> keyedRecords(const std::string& text) { return *keyedByName().parse(bytesOf(text)); }
+std::vector<platform::Record> keyedRecords(const std::string& text) {
+    return *keyedByName().parse(bytesOf(text));
+}
 
 // What a refused write asks about: "<record>, <field>: <file now> | <window>" per field, the
 // record's name per record.
@@ -93,51 +97,148 @@ struct Row {
     const char* what;
     Via via;
     std::string base, window, file;
-    std::string written;                // the file after the write
-    std::vector<std::string> asked;     // what the box asks about
-    std::string afterYes;               // the file after a Yes to that box (rows that ask)
-    bool refused = false;               // never written, whatever the answer
+    std::string written;             // the file after the write
+    std::vector<std::string> asked;  // what the box asks about
+    std::string afterYes;            // the file after a Yes to that box (rows that ask)
+    bool refused = false;            // never written, whatever the answer
 };
 
 // Base / window / file per field and per record, the bytes written and the fields asked about.
 TEST(FieldMergeTest, ASaveMergesWithTheFileAtTheField) {
     const std::vector<Row> rows = {
-        {"unchanged here, changed there; another field changed here", Via::Layout, "BRKPbr00", "BRKPbr11",
-         "BRKPps00", "BRKPps11", {}, {}},
+        {"unchanged here, changed there; another field changed here",
+         Via::Layout,
+         "BRKPbr00",
+         "BRKPbr11",
+         "BRKPps00",
+         "BRKPps11",
+         {},
+         {}},
         {"nothing changed here", Via::Layout, "BRKPbr00", "BRKPbr00", "BRKPps00", "BRKPps00", {}, {}},
         {"changed here only", Via::Layout, "BRKPbr00", "BRKPps00", "BRKPbr00", "BRKPps00", {}, {}},
         {"changed on both sides alike", Via::Layout, "BRKPbr00", "BRKPps11", "BRKPps00", "BRKPps11", {}, {}},
-        {"changed on both sides unalike", Via::Layout, "BRKPbr00", "BRKPkp11", "BRKPps00", "BRKPps00",
-         {"record 0, units: ps | kp"}, "BRKPkp11"},
-        {"gap bytes changed on both sides", Via::Layout, "BRKPbr00", "BRKPbr11", "BRKPbr22", "BRKPbr22",
-         {"record 0, bytes 6-7: 22 | 11"}, "BRKPbr11"},
-        {"a record added there", Via::Layout, "BRKPbr00", "BRKPps00", "BRKPbr00OILTc_00", "BRKPps00OILTc_00",
-         {}, {}},
-        {"a record removed there, untouched here", Via::Layout, "BRKPbr00OILTc_00", "BRKPps00OILTc_00",
-         "BRKPbr00", "BRKPps00", {}, {}},
-        {"a record removed there, changed here", Via::Layout, "BRKPbr00OILTc_00", "BRKPbr00OILTf_00",
-         "BRKPbr00", "BRKPbr00", {"record 1"}, "BRKPbr00OILTf_00"},
-        {"a record added here", Via::Layout, "BRKPbr00", "BRKPbr00OILTc_00", "BRKPbr00", "BRKPbr00OILTc_00",
-         {}, {}},
-        {"a record renamed there, changed here", Via::Layout, "BRKPbr00", "BRKPps00", "THRTbr00", "THRTbr00",
-         {}, {}, true},
-        {"a record renamed there, untouched here", Via::Layout, "BRKPbr00OILTc_00", "BRKPbr00OILTf_00",
-         "THRTbr00OILTc_00", "THRTbr00OILTf_00", {}, {}},
-        {"a record renamed here, changed there", Via::Layout, "BRKPbr00", "BRAKbr00", "BRKPps00", "BRAKps00",
-         {}, {}},
-        {"a record removed here, as read there", Via::Keyed, "BRKPbr00OILTc_00", "BRKPbr00",
-         "BRKPbr00OILTc_00", "BRKPbr00", {}, {}},
-        {"a record removed here, changed there", Via::Keyed, "BRKPbr00OILTc_00", "BRKPbr00",
-         "BRKPbr00OILTf_00", "BRKPbr00OILTf_00", {"OILT"}, "BRKPbr00"},
-        {"a record renamed there, changed here", Via::Keyed, "BRKPbr00", "BRKPps00", "BRAKbr00", "BRAKbr00",
-         {"BRKP"}, "BRAKbr00BRKPps00"},
-        {"a record renamed there, another changed here", Via::Keyed, "BRKPbr00OILTc_00", "BRKPbr00OILTf_00",
-         "BRAKbr00OILTc_00", "BRAKbr00OILTf_00", {}, {}},
+        {"changed on both sides unalike",
+         Via::Layout,
+         "BRKPbr00",
+         "BRKPkp11",
+         "BRKPps00",
+         "BRKPps00",
+         {"record 0, units: ps | kp"},
+         "BRKPkp11"},
+        {"gap bytes changed on both sides",
+         Via::Layout,
+         "BRKPbr00",
+         "BRKPbr11",
+         "BRKPbr22",
+         "BRKPbr22",
+         {"record 0, bytes 6-7: 22 | 11"},
+         "BRKPbr11"},
+        {"a record added there",
+         Via::Layout,
+         "BRKPbr00",
+         "BRKPps00",
+         "BRKPbr00OILTc_00",
+         "BRKPps00OILTc_00",
+         {},
+         {}},
+        {"a record removed there, untouched here",
+         Via::Layout,
+         "BRKPbr00OILTc_00",
+         "BRKPps00OILTc_00",
+         "BRKPbr00",
+         "BRKPps00",
+         {},
+         {}},
+        {"a record removed there, changed here",
+         Via::Layout,
+         "BRKPbr00OILTc_00",
+         "BRKPbr00OILTf_00",
+         "BRKPbr00",
+         "BRKPbr00",
+         {"record 1"},
+         "BRKPbr00OILTf_00"},
+        {"a record added here",
+         Via::Layout,
+         "BRKPbr00",
+         "BRKPbr00OILTc_00",
+         "BRKPbr00",
+         "BRKPbr00OILTc_00",
+         {},
+         {}},
+        {"a record renamed there, changed here",
+         Via::Layout,
+         "BRKPbr00",
+         "BRKPps00",
+         "THRTbr00",
+         "THRTbr00",
+         {},
+         {},
+         true},
+        {"a record renamed there, untouched here",
+         Via::Layout,
+         "BRKPbr00OILTc_00",
+         "BRKPbr00OILTf_00",
+         "THRTbr00OILTc_00",
+         "THRTbr00OILTf_00",
+         {},
+         {}},
+        {"a record renamed here, changed there",
+         Via::Layout,
+         "BRKPbr00",
+         "BRAKbr00",
+         "BRKPps00",
+         "BRAKps00",
+         {},
+         {}},
+        {"a record removed here, as read there",
+         Via::Keyed,
+         "BRKPbr00OILTc_00",
+         "BRKPbr00",
+         "BRKPbr00OILTc_00",
+         "BRKPbr00",
+         {},
+         {}},
+        {"a record removed here, changed there",
+         Via::Keyed,
+         "BRKPbr00OILTc_00",
+         "BRKPbr00",
+         "BRKPbr00OILTf_00",
+         "BRKPbr00OILTf_00",
+         {"OILT"},
+         "BRKPbr00"},
+        {"a record renamed there, changed here",
+         Via::Keyed,
+         "BRKPbr00",
+         "BRKPps00",
+         "BRAKbr00",
+         "BRAKbr00",
+         {"BRKP"},
+         "BRAKbr00BRKPps00"},
+        {"a record renamed there, another changed here",
+         Via::Keyed,
+         "BRKPbr00OILTc_00",
+         "BRKPbr00OILTf_00",
+         "BRAKbr00OILTc_00",
+         "BRAKbr00OILTf_00",
+         {},
+         {}},
         {"a record added here and there alike", Via::Keyed, "", "BRKPbr00", "BRKPbr00", "BRKPbr00", {}, {}},
-        {"a record added here and there unalike", Via::Keyed, "", "BRKPbr00", "BRKPps00", "BRKPps00",
-         {"BRKP, units: ps | br"}, "BRKPbr00"},
-        {"a record added there, another changed here", Via::Keyed, "BRKPbr00", "BRKPps00", "BRKPbr00OILTc_00",
-         "BRKPps00OILTc_00", {}, {}},
+        {"a record added here and there unalike",
+         Via::Keyed,
+         "",
+         "BRKPbr00",
+         "BRKPps00",
+         "BRKPps00",
+         {"BRKP, units: ps | br"},
+         "BRKPbr00"},
+        {"a record added there, another changed here",
+         Via::Keyed,
+         "BRKPbr00",
+         "BRKPps00",
+         "BRKPbr00OILTc_00",
+         "BRKPps00OILTc_00",
+         {},
+         {}},
     };
     test_support::ScratchDir scratch;
     const std::string path = (scratch.path() / "RECORDS.DAT").string();
@@ -147,7 +248,8 @@ TEST(FieldMergeTest, ASaveMergesWithTheFileAtTheField) {
                 ? std::vector{platform::RecordWriteMode::Replace, platform::RecordWriteMode::InPlace}
                 : std::vector{platform::RecordWriteMode::Replace};
         for (const auto mode : modes) {
-            SCOPED_TRACE(std::string(row.what) + (mode == platform::RecordWriteMode::InPlace ? " (in place)" : ""));
+            SCOPED_TRACE(std::string(row.what) +
+                         (mode == platform::RecordWriteMode::InPlace ? " (in place)" : ""));
             ASSERT_TRUE(platform::writeFileAtomically(path, bytesOf(row.file)));
             const ino_t before = inodeOf(path);
             const auto write = [&](const platform::WriteIntent& intent) -> platform::Status {
@@ -157,8 +259,9 @@ TEST(FieldMergeTest, ASaveMergesWithTheFileAtTheField) {
                 }
                 std::vector<platform::RecordWrite> records;
                 for (std::size_t k = 0; k * kRecord < row.window.size(); ++k) {
-                    records.push_back({"record " + std::to_string(k), k * kRecord, bytesOf(record(row.base, k)),
-                                       bytesOf(record(row.window, k)), layout()});
+                    records.push_back({"record " + std::to_string(k), k * kRecord,
+                                       bytesOf(record(row.base, k)), bytesOf(record(row.window, k)),
+                                       layout()});
                 }
                 return platform::writeRecords(path, records, mode, intent);
             };
