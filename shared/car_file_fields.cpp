@@ -14,8 +14,15 @@ namespace {
 
 class CarFieldList {
 public:
+    explicit CarFieldList(std::string setupName)
+        : m_key("setup"), m_record(setupName), m_setup(std::move(setupName)) {}
+    // The fields added from here on belong to this record.
+    void record(std::string key, std::string name) {
+        m_key = std::move(key);
+        m_record = std::move(name);
+    }
     void add(std::string name, std::size_t offset, std::size_t length, CarFieldKind kind) {
-        m_fields.push_back({std::move(name), offset, length, kind});
+        m_fields.push_back({m_key, m_record, std::move(name), offset, length, kind});
     }
     // `count` fields of `length` bytes from `offset`, named by `nameOf(k)`.
     template <class NameOf>
@@ -23,16 +30,22 @@ public:
         for (std::size_t k = 0; k < count; ++k) add(nameOf(k), offset + k * length, length, kind);
     }
     std::vector<CarFileField> take() { return std::move(m_fields); }
+    const std::string& setupName() const { return m_setup; }
 
 private:
+    std::string m_key;
+    std::string m_record;
+    std::string m_setup;
     std::vector<CarFileField> m_fields;
 };
 
-std::string numberedField(const char* what, std::size_t k) { return std::string(what) + " " + std::to_string(k); }
+std::string numberedField(const char* what, std::size_t k) {
+    return std::string(what) + " " + std::to_string(k);
+}
 
 constexpr std::array<const char*, 4> kFieldDashScreens = {"Race", "Warm Up", "System", "Qualify"};
-constexpr std::array<const char*, 6> kFieldSupplies = {"5 volts",       "12 volts", "Adjustable",
-                                                  "+/- 15 volts",  "20 volts", "spare supply"};
+constexpr std::array<const char*, 6> kFieldSupplies = {"5 volts",      "12 volts", "Adjustable",
+                                                       "+/- 15 volts", "20 volts", "spare supply"};
 
 std::string analogFieldName(const CarConfig& names, std::size_t id) {
     std::string name(platform::trimRight(platform::fetchText(names.TagIds[id])));
@@ -86,7 +99,8 @@ void addIdentificationFields(CarFieldList& f) {
     f.add("start speed", 0x184, 2, CarFieldKind::Int16);
     f.add("stop speed", 0x186, 2, CarFieldKind::Int16);
     f.add("start switch", 0x188, 2, CarFieldKind::Int16);
-    f.repeat(0x18A, 8, 6, CarFieldKind::Int16, [](std::size_t k) { return numberedField("digital input", k + 1); });
+    f.repeat(0x18A, 8, 6, CarFieldKind::Int16,
+             [](std::size_t k) { return numberedField("digital input", k + 1); });
     f.add("track length", 0x1BA, 2, CarFieldKind::Int16);
     f.add("beacon mask", 0x1BC, 2, CarFieldKind::Int16);
     f.add("logging options", 0x1BE, 2, CarFieldKind::Int16);
@@ -106,7 +120,8 @@ void addSettingFields(CarFieldList& f) {
     f.add("qualifying options", 0x1FE, 2, CarFieldKind::Int16);
     f.add("engine name", 0x200, 16, CarFieldKind::Text);
     f.add("engine number", 0x210, 2, CarFieldKind::Int16);
-    f.repeat(0x212, 8, 8, CarFieldKind::Bytes, [](std::size_t k) { return numberedField("engine log book entry", k + 1); });
+    f.repeat(0x212, 8, 8, CarFieldKind::Bytes,
+             [](std::size_t k) { return numberedField("engine log book entry", k + 1); });
     f.add("reserved bytes 594", 0x252, 2, CarFieldKind::Bytes);
     f.repeat(0x254, 4, 12, CarFieldKind::Int16,
              [](std::size_t k) { return std::string("dash screen ") + kFieldDashScreens[k] + ", channels"; });
@@ -120,8 +135,9 @@ void addSettingFields(CarFieldList& f) {
     f.add("gear channel", 0x294, 2, CarFieldKind::Int16);
     f.add("fuel channel", 0x296, 2, CarFieldKind::Int16);
     f.add("neutral lamp", 0x298, 2, CarFieldKind::Int16);
-    f.repeat(0x29A, 4, 2, CarFieldKind::Int16,
-             [](std::size_t k) { return std::string("dash screen ") + kFieldDashScreens[k] + ", annunciators"; });
+    f.repeat(0x29A, 4, 2, CarFieldKind::Int16, [](std::size_t k) {
+        return std::string("dash screen ") + kFieldDashScreens[k] + ", annunciators";
+    });
     f.repeat(0x2A2, 4, 8, CarFieldKind::Int16, [](std::size_t k) {
         return std::string("dash screen ") + kFieldDashScreens[k] + ", satellite channels";
     });
@@ -131,7 +147,8 @@ void addSettingFields(CarFieldList& f) {
     f.add("power off delay", 0x2CE, 2, CarFieldKind::Int16);
     f.add("units", 0x2D0, 2, CarFieldKind::Int16);
     f.add("system speed mode", 0x2D2, 2, CarFieldKind::Int16);
-    f.repeat(0x2D4, 6, 2, CarFieldKind::Int16, [](std::size_t k) { return std::string("power, ") + kFieldSupplies[k]; });
+    f.repeat(0x2D4, 6, 2, CarFieldKind::Int16,
+             [](std::size_t k) { return std::string("power, ") + kFieldSupplies[k]; });
     f.add("alarm RPM", 0x2E0, 2, CarFieldKind::Int16);
     f.add("alarm speed", 0x2E2, 2, CarFieldKind::Int16);
     f.add("alarm delay", 0x2E4, 2, CarFieldKind::Int16);
@@ -149,23 +166,28 @@ void addTableFields(const CarConfig& names, CarFieldList& f) {
     f.add("telemetry port", 0x906, 2, CarFieldKind::Int16);
     f.add("left bar graph", 0x908, 10, CarFieldKind::Bytes);
     f.add("right bar graph", 0x912, 10, CarFieldKind::Bytes);
-    f.repeat(0x91C, 4, 5, CarFieldKind::Bytes,
-             [](std::size_t k) { return std::string("dash screen ") + kFieldDashScreens[k] + ", precision"; });
-    f.repeat(0x930, 16, 8, CarFieldKind::Int16, [](std::size_t k) { return numberedField("tell-tale", k + 1); });
+    f.repeat(0x91C, 4, 5, CarFieldKind::Bytes, [](std::size_t k) {
+        return std::string("dash screen ") + kFieldDashScreens[k] + ", precision";
+    });
+    f.repeat(0x930, 16, 8, CarFieldKind::Int16,
+             [](std::size_t k) { return numberedField("tell-tale", k + 1); });
     f.add("tell-tale RPM", 0x9B0, 2, CarFieldKind::Int16);
     f.add("tell-tale speed", 0x9B2, 2, CarFieldKind::Int16);
     f.add("tell-tale reset", 0x9B4, 2, CarFieldKind::Int16);
     f.add("tell-tale delay", 0x9B6, 2, CarFieldKind::Int16);
-    f.repeat(0x9B8, 5, 14, CarFieldKind::Int16, [](std::size_t k) { return numberedField("shift lamps RPM", k + 1); });
+    f.repeat(0x9B8, 5, 14, CarFieldKind::Int16,
+             [](std::size_t k) { return numberedField("shift lamps RPM", k + 1); });
     f.add("reserved bytes 2558", 0x9FE, 2, CarFieldKind::Bytes);
     // The table's closing entry lies in the reserved text behind it: the two are one field.
     f.add("logging table", 0xA00, 0x780, CarFieldKind::Bytes);
-    f.repeat(0x1180, 8, 16, CarFieldKind::Bytes, [](std::size_t k) { return numberedField("output", k + 1); });
+    f.repeat(0x1180, 8, 16, CarFieldKind::Bytes,
+             [](std::size_t k) { return numberedField("output", k + 1); });
     // The compiled code refers to its constant pool: the two are one field.
     f.add("compiled on-board math", 0x1200, 0x480, CarFieldKind::Bytes);
-    f.repeat(0x1680, 64, 4, CarFieldKind::Float, [](std::size_t k) { return numberedField("on-board constant", k + 1); });
+    f.repeat(0x1680, 64, 4, CarFieldKind::Float,
+             [](std::size_t k) { return numberedField("on-board constant", k + 1); });
     f.repeat(0x1780, 64, 16, CarFieldKind::Text,
-             [&names](std::size_t k) { return analogFieldName(names, k) + ", tag id"; });
+             [&names](std::size_t k) { return "tag id of " + analogFieldName(names, k); });
     f.add("split records", 0x1B80, 72, CarFieldKind::Int32);
     f.add("split record count", 0x1BC8, 2, CarFieldKind::Int16);
     f.add("qualifying split times", 0x1BCA, 16, CarFieldKind::Int16);
@@ -176,20 +198,23 @@ void addTableFields(const CarConfig& names, CarFieldList& f) {
 }
 
 void addCalibrationFields(const CarConfig& names, CarFieldList& f) {
+    const std::string setup = f.setupName();
     for (std::size_t id = 0; id < 64; ++id) {
         const std::size_t at = 0x2000 + 100 * id;
-        const std::string channel = analogFieldName(names, id);
-        f.add(channel + ", calibration method", at, 2, CarFieldKind::Int16);
-        f.add(channel + ", zero offset", at + 2, 4, CarFieldKind::Float);
-        f.add(channel + ", calibration points", at + 6, 80, CarFieldKind::CalibrationPoints);
-        f.add(channel + ", quadratic coefficient", at + 86, 4, CarFieldKind::Float);
-        f.add(channel + ", scale", at + 90, 4, CarFieldKind::Float);
-        f.add(channel + ", offset", at + 94, 4, CarFieldKind::Float);
-        f.add(channel + ", reserved bytes", at + 98, 2, CarFieldKind::Bytes);
+        f.record(numberedField("analog channel", id), analogFieldName(names, id));
+        f.add("calibration method", at, 2, CarFieldKind::Int16);
+        f.add("zero offset", at + 2, 4, CarFieldKind::Float);
+        f.add("calibration points", at + 6, 80, CarFieldKind::CalibrationPoints);
+        f.add("quadratic coefficient", at + 86, 4, CarFieldKind::Float);
+        f.add("scale", at + 90, 4, CarFieldKind::Float);
+        f.add("offset", at + 94, 4, CarFieldKind::Float);
+        f.add("reserved bytes", at + 98, 2, CarFieldKind::Bytes);
     }
+    f.record("setup", setup);
     f.add("reserved bytes 14592", 0x3900, 256, CarFieldKind::Bytes);
-    f.repeat(0x3A00, 32, 8, CarFieldKind::Float,
-             [](std::size_t k) { return numberedField("expansion channel", 224 + k) + ", scale and offset"; });
+    f.repeat(0x3A00, 32, 8, CarFieldKind::Float, [](std::size_t k) {
+        return numberedField("expansion channel", 224 + k) + ", scale and offset";
+    });
     f.add("reserved bytes 15104", 0x3B00, 120, CarFieldKind::Bytes);
     f.add("setup sheet conditions", 0x3B78, 64, CarFieldKind::Bytes);
     f.add("setup sheet car", 0x3BB8, 48, CarFieldKind::Bytes);
@@ -212,8 +237,8 @@ std::string joinedValues(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-std::vector<CarFileField> carFileFields(const CarConfig& names) {
-    CarFieldList f;
+std::vector<CarFileField> carFileFields(const CarConfig& names, const std::string& setupName) {
+    CarFieldList f(setupName);
     addHeadFields(f);
     addIdentificationFields(f);
     addSettingFields(f);
@@ -222,41 +247,41 @@ std::vector<CarFileField> carFileFields(const CarConfig& names) {
     return f.take();
 }
 
-std::string carFieldValueText(const CarFileField& field, std::span<const std::uint8_t> image) {
-    if (field.offset + field.length > image.size()) return "nothing";
-    const auto bytes = image.subspan(field.offset, field.length);
+namespace {
+
+std::string fieldBytesText(CarFieldKind kind, std::span<const std::uint8_t> bytes) {
     platform::ByteReader in(bytes);
     std::vector<std::string> parts;
-    switch (field.kind) {
-        case CarFieldKind::Int16:
-            for (std::size_t k = 0; k < bytes.size() / 2; ++k) parts.push_back(std::to_string(in.i16()));
-            return joinedValues(parts);
-        case CarFieldKind::UInt16:
-            for (std::size_t k = 0; k < bytes.size() / 2; ++k) parts.push_back(std::to_string(in.u16()));
-            return joinedValues(parts);
-        case CarFieldKind::Int32:
-            for (std::size_t k = 0; k < bytes.size() / 4; ++k) parts.push_back(std::to_string(in.i32()));
-            return joinedValues(parts);
-        case CarFieldKind::Float:
-            for (std::size_t k = 0; k < bytes.size() / 4; ++k) parts.push_back(fieldFloatText(in.f32()));
-            return joinedValues(parts);
-        case CarFieldKind::Text: {
-            const std::string text(platform::trimRight(platform::fetchText(
-                std::span<const char>(reinterpret_cast<const char*>(bytes.data()), bytes.size()))));
-            return text.empty() ? "a blank" : platform::toUtf8(text);
+    switch (kind) {
+    case CarFieldKind::Int16:
+        for (std::size_t k = 0; k < bytes.size() / 2; ++k) parts.push_back(std::to_string(in.i16()));
+        return joinedValues(parts);
+    case CarFieldKind::UInt16:
+        for (std::size_t k = 0; k < bytes.size() / 2; ++k) parts.push_back(std::to_string(in.u16()));
+        return joinedValues(parts);
+    case CarFieldKind::Int32:
+        for (std::size_t k = 0; k < bytes.size() / 4; ++k) parts.push_back(std::to_string(in.i32()));
+        return joinedValues(parts);
+    case CarFieldKind::Float:
+        for (std::size_t k = 0; k < bytes.size() / 4; ++k) parts.push_back(fieldFloatText(in.f32()));
+        return joinedValues(parts);
+    case CarFieldKind::Text: {
+        const std::string text(platform::trimRight(platform::fetchText(
+            std::span<const char>(reinterpret_cast<const char*>(bytes.data()), bytes.size()))));
+        return text.empty() ? "a blank" : platform::toUtf8(text);
+    }
+    case CarFieldKind::CalibrationPoints: {
+        const int last = std::clamp<int>(in.i16(), 0, 12);
+        std::array<std::int16_t, 13> raw{};
+        for (auto& r : raw) r = in.i16();
+        for (int k = 0; k <= last; ++k) {
+            platform::ByteReader eng(bytes, 28 + 4 * static_cast<std::size_t>(k));
+            parts.push_back(std::to_string(raw[static_cast<std::size_t>(k)]) + " = " +
+                            fieldFloatText(eng.f32()));
         }
-        case CarFieldKind::CalibrationPoints: {
-            const int last = std::clamp<int>(in.i16(), 0, 12);
-            std::array<std::int16_t, 13> raw{};
-            for (auto& r : raw) r = in.i16();
-            for (int k = 0; k <= last; ++k) {
-                platform::ByteReader eng(bytes, 28 + 4 * static_cast<std::size_t>(k));
-                parts.push_back(std::to_string(raw[static_cast<std::size_t>(k)]) + " = " + fieldFloatText(eng.f32()));
-            }
-            return std::to_string(last + 1) + (last == 0 ? " point: " : " points: ") + joinedValues(parts);
-        }
-        case CarFieldKind::Bytes:
-            break;
+        return std::to_string(last + 1) + (last == 0 ? " point: " : " points: ") + joinedValues(parts);
+    }
+    case CarFieldKind::Bytes: break;
     }
     std::string hex;
     for (const std::uint8_t b : bytes) {
@@ -267,6 +292,13 @@ std::string carFieldValueText(const CarFileField& field, std::span<const std::ui
     return hex;
 }
 
+}  // namespace
+
+std::string carFieldValueText(const CarFileField& field, std::span<const std::uint8_t> image) {
+    if (field.offset + field.length > image.size()) return "nothing";
+    return fieldBytesText(field.kind, image.subspan(field.offset, field.length));
+}
+
 bool carFieldDiffers(const CarFileField& field, std::span<const std::uint8_t> one,
                      std::span<const std::uint8_t> other) {
     const auto a = one.subspan(field.offset, field.length);
@@ -274,33 +306,72 @@ bool carFieldDiffers(const CarFileField& field, std::span<const std::uint8_t> on
     return !std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
-std::vector<CarFieldConflict> takeChangedFields(const CarConfig& base, const CarConfig& mine, CarConfig& target,
-                                                const OverBoth& overBoth) {
-    const auto baseBytes = base.toBytes();
-    const auto mineBytes = mine.toBytes();
-    auto targetBytes = target.toBytes();
-    std::vector<CarFieldConflict> both;
-    bool laid = false;
-    for (const auto& field : carFileFields(mine)) {
-        if (!carFieldDiffers(field, baseBytes, mineBytes) || !carFieldDiffers(field, mineBytes, targetBytes))
-            continue;
-        const auto at = static_cast<std::ptrdiff_t>(field.offset);
-        const std::span<const std::uint8_t> theirs(targetBytes.data() + field.offset, field.length);
-        if (carFieldDiffers(field, baseBytes, targetBytes) && !(overBoth && overBoth(field, theirs))) {
-            both.push_back({field.name, carFieldValueText(field, targetBytes), carFieldValueText(field, mineBytes),
-                            field.offset, std::vector<std::uint8_t>(theirs.begin(), theirs.end())});
-            continue;
+std::vector<platform::Record> carFileRecords(std::span<const std::uint8_t> image,
+                                             const std::vector<CarFileField>& fields) {
+    std::vector<platform::Record> records;
+    for (const auto& f : fields) {
+        if (records.empty() || records.back().key != f.recordKey) {
+            // The setup's fields lie on both sides of the calibrations: one record all the same.
+            auto it = std::find_if(records.begin(), records.end(),
+                                   [&f](const platform::Record& r) { return r.key == f.recordKey; });
+            if (it == records.end()) {
+                records.push_back({f.recordKey, f.record, {}, 0});
+                it = records.end() - 1;
+            }
+            if (it != records.end() - 1) std::rotate(it, it + 1, records.end());
         }
-        std::copy_n(mineBytes.begin() + at, field.length, targetBytes.begin() + at);
-        laid = true;
+        const auto bytes = image.subspan(std::min(f.offset, image.size()),
+                                         std::min(f.length, image.size() - std::min(f.offset, image.size())));
+        records.back().fields.push_back({f.name, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
     }
-    if (!laid) return both;
-    if (auto merged = CarConfig::fromBytes(targetBytes)) target = merged.value();
-    return both;
+    return records;
 }
 
-void takeChangedFieldsOverBoth(const CarConfig& base, const CarConfig& mine, CarConfig& target) {
-    takeChangedFields(base, mine, target, [](const CarFileField&, std::span<const std::uint8_t>) { return true; });
+namespace {
+
+const CarFileField* fieldOf(const std::vector<CarFileField>& fields, const std::string& key,
+                            const std::string& name) {
+    for (const auto& f : fields)
+        if (f.recordKey == key && f.name == name) return &f;
+    return nullptr;
+}
+
+}  // namespace
+
+void layCarFileRecords(std::span<const platform::Record> records, const std::vector<CarFileField>& fields,
+                       std::vector<std::uint8_t>& image) {
+    for (const auto& record : records) {
+        for (const auto& field : record.fields) {
+            const CarFileField* f = fieldOf(fields, record.key, field.name);
+            if (!f || f->offset + f->length > image.size()) continue;
+            std::copy_n(field.bytes.begin(), std::min(field.bytes.size(), f->length),
+                        image.begin() + static_cast<std::ptrdiff_t>(f->offset));
+        }
+    }
+}
+
+platform::ShowField carFieldShow(const std::vector<CarFileField>& fields) {
+    return [fields](const platform::Record& record, const platform::Field& field) {
+        const CarFileField* f = fieldOf(fields, record.key, field.name);
+        return f ? fieldBytesText(f->kind, field.bytes) : platform::showBytes(field.bytes);
+    };
+}
+
+std::vector<platform::FileChange> takeChangedFields(const std::string& path, const std::string& setupName,
+                                                    const CarConfig& base, const CarConfig& mine,
+                                                    CarConfig& target, const platform::WriteIntent& intent) {
+    const auto fields = carFileFields(mine, setupName);
+    const auto baseRecords = carFileRecords(base.toBytes(), fields);
+    const auto mineRecords = carFileRecords(mine.toBytes(), fields);
+    auto image = target.toBytes();
+    const auto targetRecords = carFileRecords(image, fields);
+    const auto merge =
+        platform::mergeFields(path, baseRecords, mineRecords, targetRecords, intent, carFieldShow(fields));
+    if (!merge.asked.empty()) return merge.asked;
+    if (!merge.changesFile) return {};
+    layCarFileRecords(merge.merged, fields, image);
+    if (auto merged = CarConfig::fromBytes(image)) target = merged.value();
+    return {};
 }
 
 }  // namespace shared

@@ -6,11 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/core/field_merge.h"
 #include "shared/car_config.h"
 
 namespace shared {
@@ -27,15 +27,18 @@ enum class CarFieldKind {
 };
 
 struct CarFileField {
-    std::string name;  // "Brake Press, zero offset"
+    std::string recordKey;  // the record the field belongs to: "setup", or "analog channel 5"
+    std::string record;     // as a box names it: "car 1", or the channel's name ("Brake Press")
+    std::string name;       // "zero offset"
     std::size_t offset = 0;
     std::size_t length = 0;
     CarFieldKind kind = CarFieldKind::Bytes;
 };
 
-/// The fields of the image, in stored order; analog channels are named by the tag ids `names`
-/// holds ("analog channel 5" where it holds none).
-std::vector<CarFileField> carFileFields(const CarConfig& names);
+/// The fields of the image, in stored order: an analog channel's calibration fields are a record
+/// of their own, named by the tag id `names` holds ("analog channel 5" where it holds none), the
+/// others one record named `setupName` ("car 1").
+std::vector<CarFileField> carFileFields(const CarConfig& names, const std::string& setupName);
 
 /// A field's value in an image, as a box shows it ("-60", "bar", "3 points: 0 = 0, 512 = 50,
 /// 1023 = 100").
@@ -45,26 +48,22 @@ std::string carFieldValueText(const CarFileField& field, std::span<const std::ui
 bool carFieldDiffers(const CarFileField& field, std::span<const std::uint8_t> one,
                      std::span<const std::uint8_t> other);
 
-/// A field changed on both sides to different values: as a box names it, and where it lies.
-struct CarFieldConflict {
-    std::string name;    // "Brake Press, zero offset"
-    std::string theirs;  // the value the other side holds now ("10")
-    std::string mine;    // the window's value ("0")
-    std::size_t offset = 0;
-    std::vector<std::uint8_t> theirsBytes;  // the other side's bytes of the field
-};
+/// The image as records of keyed fields, for a save merged at the field (platform::mergeFields).
+std::vector<platform::Record> carFileRecords(std::span<const std::uint8_t> image,
+                                             const std::vector<CarFileField>& fields);
+/// The records' fields laid over an image.
+void layCarFileRecords(std::span<const platform::Record> records, const std::vector<CarFileField>& fields,
+                       std::vector<std::uint8_t>& image);
+/// How a box shows the value of one of those fields.
+platform::ShowField carFieldShow(const std::vector<CarFileField>& fields);
 
-/// Whether a field changed on both sides is laid over all the same: the user said Yes to the
-/// other side's value `theirs` of it.
-using OverBoth = std::function<bool(const CarFileField& field, std::span<const std::uint8_t> theirs)>;
-
-/// Lays the fields a window changed (those where `mine` differs from `base`, the record it opened
-/// on) over `target`; every other field of `target` stays as it is. A changed field that `target`
-/// holds a third value in (changed there too) is laid over only where `overBoth` says so; the
-/// others are left as `target` holds them and returned.
-std::vector<CarFieldConflict> takeChangedFields(const CarConfig& base, const CarConfig& mine, CarConfig& target,
-                                                const OverBoth& overBoth = {});
-/// The same, laying every field changed on both sides over too (the user said Yes to all).
-void takeChangedFieldsOverBoth(const CarConfig& base, const CarConfig& mine, CarConfig& target);
+/// Lays the fields a window changed (`mine` against `base`, the record it opened on) over `target`
+/// (the record as it stands), merged at the field as a save is: every field the window did not
+/// change stays as `target` holds it. Where `target` holds a third value in a changed field that
+/// `intent` does not confirm, nothing is laid and those fields are returned, as the file at `path`
+/// would be asked about.
+std::vector<platform::FileChange> takeChangedFields(
+    const std::string& path, const std::string& setupName, const CarConfig& base, const CarConfig& mine,
+    CarConfig& target, const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
 }  // namespace shared

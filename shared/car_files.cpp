@@ -267,85 +267,64 @@ bool CarStore::mergesFields() const {
            m_fileState.isLoaded() && !m_fileState.isPartial();
 }
 
-std::vector<CarFieldConflict> CarStore::fieldsChangedBothSides() const {
+std::string CarStore::setupName() const { return "car " + std::to_string(m_currentCar); }
+
+platform::RecordFamily CarStore::recordFamily(const std::vector<CarFileField>& fields) const {
+    platform::RecordFamily family;
+    family.parse =
+        [fields](std::span<const std::uint8_t> bytes) -> platform::Result<std::vector<platform::Record>> {
+        if (auto why = whyNoCarImage(bytes)) return platform::Error{ErrorCode::BadFormat, *why};
+        if (isOldLayout(readRecord<CarConfig>(bytes)))
+            return platform::Error{ErrorCode::Changed, "it is now written in the older layout"};
+        return carFileRecords(bytes.first(CarConfig::kSize), fields);
+    };
+    // The merged fields over the file as it stands, stamped; the bytes after its image kept.
+    family.compose =
+        [this, fields](
+            std::span<const std::uint8_t> now,
+            std::span<const platform::Record> merged) -> platform::Result<std::vector<std::uint8_t>> {
+        std::vector<std::uint8_t> image(now.begin(),
+                                        now.begin() + static_cast<std::ptrdiff_t>(CarConfig::kSize));
+        layCarFileRecords(merged, fields, image);
+        auto record = CarConfig::fromBytes(image);
+        if (!record) return record.error();
+        stamp(record.value());
+        auto bytes = record->toBytes();
+        bytes.insert(bytes.end(), now.begin() + static_cast<std::ptrdiff_t>(CarConfig::kSize), now.end());
+        return bytes;
+    };
+    family.show = carFieldShow(fields);
+    return family;
+}
+
+std::vector<platform::FileChange> CarStore::fieldsChangedBothSides() const {
     if (!mergesFields()) return {};
     auto read = readCarFile(m_carFilePath);
     auto base = CarConfig::fromBytes(*m_recordAsRead);
     if (!read.state.isLoaded() || read.converted || !base) return {};
-    CarConfig merged = read.record;
-    return takeChangedFields(base.value(), m_record, merged);
-}
-
-namespace {
-
-// The fields changed on both sides as parts of the file a box names and a Yes confirms.
-std::vector<platform::FileChange> fieldChanges(const std::string& path,
-                                               const std::vector<CarFieldConflict>& both) {
-    std::vector<platform::FileChange> changes;
-    for (const auto& c : both) {
-        platform::FileChange change;
-        change.kind = platform::FileChange::Kind::Record;
-        change.path = path;
-        change.name = c.name;
-        change.offset = c.offset;
-        change.bytes = c.theirsBytes;
-        change.why = "it changed since it was read";
-        changes.push_back(std::move(change));
-    }
-    return changes;
-}
-
-}  // namespace
-
-platform::WriteIntent CarStore::confirmingFields(const std::vector<CarFieldConflict>& both) const {
-    return platform::WriteIntent::Own.confirming(fieldChanges(m_fileState.path, both));
+    CarConfig now = read.record;
+    return takeChangedFields(m_fileState.path, setupName(), base.value(), m_record, now);
 }
 
 Status CarStore::saveMerged(const platform::WriteIntent& intent) {
     const auto base = CarConfig::fromBytes(*m_recordAsRead);
     if (!base) return platform::prefixed(base.error(), "Error : ");
-    // A file changed between the read below and the write is read and merged again.
-    constexpr int kTries = 10;
-    for (int tries = 1;; ++tries) {
-        auto read = readCarFile(m_carFilePath);
-        if (!read.state.isLoaded() || read.converted) {
-            // No longer a car image of the current layout: replaced whole, only as before.
-            stamp(m_record);
-            if (auto written = writeCarFile(m_fileState, m_record, m_tail, intent); !written)
-                return platform::prefixed(written.error(), "Error : ");
-            break;
-        }
-        CarConfig merged = read.record;
-        const auto confirmed = [&](const CarFileField& field, std::span<const std::uint8_t> theirs) {
-            const auto* shown = intent.confirmed(platform::FileChange::Kind::Record, m_fileState.path,
-                                                 field.name, field.offset);
-            return shown &&
-                   std::equal(shown->bytes.begin(), shown->bytes.end(), theirs.begin(), theirs.end());
-        };
-        const auto both = takeChangedFields(base.value(), m_record, merged, confirmed);
-        if (!both.empty()) {
-            stamp(m_record);
-            std::string names;
-            for (std::size_t i = 0; i < both.size(); ++i)
-                names += (i == 0 ? "" : i + 1 == both.size() ? " and " : ", ") + both[i].name;
-            return Status(platform::Error{ErrorCode::Changed,
-                                          "Error : The file " + m_carFilePath.string() +
-                                              " was not written over: " + names +
-                                              " changed since it was read.",
-                                          fieldChanges(m_fileState.path, both)});
-        }
-        stamp(merged);
-        auto state = read.state;
-        auto written = writeCarFile(state, merged, read.tail, platform::WriteIntent::Own);
-        if (!written && written.code() == ErrorCode::Changed && tries < kTries) continue;
-        if (!written) {
-            stamp(m_record);
-            return platform::prefixed(written.error(), "Error : ");
-        }
-        m_record = merged;
-        m_fileState = std::move(state);
+    const auto fields = carFileFields(m_record, setupName());
+    const auto written = platform::writeMerged(m_fileState.path, carFileRecords(base->toBytes(), fields),
+                                               carFileRecords(m_record.toBytes(), fields),
+                                               recordFamily(fields), intent, carFileShape());
+    if (!written) {
+        stamp(m_record);
+        return platform::prefixed(written.error(), "Error : ");
+    }
+    // The record follows the file as written, the other program's fields with it.
+    auto read = readCarFile(m_carFilePath);
+    if (read.state.isLoaded() && !read.converted) {
+        m_record = std::move(read.record);
+        m_fileState = std::move(read.state);
         m_tail = std::move(read.tail);
-        break;
+    } else {
+        stamp(m_record);
     }
     m_recordAsRead = m_record.toBytes();
     if (m_written) m_written();

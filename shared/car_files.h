@@ -120,11 +120,11 @@ public:
     /// whole, and only over the version read unless confirmed.
     bool mergesFields() const;
     /// Where a save merges: the fields the record changed since the version read that the car file
-    /// now holds a third value in, each with both values. Empty: a save asks nothing.
-    std::vector<CarFieldConflict> fieldsChangedBothSides() const;
-    /// The intent of a save the user said Yes to, over `both` as the box showed them: each of those
-    /// fields is written over the value shown, and only that value.
-    platform::WriteIntent confirmingFields(const std::vector<CarFieldConflict>& both) const;
+    /// now holds a third value in, as a box shows them (platform::ui::askToReplace); a Yes's intent
+    /// confirms exactly those. Empty: a save asks nothing.
+    std::vector<platform::FileChange> fieldsChangedBothSides() const;
+    /// The name the car file's fields outside the calibrations go by in a box ("car 1").
+    std::string setupName() const;
 
     /// Whether the record differs from the one the current car file held when it was read or last
     /// written (a converted file always counts as changed, until it is saved in the current
@@ -191,8 +191,10 @@ private:
 
     // The record with magic and version stamped and the logger head and logging state reset.
     void stamp(CarConfig& record) const;
-    // The merging save: the record's changed fields over the file as read now.
+    // The merging save: the record's changed fields over the file as it stands.
     platform::Status saveMerged(const platform::WriteIntent& intent);
+    // The car file's family for a save merged at the field.
+    platform::RecordFamily recordFamily(const std::vector<CarFileField>& fields) const;
 
     // Keeps the file `read` names, as it was read, beside it; empty when it stands there, else why not.
     static std::string keepOlderLayout(const platform::FileState& read);

@@ -15,7 +15,7 @@ using shared::CarFileField;
 const CarFileField& fieldNamed(const std::vector<CarFileField>& fields, const std::string& name) {
     static const CarFileField none{};
     for (const auto& f : fields)
-        if (f.name == name) return f;
+        if (f.record + ", " + f.name == name) return f;
     ADD_FAILURE() << "no field " << name;
     return none;
 }
@@ -23,7 +23,7 @@ const CarFileField& fieldNamed(const std::vector<CarFileField>& fields, const st
 // Every byte of the image belongs to one field: a save that keeps the fields it did not change
 // keeps every byte it did not change.
 TEST(CarFileFields, CoverTheImageOnceInStoredOrder) {
-    const auto fields = shared::carFileFields(CarConfig{});
+    const auto fields = shared::carFileFields(CarConfig{}, "car 1");
     std::size_t next = 0;
     for (const auto& f : fields) {
         ASSERT_EQ(f.offset, next) << f.name;
@@ -44,7 +44,7 @@ TEST(CarFileFields, NameAndShowWhatTheRecordHolds) {
     record.AnalogCalibrations[4].EngPoints = {0.0f, 123.4567f};
     record.PowerOffDelay = 250;
     platform::storeText(record.TrackName, "Sebring");
-    const auto fields = shared::carFileFields(record);
+    const auto fields = shared::carFileFields(record, "car 1");
     const auto image = record.toBytes();
     struct Case {
         std::string name;
@@ -54,16 +54,16 @@ TEST(CarFileFields, NameAndShowWhatTheRecordHolds) {
         {"Brake Press, zero offset", "-60"},
         {"Brake Press, calibration points", "2 points: 0 = 0, 1023 = 123.4567"},
         {"analog channel 5, zero offset", "0"},
-        {"power off delay", "250"},
-        {"track name", "Sebring"},
-        {"driver name", "a blank"},
+        {"car 1, power off delay", "250"},
+        {"car 1, track name", "Sebring"},
+        {"car 1, driver name", "a blank"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shared::carFieldValueText(fieldNamed(fields, c.name), image), c.shown) << c.name;
 }
 
 // Only the fields the window changed are laid over the record as it now stands; one changed
-// there too is named with both values and laid over only when the user said so.
+// there too is named with both values, and laid over only when the user confirmed it as shown.
 TEST(CarFileFields, TakeOnlyTheFieldsChanged) {
     CarConfig base{};
     platform::storeText(base.TagIds[1], "Brake Press");
@@ -75,26 +75,26 @@ TEST(CarFileFields, TakeOnlyTheFieldsChanged) {
     theirs.AnalogCalibrations[0].ZeroOffset = 10.0f;  // another program's
     theirs.AnalogCalibrations[1].ZeroOffset = 10.0f;
     theirs.PowerOffDelay = 30;
-    for (const bool overBoth : {false, true}) {
-        SCOPED_TRACE(overBoth);
-        CarConfig target = theirs;
-        if (overBoth) {
-            shared::takeChangedFieldsOverBoth(base, mine, target);
-        } else {
-            const auto both = shared::takeChangedFields(base, mine, target);
-            ASSERT_EQ(both.size(), 1u);
-            EXPECT_EQ(both[0].name, "power off delay");
-            EXPECT_EQ(both[0].theirs, "30");
-            EXPECT_EQ(both[0].mine, "60");
-        }
-        EXPECT_EQ(target.AnalogCalibrations[0].ZeroOffset, 10.0f);
-        EXPECT_EQ(target.AnalogCalibrations[1].ZeroOffset, 10.0f);
-        EXPECT_EQ(target.AnalogCalibrations[1].EngPoints[0], 5.0f);
-        EXPECT_EQ(target.PowerOffDelay, overBoth ? 60 : 30);
-    }
+
+    CarConfig target = theirs;
+    const auto both = shared::takeChangedFields("@LCU1.Cal", "car 1", base, mine, target);
+    ASSERT_EQ(both.size(), 1u);
+    EXPECT_EQ(both[0].name, "car 1");
+    EXPECT_EQ(both[0].field, "power off delay");
+    EXPECT_EQ(both[0].nowText, "30");
+    EXPECT_EQ(both[0].windowText, "60");
+    EXPECT_EQ(target.toBytes(), theirs.toBytes()) << "nothing laid while a field is asked";
+
+    const auto yes = platform::WriteIntent::Own.confirming(both);
+    EXPECT_TRUE(shared::takeChangedFields("@LCU1.Cal", "car 1", base, mine, target, yes).empty());
+    EXPECT_EQ(target.AnalogCalibrations[0].ZeroOffset, 10.0f);
+    EXPECT_EQ(target.AnalogCalibrations[1].ZeroOffset, 10.0f);
+    EXPECT_EQ(target.AnalogCalibrations[1].EngPoints[0], 5.0f);
+    EXPECT_EQ(target.PowerOffDelay, 60);
+
     // Changed alike on both sides: nothing to ask.
-    CarConfig target = mine;
-    EXPECT_TRUE(shared::takeChangedFields(base, mine, target).empty());
+    CarConfig alike = mine;
+    EXPECT_TRUE(shared::takeChangedFields("@LCU1.Cal", "car 1", base, mine, alike).empty());
 }
 
 }  // namespace

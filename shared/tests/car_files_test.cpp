@@ -234,15 +234,15 @@ TEST_F(CarFiles, ASaveWritesOnlyTheFieldsItChanged) {
     platform::storeText(store.record().DriverName, "Mine again");
     const auto both = store.fieldsChangedBothSides();
     ASSERT_EQ(both.size(), 1u);
-    EXPECT_EQ(both[0].name, "driver name");
-    EXPECT_EQ(both[0].theirs, "Theirs again");
-    EXPECT_EQ(both[0].mine, "Mine again");
+    EXPECT_EQ(both[0].name, "car 2");
+    EXPECT_EQ(both[0].field, "driver name");
+    EXPECT_EQ(both[0].nowText, "Theirs again");
+    EXPECT_EQ(both[0].windowText, "Mine again");
     const auto refused = store.SaveCarFile();
     EXPECT_EQ(refused.code(), platform::ErrorCode::Changed);
-    EXPECT_NE(refused.message().find("driver name changed since it was read"), std::string::npos)
-        << refused.message();
+    EXPECT_NE(refused.message().find("driver name"), std::string::npos) << refused.message();
     EXPECT_EQ(fileBytes(carFile(2)), theirs);
-    ASSERT_TRUE(store.SaveCarFile(store.confirmingFields(both)).ok());
+    ASSERT_TRUE(store.SaveCarFile(platform::WriteIntent::Own.confirming(refused.error())).ok());
     EXPECT_EQ(platform::fetchText(readCar(carFile(2)).DriverName), "Mine again");
     EXPECT_EQ(platform::fetchText(readCar(carFile(2)).TrackName), "Mine too");
 }
@@ -280,7 +280,7 @@ TEST_F(CarFiles, EachAnswerCoversExactlyWhatItsBoxShowed) {
          [&] { theySave("Theirs"); },
          false,
          [&] { theySave("Again"); },
-         {"driver name"},
+         {"car 2, driver name"},
          2,
          "Mine too"},
         {"read in part, changed meanwhile: Yes to the part read asks about the change",
@@ -312,7 +312,7 @@ TEST_F(CarFiles, EachAnswerCoversExactlyWhatItsBoxShowed) {
             ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
         }
         platform::storeText(store.record().TrackName, "Mine too");
-        if (!c.named.empty() && c.named.front() == "driver name")
+        if (!c.named.empty() && c.named.front() == "car 2, driver name")
             platform::storeText(store.record().DriverName, "Mine too");
         const auto boxes = test_support::answerEveryBoxYes(
             carFile(2).string(),

@@ -12,7 +12,6 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/dialog_values.h"
-#include "shared/ui/car_field_box.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmMessage.h"
 
@@ -64,11 +63,12 @@ std::optional<platform::WriteIntent> askCarSave(shared::CarStore& store) {
     if (store.mergesFields()) {
         // Only the fields the record changed are written, over the file as it stands: another
         // program's changes to other fields stand, and a field changed on both sides is asked.
-        const auto both = store.fieldsChangedBothSides();
+        auto both = store.fieldsChangedBothSides();
         if (!both.empty()) {
-            intent = std::nullopt;
-            if (askBothChanged(store.currentCarFilePath().string(), both))
-                intent = store.confirmingFields(both);
+            const platform::Error asked{platform::ErrorCode::Changed, {}, std::move(both)};
+            intent =
+                platform::ui::askToReplace(asked, qs("the setup of car " + std::to_string(store.recordCar())),
+                                           qs(shared::kSaveFileTitle));
         }
     } else if (store.carLoaded() && store.recordCar() == store.currentCar()) {
         // A car file the load found unusable, or one changed since, is replaced only when the

@@ -11,7 +11,9 @@
 #include <string>
 
 #include <QAction>
+#include <QComboBox>
 
+#include "config/features/ui/frmPower.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
@@ -175,7 +177,7 @@ TEST_F(CalibrationBase, TheWindowWritesOnlyWhatItChanged) {
         if (c.answer) {
             ASSERT_FALSE(fresh().empty());
             const auto box = fresh().front().text.toStdString();
-            EXPECT_NE(box.find("Brake Press, zero offset: the file now holds 10, this window -55."),
+            EXPECT_NE(box.find("Brake Press, zero offset: the file now holds 10, this window -55"),
                       std::string::npos)
                 << box;
         } else {
@@ -204,7 +206,8 @@ TEST_F(CalibrationBase, ARenameIsAppendedOnlyWithTheCarFile) {
          Answer::No},
         {"a car file that cannot be written",
          [this] {
-             ASSERT_EQ(test_support::makeFileForm(carPath(), test_support::FileForm::Fifo, good), std::nullopt);
+             ASSERT_EQ(test_support::makeFileForm(carPath(), test_support::FileForm::Fifo, good),
+                       std::nullopt);
          },
          Answer::Yes},
     };
@@ -232,6 +235,77 @@ TEST_F(CalibrationBase, ARenameIsAppendedOnlyWithTheCarFile) {
         EXPECT_NE(texts().find("Nothing was saved"), std::string::npos) << texts();
         EXPECT_NE(texts().find("The window keeps your changes."), std::string::npos) << texts();
     }
+}
+
+// Each window that saves the car file, run as the user would: another program changes two fields
+// before the window opens or while it is open, the window changes another: all three stand, with
+// no box. Where the other program changed the window's field too, the box names it with both
+// values, and Yes writes only it.
+TEST_F(CalibrationBase, CarFileWindowsWriteOnlyTheFieldsTheyChanged) {
+    struct Window {
+        const char* name;
+        const char* menu;
+        std::function<void(QDialog&)> edit;           // the user's change, and OK
+        std::function<void(CarConfig&)> sameField;    // the other program's change to that field
+        std::function<bool(const CarConfig&)> saved;  // the window's value is in the file
+        const char* asked;                            // what the box says of that field
+    };
+    const Window windows[] = {
+        {"Power", "mnuPower",
+         [](QDialog& dialog) {
+             auto* list = dialog.findChild<QComboBox*>("cboPower");
+             list->setCurrentIndex(list->findText("After 1 Minute"));
+             qobject_cast<config::features::ui::frmPower*>(&dialog)->cmdOK_Click();
+         },
+         [](CarConfig& r) { r.PowerOffDelay = 30; }, [](const CarConfig& r) { return r.PowerOffDelay == 60; },
+         "car 1, power off delay: the file now holds 30, this window 60"},
+        {"Edit Calibration", "mnuEditCal",
+         [](QDialog& dialog) {
+             auto* window = qobject_cast<shared::ui::frmCalibration*>(&dialog);
+             window->pickChannel = [] { return std::int16_t{1}; };
+             window->selectChannel();
+             window->setMethod(4);
+             window->saveChanges();
+         },
+         [](CarConfig& r) { r.AnalogCalibrations[1].CalMethod = 1; },
+         [](const CarConfig& r) { return r.AnalogCalibrations[1].CalMethod == 4; },
+         "Brake Press, calibration method: the file now holds 1, this window 4"},
+    };
+    const auto otherFields = [](CarConfig& r) {
+        platform::storeText(r.CarName, "ShellV9");
+        r.AnalogCalibrations[0].ZeroOffset = 10.0f;
+    };
+    for (const auto& w : windows)
+        for (const bool whileOpen : {false, true})
+            for (const bool same : {false, true}) {
+                SCOPED_TRACE(std::string(w.name) + (whileOpen ? ", while open" : ", before it opened") +
+                             (same ? ", the same field" : ", other fields"));
+                again();
+                const auto theirs = [&] {
+                    otherProgramChanges([&](CarConfig& r) {
+                        otherFields(r);
+                        if (same) w.sameField(r);
+                    });
+                };
+                if (!whileOpen) theirs();
+                if (same) messages.queueAnswer(Answer::Yes);
+                main->runDialog = [&](QDialog& dialog) {
+                    if (whileOpen) theirs();
+                    w.edit(dialog);
+                    return 0;
+                };
+                main->findChild<QAction*>(w.menu)->trigger();
+                if (same) {
+                    ASSERT_EQ(fresh().size(), 1u) << texts();
+                    EXPECT_NE(texts().find(w.asked), std::string::npos) << texts();
+                } else {
+                    EXPECT_TRUE(fresh().empty()) << texts();
+                }
+                const auto disk = carOnDisk();
+                EXPECT_TRUE(w.saved(disk));
+                EXPECT_EQ(platform::fetchText(disk.CarName), "ShellV9");
+                EXPECT_EQ(disk.AnalogCalibrations[0].ZeroOffset, 10.0f);
+            }
 }
 
 }  // namespace

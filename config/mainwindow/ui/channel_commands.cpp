@@ -3,6 +3,7 @@
 // the ECU and expansion calibrations.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include <QDialog>
@@ -21,7 +22,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/login.h"
 #include "shared/car_file_fields.h"
-#include "shared/ui/car_field_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/channel_context.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/setup_files.h"
@@ -130,10 +131,18 @@ bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const Calibra
     }
     // Only the fields the window changed go into the record as it now stands; one changed there
     // too (the download program's zero offsets) is asked about, naming both values.
-    const auto both = shared::takeChangedFields(base.record, mine, record);
+    const std::string carFile = m_session.Cars.currentCarFilePath().string();
+    const std::string setupName = m_session.Cars.setupName();
+    auto both = shared::takeChangedFields(carFile, setupName, base.record, mine, record);
+    std::optional<platform::WriteIntent> intent = platform::WriteIntent::Own;
+    if (!both.empty()) {
+        const platform::Error asked{platform::ErrorCode::Changed, {}, std::move(both)};
+        intent = platform::ui::askToReplace(asked, QStringLiteral("the calibrations of this window"),
+                                            QStringLiteral("Save File"));
+        if (intent) both = shared::takeChangedFields(carFile, setupName, base.record, mine, record, *intent);
+    }
     bool saved = false;
-    if (both.empty() || shared::ui::askBothChanged(m_session.Cars.currentCarFilePath().string(), both)) {
-        if (!both.empty()) shared::takeChangedFieldsOverBoth(base.record, mine, record);
+    if (intent && both.empty()) {
         std::array<std::int16_t, 64> analog{};
         for (std::size_t id = 0; id < analog.size(); ++id) analog[id] = static_cast<std::int16_t>(id);
         saved = shared::ui::saveDescriptorsAndCarFile(ctx, analog, appended);
@@ -145,7 +154,6 @@ bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const Calibra
     const auto descriptorsAfter = platform::readFile(descriptorFile);
     const bool descriptorsAsBefore = descriptorsBefore.ok() == descriptorsAfter.ok() &&
                                      (!descriptorsBefore.ok() || *descriptorsBefore == *descriptorsAfter);
-    const std::string carFile = m_session.Cars.currentCarFilePath().string();
     const std::string text =
         descriptorsAsBefore
             ? "Nothing was saved: the car file " + carFile + " and the channel descriptor file " +
