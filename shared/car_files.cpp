@@ -242,33 +242,111 @@ void CarStore::revertToRead() {
     if (auto asRead = CarConfig::fromBytes(*m_recordAsRead)) m_record = asRead.value();
 }
 
+void CarStore::stamp(CarConfig& record) const {
+    platform::storeText(record.FileMagic, "ZAQ LCU");
+    platform::storeText(record.FileVersion, m_programVersion);
+    record.HeadWord00 = 0;
+    record.MemorySizeCode = 4;
+    record.LoggerSerial = 0;
+    record.LoggerClock = 0;
+    record.HeadWord08 = 0;
+    record.HeadWords0A.fill(0);
+    record.LoggedTime = 0;
+    record.StateLong44 = 0;
+    record.WrapCount = 0;
+    record.BeaconCount = 0;
+    record.SessionNumber = 0;
+    record.OutingNumber = 0;
+    record.LapNumber = 0;
+    record.WrapTime = 0;
+    record.StateWord78 = 0;
+}
+
+bool CarStore::mergesFields() const {
+    return m_carLoaded && m_recordCar == m_currentCar && m_recordAsRead.has_value() &&
+           m_fileState.isLoaded() && !m_fileState.isPartial();
+}
+
+std::string CarStore::setupName() const { return "car " + std::to_string(m_currentCar); }
+
+platform::RecordFamily CarStore::recordFamily(const std::vector<CarFileField>& fields) const {
+    platform::RecordFamily family;
+    family.parse =
+        [fields](std::span<const std::uint8_t> bytes) -> platform::Result<std::vector<platform::Record>> {
+        if (auto why = whyNoCarImage(bytes)) return platform::Error{ErrorCode::BadFormat, *why};
+        if (isOldLayout(readRecord<CarConfig>(bytes)))
+            return platform::Error{ErrorCode::Changed, "it is now written in the older layout"};
+        return carFileRecords(bytes.first(CarConfig::kSize), fields);
+    };
+    // The merged fields over the file as it stands, stamped; the bytes after its image kept.
+    family.compose =
+        [this, fields](
+            std::span<const std::uint8_t> now,
+            std::span<const platform::Record> merged) -> platform::Result<std::vector<std::uint8_t>> {
+        std::vector<std::uint8_t> image(now.begin(),
+                                        now.begin() + static_cast<std::ptrdiff_t>(CarConfig::kSize));
+        layCarFileRecords(merged, fields, image);
+        auto record = CarConfig::fromBytes(image);
+        if (!record) return record.error();
+        stamp(record.value());
+        auto bytes = record->toBytes();
+        bytes.insert(bytes.end(), now.begin() + static_cast<std::ptrdiff_t>(CarConfig::kSize), now.end());
+        return bytes;
+    };
+    family.show = carFieldShow(fields);
+    return family;
+}
+
+std::vector<platform::FileChange> CarStore::fieldsChangedBothSides() const {
+    if (!mergesFields()) return {};
+    auto read = readCarFile(m_carFilePath);
+    auto base = CarConfig::fromBytes(*m_recordAsRead);
+    if (!read.state.isLoaded() || read.converted || !base) return {};
+    CarConfig now = read.record;
+    return takeChangedFields(m_fileState.path, setupName(), base.value(), m_record, now);
+}
+
+Status CarStore::saveMerged(const platform::WriteIntent& intent) {
+    const auto base = CarConfig::fromBytes(*m_recordAsRead);
+    if (!base) return platform::prefixed(base.error(), "Error : ");
+    const auto fields = carFileFields(m_record, setupName());
+    const auto written = platform::writeMerged(m_fileState.path, carFileRecords(base->toBytes(), fields),
+                                               carFileRecords(m_record.toBytes(), fields),
+                                               recordFamily(fields), intent, carFileShape());
+    if (!written) {
+        stamp(m_record);
+        return platform::prefixed(written.error(), "Error : ");
+    }
+    // The record follows the file as written, the other program's fields with it.
+    auto read = readCarFile(m_carFilePath);
+    if (read.state.isLoaded() && !read.converted) {
+        m_record = std::move(read.record);
+        m_fileState = std::move(read.state);
+        m_tail = std::move(read.tail);
+    } else {
+        stamp(m_record);
+    }
+    m_recordAsRead = m_record.toBytes();
+    if (m_written) m_written();
+    return {};
+}
+
 Status CarStore::SaveCarFile(platform::WriteIntent intent) {
     // Nothing changed since the file was read: nothing is written, whatever the file holds now.
     if (!changedSinceRead()) return {};
-    platform::storeText(m_record.FileMagic, "ZAQ LCU");
-    platform::storeText(m_record.FileVersion, m_programVersion);
-    m_record.HeadWord00 = 0;
-    m_record.MemorySizeCode = 4;
-    m_record.LoggerSerial = 0;
-    m_record.LoggerClock = 0;
-    m_record.HeadWord08 = 0;
-    m_record.HeadWords0A.fill(0);
-    m_record.LoggedTime = 0;
-    m_record.StateLong44 = 0;
-    m_record.WrapCount = 0;
-    m_record.BeaconCount = 0;
-    m_record.SessionNumber = 0;
-    m_record.OutingNumber = 0;
-    m_record.LapNumber = 0;
-    m_record.WrapTime = 0;
-    m_record.StateWord78 = 0;
-    if (m_carFilePath.empty()) return Status::fail(ErrorCode::Refused, "Error : No car file loaded");
+    if (m_carFilePath.empty()) {
+        stamp(m_record);
+        return Status::fail(ErrorCode::Refused, "Error : No car file loaded");
+    }
     // After a failed load the record is not what the current car's file held: it is kept from it.
     if (!m_carLoaded || m_recordCar != m_currentCar) {
+        stamp(m_record);
         return Status::fail(ErrorCode::Refused, "Error : The setup in memory is not written into " +
                                                     m_carFilePath.string() + ": the load of car " +
                                                     std::to_string(m_currentCar) + " failed");
     }
+    if (mergesFields()) return saveMerged(intent);
+    stamp(m_record);
     if (auto written = writeCarFile(m_fileState, m_record, m_tail, intent); !written) {
         return platform::prefixed(written.error(), "Error : ");
     }

@@ -18,6 +18,7 @@
 #include "platform/core/versioned_write.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
+#include "shared/car_file_fields.h"
 #include "shared/message_titles.h"
 
 namespace shared {
@@ -104,13 +105,27 @@ public:
     platform::Status LoadCarFile(const std::filesystem::path& setupDirectory, int currentCar);
 
     /// Stamps magic and version, resets the logger head and logging state, and writes the
-    /// record to the current car file. A failure gives "Error : " and its description (title
-    /// kSaveFileTitle); the record keeps the stamped values. A car file the last load found
-    /// unusable, or one changed since it was read, is written over only with
-    /// an intent confirming that refusal (else Refused, nothing written). After a failed load nothing is
-    /// written into the current car's file, whoever asks. Bytes the file
-    /// held after its image stay.
+    /// record to the current car file; where it merges (mergesFields), only the fields the record
+    /// changed, over the file as it stands, a field changed there too only where `intent` confirms
+    /// it at the value it holds (else Changed, naming the fields, and nothing is written). A failure gives
+    /// "Error : " and its description (title kSaveFileTitle); the record keeps the stamped values. A car file
+    /// the last load found unusable, or one changed since it was read, is written over only with an intent
+    /// confirming that refusal (else Refused, nothing written). After a failed load nothing is written into
+    /// the current car's file, whoever asks. Bytes the file held after its image stay.
     platform::Status SaveCarFile(platform::WriteIntent intent = platform::WriteIntent::Own);
+    /// Whether a save merges the record into the car file at the field (the file was read whole as a
+    /// car image of the current layout, and the record is the current car's): it writes the fields
+    /// the record changed since the version read, over the file as it stands at the write, and
+    /// keeps every field another program changed meanwhile. Otherwise a save replaces the file
+    /// whole, and only over the version read unless confirmed.
+    bool mergesFields() const;
+    /// Where a save merges: the fields the record changed since the version read that the car file
+    /// now holds a third value in, as a box shows them (platform::ui::askToReplace); a Yes's intent
+    /// confirms exactly those. Empty: a save asks nothing.
+    std::vector<platform::FileChange> fieldsChangedBothSides() const;
+    /// The name the car file's fields outside the calibrations go by in a box ("car 1").
+    std::string setupName() const;
+
     /// Whether the record differs from the one the current car file held when it was read or last
     /// written (a converted file always counts as changed, until it is saved in the current
     /// layout). Nothing changed: SaveCarFile writes nothing, and nothing need be asked.
@@ -173,6 +188,13 @@ private:
     DerivedTablesRebuild m_rebuild;
     CarFileWritten m_written;
     std::string m_conversionNotice;
+
+    // The record with magic and version stamped and the logger head and logging state reset.
+    void stamp(CarConfig& record) const;
+    // The merging save: the record's changed fields over the file as it stands.
+    platform::Status saveMerged(const platform::WriteIntent& intent);
+    // The car file's family for a save merged at the field.
+    platform::RecordFamily recordFamily(const std::vector<CarFileField>& fields) const;
 
     // Keeps the file `read` names, as it was read, beside it; empty when it stands there, else why not.
     static std::string keepOlderLayout(const platform::FileState& read);

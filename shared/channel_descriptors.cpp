@@ -538,6 +538,29 @@ Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     return ReadChannelDescriptors(setupDirectory, table);
 }
 
+Status CutAppendedDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                              std::int64_t keep, std::span<const std::uint8_t> appended) {
+    const std::string path = ChannelDescriptorPath(setupDirectory);
+    auto read = platform::readVersioned(path);
+    if (!read) return saveError(Status(read.error()));
+    const auto& bytes = read->bytes;
+    const auto cut = static_cast<std::size_t>(descriptorOffset(keep));
+    if (bytes.size() != cut + appended.size() ||
+        !std::equal(appended.begin(), appended.end(), bytes.begin() + static_cast<std::ptrdiff_t>(cut))) {
+        return saveError(
+            Status::fail(ErrorCode::Changed, "The file " + path + " was not cut back to its first " +
+                                                 std::to_string(keep) +
+                                                 " descriptors: what follows them changed since it "
+                                                 "was written."));
+    }
+    const std::span<const std::uint8_t> kept(bytes.data(), cut);
+    if (auto written =
+            platform::replaceFile(read->state, kept, platform::WriteIntent::Own, descriptorShape());
+        !written)
+        return saveError(Status(written.error()));
+    return ReadChannelDescriptors(setupDirectory, table);
+}
+
 Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                    ChannelDescriptor& buffer,
                                    const std::function<void(ChannelDescriptor&)>& settings) {

@@ -268,6 +268,13 @@ platform::Status WriteAnalogDescriptors(std::string_view setupDirectory, Channel
 platform::Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                          CarChannelTable& car, std::int16_t id);
 
+/// Takes back descriptors appended behind the first `keep`: the file is cut to its first `keep`
+/// descriptors when what follows them is `appended` (the bytes as appended), then read again.
+/// Anything else behind them (another program appended too, or changed what was appended) is
+/// left as it is: Changed, naming the file. Title kSaveFileTitle.
+platform::Status CutAppendedDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                                        std::int64_t keep, std::span<const std::uint8_t> appended);
+
 /// Appends a descriptor named as the buffer's ChannelName with the default settings, and then
 /// what `settings` (when given) sets, behind the file's last one in one write (the buffer keeps
 /// what was written, its DescriptorIndex the new index) and reads the file again, so the new

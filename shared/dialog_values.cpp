@@ -23,6 +23,11 @@ std::string dataInText(float value) {
 
 float dataInValueOf(std::string_view text) { return static_cast<float>(platform::Val(text)); }
 
+float dataInValueOf(std::string_view text, float shown) {
+    if (text == dataInText(shown)) return shown;
+    return dataInValueOf(text);
+}
+
 float shownValueOf(std::string_view text, float stored) {
     if (text == platform::cstr(stored)) return stored;
     return static_cast<float>(platform::Val(text));

@@ -30,6 +30,9 @@ extern std::string MessageText;     // the text of the progress window
 std::string dataInText(float value);
 /// The number a typed text gives: the number at the start of the text, 0 when there is none.
 float dataInValueOf(std::string_view text);
+/// The value of a box that showed `shown` (dataInText): `shown` itself, to the last bit, while the
+/// text is as shown, so a value only seen is never written back rounded; else the number typed.
+float dataInValueOf(std::string_view text, float shown);
 /// The value of a box filled with platform::cstr of `stored` (seven digits): the stored value while
 /// the text is as filled, so a value only shown is never written back rounded; else the number
 /// typed (platform::Val).

@@ -148,9 +148,11 @@ WriteIntent WriteIntent::confirming(std::span<const FileChange> shown) const {
 }
 
 const FileChange* WriteIntent::confirmed(FileChange::Kind kind, const std::string& path,
-                                         const std::string& name, std::uint64_t offset) const {
+                                         const std::string& name, std::uint64_t offset,
+                                         const std::string& field) const {
     for (const FileChange& change : m_confirmed) {
-        if (change.kind == kind && change.path == path && change.name == name && change.offset == offset)
+        if (change.kind == kind && change.path == path && change.name == name && change.offset == offset &&
+            change.field == field)
             return &change;
     }
     return nullptr;
@@ -237,6 +239,7 @@ Error changedError(const std::string& path, std::vector<FileChange> changes, Err
     for (const FileChange& change : changes) {
         switch (change.kind) {
         case Kind::Record: records.push_back(change.name); break;
+        case Kind::Field: records.push_back(change.name + ", " + change.field); break;
         case Kind::File: parts.push_back(change.why); break;
         case Kind::PartRead: parts.push_back("it holds more than was read (" + change.why + ")"); break;
         case Kind::Unusable:

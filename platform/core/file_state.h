@@ -152,7 +152,7 @@ public:
     bool isOwn() const { return m_confirmed.empty(); }
     /// What the user confirmed of that part of the file at `path`, or nothing.
     const FileChange* confirmed(FileChange::Kind kind, const std::string& path, const std::string& name = {},
-                                std::uint64_t offset = 0) const;
+                                std::uint64_t offset = 0, const std::string& field = {}) const;
     /// Everything confirmed so far.
     const std::vector<FileChange>& confirmedChanges() const { return m_confirmed; }
 

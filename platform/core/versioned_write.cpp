@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/core/field_merge.h"
 #include "platform/core/file_io_internal.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
@@ -280,21 +281,56 @@ bool wholeFileAsShown(const std::string& path, const WriteIntent& intent,
            shown->contentHash == contentHashOf(bytes);
 }
 
-// The records that change the file, or the error naming every record changed since it was read.
+// The bytes a write lays over the file at an offset.
+struct RecordPiece {
+    std::uint64_t offset = 0;
+    Bytes bytes;
+};
+
+// What a record with a layout comes to, merged at the field with the file's bytes at it (`slice`
+// of a file of `size` bytes): the record's new bytes, or none where the file keeps its own;
+// fields changed on both sides go to `meanwhile`.
+Result<std::optional<Bytes>> mergedRecord(const std::string& path, std::span<const std::uint8_t> slice,
+                                          std::uint64_t size, const RecordWrite& record,
+                                          const WriteIntent& intent, std::vector<FileChange>& meanwhile) {
+    const RecordLayout& layout = *record.layout;
+    std::vector<Record> base;
+    std::vector<Record> window;
+    std::vector<Record> file;
+    if (!record.asRead.empty()) base.push_back(layout.split(record.name, record.offset, record.asRead));
+    window.push_back(layout.split(record.name, record.offset, record.replacement));
+    if (size > record.offset) file.push_back(layout.split(record.name, record.offset, slice));
+    FieldMerge merge = mergeFields(path, base, window, file, intent, layout.show());
+    if (merge.refused) return *merge.refused;
+    meanwhile.insert(meanwhile.end(), merge.asked.begin(), merge.asked.end());
+    if (!merge.changesFile || merge.merged.empty()) return std::optional<Bytes>{};
+    Bytes under(slice.begin(), slice.end());
+    auto bytes = layout.join(merge.merged.front(), std::move(under));
+    if (holds(slice, size, record, bytes)) return std::optional<Bytes>{};
+    return std::optional<Bytes>(std::move(bytes));
+}
+
+// The pieces that change the file, or the error naming every record changed since it was read.
 // A file the user confirmed whole, as it still is (`asShown`), has no record to ask about.
-Result<std::vector<const RecordWrite*>> changedRecords(
+Result<std::vector<RecordPiece>> changedRecords(
     const std::string& path, std::span<const RecordWrite> records, std::uint64_t size,
     const WriteIntent& intent, bool asShown,
     const std::function<Result<Bytes>(const RecordWrite&)>& sliceFor) {
-    std::vector<const RecordWrite*> changed;
+    std::vector<RecordPiece> changed;
     std::vector<FileChange> meanwhile;
     for (const RecordWrite& record : records) {
         auto slice = sliceFor(record);
         if (!slice) return slice.error();
+        if (record.layout && !asShown && !record.replacement.empty()) {
+            auto merged = mergedRecord(path, *slice, size, record, intent, meanwhile);
+            if (!merged) return merged.error();
+            if (*merged) changed.push_back({record.offset, std::move(**merged)});
+            continue;
+        }
         if (!asShown && !asExpected(path, *slice, size, record, intent))
             meanwhile.push_back(recordNow(path, *slice, size, record));
         if (!record.replacement.empty() && !holds(*slice, size, record, record.replacement))
-            changed.push_back(&record);
+            changed.push_back({record.offset, record.replacement});
     }
     if (!meanwhile.empty()) return changedError(path, std::move(meanwhile));
     return changed;
@@ -328,7 +364,7 @@ Status writeRecordsInPlace(const std::string& path, std::span<const RecordWrite>
     // All the records or none: a write that fails part way leaves the file as it was.
     std::vector<FilePiece> pieces;
     pieces.reserve(changed->size());
-    for (const RecordWrite* record : *changed) pieces.push_back({record->offset, record->replacement});
+    for (const RecordPiece& piece : *changed) pieces.push_back({piece.offset, piece.bytes});
     return internal::writeInPlace(*file, pieces);
 }
 
@@ -345,11 +381,11 @@ Status writeReplacing(const std::string& path, std::span<const RecordWrite> reco
                                   });
     if (!changed) return changed.error();
     if (changed->empty()) return Status::success();
-    for (const RecordWrite* record : *changed) {
-        const auto end = static_cast<std::size_t>(record->offset) + record->replacement.size();
+    for (const RecordPiece& piece : *changed) {
+        const auto end = static_cast<std::size_t>(piece.offset) + piece.bytes.size();
         if (bytes.size() < end) bytes.resize(end, 0);
-        std::copy(record->replacement.begin(), record->replacement.end(),
-                  bytes.begin() + static_cast<std::ptrdiff_t>(record->offset));
+        std::copy(piece.bytes.begin(), piece.bytes.end(),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(piece.offset));
     }
     return writeFileAtomically(path, bytes);
 }

@@ -91,12 +91,18 @@ Result<FileState> replaceAsAsked(const std::string& path, std::span<const std::u
 Result<FileState> copyFile(const std::string& from, const FileState& to,
                            WriteIntent intent = WriteIntent::Own);
 
+struct RecordLayout;
+
 /// One record of a file as its writer read it and as it writes it now.
 struct RecordWrite {
     std::string name;                       // names the record in messages ("descriptor 12")
     std::uint64_t offset = 0;               // where the record starts
     std::vector<std::uint8_t> asRead;       // its bytes when read; empty: nothing was there
     std::vector<std::uint8_t> replacement;  // its bytes now
+    /// The record's fields (field_merge.h, covering every byte): the write then merges at the
+    /// field, writing only the fields changed since `asRead` and keeping the file's bytes of the
+    /// others, and asks only about fields changed on both sides. None: the record is one field.
+    std::shared_ptr<const RecordLayout> layout{};
 };
 
 /// How records reach the file.
@@ -107,11 +113,12 @@ enum class RecordWriteMode {
 
 /// Writes the records whose replacement differs from what the file holds, each only where the
 /// file still holds the bytes its writer read (a record read as nothing must still be beyond
-/// the file's end), or the bytes the user confirmed of it (WriteIntent::confirming). Records changed
-/// meanwhile fail the whole write with ErrorCode::Changed, "The file <path> was not written over:
-/// <name> and <name> changed since it was read.", the error carrying each record as the file holds
-/// it now, and nothing is written. A file whose shape the check refuses
-/// is never written (Refused, with the reason). Records of other writers are kept as they are.
+/// the file's end), or the bytes the user confirmed of it (WriteIntent::confirming). A record with
+/// a layout is merged at the field instead (field_merge.h): only its fields changed on both sides
+/// are refused. Records (fields) changed meanwhile fail the whole write with ErrorCode::Changed,
+/// "The file <path> was not written over: <name> and <name> changed since it was read.", the error
+/// carrying each record (field) as the file holds it now, and nothing is written. A file whose shape the
+/// check refuses is never written (Refused, with the reason). Records of other writers are kept as they are.
 Status writeRecords(const std::string& path, std::span<const RecordWrite> records,
                     RecordWriteMode mode = RecordWriteMode::Replace,
                     const WriteIntent& intent = WriteIntent::Own, const ShapeCheck& shape = {});

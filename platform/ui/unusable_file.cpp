@@ -64,6 +64,33 @@ bool onlyRecords(const Error& refused) {
                        [](const FileChange& c) { return c.kind == FileChange::Kind::Record; });
 }
 
+// The lines of a box over a save merged at the field: each field changed both in the file and
+// in the window ("Brake Press, units: the file now holds psi, this window bar"), each record the
+// one side removed and the other changed.
+QString fieldLine(const FileChange& change) {
+    if (change.kind == FileChange::Kind::Field)
+        return QStringLiteral("%1, %2: the file now holds %3, this window %4")
+            .arg(qs(change.name), qs(change.field), qs(change.nowText), qs(change.windowText));
+    return QStringLiteral("%1: %2").arg(qs(change.name), qs(change.why));
+}
+
+// The question over fields changed on both sides, or an empty text where the refusal names
+// anything else.
+QString fieldQuestion(const Error& refused) {
+    const auto& changes = refused.changes;
+    const bool merged = std::any_of(changes.begin(), changes.end(),
+                                    [](const FileChange& c) { return c.kind == FileChange::Kind::Field; }) &&
+                        std::all_of(changes.begin(), changes.end(), [](const FileChange& c) {
+                            return c.kind == FileChange::Kind::Field || c.kind == FileChange::Kind::Record;
+                        });
+    if (!merged) return {};
+    QString text = QStringLiteral("In the file %1, another program changed what this window changed too:\n")
+                       .arg(qs(changes.front().path));
+    for (const FileChange& change : changes) text += QStringLiteral("\n") + fieldLine(change);
+    return text + (changes.size() == 1 ? QStringLiteral("\n\nWrite this window's value?")
+                                       : QStringLiteral("\n\nWrite this window's values?"));
+}
+
 }  // namespace
 
 QString replaceQuestion(const FileState& state, const QString& replacement, const Reread& reread) {
@@ -149,7 +176,9 @@ std::optional<WriteIntent> askToWriteIntoPartRead(const FileState& state, const 
 std::optional<WriteIntent> askToReplace(const Error& refused, const QString& replacement,
                                         const QString& title, const WriteIntent& current) {
     QString text;
-    if (onlyRecords(refused)) {
+    if (const QString fields = fieldQuestion(refused); !fields.isEmpty()) {
+        text = fields;
+    } else if (onlyRecords(refused)) {
         // Every record changed meanwhile, by name.
         std::vector<std::string> names;
         for (const FileChange& change : refused.changes) names.push_back(change.name);

@@ -29,7 +29,10 @@ std::optional<WriteIntent> askToReplace(const FileState& state, const QString& r
 /// The intent of a write the user asked for, after a write was refused because the file or its
 /// records are not as they were read (`refused`, whose changes name them all): a box names the
 /// file and every part, and asks whether `replacement` may replace them. Yes gives `current`
-/// confirming those parts at the bytes shown, No nothing (the write is not made).
+/// confirming those parts at the bytes shown, No nothing (the write is not made). A save merged
+/// at the field (field_merge.h) asks only about the fields changed on both sides, one line each
+/// ("Brake Press, units: the file now holds psi, this window bar"); Yes writes the window's value
+/// of exactly those.
 std::optional<WriteIntent> askToReplace(const Error& refused, const QString& replacement,
                                         const QString& title, const WriteIntent& current = WriteIntent::Own);
 

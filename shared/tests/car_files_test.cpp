@@ -37,6 +37,10 @@ Bytes fileBytes(const fs::path& path) {
     return bytes.ok() ? bytes.value() : Bytes{};
 }
 
+shared::CarConfig readCar(const fs::path& path) {
+    return shared::CarConfig::fromBytes(fileBytes(path)).value();
+}
+
 void putFile(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -194,43 +198,61 @@ TEST_F(CarFiles, ASaveAfterAFailedLoadNeverWritesAnotherCarsSetup) {
         intent = intent.confirming(saved.error());
         if (intent.isOwn()) break;
     }
+    // A car image again, with another field changed: the save writes its own field beside it.
     ASSERT_TRUE(testdata::CarFileWriter().names("Theirs", "", "").write(carFile(3)).ok());
-    const auto theirs = store.SaveCarFile();
-    EXPECT_EQ(theirs.code(), platform::ErrorCode::Changed);
-    ASSERT_TRUE(store.SaveCarFile(platform::WriteIntent::Own.confirming(theirs.error())).ok());
+    ASSERT_TRUE(store.SaveCarFile().ok());
     ASSERT_TRUE(store.LoadCarFile(setup(), 3).ok());
-    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Three");
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Theirs");
     EXPECT_EQ(platform::fetchText(store.record().TrackName), "Changed here");
 }
 
-// A save goes only over the version the load read: a file another program rewrote since is
-// kept from every save of the program's own, and the version a save wrote is the one the next
-// save goes over.
-TEST_F(CarFiles, ASaveGoesOnlyOverTheVersionRead) {
+// A save writes the fields the record changed since the version read, over the file as it
+// stands: another program's change to another field stands with nothing asked; the same field
+// changed there too is refused, naming it, until a Yes confirms the value shown; and the version a
+// save wrote is the one the next save goes over.
+TEST_F(CarFiles, ASaveWritesOnlyTheFieldsItChanged) {
     ASSERT_TRUE(testdata::CarFileWriter().names("Mine", "", "").write(carFile(2)).ok());
     shared::CarStore store(kVersion);
     ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
     ASSERT_TRUE(store.SaveCarFile().ok());
     ASSERT_TRUE(store.SaveCarFile().ok()) << "its own write is the version it goes over next";
 
-    ASSERT_TRUE(testdata::CarFileWriter().names("Theirs", "", "").write(carFile(2)).ok());
-    const Bytes theirs = fileBytes(carFile(2));
+    const auto theySet = [this](const char* driver) {
+        auto record = shared::CarConfig::fromBytes(fileBytes(carFile(2))).value();
+        platform::storeText(record.DriverName, driver);
+        test_support::saveMeanwhile(carFile(2), record.toBytes());
+    };
+    theySet("Theirs");
     platform::storeText(store.record().TrackName, "Mine too");
+    EXPECT_EQ(store.fieldsChangedBothSides().size(), 0u);
+    ASSERT_TRUE(store.SaveCarFile().ok());
+    EXPECT_EQ(platform::fetchText(readCar(carFile(2)).DriverName), "Theirs");
+    EXPECT_EQ(platform::fetchText(readCar(carFile(2)).TrackName), "Mine too");
+
+    theySet("Theirs again");
+    const Bytes theirs = fileBytes(carFile(2));
+    platform::storeText(store.record().DriverName, "Mine again");
+    const auto both = store.fieldsChangedBothSides();
+    ASSERT_EQ(both.size(), 1u);
+    EXPECT_EQ(both[0].name, "car 2");
+    EXPECT_EQ(both[0].field, "driver name");
+    EXPECT_EQ(both[0].nowText, "Theirs again");
+    EXPECT_EQ(both[0].windowText, "Mine again");
     const auto refused = store.SaveCarFile();
     EXPECT_EQ(refused.code(), platform::ErrorCode::Changed);
-    EXPECT_NE(refused.message().find("changed since it was read"), std::string::npos) << refused.message();
+    EXPECT_NE(refused.message().find("driver name"), std::string::npos) << refused.message();
     EXPECT_EQ(fileBytes(carFile(2)), theirs);
     ASSERT_TRUE(store.SaveCarFile(platform::WriteIntent::Own.confirming(refused.error())).ok());
-    ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
-    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Mine");
+    EXPECT_EQ(platform::fetchText(readCar(carFile(2)).DriverName), "Mine again");
+    EXPECT_EQ(platform::fetchText(readCar(carFile(2)).TrackName), "Mine too");
 }
 
-// What a box shows and what its answer covers. A save replaces the whole car file, so a box
-// names the file, never two records. A window opens on the car as last loaded: a change another
-// program made before, the file loaded again since, stays under the user's change to another
-// field. A change made while the box is open is asked about again, and nothing is written until
-// then. A Yes to a file read in part (an older layout converted in memory only) still asks about a
-// change made to it meanwhile.
+// What a box shows and what its answer covers. A save of the current layout writes fields, so a
+// box names the fields changed on both sides; one over a file read in part names the file. A window opens on
+// the car as last loaded: a change another program made before, the file loaded again since, stays under the
+// user's change to another field. A change made while the box is open is asked about again, and nothing is
+// written until then. A Yes to a file read in part (an older layout converted in memory only) still asks
+// about a change made to it meanwhile.
 TEST_F(CarFiles, EachAnswerCoversExactlyWhatItsBoxShowed) {
     const auto theySave = [this](const char* driver) {
         ASSERT_TRUE(testdata::CarFileWriter().names(driver, "", "").write(carFile(2)).ok());
@@ -253,14 +275,14 @@ TEST_F(CarFiles, EachAnswerCoversExactlyWhatItsBoxShowed) {
          {},
          0,
          "Theirs"},
-        {"changed again while the box is open: asked again",
+        {"the field changed here changed again while the box is open: asked again",
          [&] { theySave("Mine"); },
          [&] { theySave("Theirs"); },
          false,
          [&] { theySave("Again"); },
-         {"the file"},
+         {"car 2, driver name"},
          2,
-         "Mine"},
+         "Mine too"},
         {"read in part, changed meanwhile: Yes to the part read asks about the change",
          [this] {
              Bytes old = testdata::oldCarImage("7.0.0");
@@ -290,6 +312,8 @@ TEST_F(CarFiles, EachAnswerCoversExactlyWhatItsBoxShowed) {
             ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
         }
         platform::storeText(store.record().TrackName, "Mine too");
+        if (!c.named.empty() && c.named.front() == "car 2, driver name")
+            platform::storeText(store.record().DriverName, "Mine too");
         const auto boxes = test_support::answerEveryBoxYes(
             carFile(2).string(),
             [&](const platform::WriteIntent& intent) { return store.SaveCarFile(intent); }, c.whileAsked);
@@ -339,8 +363,8 @@ TEST_F(CarFiles, ASaveOfWhatTheFileHoldsLeavesTheFileAlone) {
 }
 
 // The download program writes new zero offsets into the loaded car's file; once the record took
-// them, that file is the version the next save goes over. A file changed in anything else the
-// record does not hold stays one changed since it was read.
+// them, that file is the version the next save goes over. Offsets the record did not take stand
+// beside the record's own change to another field.
 TEST_F(CarFiles, AFileTheDownloadProgramZeroedIsTheVersionTheNextSaveGoesOver) {
     ASSERT_TRUE(testdata::CarFileWriter().names("Mine", "", "").write(carFile(1)).ok());
     shared::CarStore store(kVersion);
@@ -357,11 +381,11 @@ TEST_F(CarFiles, AFileTheDownloadProgramZeroedIsTheVersionTheNextSaveGoesOver) {
     EXPECT_EQ(platform::ByteReader(fileBytes(carFile(1)), 0x2000 + 2).f32(), 0.5f);
 
     ASSERT_TRUE(zeroed(0.75f).write(carFile(1)).ok());  // offsets the record did not take
-    const Bytes theirs = fileBytes(carFile(1));
     store.takeZeroedFileAsRead();
     platform::storeText(store.record().TrackName, "Changed here");
-    EXPECT_EQ(store.SaveCarFile().code(), platform::ErrorCode::Changed);
-    EXPECT_EQ(fileBytes(carFile(1)), theirs);
+    ASSERT_TRUE(store.SaveCarFile().ok());
+    EXPECT_EQ(platform::ByteReader(fileBytes(carFile(1)), 0x2000 + 2).f32(), 0.75f);
+    EXPECT_EQ(platform::fetchText(readCar(carFile(1)).TrackName), "Changed here");
 }
 
 // Bytes a car file holds after its 16,384-byte image are carried through by every write of it:

@@ -24,4 +24,22 @@ TEST(DataInText, TypedNumbersAreScannedFromTheStart) {
     }
 }
 
+// A value only seen is the value read, to the last bit; a typed one is the number typed.
+TEST(DataInText, TextAsShownGivesTheValueItShowed) {
+    struct Case {
+        const char* text;
+        float shown;
+        float value;
+    } cases[] = {
+        {"123.5", 123.4567f, 123.4567f},
+        {"123.50", 123.4567f, 123.5f},
+        {"124", 123.4567f, 124.0f},
+        {"0.000", 0.00012f, 0.00012f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(shared::dataInValueOf(c.text, c.shown), c.value);
+    }
+}
+
 }  // namespace

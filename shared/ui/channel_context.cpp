@@ -1,5 +1,8 @@
 #include "shared/ui/channel_context.h"
 
+#include <utility>
+#include <vector>
+
 #include <QColor>
 
 #include "platform/ui/colour.h"
@@ -44,8 +47,74 @@ bool writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids) {
     return false;
 }
 
-bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t> ids) {
-    if (!ctx.cars) return writeDescriptors(ctx, ids) && ctx.saveCarFile();
+// Renamed channels appended as new descriptors behind the file's last one, inside a save of the
+// car file and the descriptor file as one: taken back (cut off, the entries settled as before)
+// when that save is not made.
+class Appends {
+public:
+    Appends(ChannelContext& ctx, std::span<const std::int16_t> ids)
+        : m_ctx(ctx), m_ids(ids.begin(), ids.end()) {}
+
+    // Appends each entry; on a failure what was appended is cut off again and the failure said.
+    bool write() {
+        auto& car = *m_ctx.car;
+        for (const std::int16_t id : m_ids) {
+            const auto k = static_cast<std::size_t>(id);
+            if (k < car.Settled.size() && k < car.SettledAsRead.size())
+                m_settled.emplace_back(car.Settled[k], car.SettledAsRead[k]);
+            auto appended =
+                shared::AppendChannelDescriptor(m_ctx.setupDirectory, *m_ctx.descriptors, car, id);
+            if (!appended) {
+                reportSaveFailure(appended);
+                reportSaveFailure(takeBack());
+                return false;
+            }
+            // The first goes behind the file's last descriptor as it stood then.
+            if (m_done++ == 0) m_keep = car.Entries[k].DescriptorIndex;
+            if (k < car.SettledAsRead.size())
+                m_bytes.insert(m_bytes.end(), car.SettledAsRead[k].begin(), car.SettledAsRead[k].end());
+        }
+        return true;
+    }
+
+    // Cuts off what write appended; the entries are settled again as before it.
+    platform::Status takeBack() {
+        if (m_done == 0) return {};
+        auto& car = *m_ctx.car;
+        auto cut = shared::CutAppendedDescriptors(m_ctx.setupDirectory, *m_ctx.descriptors, m_keep, m_bytes);
+        if (!cut) return cut;
+        for (std::size_t i = 0; i < m_settled.size() && i < m_ids.size(); ++i) {
+            const auto k = static_cast<std::size_t>(m_ids[i]);
+            car.Settled[k] = m_settled[i].first;
+            car.SettledAsRead[k] = m_settled[i].second;
+            const auto available = car.Entries[k].Available;
+            car.Entries[k] = car.Settled[k];
+            car.Entries[k].Available = available;
+        }
+        m_done = 0;
+        m_bytes.clear();
+        m_settled.clear();
+        return {};
+    }
+
+private:
+    ChannelContext& m_ctx;
+    std::vector<std::int16_t> m_ids;
+    std::int64_t m_keep = 0;
+    std::size_t m_done = 0;
+    std::vector<std::uint8_t> m_bytes;
+    std::vector<std::pair<shared::ChannelDescriptor, std::vector<std::uint8_t>>> m_settled;
+};
+
+bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t> ids,
+                               std::span<const std::int16_t> appended) {
+    Appends appends(ctx, appended);
+    if (!ctx.cars) {
+        if (!appends.write()) return false;
+        if (writeDescriptors(ctx, ids) && ctx.saveCarFile()) return true;
+        reportSaveFailure(appends.takeBack());
+        return false;
+    }
     // The descriptor file as it stands before the write, to put back should the car file then fail.
     shared::ChannelDescriptorTable before;
     bool beforeRead = false;
@@ -54,7 +123,10 @@ bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t
     descriptors.holds = "the new channel settings";
     descriptors.write = [&] {
         beforeRead = shared::ReadChannelDescriptorFile(ctx.setupDirectory, before).isLoaded();
-        return writeDescriptors(ctx, ids);
+        if (!appends.write()) return false;
+        if (writeDescriptors(ctx, ids)) return true;
+        reportSaveFailure(appends.takeBack());
+        return false;
     };
     descriptors.abandon = [&] { settleBack(ctx, ids); };
     descriptors.putBack = [&] {
@@ -66,11 +138,12 @@ bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t
             const auto k = static_cast<std::size_t>(entry.DescriptorIndex);
             if (beforeRead && k < before.Descriptors.size()) entry = before.Descriptors[k];
         }
-        const auto restored = beforeRead
-                                  ? shared::WriteChannelDescriptors(ctx.setupDirectory, *ctx.descriptors,
-                                                                    *ctx.car, ids, platform::WriteIntent::Own)
-                                  : platform::Status::fail(platform::ErrorCode::Refused,
-                                                           "it could not be read before the write");
+        auto restored = beforeRead
+                            ? shared::WriteChannelDescriptors(ctx.setupDirectory, *ctx.descriptors, *ctx.car,
+                                                              ids, platform::WriteIntent::Own)
+                            : platform::Status::fail(platform::ErrorCode::Refused,
+                                                     "it could not be read before the write");
+        if (restored.ok()) restored = appends.takeBack();
         for (std::size_t i = 0; i < ids.size(); ++i) {
             const auto k = static_cast<std::size_t>(ids[i]);
             ctx.car->Entries[k].Available = available[i];

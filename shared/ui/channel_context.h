@@ -57,8 +57,11 @@ bool writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids);
 /// (a file changed meanwhile) is asked before anything is written, then the descriptor file's; a
 /// No to either writes nothing. A car file that then fails to be written puts the descriptors just
 /// written back, and the message says which file holds what. True when both hold the window's
-/// settings; otherwise the entries and the record are as the files hold them.
-bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t> ids);
+/// settings; otherwise the entries and the record are as the files hold them. The ids in
+/// `appended` (among `ids`) are channels renamed to a name no descriptor has: each entry is
+/// appended as a new descriptor inside the same save, and cut off again when the save is not made.
+bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t> ids,
+                               std::span<const std::int16_t> appended = {});
 /// Makes the window's `change` to the car record and saves the record and another file as one
 /// (saveWithCarFile on the program's store; where the program has none, the other file and then
 /// the record through `saveCarFile`). False: neither file holds the change, and the record is as

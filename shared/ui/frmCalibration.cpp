@@ -546,6 +546,15 @@ void frmCalibration::closeWindow() {
         m_accepted = msgBox("Save Calibration Changes ?", Buttons::YesNo, Icon::Question,
                             "Save Calibration") == Answer::Yes;
     }
+    if (m_accepted && save && !save()) {
+        // Not saved: the window stays as the user left it, and closing it asks again.
+        m_accepted = false;
+        m_changed = true;
+        m_closing = false;
+        Timer1->start();
+        if (m_opener) Timer2->start();
+        return;
+    }
     saveChangedCalibrationOptions(*m_ctx.settings, m_options, m_shownOptions);
     m_library.CloseCalibrationLibrary();
     done(m_accepted ? Accepted : Rejected);

@@ -3,7 +3,7 @@
 // list of points and a graph; points added, edited and deleted (the raw count taken live from
 // the logger when one answers), methods, offsets, copy and paste, import from the calibration
 // library and a printout. It edits the working calibrations only; the opener stores them when
-// the window closes with `accepted()`.
+// the window closes with `accepted()`, or through `save` before it closes.
 
 #include <array>
 #include <cstdint>
@@ -101,6 +101,9 @@ public:
     std::function<bool()> printerSetup;
     /// The about box.
     std::function<void()> showAbout;
+    /// Stores the working calibrations when the window closes accepted, saying itself what was and
+    /// was not written. False (a save refused or failed) keeps the window open with the user's edits.
+    std::function<bool()> save;
 
     QTimer* timer1() const { return Timer1; }
     QTimer* timer2() const { return Timer2; }

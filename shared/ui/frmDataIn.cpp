@@ -30,7 +30,8 @@ frmDataIn::frmDataIn(QWidget* parent) : QDialog(parent) {
     cmdCancel->setAutoDefault(false);
     place(cmdCancel, 2520, 600, 1215, 360);
 
-    txtDataIn->setText(qs(dataInText(DataInValue)));
+    m_shown = DataInValue;
+    txtDataIn->setText(qs(dataInText(m_shown)));
     selectWhole(txtDataIn);
     txtDataIn->setFocus();
 
@@ -48,7 +49,7 @@ std::optional<float> frmDataIn::ask(QWidget* parent, const std::string& caption,
 }
 
 void frmDataIn::cmdOK_Click() {
-    DataInValue = dataInValueOf(ss(txtDataIn->text()));
+    DataInValue = dataInValueOf(ss(txtDataIn->text()), m_shown);
     DialogAccepted = kTrue;
     accept();
 }

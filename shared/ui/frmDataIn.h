@@ -26,6 +26,7 @@ public:
 private:
     void cmdOK_Click();
 
+    float m_shown = 0.0f;  // the value the box opened on
     QLineEdit* txtDataIn;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;

@@ -60,7 +60,17 @@ std::optional<platform::WriteIntent> askCarSave(shared::CarStore& store) {
     // The setup in memory goes only into its own car's file: after a failed load the store
     // refuses, and no box offers it.
     std::optional<platform::WriteIntent> intent = platform::WriteIntent::Own;
-    if (store.carLoaded() && store.recordCar() == store.currentCar()) {
+    if (store.mergesFields()) {
+        // Only the fields the record changed are written, over the file as it stands: another
+        // program's changes to other fields stand, and a field changed on both sides is asked.
+        auto both = store.fieldsChangedBothSides();
+        if (!both.empty()) {
+            const platform::Error asked{platform::ErrorCode::Changed, {}, std::move(both)};
+            intent =
+                platform::ui::askToReplace(asked, qs("the setup of car " + std::to_string(store.recordCar())),
+                                           qs(shared::kSaveFileTitle));
+        }
+    } else if (store.carLoaded() && store.recordCar() == store.currentCar()) {
         // A car file the load found unusable, or one changed since, is replaced only when the
         // user says so.
         const auto reread = [](const std::string& path) { return shared::readCarFile(path).state; };
@@ -77,9 +87,17 @@ std::optional<platform::WriteIntent> askCarSave(shared::CarStore& store) {
 bool SaveCarFile(shared::CarStore& store) {
     // Nothing changed: nothing to write and nothing to ask, whatever another program did to the file.
     if (!store.changedSinceRead()) return true;
-    const auto intent = askCarSave(store);
+    auto intent = askCarSave(store);
     if (!intent) return false;
-    const auto status = store.SaveCarFile(*intent);
+    auto status = store.SaveCarFile(*intent);
+    // A field changed on both sides after the box (or before a save no box asked): asked in turn.
+    for (int asked = 0;
+         !status.ok() && status.code() == platform::ErrorCode::Changed && store.mergesFields() && asked < 3;
+         ++asked) {
+        intent = askCarSave(store);
+        if (!intent) return false;
+        status = store.SaveCarFile(*intent);
+    }
     if (status.ok()) return true;
     store.revertToRead();
     showError(shared::kSaveFileTitle, status.message());

@@ -36,8 +36,9 @@ bool LoadCarFile(shared::CarStore& store, const std::filesystem::path& setupDire
 /// record (written, or nothing to write); otherwise (No to the box, or a failed write) the record
 /// is put back as the file held it (CarStore::revertToRead).
 bool SaveCarFile(shared::CarStore& store);
-/// The intent a save of the loaded record is made with: Own, or where the car file changed since
-/// it was read (or cannot be used) the box's Yes. Nothing when the user said No; the record is
+/// The intent a save of the loaded record is made with: Own, or where a field the record changed
+/// was changed in the car file too (or the file cannot be merged, and changed since it was read or
+/// cannot be used) the box's Yes. Nothing when the user said No; the record is
 /// then put back as the file held it.
 std::optional<platform::WriteIntent> askCarSave(shared::CarStore& store);
 

@@ -18,6 +18,7 @@ std::vector<std::uint8_t> bytesOf(const std::string& path) {
 std::string partName(const platform::FileChange& change) {
     switch (change.kind) {
     case platform::FileChange::Kind::Record: return change.name;
+    case platform::FileChange::Kind::Field: return change.name + ", " + change.field;
     case platform::FileChange::Kind::PartRead: return "part read";
     case platform::FileChange::Kind::Unusable: return "unusable";
     case platform::FileChange::Kind::File: break;

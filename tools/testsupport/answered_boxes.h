@@ -16,7 +16,8 @@ namespace test_support {
 
 /// What the boxes of one write showed, and how the write ended.
 struct AnsweredBoxes {
-    /// Per box, each part it named: a record by its name, "the file", "part read", "unusable".
+    /// Per box, each part it named: a record by its name, a field as "<record>, <field>", "the
+    /// file", "part read", "unusable".
     std::vector<std::vector<std::string>> shown;
     /// The outcome of the last write (ok once every box was answered).
     platform::Status last;

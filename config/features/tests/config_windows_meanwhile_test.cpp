@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QDialog>
 #include <QLineEdit>
 
 #include "config/channels/ui/frmChlData.h"
@@ -121,7 +122,7 @@ TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsA
         Opener open;
         // The user's change, with the other program's change made once the window has read.
         std::function<Step(std::vector<std::uint8_t>& theirs)> change;
-        // The window has closed when the box is asked: after No it says that nothing was saved.
+        // The window saves before it closes: after No it says that nothing was saved.
         bool closed;
     } cases[] = {
         {"Channel Data > Edit Channel", menu("mnuChannelData"),
@@ -142,6 +143,8 @@ TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsA
                  otherProgramChangesEveryUnit();
                  theirs = platform::readFile(dsc()).value();
                  pressOk(w);
+                 // A save not made leaves the window open with the edits: the user closes it.
+                 if (w.isVisible()) dynamic_cast<QDialog&>(w).done(QDialog::Rejected);
              };
          },
          true},

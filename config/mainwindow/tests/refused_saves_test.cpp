@@ -72,11 +72,15 @@ struct RefusedSaves : ::testing::Test {
     shared::CarConfig carOnDisk() const {
         return shared::CarConfig::fromBytes(*platform::readFile(carPath())).value();
     }
-    // Another program names the car of the file at `path` (the current car's by default).
-    void otherProgramNamesCar(const char* name, std::string path = {}) {
+    // Another program names the car of the file at `path` (the current car's by default) and
+    // makes `change`, to the field the window changes: a save writes its own fields beside the
+    // other program's, so only a field changed on both sides is asked about.
+    void otherProgramNamesCar(const char* name, const std::function<void(shared::CarConfig&)>& change,
+                              std::string path = {}) {
         if (path.empty()) path = carPath();
         auto record = shared::CarConfig::fromBytes(*platform::readFile(path)).value();
         platform::storeText(record.CarName, name);
+        change(record);
         test_support::saveMeanwhile(path, record.toBytes());
     }
     // Another program saves other units into descriptor k.
@@ -134,6 +138,9 @@ struct RefusedSaves : ::testing::Test {
         outingDataOkUnchanged();
         EXPECT_TRUE(fresh().empty()) << texts();
         EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
+        // The other program's change to the field undone, for the next case to start from.
+        test_support::restoreFile(carFile, goodCar);
+        main->LoadCarFile();
     }
 
     test_support::ScratchDir dir;
@@ -158,7 +165,7 @@ TEST_F(RefusedSaves, NoThenOkUnchangedInTheNextWindowAsksAndWritesNothing) {
         {"a write that fails", [] {}, 1000},
         {"No to the box over a car file saved meanwhile",
          [this] {
-             otherProgramNamesCar("ShellV9");
+             otherProgramNamesCar("ShellV9", [](shared::CarConfig& r) { r.PowerOffDelay = 30; });
              messages.queueAnswer(Answer::No);
          },
          std::uint64_t{1} << 40},
@@ -242,7 +249,7 @@ TEST_F(RefusedSaves, NoOnEditChannelLeavesNothingForTheNextWindowToAsk) {
 // the program's record for the next save to write. Now nothing is kept and the window says that
 // nothing was saved.
 TEST_F(RefusedSaves, EditCalibrationRefusedKeepsNothingAndSaysSo) {
-    otherProgramNamesCar("ShellV9");
+    otherProgramNamesCar("ShellV9", [](shared::CarConfig& r) { r.AnalogCalibrations[5].CalMethod = 1; });
     const auto before = test_support::snapshotFolder(setup);
     const std::int16_t method = main->carStore().record().AnalogCalibrations[5].CalMethod;
     main->runDialog = [](QDialog& dialog) {
@@ -292,7 +299,11 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
         // The box names the record as the file holds it, not by the window's new name.
         {"No to the descriptor file's box", [this] { otherProgramSetsUnits(64, "Hz"); }, Answer::No,
          "descriptor 64 ("},
-        {"No to the car file's box", [this] { otherProgramNamesCar("ShellV9"); }, Answer::No, "@LCU1"},
+        {"No to the car file's box",
+         [this] {
+             otherProgramNamesCar("ShellV9", [](shared::CarConfig& r) { r.DigitalChannels[0].Teeth = 7; });
+         },
+         Answer::No, "@LCU1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,7 +349,7 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
             main->LoadCarFile();
         }
     }
-    EXPECT_EQ(carOnDisk().DigitalChannels[0].Teeth, 4);
+    EXPECT_EQ(carOnDisk().DigitalChannels[0].Teeth, 7) << "the other program's teeth stand";
 
     // Both written when nothing stands in the way (the program reading the files afresh).
     main.reset();
@@ -434,7 +445,9 @@ TEST_F(RefusedSaves, TmsRegistrationWritesBothFilesOrNeither) {
     const std::int16_t barometer = main->carStore().record().TmsBarometer;
     ASSERT_NE(barometer, 150);
     const PairCase cases[] = {
-        {"No to the car file's box", [this] { otherProgramNamesCar("ShellV9"); }, Answer::No, "@LCU1"},
+        {"No to the car file's box",
+         [this] { otherProgramNamesCar("ShellV9", [](shared::CarConfig& r) { r.TmsBarometer = 140; }); },
+         Answer::No, "@LCU1"},
         {"No to the registration file's box",
          [&] {
              // Another program registers a sensor of car 2.
@@ -520,7 +533,12 @@ TEST_F(RefusedSaves, PastingTelemetryWritesBothFilesOrNeither) {
     const std::string packetFile = shared::TelemetryPacketPath(setup);
 
     const PairCase cases[] = {
-        {"No to the car file's box", [&] { otherProgramNamesCar("ShellV9", car2Path); }, Answer::No, "@LCU2"},
+        {"No to the car file's box",
+         [&] {
+             otherProgramNamesCar(
+                 "ShellV9", [](shared::CarConfig& r) { r.TelemetryChannelCount = 1; }, car2Path);
+         },
+         Answer::No, "@LCU2"},
         carFileUnwritable("the car file cannot be written after the packet file was", car2Path, goodCar2,
                           packetFile + " is put back as it was"),
     };
@@ -573,7 +591,13 @@ TEST_F(RefusedSaves, TelemetrySetupWritesBothFilesOrNeither) {
         action("mnuTelemetry")->trigger();
     };
     const PairCase cases[] = {
-        {"No to the car file's box", [this] { otherProgramNamesCar("ShellV9"); }, Answer::No, "@LCU1"},
+        {"No to the car file's box",
+         [&] {
+             otherProgramNamesCar("ShellV9", [count](shared::CarConfig& r) {
+                 r.TelemetryChannelCount = static_cast<std::int16_t>(count + 5);
+             });
+         },
+         Answer::No, "@LCU1"},
         carFileUnwritable("the car file cannot be written after the packet file was", carPath(), goodCar,
                           packetFile + " is put back as it was"),
     };

@@ -1,7 +1,10 @@
 // The main window's channel and calibration commands: the calibration window over the car's
 // analog calibrations, the channel data window, the digital inputs, the fuel calibration and
 // the ECU and expansion calibrations.
+#include <algorithm>
 #include <array>
+#include <optional>
+#include <vector>
 
 #include <QDialog>
 
@@ -14,9 +17,12 @@
 #include "shared/ui/frmAbout.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/ui/message_box.h"
 #include "shared/login.h"
+#include "shared/car_file_fields.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/channel_context.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/setup_files.h"
@@ -60,28 +66,49 @@ shared::ui::ChannelContext frmMDIForm::channelContext() {
 
 void frmMDIForm::OpenCalibrationWindow() {
     auto ctx = channelContext();
-    auto& record = m_session.Cars.record();
+    // The window's base: the record and the channel names as it opened. Nothing refreshes it while
+    // the window is open (the download program's zero offsets go into the program's record only),
+    // so its save writes what the user changed and no more.
+    CalibrationBase base{m_session.Cars.record(), {}};
     auto& car = m_session.Channels.carChannels();
-    shared::ui::WorkingCalibrations working = record.AnalogCalibrations;
-    std::array<std::string, 64> names;
     for (std::size_t id = 0; id < 64; ++id) {
         const auto& n = car.Entries[id].ChannelName;
-        names[id] = nameKey(std::string_view(n.data(), n.size()));
+        base.names[id] = nameKey(std::string_view(n.data(), n.size()));
     }
+    shared::ui::WorkingCalibrations working = base.record.AnalogCalibrations;
     shared::ui::frmCalibration window(ctx, working, true, 0, this);
     window.showAbout = [this] { About(); };
+    window.save = [&] { return saveCalibrations(ctx, base, working); };
     runDialog(window);
-    if (!window.accepted()) return;
+    if (window.accepted()) return;
+    // Closed without a save: the channels are again as the descriptor file holds them.
+    for (std::size_t id = 0; id < 64 && id < car.Settled.size(); ++id) {
+        const auto available = car.Entries[id].Available;
+        car.Entries[id] = car.Settled[id];
+        car.Entries[id].Available = available;
+    }
+}
 
-    auto& table = m_session.Channels.descriptors();
+bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const CalibrationBase& base,
+                                  const shared::ui::WorkingCalibrations& working) {
+    auto& record = m_session.Cars.record();
+    auto& car = m_session.Channels.carChannels();
+    const auto& table = m_session.Channels.descriptors();
+    // The entries as the window leaves them: a save not made leaves them so, for the window to
+    // show and to save again.
+    const std::vector<shared::ChannelDescriptor> shown(car.Entries.begin(), car.Entries.begin() + 64);
+    // The descriptor file as it stands, to say afterwards whether a save not made left it so.
+    const std::string descriptorFile = shared::ChannelDescriptorPath(ctx.setupDirectory);
+    const auto descriptorsBefore = platform::readFile(descriptorFile);
+    shared::CarConfig mine = base.record;
+    std::vector<std::int16_t> appended;
     for (std::size_t id = 0; id < 64; ++id) {
         // The two characters behind the coefficients are the record's own.
-        const auto kept = record.AnalogCalibrations[id].Reserved;
-        record.AnalogCalibrations[id] = working[id];
-        record.AnalogCalibrations[id].Reserved = kept;
+        mine.AnalogCalibrations[id] = working[id];
+        mine.AnalogCalibrations[id].Reserved = base.record.AnalogCalibrations[id].Reserved;
         auto& entry = car.Entries[id];
         const std::string now = nameKey(std::string_view(entry.ChannelName.data(), entry.ChannelName.size()));
-        if (now == names[id]) continue;
+        if (now == base.names[id]) continue;
         bool linked = false;
         for (std::size_t k = 0; k < table.Descriptors.size(); ++k) {
             const auto& d = table.Descriptors[k];
@@ -95,32 +122,47 @@ void frmMDIForm::OpenCalibrationWindow() {
                 break;
             }
         }
+        // A new name is appended as a descriptor of its own, inside the save of both files.
         if (!linked) {
-            const auto before = entry;
             entry.DataLength = 2;
-            auto appended =
-                shared::AppendChannelDescriptor(setupDirectory(), table, car, static_cast<std::int16_t>(id));
-            if (!appended) {
-                // The new name has no record of its own: the channel keeps its old definition and
-                // tag id, so the renamed entry is never written over a record others may share.
-                shared::ui::reportSaveFailure(appended);
-                const auto old = static_cast<std::size_t>(before.DescriptorIndex);
-                entry = old < table.Descriptors.size() ? table.Descriptors[old] : before;
-                entry.DescriptorIndex = before.DescriptorIndex;
-                entry.Available = before.Available;
-                continue;
-            }
+            appended.push_back(static_cast<std::int16_t>(id));
         }
-        platform::storeText(record.TagIds[id], shared::tagIdOfName(platform::fetchText(entry.ChannelName)));
+        platform::storeText(mine.TagIds[id], shared::tagIdOfName(platform::fetchText(entry.ChannelName)));
     }
-    // Only the entries the window changed are written, each over the record as it was read.
-    std::array<std::int16_t, 64> analog{};
-    for (std::size_t id = 0; id < analog.size(); ++id) analog[id] = static_cast<std::int16_t>(id);
-    if (shared::ui::saveDescriptorsAndCarFile(ctx, analog)) return;
-    platform::ui::msgBox(
-        QStringLiteral("Nothing was saved: the calibrations and channel names stay as the car "
-                       "file and the channel descriptor file hold them."),
-        platform::ui::Buttons::OkOnly, platform::ui::Icon::Information, QStringLiteral("Calibration Editor"));
+    // Only the fields the window changed go into the record as it now stands; one changed there
+    // too (the download program's zero offsets) is asked about, naming both values.
+    const std::string carFile = m_session.Cars.currentCarFilePath().string();
+    const std::string setupName = m_session.Cars.setupName();
+    auto both = shared::takeChangedFields(carFile, setupName, base.record, mine, record);
+    std::optional<platform::WriteIntent> intent = platform::WriteIntent::Own;
+    if (!both.empty()) {
+        const platform::Error asked{platform::ErrorCode::Changed, {}, std::move(both)};
+        intent = platform::ui::askToReplace(asked, QStringLiteral("the calibrations of this window"),
+                                            QStringLiteral("Save File"));
+        if (intent) both = shared::takeChangedFields(carFile, setupName, base.record, mine, record, *intent);
+    }
+    bool saved = false;
+    if (intent && both.empty()) {
+        std::array<std::int16_t, 64> analog{};
+        for (std::size_t id = 0; id < analog.size(); ++id) analog[id] = static_cast<std::int16_t>(id);
+        saved = shared::ui::saveDescriptorsAndCarFile(ctx, analog, appended);
+    } else {
+        m_session.Cars.revertToRead();
+    }
+    if (saved) return true;
+    std::copy(shown.begin(), shown.end(), car.Entries.begin());
+    const auto descriptorsAfter = platform::readFile(descriptorFile);
+    const bool descriptorsAsBefore = descriptorsBefore.ok() == descriptorsAfter.ok() &&
+                                     (!descriptorsBefore.ok() || *descriptorsBefore == *descriptorsAfter);
+    const std::string text =
+        descriptorsAsBefore
+            ? "Nothing was saved: the car file " + carFile + " and the channel descriptor file " +
+                  descriptorFile + " are as they were."
+            : "The calibrations were not saved: the car file " + carFile + " holds them as it did.";
+    platform::ui::msgBox(shared::ui::qs(text + "\nThe window keeps your changes."),
+                         platform::ui::Buttons::OkOnly, platform::ui::Icon::Information,
+                         QStringLiteral("Calibration Editor"));
+    return false;
 }
 
 void frmMDIForm::OpenChannelDataWindow() {

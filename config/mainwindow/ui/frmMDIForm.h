@@ -205,6 +205,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// What the calibration window opened on: the car record and the 64 analog channel names
+    /// (right-trimmed, upper case).
+    struct CalibrationBase {
+        shared::CarConfig record;
+        std::array<std::string, 64> names;
+    };
+    /// The calibration window's save: the fields it changed against `base`, the renamed channels'
+    /// descriptors and the car file, both files or neither. False: nothing of it was saved, and
+    /// the car channel table holds the window's entries again.
+    bool saveCalibrations(shared::ui::ChannelContext& ctx, const CalibrationBase& base,
+                          const std::array<shared::AnalogCalibration, 64>& working);
     void buildMenus();
     void buildToolbar();
     void bindCommands();

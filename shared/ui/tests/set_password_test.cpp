@@ -157,8 +157,10 @@ TEST_F(SetPassword, EveryCarFileTakesTheNewPasswordOrNoneDoes) {
              "every car keeps its old password."},
         {"No to the current car's box",
          [&] {
+             // Another program names the car and sets a password of its own: the password is asked.
              auto record = CarConfig::fromBytes(goodCar2).value();
              platform::storeText(record.CarName, "ShellV9");
+             record.StoredPassword[0] ^= 0x55;
              test_support::saveMeanwhile(car2, record.toBytes());
          },
          platform::ui::Answer::No, "@LCU2"},

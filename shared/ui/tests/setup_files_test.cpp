@@ -153,28 +153,30 @@ TEST_F(SetupFiles, LoadAndSaveShowTheirMessages) {
     EXPECT_TRUE(messages.requests()[1].text.startsWith("Error : "));
 }
 
-// A save over a car file another program changed since it was read asks first, naming the car
-// whose setup would be written; No writes nothing.
+// A save over a car file another program changed since it was read, in the field the user
+// changed too, asks first, naming the car, the field and both values; No writes nothing.
 TEST_F(SetupFiles, ASaveOverAChangedCarFileAsksNamingTheCarWhoseSetupItWrites) {
     ASSERT_TRUE(testdata::CarFileWriter().names("Theirs", "", "").write(carFile()).ok());
     const Bytes theirs = bytesOf(carFile());
     platform::ui::ScopedMessageHandler messages([](const platform::ui::MessageRequest&) {
         return platform::ui::MessageReply{platform::ui::Answer::No, {}};
     });
-    platform::storeText(store.record().TrackName, "Mine");
+    platform::storeText(store.record().DriverName, "Mine");
     EXPECT_FALSE(shared::ui::SaveCarFile(store));
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].title, "Save File");
     const std::string text = messages.requests()[0].text.toStdString();
-    EXPECT_NE(text.find("the setup of car 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("car 1, driver name: the file now holds Theirs, this window Mine"), std::string::npos)
+        << text;
     EXPECT_NE(text.find(carFile().string()), std::string::npos) << text;
     EXPECT_EQ(bytesOf(carFile()), theirs);
 }
 
 // What a save of a car-file editor does over the file as another program left it: with nothing
-// changed in the window it writes nothing and asks nothing; a change over a file changed since it
-// was read asks (No writes nothing, Yes writes the user's setup); a file that is no car file now
-// is never written over, whatever the answer, and the reason is said.
+// changed in the window it writes nothing and asks nothing; a change to a field the other program
+// changed too asks, naming it with both values (No writes nothing, Yes writes the user's value); a
+// change to another field is written beside theirs, asking nothing; a file that is no car file now
+// is never written over, and the reason is said.
 TEST_F(SetupFiles, ASaveWritesOnlyWhatTheUserChangedOverTheFileAsRead) {
     using platform::ui::Answer;
     struct Case {
@@ -198,14 +200,19 @@ TEST_F(SetupFiles, ASaveWritesOnlyWhatTheUserChangedOverTheFileAsRead) {
          [](const fs::path& f) {
              ASSERT_TRUE(testdata::CarFileWriter().names("Theirs", "", "").write(f).ok());
          },
-         Answer::No, false, 1, "", "changed since it was read"},
+         Answer::No, false, 1, "", "driver name: the file now holds Theirs, this window Mine"},
         {"changed, the other program saved meanwhile, Yes", true,
          [](const fs::path& f) {
              ASSERT_TRUE(testdata::CarFileWriter().names("Theirs", "", "").write(f).ok());
          },
-         Answer::Yes, true, 1, "Mine", "changed since it was read"},
+         Answer::Yes, true, 1, "Mine", "driver name: the file now holds Theirs, this window Mine"},
+        {"changed, the other program saved another field meanwhile", true,
+         [](const fs::path& f) {
+             ASSERT_TRUE(testdata::CarFileWriter().names("Current", "Their Track", "").write(f).ok());
+         },
+         Answer::Yes, true, 0, "Mine", ""},
         {"changed, replaced by a file of another shape, Yes", true,
-         [](const fs::path& f) { test_support::saveMeanwhile(f, Bytes(20000, 'x')); }, Answer::Yes, false, 2,
+         [](const fs::path& f) { test_support::saveMeanwhile(f, Bytes(20000, 'x')); }, Answer::Yes, false, 1,
          "", "not \"ZAQ LCU\", the heading of a car file"},
     };
     for (const Case& c : cases) {

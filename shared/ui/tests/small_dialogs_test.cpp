@@ -27,6 +27,8 @@ TEST(FrmDataIn, ShowsTheValueAndReadsTheTypedNumber) {
         {-3.5f, "-3.500", "2.25", 2.25f},
         {12.0f, "12.00", "abc", 0.0f},
         {0.0f, "0.000", "  -7 volts", -7.0f},
+        // OK with the text as shown: the value opened on, not the rounded text.
+        {123.4567f, "123.5", "123.5", 123.4567f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);

@@ -1,0 +1,311 @@
+// The calibration window saves what its user changed against the record it opened on: the
+// download program's zero offsets, posted while it is open, and another program's changes to other
+// fields stand; a field changed on both sides is asked about with both values. A renamed channel's
+// new descriptor is part of the same save of both files, and a save not made leaves the window
+// open with the user's edits.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <QAction>
+#include <QComboBox>
+
+#include "config/features/ui/frmPower.h"
+#include "config/mainwindow/ui/frmMDIForm.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "shared/car_config.h"
+#include "shared/car_files.h"
+#include "shared/channel_data_settings.h"
+#include "shared/channel_descriptors.h"
+#include "shared/ui/frmCalibration.h"
+#include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/folder_settings.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/qstring_print.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace {
+
+using platform::ui::Answer;
+using shared::CarConfig;
+
+struct CalibrationBase : ::testing::Test {
+    void SetUp() override {
+        test_support::guiApp();
+        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(opened.ok());
+        settings = opened->get();
+        ASSERT_TRUE(test_support::giveEveryFolder(**opened, dir));
+        setup = dir.file("SetupDirectory");
+        main = std::make_unique<config::frmMDIForm>(std::move(*opened));
+        ASSERT_TRUE(main->start());
+        // Throttle (0) and Brake Press (1) zeroed at 0 and -60, as the car was last set up.
+        auto& record = main->carStore().record();
+        platform::storeText(record.TagIds[0], "Throttle");
+        platform::storeText(record.TagIds[1], "Brake Press");
+        record.AnalogCalibrations[0].ZeroOffset = 0.0f;
+        record.AnalogCalibrations[1].ZeroOffset = -60.0f;
+        ASSERT_TRUE(main->SaveCarFile());
+        good = *platform::readFile(carPath());
+        seen = messages.requests().size();
+    }
+    // The car file as set up, read again; the messages from here on.
+    void again() {
+        test_support::restoreFile(carPath(), good);
+        main->LoadCarFile();
+        seen = messages.requests().size();
+    }
+    std::vector<platform::ui::MessageRequest> fresh() const {
+        const auto& all = messages.requests();
+        return {all.begin() + static_cast<long>(std::min(seen, all.size())), all.end()};
+    }
+    std::string carPath() const { return shared::carFilePath(setup, 1).string(); }
+    std::string descriptorPath() const { return shared::ChannelDescriptorPath(setup); }
+    CarConfig carOnDisk() const { return CarConfig::fromBytes(*platform::readFile(carPath())).value(); }
+    // Another program saves the car file with `change` made to it.
+    void otherProgramChanges(const std::function<void(CarConfig&)>& change) {
+        auto record = carOnDisk();
+        change(record);
+        test_support::saveMeanwhile(carPath(), record.toBytes());
+    }
+    // The download program's Zero All Channels: the offsets written into the car file, then the
+    // notice posted; the main window's timer takes it.
+    void logpullZeroes(float throttle, float brake) {
+        otherProgramChanges([&](CarConfig& r) {
+            r.AnalogCalibrations[0].ZeroOffset = throttle;
+            r.AnalogCalibrations[1].ZeroOffset = brake;
+        });
+        ASSERT_TRUE(settings->saveString(shared::kChannelDataSection, shared::kZeroFlagName, "TRUE").ok());
+        main->Timer1_Timer();
+    }
+    // Opens Edit Calibration and runs `inside` on the window.
+    void editCalibration(const std::function<void(shared::ui::frmCalibration&)>& inside) {
+        main->runDialog = [&](QDialog& dialog) {
+            auto* window = qobject_cast<shared::ui::frmCalibration*>(&dialog);
+            EXPECT_NE(window, nullptr);
+            if (window) inside(*window);
+            return 0;
+        };
+        main->findChild<QAction*>("mnuEditCal")->trigger();
+    }
+    std::string texts() const {
+        std::string all;
+        for (const auto& m : fresh()) all += m.title.toStdString() + ": " + m.text.toStdString() + "\n";
+        return all;
+    }
+
+    test_support::ScratchDir dir;
+    platform::ui::ScopedMessageHandler messages;
+    platform::SettingsStore* settings = nullptr;
+    std::string setup;
+    std::unique_ptr<config::frmMDIForm> main;
+    std::vector<std::uint8_t> good;
+    std::size_t seen = 0;
+};
+
+// Logpull's Zero while Edit Calibration is open, then Save Changes with nothing changed: the window
+// put its copy of all 64 calibrations back over the record the notice had refreshed, and the save
+// wrote the old offsets (0 and -60) over Logpull's 10 and 10 with no box. Now nothing is written.
+TEST_F(CalibrationBase, LogpullsZeroWhileTheWindowIsOpenStands) {
+    std::vector<std::uint8_t> zeroed;
+    editCalibration([&](shared::ui::frmCalibration& window) {
+        logpullZeroes(10.0f, 10.0f);
+        zeroed = *platform::readFile(carPath());
+        window.saveChanges();
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+    });
+    EXPECT_TRUE(fresh().empty()) << texts();
+    EXPECT_EQ(*platform::readFile(carPath()), zeroed);
+    EXPECT_EQ(carOnDisk().AnalogCalibrations[0].ZeroOffset, 10.0f);
+    EXPECT_EQ(carOnDisk().AnalogCalibrations[1].ZeroOffset, 10.0f);
+    EXPECT_EQ(main->carStore().record().AnalogCalibrations[1].ZeroOffset, 10.0f);
+    EXPECT_FALSE(main->carStore().changedSinceRead());
+}
+
+// The window changes one field; the other side (Logpull's notice while open) changes others, or
+// the same one: others stand with no box; the same is asked naming it and both values, and Yes
+// writes only it.
+TEST_F(CalibrationBase, TheWindowWritesOnlyWhatItChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(shared::ui::frmCalibration&)> edit;
+        std::optional<Answer> answer;  // to the box naming the field, when one is asked
+        float throttle, brake;         // the offsets the file holds afterwards
+        std::int16_t method;           // Brake Press's calibration method afterwards
+    };
+    const Case cases[] = {
+        {"another field of the same record",
+         [](shared::ui::frmCalibration& w) {
+             w.pickChannel = [] { return std::int16_t{1}; };
+             w.selectChannel();
+             w.setMethod(4);
+         },
+         std::nullopt, 10.0f, 10.0f, 4},
+        {"the same field, Yes",
+         [](shared::ui::frmCalibration& w) {
+             w.pickChannel = [] { return std::int16_t{1}; };
+             w.selectChannel();
+             w.askValue = [](const std::string&, float) { return std::optional<float>(-55.0f); };
+             w.channelOffset();
+         },
+         Answer::Yes, 10.0f, -55.0f, 0},
+        {"the same field, No",
+         [](shared::ui::frmCalibration& w) {
+             w.pickChannel = [] { return std::int16_t{1}; };
+             w.selectChannel();
+             w.askValue = [](const std::string&, float) { return std::optional<float>(-55.0f); };
+             w.channelOffset();
+         },
+         Answer::No, 10.0f, 10.0f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        again();
+        editCalibration([&](shared::ui::frmCalibration& window) {
+            c.edit(window);
+            logpullZeroes(10.0f, 10.0f);
+            if (c.answer) messages.queueAnswer(*c.answer);
+            window.saveChanges();
+            EXPECT_EQ(window.result() == QDialog::Accepted, c.answer != Answer::No);
+        });
+        if (c.answer) {
+            ASSERT_FALSE(fresh().empty());
+            const auto box = fresh().front().text.toStdString();
+            EXPECT_NE(box.find("Brake Press, zero offset: the file now holds 10, this window -55"),
+                      std::string::npos)
+                << box;
+        } else {
+            EXPECT_TRUE(fresh().empty()) << texts();
+        }
+        const auto disk = carOnDisk();
+        EXPECT_EQ(disk.AnalogCalibrations[0].ZeroOffset, c.throttle);
+        EXPECT_EQ(disk.AnalogCalibrations[1].ZeroOffset, c.brake);
+        EXPECT_EQ(disk.AnalogCalibrations[1].CalMethod, c.method);
+    }
+}
+
+// A channel renamed to a name no descriptor has: its new descriptor is appended only when the car
+// file is written too. No to the car file's box, or a car file that cannot be written, appends
+// nothing (the descriptor file keeps its size), says that nothing was saved, and leaves the window
+// open with the new name and the edited point.
+TEST_F(CalibrationBase, ARenameIsAppendedOnlyWithTheCarFile) {
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"No to the car file's box",
+         [this] { otherProgramChanges([](CarConfig& r) { r.AnalogCalibrations[6].CalMethod = 1; }); },
+         Answer::No},
+        {"a car file that cannot be written",
+         [this] {
+             ASSERT_EQ(test_support::makeFileForm(carPath(), test_support::FileForm::Fifo, good),
+                       std::nullopt);
+         },
+         Answer::Yes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        again();
+        const auto descriptors = *platform::readFile(descriptorPath());
+        auto ctx = main->channelContext();
+        bool stayedOpen = false;
+        editCalibration([&](shared::ui::frmCalibration& window) {
+            platform::storeText(ctx.car->Entries[6].ChannelName, "A Name Nobody Has");
+            window.pickChannel = [] { return std::int16_t{6}; };
+            window.selectChannel();
+            window.setMethod(4);
+            const QString edited = window.calTypeCaption();
+            c.meanwhile();
+            messages.queueAnswer(c.answer);
+            window.saveChanges();
+            stayedOpen = window.result() != QDialog::Accepted;
+            EXPECT_EQ(platform::fetchText(ctx.car->Entries[6].ChannelName), "A Name Nobody Has");
+            EXPECT_EQ(window.calTypeCaption(), edited);
+        });
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(*platform::readFile(descriptorPath()), descriptors);
+        EXPECT_NE(texts().find("Nothing was saved"), std::string::npos) << texts();
+        EXPECT_NE(texts().find("The window keeps your changes."), std::string::npos) << texts();
+    }
+}
+
+// Each window that saves the car file, run as the user would: another program changes two fields
+// before the window opens or while it is open, the window changes another: all three stand, with
+// no box. Where the other program changed the window's field too, the box names it with both
+// values, and Yes writes only it.
+TEST_F(CalibrationBase, CarFileWindowsWriteOnlyTheFieldsTheyChanged) {
+    struct Window {
+        const char* name;
+        const char* menu;
+        std::function<void(QDialog&)> edit;           // the user's change, and OK
+        std::function<void(CarConfig&)> sameField;    // the other program's change to that field
+        std::function<bool(const CarConfig&)> saved;  // the window's value is in the file
+        const char* asked;                            // what the box says of that field
+    };
+    const Window windows[] = {
+        {"Power", "mnuPower",
+         [](QDialog& dialog) {
+             auto* list = dialog.findChild<QComboBox*>("cboPower");
+             list->setCurrentIndex(list->findText("After 1 Minute"));
+             qobject_cast<config::features::ui::frmPower*>(&dialog)->cmdOK_Click();
+         },
+         [](CarConfig& r) { r.PowerOffDelay = 30; }, [](const CarConfig& r) { return r.PowerOffDelay == 60; },
+         "car 1, power off delay: the file now holds 30, this window 60"},
+        {"Edit Calibration", "mnuEditCal",
+         [](QDialog& dialog) {
+             auto* window = qobject_cast<shared::ui::frmCalibration*>(&dialog);
+             window->pickChannel = [] { return std::int16_t{1}; };
+             window->selectChannel();
+             window->setMethod(4);
+             window->saveChanges();
+         },
+         [](CarConfig& r) { r.AnalogCalibrations[1].CalMethod = 1; },
+         [](const CarConfig& r) { return r.AnalogCalibrations[1].CalMethod == 4; },
+         "Brake Press, calibration method: the file now holds 1, this window 4"},
+    };
+    const auto otherFields = [](CarConfig& r) {
+        platform::storeText(r.CarName, "ShellV9");
+        r.AnalogCalibrations[0].ZeroOffset = 10.0f;
+    };
+    for (const auto& w : windows)
+        for (const bool whileOpen : {false, true})
+            for (const bool same : {false, true}) {
+                SCOPED_TRACE(std::string(w.name) + (whileOpen ? ", while open" : ", before it opened") +
+                             (same ? ", the same field" : ", other fields"));
+                again();
+                const auto theirs = [&] {
+                    otherProgramChanges([&](CarConfig& r) {
+                        otherFields(r);
+                        if (same) w.sameField(r);
+                    });
+                };
+                if (!whileOpen) theirs();
+                if (same) messages.queueAnswer(Answer::Yes);
+                main->runDialog = [&](QDialog& dialog) {
+                    if (whileOpen) theirs();
+                    w.edit(dialog);
+                    return 0;
+                };
+                main->findChild<QAction*>(w.menu)->trigger();
+                if (same) {
+                    ASSERT_EQ(fresh().size(), 1u) << texts();
+                    EXPECT_NE(texts().find(w.asked), std::string::npos) << texts();
+                } else {
+                    EXPECT_TRUE(fresh().empty()) << texts();
+                }
+                const auto disk = carOnDisk();
+                EXPECT_TRUE(w.saved(disk));
+                EXPECT_EQ(platform::fetchText(disk.CarName), "ShellV9");
+                EXPECT_EQ(disk.AnalogCalibrations[0].ZeroOffset, 10.0f);
+            }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// The fields of the car configuration image as a save compares them: each names what the user
+// sees ("Brake Press, zero offset"), where its bytes lie and how its value is shown. A window's
+// save writes the fields it changed and keeps the file's bytes of every other one; the fields
+// cover every byte of the image once, in stored order.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/field_merge.h"
+#include "shared/car_config.h"
+
+namespace shared {
+
+/// How a field's bytes are shown.
+enum class CarFieldKind {
+    Int16,              // little-endian i16 values
+    UInt16,             // little-endian u16 values
+    Int32,              // little-endian i32 values
+    Float,              // little-endian f32 values
+    Text,               // text, blanks and NULs at the end not shown
+    Bytes,              // hex pairs
+    CalibrationPoints,  // an analog calibration's point count, raw points and engineering points
+};
+
+struct CarFileField {
+    std::string recordKey;  // the record the field belongs to: "setup", or "analog channel 5"
+    std::string record;     // as a box names it: "car 1", or the channel's name ("Brake Press")
+    std::string name;       // "zero offset"
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    CarFieldKind kind = CarFieldKind::Bytes;
+};
+
+/// The fields of the image, in stored order: an analog channel's calibration fields are a record
+/// of their own, named by the tag id `names` holds ("analog channel 5" where it holds none), the
+/// others one record named `setupName` ("car 1").
+std::vector<CarFileField> carFileFields(const CarConfig& names, const std::string& setupName);
+
+/// A field's value in an image, as a box shows it ("-60", "bar", "3 points: 0 = 0, 512 = 50,
+/// 1023 = 100").
+std::string carFieldValueText(const CarFileField& field, std::span<const std::uint8_t> image);
+
+/// Whether an image holds other bytes in the field than another.
+bool carFieldDiffers(const CarFileField& field, std::span<const std::uint8_t> one,
+                     std::span<const std::uint8_t> other);
+
+/// The image as records of keyed fields, for a save merged at the field (platform::mergeFields).
+std::vector<platform::Record> carFileRecords(std::span<const std::uint8_t> image,
+                                             const std::vector<CarFileField>& fields);
+/// The records' fields laid over an image.
+void layCarFileRecords(std::span<const platform::Record> records, const std::vector<CarFileField>& fields,
+                       std::vector<std::uint8_t>& image);
+/// How a box shows the value of one of those fields.
+platform::ShowField carFieldShow(const std::vector<CarFileField>& fields);
+
+/// Lays the fields a window changed (`mine` against `base`, the record it opened on) over `target`
+/// (the record as it stands), merged at the field as a save is: every field the window did not
+/// change stays as `target` holds it. Where `target` holds a third value in a changed field that
+/// `intent` does not confirm, nothing is laid and those fields are returned, as the file at `path`
+/// would be asked about.
+std::vector<platform::FileChange> takeChangedFields(
+    const std::string& path, const std::string& setupName, const CarConfig& base, const CarConfig& mine,
+    CarConfig& target, const platform::WriteIntent& intent = platform::WriteIntent::Own);
+
+}  // namespace shared
