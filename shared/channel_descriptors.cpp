@@ -58,7 +58,9 @@ std::string showSingle(std::span<const std::uint8_t> bytes) {
     return std::string(text, end);
 }
 
-platform::RecordLayout makeDescriptorLayout() {
+// The descriptor's fields; `byName`: the name says which channel the record is, and a record
+// another program gave to another channel is not written.
+platform::RecordLayout makeDescriptorLayout(bool byName) {
     const auto text = [](const char* name, std::size_t at, std::size_t length) {
         return platform::FieldSpec{name, at, length, showText};
     };
@@ -101,7 +103,7 @@ platform::RecordLayout makeDescriptorLayout() {
                                    single("spectrum lower scale", 110),
                                    single("spectrum upper scale", 114),
                                    text("spare text", 118, 10)},
-                                  std::nullopt};
+                                  byName ? std::optional<std::size_t>(0) : std::nullopt};
     return layout.covered();
 }
 
@@ -183,9 +185,18 @@ std::vector<std::uint8_t> descriptorBytesOf(const ChannelDescriptor& d) {
 }
 
 std::shared_ptr<const platform::RecordLayout> descriptorLayout() {
-    static const auto layout = std::make_shared<const platform::RecordLayout>(makeDescriptorLayout());
+    static const auto layout = std::make_shared<const platform::RecordLayout>(makeDescriptorLayout(false));
     return layout;
 }
+
+namespace {
+
+std::shared_ptr<const platform::RecordLayout> namedDescriptorLayout() {
+    static const auto layout = std::make_shared<const platform::RecordLayout>(makeDescriptorLayout(true));
+    return layout;
+}
+
+}  // namespace
 
 std::vector<std::uint8_t> changedDescriptorFields(std::span<const std::uint8_t> asRead,
                                                   const ChannelDescriptor& before,
@@ -713,11 +724,13 @@ Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     if (!intent.isOwn()) {
         if (auto refused = givenToOther()) return *refused;
     }
+    // Merged at the field, the name saying which channel the record is: one another program gave to
+    // another channel meanwhile is refused at the moment of writing, and said as above.
     const platform::RecordWrite rewritten{descriptorRecordName(index, stored), descriptorOffset(index),
-                                          asRead, replacement, descriptorLayout()};
+                                          asRead, replacement, namedDescriptorLayout()};
     if (auto s = writeDescriptorRecords(path, std::span(&rewritten, 1), intent); !s) {
-        if (s.code() != ErrorCode::Changed) return platform::prefixed(s.error(), record + ": ");
         if (auto refused = givenToOther()) return *refused;
+        if (s.code() != ErrorCode::Changed) return platform::prefixed(s.error(), record + ": ");
         return s;
     }
     return ReadChannelDescriptors(setupDirectory, table);
