@@ -28,7 +28,8 @@ void BM_SaveOneDescriptor(benchmark::State& state) {
     shared::ChannelDescriptorTable table;
     shared::CarChannelTable car;
     std::array<std::array<char, 16>, 64> tags{};
-    for (std::size_t c = 0; c < tags.size(); ++c) platform::storeText(tags[c], "Channel " + std::to_string(c));
+    for (std::size_t c = 0; c < tags.size(); ++c)
+        platform::storeText(tags[c], "Channel " + std::to_string(c));
     if (!shared::ReadChannelDescriptors(setup, table).ok() ||
         !shared::BuildCarChannelTable(setup, table, car, tags, {}).ok())
         return state.SkipWithError("no car channel table");
