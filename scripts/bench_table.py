@@ -49,6 +49,7 @@ BENCHMARKS = [
     "analysis_track_bench",
     "analysis_track_view_bench",
     "config_obmath_bench",
+    "shared_bench",
     "logpull_bench",
     "pipewell_bench",
     "beamhub_bench",

@@ -1,6 +1,8 @@
 #include "shared/channel_descriptors.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -33,6 +35,77 @@ constexpr std::array<char, 256> kUpperCp1252 = [] {
     for (std::size_t b = 0; b < table.size(); ++b) table[b] = platform::upperCp1252(static_cast<char>(b));
     return table;
 }();
+
+// How a box shows a field of a descriptor.
+std::string showText(std::span<const std::uint8_t> bytes) {
+    return platform::fetchText(
+        std::span<const char>(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string showWord(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 2) return platform::showBytes(bytes);
+    return std::to_string(static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8)));
+}
+
+std::string showSingle(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 4) return platform::showBytes(bytes);
+    const std::uint32_t word =
+        static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+        static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    const auto value = std::bit_cast<float>(word);
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// The descriptor's fields; `byName`: the name says which channel the record is, and a record
+// another program gave to another channel is not written.
+platform::RecordLayout makeDescriptorLayout(bool byName) {
+    const auto text = [](const char* name, std::size_t at, std::size_t length) {
+        return platform::FieldSpec{name, at, length, showText};
+    };
+    const auto word = [](const char* name, std::size_t at) {
+        return platform::FieldSpec{name, at, 2, showWord};
+    };
+    const auto single = [](const char* name, std::size_t at) {
+        return platform::FieldSpec{name, at, 4, showSingle};
+    };
+    platform::RecordLayout layout{ChannelDescriptor::kSize,
+                                  {text("name", 0, 32),
+                                   text("units", 32, 16),
+                                   single("lower scale", 48),
+                                   single("upper scale", 52),
+                                   word("group", 56),
+                                   word("smooth points", 58),
+                                   word("security", 60),
+                                   word("auto scale", 62),
+                                   word("channel type", 64),
+                                   word("decimals", 66),
+                                   word("colour", 68),
+                                   word("spectrum decimals", 70),
+                                   word("data length", 72),
+                                   word("spare word", 74),
+                                   word("available", 76),
+                                   word("descriptor index", 78),
+                                   single("event threshold", 80),
+                                   single("spare value", 84),
+                                   word("events", 88),
+                                   word("event condition", 90),
+                                   word("spectrum auto scale", 92),
+                                   word("filter type", 94),
+                                   word("filter window", 96),
+                                   word("kernel length", 98),
+                                   word("low cut-off", 100),
+                                   word("high cut-off", 102),
+                                   word("dash decimals", 104),
+                                   word("tile bottom", 106),
+                                   word("tile top", 108),
+                                   single("spectrum lower scale", 110),
+                                   single("spectrum upper scale", 114),
+                                   text("spare text", 118, 10)},
+                                  byName ? std::optional<std::size_t>(0) : std::nullopt};
+    return layout.covered();
+}
 
 Status saveError(const Status& cause) { return platform::prefixed(cause.error(), "Error : "); }
 
@@ -103,11 +176,45 @@ platform::Result<std::int64_t> appendIndex(const std::string& path) {
     return n;
 }
 
-std::vector<std::uint8_t> descriptorBytes(const ChannelDescriptor& d) {
+}  // namespace
+
+std::vector<std::uint8_t> descriptorBytesOf(const ChannelDescriptor& d) {
     std::vector<std::uint8_t> out;
     writeRecord(out, 0, d);
     return out;
 }
+
+std::shared_ptr<const platform::RecordLayout> descriptorLayout() {
+    static const auto layout = std::make_shared<const platform::RecordLayout>(makeDescriptorLayout(false));
+    return layout;
+}
+
+namespace {
+
+std::shared_ptr<const platform::RecordLayout> namedDescriptorLayout() {
+    static const auto layout = std::make_shared<const platform::RecordLayout>(makeDescriptorLayout(true));
+    return layout;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> changedDescriptorFields(std::span<const std::uint8_t> asRead,
+                                                  const ChannelDescriptor& before,
+                                                  const ChannelDescriptor& after) {
+    const auto was = descriptorBytesOf(before);
+    const auto now = descriptorBytesOf(after);
+    std::vector<std::uint8_t> bytes(asRead.begin(), asRead.end());
+    if (bytes.size() != ChannelDescriptor::kSize) return now;
+    for (const platform::FieldSpec& field : descriptorLayout()->fields) {
+        const auto from = static_cast<std::ptrdiff_t>(field.offset);
+        const auto to = from + static_cast<std::ptrdiff_t>(field.length);
+        if (!std::equal(was.begin() + from, was.begin() + to, now.begin() + from))
+            std::copy(now.begin() + from, now.begin() + to, bytes.begin() + from);
+    }
+    return bytes;
+}
+
+namespace {
 
 // A write of the program's own doing over a file read only in part is refused: the reader did
 // not take what follows its last whole descriptor, and nobody has seen it.
@@ -166,28 +273,36 @@ Status writeEntries(std::string_view setupDirectory, ChannelDescriptorTable& tab
         const auto* before = settled ? &car.Settled[static_cast<std::size_t>(id)] : nullptr;
         if (before && *before == entry) continue;
         const std::int64_t index = entry.DescriptorIndex;
-        auto asRead = before && before->DescriptorIndex == entry.DescriptorIndex
-                          ? car.SettledAsRead[static_cast<std::size_t>(id)]
-                          : descriptorBytesAsRead(table, index);
+        const bool sameRecord = before && before->DescriptorIndex == entry.DescriptorIndex;
+        auto asRead = sameRecord ? car.SettledAsRead[static_cast<std::size_t>(id)]
+                                 : descriptorBytesAsRead(table, index);
         // Named as the file holds it, not by the window's new name.
         const auto stored =
             asRead.size() == ChannelDescriptor::kSize ? readRecord<ChannelDescriptor>(asRead) : entry;
+        // The entry's changes since it was settled, over the bytes it was settled with: a field
+        // the window did not change is the field as read, whatever the entry holds of it.
+        auto replacement =
+            sameRecord ? changedDescriptorFields(asRead, *before, entry) : descriptorBytesOf(entry);
         records.push_back({descriptorRecordName(index, stored), descriptorOffset(index), std::move(asRead),
-                           descriptorBytes(entry)});
+                           std::move(replacement), descriptorLayout()});
         written.push_back(id);
     }
     if (records.empty()) return {};
     if (auto refused = refusedOverPart(table, intent); !refused) return saveError(refused);
     const std::string path = ChannelDescriptorPath(setupDirectory);
     if (auto s = writeDescriptorRecords(path, records, intent); !s) return writeFailure(s);
+    auto reread = ReadChannelDescriptors(setupDirectory, table);
+    // The entries are settled with the descriptors as the file now holds them: another program's
+    // fields the write kept included.
     if (settled) {
-        for (std::size_t k = 0; k < written.size(); ++k) {
-            const auto id = static_cast<std::size_t>(written[k]);
-            car.Settled[id] = car.Entries[id];
-            car.SettledAsRead[id] = records[k].replacement;
+        for (const std::int16_t id : written) {
+            const auto k = static_cast<std::size_t>(id);
+            car.Settled[k] = car.Entries[k];
+            car.SettledAsRead[k] = reread ? descriptorBytesAsRead(table, car.Entries[k].DescriptorIndex)
+                                          : descriptorBytesOf(car.Entries[k]);
         }
     }
-    return ReadChannelDescriptors(setupDirectory, table);
+    return reread;
 }
 
 // Marks one entry settled as just written to the file.
@@ -195,7 +310,7 @@ void settleWritten(CarChannelTable& car, std::int16_t id) {
     if (car.Settled.size() != kChannelIdCount || car.SettledAsRead.size() != kChannelIdCount) return;
     const auto k = static_cast<std::size_t>(id);
     car.Settled[k] = car.Entries[k];
-    car.SettledAsRead[k] = descriptorBytes(car.Entries[k]);
+    car.SettledAsRead[k] = descriptorBytesOf(car.Entries[k]);
 }
 
 // Whether the 16 bytes begin a channel definition file of any version: "ZAQ V", the version,
@@ -252,7 +367,7 @@ std::vector<std::uint8_t> descriptorBytesAsRead(const ChannelDescriptorTable& ta
         return {first, first + static_cast<std::ptrdiff_t>(ChannelDescriptor::kSize)};
     }
     // A table filled without a read: its descriptors stand for what was read.
-    return descriptorBytes(table.Descriptors[static_cast<std::size_t>(index)]);
+    return descriptorBytesOf(table.Descriptors[static_cast<std::size_t>(index)]);
 }
 
 std::string descriptorRecordName(std::int64_t index, const ChannelDescriptor& descriptor) {
@@ -514,7 +629,7 @@ platform::Result<std::int64_t> appendDescriptor(const std::string& path, Channel
         record.DescriptorIndex = static_cast<std::int16_t>(*index);
         if (place) place(*index);
         const platform::RecordWrite appended{
-            descriptorRecordName(*index, record), descriptorOffset(*index), {}, descriptorBytes(record)};
+            descriptorRecordName(*index, record), descriptorOffset(*index), {}, descriptorBytesOf(record)};
         auto s = writeDescriptorRecords(path, std::span(&appended, 1), platform::WriteIntent::Own);
         if (s) return index;
         if (s.code() != ErrorCode::Changed || tries == kTries) return s.error();
@@ -612,7 +727,7 @@ Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     written.Available = stored.Available;
     written.SpareText = stored.SpareText;
     // Settings that are those read leave the file as it is.
-    const auto replacement = descriptorBytes(written);
+    const auto replacement = descriptorBytesOf(written);
     if (replacement == asRead) return ReadChannelDescriptors(setupDirectory, table);
     if (auto refused = refusedOverPart(table, intent); !refused)
         return platform::prefixed(refused.error(), record + ": ");
@@ -632,11 +747,13 @@ Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     if (!intent.isOwn()) {
         if (auto refused = givenToOther()) return *refused;
     }
+    // Merged at the field, the name saying which channel the record is: one another program gave to
+    // another channel meanwhile is refused at the moment of writing, and said as above.
     const platform::RecordWrite rewritten{descriptorRecordName(index, stored), descriptorOffset(index),
-                                          asRead, replacement};
+                                          asRead, replacement, namedDescriptorLayout()};
     if (auto s = writeDescriptorRecords(path, std::span(&rewritten, 1), intent); !s) {
-        if (s.code() != ErrorCode::Changed) return platform::prefixed(s.error(), record + ": ");
         if (auto refused = givenToOther()) return *refused;
+        if (s.code() != ErrorCode::Changed) return platform::prefixed(s.error(), record + ": ");
         return s;
     }
     return ReadChannelDescriptors(setupDirectory, table);

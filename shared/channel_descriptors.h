@@ -4,11 +4,12 @@
 // display, filter and event settings). Every program of the suite reads it; both GUI
 // programs write single descriptors back.
 //
-// The file is a file of records: a writer writes only the descriptors (and header fields) it
-// changed, each only where the file still holds what the writer read of it, through the
-// suite's versioned record write. Another program's change to any other record is kept; a
-// record changed meanwhile fails the write with ErrorCode::Changed naming it ("descriptor 12
-// (Brake Press)"), and the caller may ask the user and write again confirming the records the error carries.
+// The file is a file of records: a writer writes only the fields of a descriptor (and the header
+// fields) it changed, merged at the field with the file as it stands (platform/core/field_merge.h).
+// Another program's change to any other field or record is kept; a field changed both there and
+// here, unalike, fails the write with ErrorCode::Changed naming it and both values ("descriptor 12
+// (Brake Press), units"), and the caller may ask the user and write again confirming the fields
+// the error carries.
 // An appending writer writes only where the file still ends where it found the end, so two
 // programs appending at once never give two descriptors one index.
 //
@@ -19,12 +20,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/field_merge.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_state.h"
 #include "platform/core/result.h"
@@ -118,6 +121,22 @@ struct ChannelDescriptorHeader {
     bool operator==(const ChannelDescriptorHeader&) const = default;
 };
 static_assert(storedSize<ChannelDescriptorHeader>() == ChannelDescriptorHeader::kSize);
+
+/// The fields of a descriptor as a save merges them and a box names and shows them ("units":
+/// "psi"). The name merges as a field too: a writer that must find its channel in the record
+/// checks the name itself (UpdateChannelDescriptor).
+std::shared_ptr<const platform::RecordLayout> descriptorLayout();
+
+/// The 128 bytes of a descriptor as the file stores it.
+std::vector<std::uint8_t> descriptorBytesOf(const ChannelDescriptor& descriptor);
+
+/// The bytes `asRead` of a descriptor with each field where `after` differs from `before` taken
+/// from `after`: what a window changed of a descriptor, over the bytes it opened on (a field it
+/// did not change is the field as read, whatever the window's copy holds of it). Bytes that are no
+/// whole descriptor give `after` whole.
+std::vector<std::uint8_t> changedDescriptorFields(std::span<const std::uint8_t> asRead,
+                                                  const ChannelDescriptor& before,
+                                                  const ChannelDescriptor& after);
 
 /// Byte offset of descriptor k in the file.
 constexpr std::uint64_t descriptorOffset(std::int64_t k) {
@@ -240,10 +259,11 @@ platform::Status WriteChannelGroups(std::string_view setupDirectory, ChannelDesc
                                     platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// Writes the car channel table entry of an id at its DescriptorIndex when it differs from the
-/// entry as settled, then reads the file again (the entry is then settled). The descriptor must
-/// still hold the bytes the entry was settled with (or, for an entry moved to another
-/// descriptor, the bytes the table read there). An id outside 0..1023 or an index outside
-/// 0..count is refused. Title kSaveFileTitle.
+/// entry as settled, then reads the file again (the entry is then settled with the descriptor as
+/// the file holds it). Only the fields that differ from the settled entry are written, each
+/// merged with the file at the field against the bytes the entry was settled with (or, for an
+/// entry moved to another descriptor, the bytes the table read there). An id outside 0..1023 or an index
+/// outside 0..count is refused. Title kSaveFileTitle.
 platform::Status WriteChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                         CarChannelTable& car, std::int16_t id,
                                         platform::WriteIntent intent = platform::WriteIntent::Own);
@@ -287,10 +307,11 @@ platform::Status AddDefaultChannelDescriptor(std::string_view setupDirectory, Ch
                                              const std::function<void(ChannelDescriptor&)>& settings = {});
 
 /// Rewrites descriptor `descriptor.DescriptorIndex` with the settings of a channel of that name,
-/// then reads the file again. The record must hold the channel's name and, at the moment of
-/// writing, still the bytes the table read there (another program may have rewritten it
-/// meanwhile: Changed, naming the record); otherwise, and for an index outside the file, nothing
-/// is written and the text says which record no longer matches. Confirming the records the error carries, the
+/// then reads the file again. The record must hold the channel's name; the fields that differ
+/// from the bytes the table read there are merged with the file at the field at the moment of
+/// writing (a field another program changed too, unalike: Changed, naming the field and both
+/// values); otherwise, and for an index outside the file, nothing is written and the text says
+/// which record no longer matches. Confirming the records the error carries, the
 /// record may have changed, but must still hold the name. Settings equal to those read write
 /// nothing. The record's availability flag and spare text keep what the file holds. Title
 /// kUpdateConfigurationTitle. A renamed channel passes the name it is still known by as

@@ -140,7 +140,8 @@ void copyScope(core::ChannelRecord& r, const core::ChannelRecord& e, EditScope s
 
 platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t channel,
                                   const ChannelEditForm& filled, const ChannelEditForm& form, EditScope scope,
-                                  bool storeDefault, platform::WriteIntent intent) {
+                                  bool storeDefault, platform::WriteIntent intent,
+                                  const core::ChannelRecord* opened) {
     const core::ChannelRecord* edited = plot::channelOf(context, context.session.CurrentOuting, channel);
     if (!edited) return platform::Status::fail(platform::ErrorCode::OutOfRange, kUnableToWriteDescriptorText);
     const core::ChannelRecord e = editedRecord(*edited, filled, form);
@@ -162,7 +163,7 @@ platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t
     // Edit Channel stores the channel at every OK: only an edit made there is written. A dialog's
     // "Make Global" asks for the channel as it stands, local edits made before included.
     const StoreWhen when = scope == EditScope::Channel ? StoreWhen::Edited : StoreWhen::NotDescriptors;
-    return storeChannelDefault(context, channel, backup, when, intent);
+    return storeChannelDefault(context, channel, backup, when, intent, opened);
 }
 
 }  // namespace analysis::dialogs

@@ -81,10 +81,13 @@ enum class EditScope {
 /// Global") the channel as it stands where its descriptor holds other settings. When the
 /// descriptor cannot be written every channel record keeps what it held and the error says
 /// "Unable to write CHANNEL.DSC", or names the descriptor when it changed since it was read
-/// (ErrorCode::Changed; `intent` Confirmed writes over that change).
+/// (ErrorCode::Changed; `intent` Confirmed writes over that change). `opened`, the channel as the
+/// window opened on it, is what the channel editor's changes are told from (a filter set through
+/// its Digital Filters included) and the descriptor bytes they are merged against.
 platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t channel,
                                   const ChannelEditForm& filled, const ChannelEditForm& form,
                                   EditScope scope = EditScope::Channel, bool storeDefault = true,
-                                  platform::WriteIntent intent = platform::WriteIntent::Own);
+                                  platform::WriteIntent intent = platform::WriteIntent::Own,
+                                  const core::ChannelRecord* opened = nullptr);
 
 }  // namespace analysis::dialogs

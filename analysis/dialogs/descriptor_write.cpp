@@ -25,9 +25,10 @@ const core::ChannelRecord* ChannelRecordBackup::copyOf(const core::ChannelRecord
 
 platform::Status storeChannelDefault(const plot::PlotContext& context, std::int16_t channel,
                                      ChannelRecordBackup& backup, StoreWhen when,
-                                     platform::WriteIntent intent) {
+                                     platform::WriteIntent intent, const core::ChannelRecord* opened) {
     const core::ChannelRecord* r = plot::channelOf(context, context.session.CurrentOuting, channel);
-    const core::ChannelRecord* before = r && when == StoreWhen::Edited ? backup.copyOf(r) : nullptr;
+    const core::ChannelRecord* before =
+        r && when == StoreWhen::Edited ? (opened ? opened : backup.copyOf(r)) : nullptr;
     auto st = plot::UpdateChannelDescriptor(context, channel, before, intent);
     if (st) return {};
     backup.restore();

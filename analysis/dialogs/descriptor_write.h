@@ -46,9 +46,11 @@ enum class StoreWhen {
 /// reason (a refusal keeps its code and what it found), or, when the descriptor changed
 /// since it was read, the write layer's text naming it (ErrorCode::Changed: the caller may ask
 /// and store again confirming what the box showed).
+/// An edit is told from `opened` (the channel as the window opened on it) where given.
 platform::Status storeChannelDefault(const plot::PlotContext& context, std::int16_t channel,
                                      ChannelRecordBackup& backup, StoreWhen when = StoreWhen::Edited,
-                                     platform::WriteIntent intent = platform::WriteIntent::Own);
+                                     platform::WriteIntent intent = platform::WriteIntent::Own,
+                                     const core::ChannelRecord* opened = nullptr);
 
 /// The colour picker's "Set as channel default": the current channel takes the colour and
 /// its descriptor stores it; on failure the channel keeps its colour.

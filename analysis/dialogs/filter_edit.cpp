@@ -14,7 +14,7 @@ FilterForm fillFilterForm(const core::ChannelRecord& channel) {
 }
 
 FilterApplied applyFilterForm(core::FolderRecord& folder, std::int16_t slot, std::int16_t channel,
-                              const FilterForm& form) {
+                              const FilterForm& form, const FilterForm* filled) {
     FilterApplied applied;
     const core::OutingRecord* source = core::outingAt(folder, slot);
     if (!source || channel < 0 || static_cast<std::size_t>(channel) >= source->Channels.size())
@@ -23,17 +23,24 @@ FilterApplied applyFilterForm(core::FolderRecord& folder, std::int16_t slot, std
         platform::fetchText(source->Channels[static_cast<std::size_t>(channel)].ShortName);
     const shared::StoredCutoff low = shared::storedCutoff(form.LowText);
     const shared::StoredCutoff high = shared::storedCutoff(form.HighText);
-    applied.CutoffClamped = low.Clamped || high.Clamped;
+    const bool lowEdited = !filled || form.LowText != filled->LowText;
+    const bool highEdited = !filled || form.HighText != filled->HighText;
+    applied.CutoffClamped = (lowEdited && low.Clamped) || (highEdited && high.Clamped);
+    const auto edited = [filled](std::int16_t item, std::int16_t FilterForm::*field) {
+        return !filled || item != filled->*field;
+    };
     for (auto& outing : folder.Outings) {
         if (!outing.Loaded) continue;
         core::ChannelRecord* r = core::channelAt(outing, plot::FindChannel(outing, key));
         if (!r) continue;
-        r->FilterType = form.TypeItem;
-        r->FilterWindow = form.WindowItem;
-        r->KernelLength = shared::kernelLengthOfItem(form.KernelItem);
-        r->SmoothPoints = shared::numberOfItem(shared::kOutingFilterRules.SmoothPoints, form.PointsItem);
-        r->LowCutoff = low.Hundredths;
-        r->HighCutoff = high.Hundredths;
+        if (edited(form.TypeItem, &FilterForm::TypeItem)) r->FilterType = form.TypeItem;
+        if (edited(form.WindowItem, &FilterForm::WindowItem)) r->FilterWindow = form.WindowItem;
+        if (edited(form.KernelItem, &FilterForm::KernelItem))
+            r->KernelLength = shared::kernelLengthOfItem(form.KernelItem);
+        if (edited(form.PointsItem, &FilterForm::PointsItem))
+            r->SmoothPoints = shared::numberOfItem(shared::kOutingFilterRules.SmoothPoints, form.PointsItem);
+        if (lowEdited) r->LowCutoff = low.Hundredths;
+        if (highEdited) r->HighCutoff = high.Hundredths;
     }
     return applied;
 }

@@ -18,12 +18,14 @@ using FilterForm = shared::FilterForm;
 FilterForm fillFilterForm(const core::ChannelRecord& channel);
 
 /// OK: writes the form into the channel of the same short name as channel `channel` of outing
-/// slot `slot` in every loaded outing of the folder. Cut-offs above 327.67 Hz are stored as
-/// 32767 hundredths; the result tells whether that happened (the dialog then says so).
+/// slot `slot` in every loaded outing of the folder. Given the form as it was `filled`, only what
+/// the user changed is written: a list or box left as filled keeps each channel's stored value (a
+/// value no list entry shows is not replaced by the entry shown). Cut-offs above 327.67 Hz are
+/// stored as 32767 hundredths; the result tells whether that happened (the dialog then says so).
 struct FilterApplied {
     bool CutoffClamped = false;
 };
 FilterApplied applyFilterForm(core::FolderRecord& folder, std::int16_t slot, std::int16_t channel,
-                              const FilterForm& form);
+                              const FilterForm& form, const FilterForm* filled = nullptr);
 
 }  // namespace analysis::dialogs

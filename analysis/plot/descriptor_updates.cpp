@@ -7,48 +7,76 @@ namespace analysis::plot {
 
 namespace {
 
-// The descriptor of a channel record: the settings the record keeps, over the descriptor as the
-// record took it (or, for a record without those bytes, as the table read it).
-shared::ChannelDescriptor descriptorOf(const shared::ChannelDescriptorTable& table,
-                                       const core::ChannelRecord* r) {
-    shared::ChannelDescriptor d;
-    // The carried word is not part of the channel record: it keeps what the descriptor held.
-    if (r->DescriptorAsRead.size() == shared::ChannelDescriptor::kSize) {
-        d = shared::readRecord<shared::ChannelDescriptor>(r->DescriptorAsRead);
-    } else if (r->DescriptorIndex >= 0 &&
-               static_cast<std::size_t>(r->DescriptorIndex) < table.Descriptors.size()) {
-        d = table.Descriptors[static_cast<std::size_t>(r->DescriptorIndex)];
+// The descriptor held in `base` (the bytes a channel's copy was made from), or for a channel
+// without those bytes the descriptor as the table read it.
+shared::ChannelDescriptor descriptorUnder(const shared::ChannelDescriptorTable& table,
+                                          std::span<const std::uint8_t> base, std::int16_t index) {
+    if (base.size() == shared::ChannelDescriptor::kSize)
+        return shared::readRecord<shared::ChannelDescriptor>(base);
+    if (index >= 0 && static_cast<std::size_t>(index) < table.Descriptors.size())
+        return table.Descriptors[static_cast<std::size_t>(index)];
+    return {};
+}
+
+// Each setting a channel record keeps with the same field of descriptors: `f(record field,
+// descriptor field...)`. The name, the bytes per sample and the descriptor index, which say which
+// channel and record these are, come first unless `settingsOnly`.
+template <class F, class R, class... D>
+void eachSetting(bool settingsOnly, F&& f, R& r, D&... d) {
+    if (!settingsOnly) {
+        f(r.ChannelName, d.ChannelName...);
+        f(r.BytesPerSample, d.DataLength...);
+        f(r.DescriptorIndex, d.DescriptorIndex...);
     }
-    d.ChannelName = r->ChannelName;
-    d.ChannelUnits = r->Units;
-    d.LowerScale = r->ScaleMinimum;
-    d.UpperScale = r->ScaleMaximum;
-    d.GroupIndex = r->GroupIndex;
-    d.SmoothPoints = r->SmoothPoints;
-    d.Security = r->Security;
-    d.AutoScale = r->AutoScale;
-    d.ChannelType = r->ChannelType;
-    d.GraphDecimals = r->Decimals;
-    d.ColourIndex = r->ColourIndex;
-    d.FftDecimals = r->FftDecimals;
-    d.DataLength = r->BytesPerSample;
-    d.DescriptorIndex = r->DescriptorIndex;
-    d.EventLimit = r->EventLimit;
-    d.SpareValue = r->SpareValue;
-    d.EventFlag = r->EventFlag;
-    d.EventCondition = r->EventCondition;
-    d.FftAutoScale = r->FftAutoScale;
-    d.FilterType = r->FilterType;
-    d.FilterWindow = r->FilterWindow;
-    d.FilterKernel = r->KernelLength;
-    d.LowCutoff = r->LowCutoff;
-    d.HighCutoff = r->HighCutoff;
-    d.DashPrecisionDigits = r->DashPrecision;
-    d.ScreenMin = r->TileBottomPercent;
-    d.ScreenMax = r->TileTopPercent;
-    d.FftScaleMin = r->FftScaleMinimum;
-    d.FftScaleMax = r->FftScaleMaximum;
+    f(r.Units, d.ChannelUnits...);
+    f(r.ScaleMinimum, d.LowerScale...);
+    f(r.ScaleMaximum, d.UpperScale...);
+    f(r.GroupIndex, d.GroupIndex...);
+    f(r.SmoothPoints, d.SmoothPoints...);
+    f(r.Security, d.Security...);
+    f(r.AutoScale, d.AutoScale...);
+    f(r.ChannelType, d.ChannelType...);
+    f(r.Decimals, d.GraphDecimals...);
+    f(r.ColourIndex, d.ColourIndex...);
+    f(r.FftDecimals, d.FftDecimals...);
+    f(r.EventLimit, d.EventLimit...);
+    f(r.SpareValue, d.SpareValue...);
+    f(r.EventFlag, d.EventFlag...);
+    f(r.EventCondition, d.EventCondition...);
+    f(r.FftAutoScale, d.FftAutoScale...);
+    f(r.FilterType, d.FilterType...);
+    f(r.FilterWindow, d.FilterWindow...);
+    f(r.KernelLength, d.FilterKernel...);
+    f(r.LowCutoff, d.LowCutoff...);
+    f(r.HighCutoff, d.HighCutoff...);
+    f(r.DashPrecision, d.DashPrecisionDigits...);
+    f(r.TileBottomPercent, d.ScreenMin...);
+    f(r.TileTopPercent, d.ScreenMax...);
+    f(r.FftScaleMinimum, d.FftScaleMin...);
+    f(r.FftScaleMaximum, d.FftScaleMax...);
+}
+
+// The descriptor of a channel record: the settings the record keeps, over `under`. The carried
+// word and the other fields the record does not keep stay as `under` holds them.
+shared::ChannelDescriptor descriptorOf(shared::ChannelDescriptor d, const core::ChannelRecord* r) {
+    eachSetting(
+        false, [](const auto& value, auto& field) { field = value; }, *r, d);
     return d;
+}
+
+// A channel's copy of the descriptor follows the file: the record takes the settings the file
+// holds `now` where it held those of the copy it took, and keeps those it changed itself.
+void followFile(core::ChannelRecord& r, std::span<const std::uint8_t> now) {
+    if (r.DescriptorAsRead.size() != shared::ChannelDescriptor::kSize) return;
+    const auto was = shared::readRecord<shared::ChannelDescriptor>(r.DescriptorAsRead);
+    const auto stored = shared::readRecord<shared::ChannelDescriptor>(now);
+    eachSetting(
+        true,
+        [](auto& value, const auto& before, const auto& after) {
+            if (value == before) value = after;
+        },
+        r, was, stored);
+    r.DescriptorAsRead.assign(now.begin(), now.end());
 }
 
 }  // namespace
@@ -58,19 +86,42 @@ platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_
     const core::ChannelRecord* r = channelOf(context, context.session.CurrentOuting, channel);
     if (!r) return platform::Status::fail(platform::ErrorCode::OutOfRange, "Error updating configuration");
     shared::ChannelDescriptorTable& table = context.session.Descriptors;
-    const shared::ChannelDescriptor d = descriptorOf(table, r);
-    // An edit that left every setting the descriptor keeps as it was writes nothing.
-    if (before && descriptorOf(table, before) == d) return {};
+    // The bytes the window opened on (the record as it was then), and what it changed over them:
+    // a setting the window did not change is the descriptor as read, whatever the record holds.
+    const std::vector<std::uint8_t>& base =
+        before && before->DescriptorAsRead.size() == shared::ChannelDescriptor::kSize
+            ? before->DescriptorAsRead
+            : r->DescriptorAsRead;
+    const shared::ChannelDescriptor under = descriptorUnder(table, base, r->DescriptorIndex);
+    const shared::ChannelDescriptor now = descriptorOf(under, r);
+    shared::ChannelDescriptor d = now;
+    if (before) {
+        const shared::ChannelDescriptor was = descriptorOf(under, before);
+        // An edit that left every setting the descriptor keeps as it was writes nothing.
+        if (was == now) return {};
+        d = shared::readRecord<shared::ChannelDescriptor>(
+            shared::changedDescriptorFields(shared::descriptorBytesOf(under), was, now));
+    }
     // The channel keeps the short name of the name it was opened with; the record must still
-    // hold that name, even when the channel has been renamed since. The write goes over the
-    // descriptor as this channel took it: another program's change since is asked about.
-    auto written =
-        shared::UpdateChannelDescriptor(context.session.SetupDirectory, table, d,
-                                        platform::fetchText(r->ShortName), intent, r->DescriptorAsRead);
+    // hold that name, even when the channel has been renamed since. The write is merged with the
+    // file at the field over the descriptor as this window took it: another program's change to
+    // another field stands, and one to a field changed here too is asked about.
+    auto written = shared::UpdateChannelDescriptor(context.session.SetupDirectory, table, d,
+                                                   platform::fetchText(r->ShortName), intent, base);
     if (!written) return written;
-    // The channel's copy is now the descriptor as written.
-    if (auto* mine = channelOf(context, context.session.CurrentOuting, channel))
-        mine->DescriptorAsRead = shared::descriptorBytesAsRead(table, r->DescriptorIndex);
+    // Every open outing's copy of the descriptor follows the file (the settings its channel did
+    // not change itself too); a window's own base (its copy of the record as it opened) does not.
+    const std::int16_t index = r->DescriptorIndex;
+    const auto stored = shared::descriptorBytesAsRead(table, index);
+    if (stored.size() != shared::ChannelDescriptor::kSize) return written;
+    for (auto& folder : context.session.Folders) {
+        for (auto& outing : folder.Outings) {
+            if (!outing.Loaded) continue;
+            for (auto& record : outing.Channels) {
+                if (record.DescriptorIndex == index) followFile(record, stored);
+            }
+        }
+    }
     return written;
 }
 

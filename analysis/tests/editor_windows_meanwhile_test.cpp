@@ -1,8 +1,9 @@
 // The analysis program's windows that store a channel's settings in its descriptor, on the
 // sample install, while another program (config) changes the descriptor file: OK with nothing
-// changed keeps the other program's change; the user's change to the record the other program
-// changed meanwhile asks the one box naming the file and the record, No writes nothing and Yes
-// writes that record alone.
+// changed keeps the other program's change; the user's change to another field of the record the
+// other program changed (before the window opened, or while it is open) stands beside it with no
+// box; the user's change to the very field the other program changed asks the one box naming the
+// file, the field and both values, No writes nothing and Yes writes that field alone.
 
 #include <gtest/gtest.h>
 
@@ -42,15 +43,16 @@ protected:
         ++m_round;
         ASSERT_TRUE(testdata::changeEveryDescriptorUnits(dsc(), unitsNow()).ok());
     }
-    // Every descriptor but one the user's change went to holds the other program's units.
-    int recordsScaledTo(float upper) {
+    // Every descriptor but one the user's change went to holds the other program's units; with
+    // `everyUnit`, that one too.
+    int recordsScaledTo(float upper, bool everyUnit = false) {
         shared::ChannelDescriptorTable table;
         EXPECT_TRUE(shared::ReadChannelDescriptors(home + "/Setup", table).ok());
         int scaled = 0;
         for (std::size_t k = 0; k < table.Descriptors.size(); ++k) {
             if (table.Descriptors[k].UpperScale == upper) {
                 ++scaled;
-                continue;
+                if (!everyUnit) continue;
             }
             EXPECT_EQ(platform::fetchText(table.Descriptors[k].ChannelUnits), unitsNow())
                 << "descriptor " << k;
@@ -117,18 +119,41 @@ TEST_F(EditorWindowsChangedMeanwhile, OkWithNothingChangedKeepsTheOtherProgramsC
     }
 }
 
-TEST_F(EditorWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsAsked) {
+TEST_F(EditorWindowsChangedMeanwhile, TheUsersChangeToAnotherFieldStandsBesideTheOtherProgramsWithNoBox) {
+    float upper = 600.0f;
+    for (const StoringWindow& c : storingWindows()) {
+        for (const bool beforeOpened : {true, false}) {
+            upper += 11.0f;
+            SCOPED_TRACE(std::string(c.name) + (beforeOpened ? ", before it opened" : ", while it is open"));
+            const std::size_t messagesBefore = messages.requests().size();
+            if (beforeOpened) otherProgramChangesEveryUnit();
+            openAndRun(c.command, c.windowName, [&](QDialog& w) {
+                c.reach(w, [&](QDialog& d) {
+                    if (!beforeOpened) otherProgramChangesEveryUnit();
+                    c.change(d, QString::number(upper));
+                    pressOK(d);
+                    if (d.isVisible()) d.reject();
+                });
+            });
+            EXPECT_EQ(messages.requests().size(), messagesBefore) << "no box";
+            EXPECT_EQ(recordsScaledTo(upper, true), 1) << "the user's field beside the other program's";
+        }
+    }
+}
+
+TEST_F(EditorWindowsChangedMeanwhile, TheUsersChangeToAFieldChangedMeanwhileIsAskedNamingIt) {
     float upper = 700.0f;
     for (const StoringWindow& c : storingWindows()) {
         upper += 77.0f;
         for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
             SCOPED_TRACE(std::string(c.name) + (answer == platform::ui::Answer::No ? ", No" : ", Yes"));
+            otherProgramChangesEveryUnit();
             const std::size_t messagesBefore = messages.requests().size();
             messages.queueAnswer(answer);
             std::vector<std::uint8_t> theirs;
             openAndRun(c.command, c.windowName, [&](QDialog& w) {
                 c.reach(w, [&](QDialog& d) {
-                    otherProgramChangesEveryUnit();
+                    ASSERT_TRUE(testdata::changeEveryDescriptorUpperScale(dsc(), 555.0f).ok());
                     theirs = platform::readFile(dsc()).value();
                     c.change(d, QString::number(upper));
                     pressOK(d);
@@ -138,12 +163,17 @@ TEST_F(EditorWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsA
             ASSERT_EQ(messages.requests().size(), messagesBefore + 1);
             const std::string asked = messages.requests().back().text.toStdString();
             EXPECT_NE(asked.find(dsc()), std::string::npos) << asked;
-            EXPECT_NE(asked.find("descriptor "), std::string::npos) << asked;
+            EXPECT_NE(asked.find(", upper scale: the file now holds 555, this window " +
+                                 QString::number(upper).toStdString()),
+                      std::string::npos)
+                << asked;
+            EXPECT_EQ(asked.find("units"), std::string::npos)
+                << "only the field changed on both sides: " << asked;
             if (answer == platform::ui::Answer::No) {
                 EXPECT_EQ(platform::readFile(dsc()).value(), theirs) << "No writes nothing";
-                EXPECT_EQ(recordsScaledTo(upper), 0);
+                EXPECT_EQ(recordsScaledTo(upper, true), 0);
             } else {
-                EXPECT_EQ(recordsScaledTo(upper), 1) << "Yes writes the user's record alone";
+                EXPECT_EQ(recordsScaledTo(upper, true), 1) << "Yes writes the user's field alone";
             }
         }
     }

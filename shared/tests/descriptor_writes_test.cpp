@@ -1,7 +1,8 @@
-// The writers of the channel descriptor file write record by record: only what their caller
-// changed, each record only where the file still holds what was read there. Rows per writer:
-// another record changed meanwhile (kept), the same record changed meanwhile (refused naming it;
-// confirmed, only the writer's records are written), the file replaced by other bytes (refused
+// The writers of the channel descriptor file write field by field: only what their caller
+// changed, merged with the file as it stands. Rows per writer: another record changed meanwhile
+// (kept), another field of the same record changed before the window opened or while it is open
+// (kept, no box), the same field changed meanwhile (refused naming the field and both values;
+// confirmed, only the writer's fields are written), the file replaced by other bytes (refused
 // with the reason), nothing changed (nothing written, the file's stamp kept).
 #include "shared/channel_descriptors.h"
 
@@ -81,20 +82,26 @@ struct Writer {
     const char* what;
     std::uint64_t offset;                               // the record the change lands in
     std::size_t length;                                 // its length
-    std::string recordName;                             // as the refusal names it
+    std::string recordName;                             // as the refusal names the field it changes
     std::function<void(DescriptorWritesTest&)> change;  // the user's change, in memory
     std::function<platform::Status(DescriptorWritesTest&, WriteIntent)> write;
+    std::size_t fieldAt = 0;  // the field the change lands in, within the record
+    std::size_t fieldLength = 0;
     // A second record the same window changes in the same write (none: its writes hold one).
     struct Second {
         std::uint64_t offset;
         std::size_t length;
         std::string recordName;
         std::function<void(DescriptorWritesTest&)> change;
+        std::size_t fieldAt = 0;
+        std::size_t fieldLength = 0;
     };
     std::optional<Second> second = std::nullopt;
     // Whether the window edits a copy kept apart from the table (the car's entries, an outing's
     // channel), which a read of the file does not replace; else it edits the table as last read.
     bool copyApart = true;
+    // Whether the record has fields other than the one changed (a descriptor; a group name is one).
+    bool otherFields = true;
 };
 
 class DescriptorWriterFamily : public DescriptorWritesTest {
@@ -105,15 +112,16 @@ protected:
         };
         return {
             {"a channel's entry (Edit Channel, Digital Inputs, Tell-tales)", shared::descriptorOffset(300),
-             128, "descriptor 300 (Channel 300)",
+             128, "descriptor 300 (Channel 300), upper scale",
              [entry](DescriptorWritesTest& t) { entry(t, 300).UpperScale = 42.0f; },
              [](DescriptorWritesTest& t, WriteIntent intent) {
                  auto& f = static_cast<DescriptorWriterFamily&>(t);
                  return shared::WriteChannelDescriptor(f.setup(), f.m_table, f.m_car, 300, intent);
-             }},
+             },
+             52, 4},
             // Named as the file holds the record, not by the window's new name.
             {"the analog entries (calibration window)", shared::descriptorOffset(12), 128,
-             "descriptor 12 (Channel 12)",
+             "descriptor 12 (Channel 12), upper scale",
              [entry](DescriptorWritesTest& t) {
                  platform::storeText(entry(t, 12).ChannelName, "Brake Press");
                  entry(t, 12).UpperScale = 120.0f;
@@ -122,15 +130,17 @@ protected:
                  auto& f = static_cast<DescriptorWriterFamily&>(t);
                  return shared::WriteAnalogDescriptors(f.setup(), f.m_table, f.m_car, intent);
              },
-             Writer::Second{shared::descriptorOffset(13), 128, "descriptor 13 (Channel 13)",
+             52, 4,
+             Writer::Second{shared::descriptorOffset(13), 128, "descriptor 13 (Channel 13), lower scale",
                             [entry](DescriptorWritesTest& t) {
                                 platform::storeText(entry(t, 13).ChannelName, "Oil Press");
                                 entry(t, 13).LowerScale = -1.0f;
-                            }}},
+                            },
+                            48, 4}},
             // The outing's copy of the channel is taken when the window changes it, with the
             // bytes it was made from; the write goes over those.
             {"a channel's settings (analysis)", shared::descriptorOffset(500), 128,
-             "descriptor 500 (Channel 500)",
+             "descriptor 500 (Channel 500), lower scale",
              [](DescriptorWritesTest& t) {
                  auto& f = static_cast<DescriptorWriterFamily&>(t);
                  f.m_copy = f.m_table.Descriptors[500];
@@ -144,7 +154,8 @@ protected:
                                                             {}, intent);
                  return shared::UpdateChannelDescriptor(f.setup(), f.m_table, f.m_copy, {}, intent,
                                                         f.m_copyAsRead);
-             }},
+             },
+             48, 4},
             {"a group name", kNamesAt + 16 * 3, 16, "group name 3 (Group 3)",
              [](DescriptorWritesTest& t) {
                  static_cast<DescriptorWriterFamily&>(t).m_table.GroupNames[3] = "Brakes";
@@ -153,11 +164,13 @@ protected:
                  auto& f = static_cast<DescriptorWriterFamily&>(t);
                  return shared::WriteChannelGroups(f.setup(), f.m_table, intent);
              },
+             0, 16,
              Writer::Second{kNamesAt + 16 * 4, 16, "group name 4 (Group 4)",
                             [](DescriptorWritesTest& t) {
                                 static_cast<DescriptorWriterFamily&>(t).m_table.GroupNames[4] = "Engine";
-                            }},
-             false},
+                            },
+                            0, 16},
+             false, false},
         };
     }
     void changeFor(const Writer& w) {
@@ -170,9 +183,16 @@ protected:
         m_changed = false;
         changeFor(w);
     }
-    // Another program's change inside the record, and in another record.
-    static void sameRecordChanged(const std::string& path, const Writer& w) {
-        otherProgramWrites(path, w.offset + w.length - 8, {'o', 't', 'h', 'e', 'r', '!', '!', '!'});
+    // Another program's change of the field the writer changes (`text` cycled over its bytes), of
+    // another field of the same record (the units), and in another record.
+    static void sameFieldChanged(const std::string& path, const Writer& w, std::string_view text = "other!") {
+        std::vector<std::uint8_t> bytes(w.fieldLength);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(text[i % text.size()]);
+        otherProgramWrites(path, w.offset + w.fieldAt, bytes);
+    }
+    static void otherFieldChanged(const std::string& path, const Writer& w) {
+        otherProgramWrites(path, w.offset + 32, text16("psi"));
     }
     static void otherRecordChanged(const std::string& path) {
         otherProgramWrites(path, shared::descriptorOffset(700) + 32, text16("psi"));
@@ -204,12 +224,71 @@ TEST_F(DescriptorWriterFamily, OtherRecordsChangedMeanwhileAreKept) {
     }
 }
 
-TEST_F(DescriptorWriterFamily, TheSameRecordChangedMeanwhileIsRefusedNamedAndWrittenOnlyWhenConfirmed) {
+// Another program's change to another field of the record the window changes stands, whether it
+// came before the window opened (after the program's copy was read) or while it is open: no box,
+// and the file holds both changes.
+TEST_F(DescriptorWriterFamily, AnotherFieldOfTheSameRecordChangedStandsWithoutABox) {
+    const auto family = writers();
+    for (const Writer& w : family) {
+        if (!w.otherFields) continue;
+        for (const bool beforeOpened : {true, false}) {
+            SCOPED_TRACE(std::string(w.what) +
+                         (beforeOpened ? ", before the window opened" : ", while open"));
+            SetUp();
+            m_changed = false;
+            if (beforeOpened) otherFieldChanged(dsc(), w);
+            changeFor(w);
+            if (!beforeOpened) otherFieldChanged(dsc(), w);
+            const auto theirs = bytes();
+            ASSERT_TRUE(w.write(*this, WriteIntent::Own).ok());
+            const auto after = bytes();
+            const auto field = [&](const std::vector<std::uint8_t>& b, std::size_t at, std::size_t length) {
+                const auto from = b.begin() + static_cast<std::ptrdiff_t>(w.offset + at);
+                return std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(length));
+            };
+            EXPECT_EQ(field(after, 32, 16), text16("psi")) << "their units stand";
+            EXPECT_NE(field(after, w.fieldAt, w.fieldLength), field(theirs, w.fieldAt, w.fieldLength))
+                << "the window's field is written";
+        }
+    }
+}
+
+// The box names the field and shows both values as text: the value in the file now and the
+// window's.
+TEST_F(DescriptorWriterFamily, TheBoxShowsTheFieldAndBothValues) {
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), m_table).ok());
+    m_car.Entries[300].UpperScale = 42.5f;
+    platform::storeText(m_car.Entries[300].ChannelUnits, "bar");
+    otherProgramWrites(dsc(), shared::descriptorOffset(300) + 32, text16("psi"));
+    const auto refused = shared::WriteChannelDescriptor(setup(), m_table, m_car, 300);
+    ASSERT_EQ(refused.code(), ErrorCode::Changed) << refused.message();
+    ASSERT_EQ(refused.error().changes.size(), 1u);
+    const auto& change = refused.error().changes.front();
+    EXPECT_EQ(change.kind, platform::FileChange::Kind::Field);
+    EXPECT_EQ(change.name, "descriptor 300 (Channel 300)");
+    EXPECT_EQ(change.field, "units");
+    EXPECT_EQ(change.nowText, "psi");
+    EXPECT_EQ(change.windowText, "bar");
+    // Yes writes the window's units and upper scale, and nothing else of the record.
+    const auto theirs = bytes();
+    ASSERT_TRUE(shared::WriteChannelDescriptor(setup(), m_table, m_car, 300,
+                                               WriteIntent::Own.confirming(refused.error())));
+    EXPECT_EQ(platform::fetchText(m_table.Descriptors[300].ChannelUnits), "bar");
+    EXPECT_EQ(m_table.Descriptors[300].UpperScale, 42.5f);
+    const auto after = bytes();
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const std::size_t at = i - shared::descriptorOffset(300);
+        if (i >= shared::descriptorOffset(300) && ((at >= 32 && at < 48) || (at >= 52 && at < 56))) continue;
+        ASSERT_EQ(after[i], theirs[i]) << "only the units and upper scale are written, at " << i;
+    }
+}
+
+TEST_F(DescriptorWriterFamily, TheSameFieldChangedMeanwhileIsRefusedNamedAndWrittenOnlyWhenConfirmed) {
     const auto family = writers();
     for (const Writer& w : family) {
         SCOPED_TRACE(w.what);
         freshWithChangeFor(w);
-        sameRecordChanged(dsc(), w);
+        sameFieldChanged(dsc(), w);
         otherRecordChanged(dsc());
         const auto theirs = bytes();
         const auto stamp = platform::fileStampOf(dsc());
@@ -263,7 +342,7 @@ TEST_F(DescriptorWriterFamily, NothingChangedWritesNothingEvenOverAChangeMadeMea
         SCOPED_TRACE(w.what);
         SetUp();
         m_changed = false;
-        sameRecordChanged(dsc(), w);
+        sameFieldChanged(dsc(), w);
         const auto theirs = bytes();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const auto stamp = platform::fileStampOf(dsc());
@@ -294,7 +373,7 @@ TEST_F(DescriptorWriterFamily, EachAnswerCoversExactlyWhatItsBoxShowed) {
          [](const Writer& w) { return w.copyApart; },
          [this](const Writer& w) {
              freshWithChangeFor(w);
-             sameRecordChanged(dsc(), w);
+             sameFieldChanged(dsc(), w);
              ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), m_table).ok());
          },
          {},
@@ -304,9 +383,9 @@ TEST_F(DescriptorWriterFamily, EachAnswerCoversExactlyWhatItsBoxShowed) {
          [this](const Writer& w) {
              freshWithChangeFor(w);
              w.second->change(*this);
-             sameRecordChanged(dsc(), w);
-             otherProgramWrites(dsc(), w.second->offset + w.second->length - 8,
-                                {'t', 'h', 'e', 'i', 'r', 's', '!', '!'});
+             sameFieldChanged(dsc(), w);
+             otherProgramWrites(dsc(), w.second->offset + w.second->fieldAt,
+                                std::vector<std::uint8_t>(w.second->fieldLength, 't'));
          },
          {},
          [](const Writer& w, const AnsweredBoxes& boxes) {
@@ -315,11 +394,9 @@ TEST_F(DescriptorWriterFamily, EachAnswerCoversExactlyWhatItsBoxShowed) {
         {"the record changed again while the box is open", [](const Writer&) { return true; },
          [this](const Writer& w) {
              freshWithChangeFor(w);
-             sameRecordChanged(dsc(), w);
+             sameFieldChanged(dsc(), w);
          },
-         [this](const Writer& w) {
-             otherProgramWrites(dsc(), w.offset + w.length - 8, {'a', 'g', 'a', 'i', 'n', '!', '!', '!'});
-         },
+         [this](const Writer& w) { sameFieldChanged(dsc(), w, "again!"); },
          [](const Writer& w, const AnsweredBoxes& boxes) {
              return boxes.named(w.recordName, 0) && boxes.named(w.recordName, 1);
          }},
@@ -335,7 +412,7 @@ TEST_F(DescriptorWriterFamily, EachAnswerCoversExactlyWhatItsBoxShowed) {
              ASSERT_TRUE(shared::BuildCarChannelTable(setup(), m_table, m_car, m_tags, {}).ok());
              m_changed = false;
              changeFor(w);
-             sameRecordChanged(dsc(), w);
+             sameFieldChanged(dsc(), w);
          },
          {},
          [](const Writer& w, const AnsweredBoxes& boxes) {
@@ -376,7 +453,7 @@ TEST_F(DescriptorWriterFamily, EachAnswerCoversExactlyWhatItsBoxShowed) {
 }
 
 // The availability and type the program sets on the loaded car's entries are its own settings:
-// an entry is written only once a window changes it, and then whole.
+// an entry is written only once a window changes it, and then only the fields the window changed.
 TEST_F(DescriptorWritesTest, EntriesTheProgramSetAreWrittenOnlyWhenAWindowChangesThem) {
     for (auto& e : m_car.Entries) e.Available = -1;
     m_car.settle(m_table);
@@ -391,7 +468,8 @@ TEST_F(DescriptorWritesTest, EntriesTheProgramSetAreWrittenOnlyWhenAWindowChange
     m_car.Entries[80].UpperScale = 3.0f;
     ASSERT_TRUE(shared::WriteChannelDescriptors(setup(), m_table, m_car, all).ok());
     EXPECT_EQ(m_table.Descriptors[80].UpperScale, 3.0f);
-    EXPECT_EQ(m_table.Descriptors[80].Available, -1);
+    // Only the field the window changed: the program's own flag stays as the file holds it.
+    EXPECT_EQ(m_table.Descriptors[80].Available, 0);
     EXPECT_EQ(m_table.Descriptors[81].Available, 0);
     // Written, the entry is settled again: a second OK writes nothing.
     const auto stamp = platform::fileStampOf(dsc());

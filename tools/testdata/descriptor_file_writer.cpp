@@ -1,6 +1,7 @@
 #include "tools/testdata/descriptor_file_writer.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
@@ -106,20 +107,36 @@ platform::Status DescriptorFileWriter::write(const std::filesystem::path& path) 
     return platform::writeFileAtomically(path.string(), bytes());
 }
 
-platform::Status changeEveryDescriptorUnits(const std::filesystem::path& path, std::string_view units) {
+platform::Status changeEveryDescriptorField(const std::filesystem::path& path, std::size_t at,
+                                            std::span<const std::uint8_t> field) {
     auto bytes = platform::readFile(path.string());
     if (!bytes) return bytes.error();
     if (bytes->size() < 256) return platform::Status::fail(platform::ErrorCode::BadFormat, "no descriptors");
+    std::vector<platform::RecordWrite> records;
+    for (std::size_t offset = 256 + at; offset + field.size() <= bytes->size(); offset += 128) {
+        const auto first = bytes->begin() + static_cast<std::ptrdiff_t>(offset);
+        records.push_back({"field at " + std::to_string(offset),
+                           offset,
+                           {first, first + static_cast<std::ptrdiff_t>(field.size())},
+                           {field.begin(), field.end()}});
+    }
+    return platform::writeRecords(path.string(), records);
+}
+
+platform::Status changeEveryDescriptorUnits(const std::filesystem::path& path, std::string_view units) {
     std::vector<std::uint8_t> field(16, ' ');
     std::copy(units.begin(),
               units.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(units.size(), 16)),
               field.begin());
-    std::vector<platform::RecordWrite> records;
-    for (std::size_t at = 256 + 32; at + 16 <= bytes->size(); at += 128) {
-        const auto first = bytes->begin() + static_cast<std::ptrdiff_t>(at);
-        records.push_back({"units at " + std::to_string(at), at, {first, first + 16}, field});
-    }
-    return platform::writeRecords(path.string(), records);
+    return changeEveryDescriptorField(path, 32, field);
+}
+
+platform::Status changeEveryDescriptorUpperScale(const std::filesystem::path& path, float upper) {
+    const auto word = std::bit_cast<std::uint32_t>(upper);
+    const std::vector<std::uint8_t> field = {
+        static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+        static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+    return changeEveryDescriptorField(path, 52, field);
 }
 
 }  // namespace testdata

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,11 @@ private:
 /// units of every descriptor become `units`, written through the suite's record write as that
 /// program would write them.
 platform::Status changeEveryDescriptorUnits(const std::filesystem::path& path, std::string_view units);
+/// The same for the upper scale of every descriptor, and for any field: the `field` bytes at `at`
+/// within every record.
+platform::Status changeEveryDescriptorUpperScale(const std::filesystem::path& path, float upper);
+platform::Status changeEveryDescriptorField(const std::filesystem::path& path, std::size_t at,
+                                            std::span<const std::uint8_t> field);
 
 /// How a message begins that names a descriptor file at `path` that is there and cannot be used.
 inline std::string unusableDescriptorFileText(const std::filesystem::path& path) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "analysis/dialogs/channel_edit.h"
+#include "analysis/dialogs/filter_edit.h"
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
 #include "shared/format_helpers.h"
@@ -171,8 +172,28 @@ TEST_F(ChannelEditTest, OkWritesEveryFolderInUseAndTheDescriptorButNeverSecurity
     EXPECT_EQ(d.UpperScale, 120.0f);
     EXPECT_EQ(d.ColourIndex, 9);
     EXPECT_EQ(d.EventCondition, 1 + 256);
-    EXPECT_EQ(d.Security, core::kTrue);
-    EXPECT_EQ(d.DataLength, 8);
+    // The window changed neither the security flag nor the bytes per sample: the descriptor keeps
+    // its own, whatever the channel holds.
+    EXPECT_EQ(d.Security, 0);
+    EXPECT_EQ(d.DataLength, 2);
+}
+
+// A filter set through Edit Channel > Digital Filters is part of the window's edit: its OK
+// writes it to the descriptor, told from the channel as the window opened on it.
+TEST_F(ChannelEditTest, AFilterSetThroughTheEditorIsWrittenToTheDescriptor) {
+    const core::ChannelRecord opened = outing().Channels[1];
+    const ChannelEditForm filled = fillChannelEdit(opened);
+    const FilterForm filter{
+        .TypeItem = 2, .WindowItem = 1, .KernelItem = 3, .PointsItem = 0, .LowText = "12.5", .HighText = "0"};
+    const FilterForm shown = fillFilterForm(opened);
+    (void)applyFilterForm(host.m_session.currentFolder(), host.m_session.CurrentOuting, 1, filter, &shown);
+    ASSERT_TRUE(applyChannelEdit(context(), 1, filled, filled, EditScope::Channel, true,
+                                 platform::WriteIntent::Own, &opened));
+    const shared::ChannelDescriptor d = storedDescriptor(kWaterTemp);
+    EXPECT_EQ(d.FilterType, 2);
+    EXPECT_EQ(d.FilterWindow, 1);
+    EXPECT_EQ(d.FilterKernel, 60);
+    EXPECT_EQ(d.LowCutoff, 1250);
 }
 
 TEST_F(ChannelEditTest, AnEditWhoseDescriptorCannotBeWrittenLeavesEveryChannelAsItWas) {

@@ -106,6 +106,30 @@ TEST_F(FilterEditTest, OkWritesEveryLoadedOutingOfTheFolderByShortName) {
     EXPECT_EQ(outing(0, 0).Channels[0].SmoothPoints, 0);
 }
 
+// OK with the form as it was filled keeps every stored value, those no list entry shows too
+// (no smoothing points, a kernel of 0); a control the user changes is written alone.
+TEST_F(FilterEditTest, OkWithNothingChangedPlantsNothing) {
+    ASSERT_TRUE(openInto(0, 0, writeOuting("RUN.DAT")));
+    core::ChannelRecord& c = outing().Channels[0];
+    c.FilterType = 2;
+    c.SmoothPoints = 0;
+    c.KernelLength = 0;
+    c.LowCutoff = 1234;
+    const core::ChannelRecord stored = c;
+    const FilterForm filled = fillFilterForm(c);
+    (void)applyFilterForm(host.m_session.Folders[0], 0, 0, filled, &filled);
+    EXPECT_EQ(c.SmoothPoints, 0);
+    EXPECT_EQ(c.KernelLength, 0);
+    EXPECT_EQ(c.LowCutoff, 1234);
+    EXPECT_EQ(c.FilterType, 2);
+    FilterForm f = filled;
+    f.HighText = "20";
+    (void)applyFilterForm(host.m_session.Folders[0], 0, 0, f, &filled);
+    EXPECT_EQ(c.HighCutoff, 2000);
+    EXPECT_EQ(c.SmoothPoints, stored.SmoothPoints);
+    EXPECT_EQ(c.KernelLength, stored.KernelLength);
+}
+
 TEST_F(FilterEditTest, CutoffsAboveWhatTheFieldHoldsAreStoredAsItsLargestValue) {
     ASSERT_TRUE(openInto(0, 0, writeOuting("RUN.DAT")));
     const struct {

@@ -135,6 +135,7 @@ void frmChlEdit::EditChannel() {
     const core::ChannelRecord* c = plot::channelOf(m_context, m_context.session.CurrentOuting, m_channel);
     if (!c) return;
     m_filled = fillChannelEdit(*c);
+    m_opened = *c;
     const ChannelEditForm& f = m_filled;
     lblID->setText(qs(platform::Format(c->ChannelId, "000")));
     txtChannel->setText(qs(f.Name));
@@ -236,7 +237,8 @@ void frmChlEdit::cmdOK_Click() {
     const auto st = shared::ui::saveDescriptors(
         m_context.session.Descriptors,
         [&](platform::WriteIntent intent) {
-            return applyChannelEdit(m_context, m_channel, m_filled, edited, EditScope::Channel, true, intent);
+            return applyChannelEdit(m_context, m_channel, m_filled, edited, EditScope::Channel, true, intent,
+                                    &m_opened);
         },
         kEditChannelTitle);
     if (!st) return;

@@ -50,6 +50,8 @@ private:
     plot::PlotContext m_context;
     std::int16_t m_channel;
     ChannelEditForm m_filled;
+    /// The channel as the window opened on it: its base, what an OK writes the changes against.
+    core::ChannelRecord m_opened;
     bool m_accepted = false;
 
     QTabBar* tbsOptions;

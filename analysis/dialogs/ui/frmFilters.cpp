@@ -85,6 +85,7 @@ frmFilters::frmFilters(core::AnalysisSession& session, std::int16_t channel, QWi
         m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
     if (m_channel >= 0 && static_cast<std::size_t>(m_channel) < outing.Channels.size()) {
         const FilterForm f = fillFilterForm(outing.Channels[static_cast<std::size_t>(m_channel)]);
+        m_filled = f;
         cboType->setCurrentIndex(f.TypeItem);
         cboWindow->setCurrentIndex(f.WindowItem);
         cboKernel->setCurrentIndex(f.KernelItem);
@@ -125,7 +126,7 @@ void frmFilters::cmdOK_Click() {
     f.LowText = ss(txtLow->text());
     f.HighText = ss(txtHigh->text());
     const FilterApplied applied =
-        applyFilterForm(m_session.currentFolder(), m_session.CurrentOuting, m_channel, f);
+        applyFilterForm(m_session.currentFolder(), m_session.CurrentOuting, m_channel, f, &m_filled);
     if (applied.CutoffClamped) {
         platform::ui::msgBox(shared::kCutoffClampedText, platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, shared::kDigitalFiltersTitle);

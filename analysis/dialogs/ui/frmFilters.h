@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include "analysis/core/analysis_session.h"
+#include "analysis/dialogs/filter_edit.h"
 
 class QComboBox;
 class QLineEdit;
@@ -32,6 +33,8 @@ private:
     core::AnalysisSession& m_session;
     std::int16_t m_channel;
     bool m_changed = false;
+    /// The form as the window filled it: what OK leaves as it was keeps the stored values.
+    dialogs::FilterForm m_filled;
     QComboBox* cboType;
     QComboBox* cboWindow;
     QComboBox* cboKernel;

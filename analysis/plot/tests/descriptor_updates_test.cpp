@@ -62,33 +62,98 @@ TEST_F(DescriptorUpdateTest, RewritesOnlyTheChannelsRecordAndOutingsOpenedLaterS
     EXPECT_EQ(session.Folders[0].Outings[1].Channels[0].ScaleMaximum, 250);
 }
 
-// The channel's settings go only over the descriptor as the channel took it when the outing
-// opened: another program's change made since is asked about even after the table was read
-// again (another descriptor stored), and never undone unseen; once stored, the channel's copy is
-// the descriptor as written, so its next store asks nothing.
-TEST_F(DescriptorUpdateTest, AChangeMadeAfterTheOutingOpenedIsAskedAboutEvenAfterTheTableIsReadAgain) {
+// The channel's settings are merged at the field with the descriptor as the file holds it,
+// against the descriptor as the channel took it when the outing opened. Another program sets the
+// units bar -> psi; the user changes only the upper scale: no box, and psi stays, even after the
+// table was read again. A change of the same field on both sides is asked, naming the field and
+// both values, and a Yes writes only that field.
+TEST_F(DescriptorUpdateTest, AnotherProgramsFieldStandsAndOnlyTheSameFieldIsAsked) {
     const std::int16_t index = channel().DescriptorIndex;
-    shared::ChannelDescriptorTable theirs;
-    ASSERT_TRUE(shared::ReadChannelDescriptors(session.SetupDirectory, theirs).ok());
-    shared::ChannelDescriptor changed = theirs.Descriptors[static_cast<std::size_t>(index)];
-    platform::storeText(changed.ChannelUnits, "psi");
-    ASSERT_TRUE(shared::UpdateChannelDescriptor(session.SetupDirectory, theirs, changed).ok());
+    const auto k = static_cast<std::size_t>(index);
+    const auto theirUnits = [&](const char* units) {
+        shared::ChannelDescriptorTable theirs;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(session.SetupDirectory, theirs).ok());
+        shared::ChannelDescriptor changed = theirs.Descriptors[k];
+        platform::storeText(changed.ChannelUnits, units);
+        ASSERT_TRUE(shared::UpdateChannelDescriptor(session.SetupDirectory, theirs, changed).ok());
+    };
+    platform::storeText(channel().Units, "bar");
+    channel().DescriptorAsRead = shared::descriptorBytesAsRead(session.Descriptors, index);
+    {
+        shared::ChannelDescriptor bar = session.Descriptors.Descriptors[k];
+        platform::storeText(bar.ChannelUnits, "bar");
+        ASSERT_TRUE(shared::UpdateChannelDescriptor(session.SetupDirectory, session.Descriptors, bar).ok());
+        channel().DescriptorAsRead = shared::descriptorBytesAsRead(session.Descriptors, index);
+    }
+    theirUnits("psi");
     // The program reads the table again (as after storing another descriptor): it holds "psi".
     ASSERT_TRUE(shared::ReadChannelDescriptors(session.SetupDirectory, session.Descriptors).ok());
-    const auto before = file();
 
+    const core::ChannelRecord opened = channel();
     channel().ScaleMaximum = 200;  // the user changes only the upper scale
-    const auto refused = UpdateChannelDescriptor(context, 0);
+    ASSERT_TRUE(UpdateChannelDescriptor(context, 0, &opened).ok());
+    EXPECT_EQ(platform::fetchText(session.Descriptors.Descriptors[k].ChannelUnits), "psi");
+    EXPECT_EQ(session.Descriptors.Descriptors[k].UpperScale, 200);
+    // The same with Make Global: the channel as it stands, over the bytes it took.
+    channel().ScaleMinimum = -5;
+    ASSERT_TRUE(UpdateChannelDescriptor(context, 0).ok());
+    EXPECT_EQ(platform::fetchText(session.Descriptors.Descriptors[k].ChannelUnits), "psi");
+    EXPECT_EQ(session.Descriptors.Descriptors[k].LowerScale, -5);
+
+    // Both sides change the units.
+    const core::ChannelRecord reopened = channel();
+    theirUnits("kPa");
+    const auto before = file();
+    platform::storeText(channel().Units, "mbar");
+    channel().ScaleMaximum = 300;
+    const auto refused = UpdateChannelDescriptor(context, 0, &reopened);
     ASSERT_EQ(refused.code(), platform::ErrorCode::Changed) << refused.message();
     ASSERT_EQ(refused.error().changes.size(), 1u);
-    EXPECT_NE(refused.message().find("Oil Press"), std::string::npos) << refused.message();
-    EXPECT_EQ(file(), before) << "the other program's units stay";
+    const auto& change = refused.error().changes.front();
+    EXPECT_NE(change.name.find("Oil Press"), std::string::npos) << change.name;
+    EXPECT_EQ(change.field, "units");
+    EXPECT_EQ(change.nowText, "kPa");
+    EXPECT_EQ(change.windowText, "mbar");
+    EXPECT_EQ(file(), before) << "No writes nothing";
+    ASSERT_TRUE(UpdateChannelDescriptor(context, 0, &reopened,
+                                        platform::WriteIntent::Own.confirming(refused.error())));
+    EXPECT_EQ(platform::fetchText(session.Descriptors.Descriptors[k].ChannelUnits), "mbar");
+    EXPECT_EQ(session.Descriptors.Descriptors[k].UpperScale, 300);
+    EXPECT_EQ(session.Descriptors.Descriptors[k].LowerScale, -5);
+}
 
-    ASSERT_TRUE(
-        UpdateChannelDescriptor(context, 0, nullptr, platform::WriteIntent::Own.confirming(refused.error())));
-    EXPECT_EQ(session.Descriptors.Descriptors[static_cast<std::size_t>(index)].UpperScale, 200);
-    channel().ScaleMaximum = 210;
-    EXPECT_TRUE(UpdateChannelDescriptor(context, 0).ok()) << "the copy is now the descriptor as written";
+// Two outings of one car hold copies of one descriptor. A store from the first refreshes the
+// second's copy: a window opened on the second afterwards stores the same field with no box
+// blaming another program. A window already open on the second keeps its own base: the field the
+// first stored meanwhile is asked about.
+TEST_F(DescriptorUpdateTest, AStoreRefreshesEveryOutingsCopyButNoWindowsBase) {
+    core::OutingOpenServices services;
+    session.CurrentOuting = 1;
+    ASSERT_TRUE(core::OpenOutingFile(session, m_dir.file("RUN.DAT"), services).Opened);
+    const auto k = static_cast<std::size_t>(channel().DescriptorIndex);
+    core::ChannelRecord& first = session.Folders[0].Outings[0].Channels[0];
+    core::ChannelRecord& second = session.Folders[0].Outings[1].Channels[0];
+    const core::ChannelRecord secondOpenedEarly = second;
+
+    session.CurrentOuting = 0;
+    const core::ChannelRecord firstOpened = first;
+    first.ScaleMaximum = 250;
+    ASSERT_TRUE(UpdateChannelDescriptor(context, 0, &firstOpened).ok());
+    EXPECT_EQ(second.DescriptorAsRead,
+              shared::descriptorBytesAsRead(session.Descriptors, first.DescriptorIndex));
+
+    session.CurrentOuting = 1;
+    const core::ChannelRecord secondOpened = second;
+    second.ScaleMaximum = 300;
+    ASSERT_TRUE(UpdateChannelDescriptor(context, 0, &secondOpened).ok()) << "no box";
+    EXPECT_EQ(session.Descriptors.Descriptors[k].UpperScale, 300);
+
+    second.ScaleMaximum = 350;
+    const auto asked = UpdateChannelDescriptor(context, 0, &secondOpenedEarly);
+    ASSERT_EQ(asked.code(), platform::ErrorCode::Changed) << asked.message();
+    EXPECT_EQ(asked.error().changes.front().field, "upper scale");
+    EXPECT_EQ(asked.error().changes.front().nowText, "300");
+    EXPECT_EQ(asked.error().changes.front().windowText, "350");
 }
 
 TEST_F(DescriptorUpdateTest, ARecordRewrittenByAnotherProgramIsNotOverwritten) {

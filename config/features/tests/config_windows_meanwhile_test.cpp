@@ -108,9 +108,10 @@ TEST_F(ConfigWindowsChangedMeanwhile, DigitalFiltersKeepWhatTheyCannotShow) {
     EXPECT_TRUE(messages.requests().empty());
 }
 
-// The user's own change to a record the other program changed meanwhile: the box names the file
-// and the record; No writes nothing, Yes writes the user's record and keeps every other one. The
-// calibration window stores the channel's parameters only at Save Changes.
+// The user's own change to a field the other program changed meanwhile (the upper scale, with the
+// units beside it): the box names the file, the record, the field and both values; No writes
+// nothing, Yes writes the user's field alone and keeps every other. The calibration window stores
+// the channel's parameters only at Save Changes.
 TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsAsked) {
     const auto properties = [](QWidget& w) { as<config::channels::ui::frmChlData>(w).EditOneChannel(); };
     const auto upperScale777 = [](QWidget& d) {
@@ -129,6 +130,7 @@ TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsA
          [&](std::vector<std::uint8_t>& theirs) {
              return withInner(properties, [&](QWidget& d) {
                  otherProgramChangesEveryUnit();
+                 ASSERT_TRUE(testdata::changeEveryDescriptorUpperScale(dsc(), 555.0f).ok());
                  theirs = platform::readFile(dsc()).value();
                  upperScale777(d);
              });
@@ -141,6 +143,7 @@ TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsA
                  w.findChild<QAction*>("mnuParameters")->trigger();
                  EXPECT_TRUE(watch.wait());
                  otherProgramChangesEveryUnit();
+                 ASSERT_TRUE(testdata::changeEveryDescriptorUpperScale(dsc(), 555.0f).ok());
                  theirs = platform::readFile(dsc()).value();
                  pressOk(w);
                  // A save not made leaves the window open with the edits: the user closes it.
@@ -153,6 +156,9 @@ TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsA
     for (const auto& c : cases) {
         for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
             SCOPED_TRACE(std::string(c.name) + (answer == platform::ui::Answer::No ? ", No" : ", Yes"));
+            // Each round starts from the sample's file: the window reads it before the other
+            // program's change.
+            test_support::restoreFile(dsc(), sample);
             platform::ui::ScopedMessageHandler messages;
             messages.queueAnswer(answer);
             std::vector<std::uint8_t> theirs;
@@ -164,7 +170,8 @@ TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsA
             }
             const auto& asked = messages.requests().front();
             EXPECT_NE(asked.text.toStdString().find(dsc()), std::string::npos) << asked.text.toStdString();
-            EXPECT_NE(asked.text.toStdString().find("descriptor "), std::string::npos)
+            EXPECT_NE(asked.text.toStdString().find(", upper scale: the file now holds 555, this window 777"),
+                      std::string::npos)
                 << asked.text.toStdString();
             const auto now = platform::readFile(dsc()).value();
             shared::ChannelDescriptorTable table;
@@ -177,11 +184,9 @@ TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsA
                 EXPECT_EQ(scaled, 0);
                 expectTheirUnits();
             } else {
-                EXPECT_EQ(scaled, 1) << "Yes writes the user's record";
-                // The user's record is the window's as a whole; every other record keeps theirs.
-                expectTheirUnits(777);
-                // The next case starts from the sample's file.
-                test_support::restoreFile(dsc(), sample);
+                EXPECT_EQ(scaled, 1) << "Yes writes the user's field";
+                // Only the field asked about is the window's: every record keeps their units.
+                expectTheirUnits();
             }
         }
     }

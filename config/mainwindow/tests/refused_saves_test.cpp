@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -84,12 +85,22 @@ struct RefusedSaves : ::testing::Test {
         test_support::saveMeanwhile(path, record.toBytes());
     }
     // Another program saves other units into descriptor k.
-    void otherProgramSetsUnits(std::size_t k, std::string units) {
+    // Another program's save of a field of descriptor k: `field` at `at` within the record.
+    void otherProgramSetsField(std::size_t k, std::size_t at, const std::vector<std::uint8_t>& field) {
         auto bytes = *platform::readFile(descriptorPath());
-        units.resize(16, ' ');
-        std::copy(units.begin(), units.end(),
-                  bytes.begin() + static_cast<long>(shared::descriptorOffset(k) + 32));
+        std::copy(field.begin(), field.end(),
+                  bytes.begin() + static_cast<long>(shared::descriptorOffset(k) + at));
         test_support::saveMeanwhile(descriptorPath(), bytes);
+    }
+    void otherProgramSetsText(std::size_t k, std::size_t at, std::size_t length, std::string text) {
+        text.resize(length, ' ');
+        otherProgramSetsField(k, at, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+    void otherProgramSetsUpperScale(std::size_t k, float upper) {
+        const auto word = std::bit_cast<std::uint32_t>(upper);
+        otherProgramSetsField(k, 52,
+                              {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+                               static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)});
     }
     QAction* action(const char* name) { return main->findChild<QAction*>(name); }
     // Outing Data opened and confirmed with nothing changed.
@@ -213,14 +224,14 @@ TEST_F(RefusedSaves, NoThenOkUnchangedInTheNextWindowAsksAndWritesNothing) {
     EXPECT_EQ(platform::fetchText(carOnDisk().CarName), "ShellV9");
 }
 
-// The same for descriptors: after No on Edit Channel over a descriptor another program saved, the
-// program kept the refused settings, and Analog Cals > Save Changes with nothing changed asked
-// about that descriptor again; its Yes wrote them over the other program's units.
+// The same for descriptors: after No on Edit Channel over a descriptor field another program
+// saved, the program kept the refused settings, and Analog Cals > Save Changes with nothing
+// changed asked about that descriptor again; its Yes wrote them over the other program's value.
 TEST_F(RefusedSaves, NoOnEditChannelLeavesNothingForTheNextWindowToAsk) {
     auto ctx = main->channelContext();
     const std::int16_t id = 5;
     const auto k = static_cast<std::size_t>(ctx.car->Entries[id].DescriptorIndex);
-    otherProgramSetsUnits(k, "psi");
+    otherProgramSetsUpperScale(k, 999.0f);
     const auto before = test_support::snapshotFolder(setup);
     {
         shared::ui::frmChlEdit edit(ctx, id);
@@ -228,6 +239,8 @@ TEST_F(RefusedSaves, NoOnEditChannelLeavesNothingForTheNextWindowToAsk) {
         messages.queueAnswer(Answer::No);
         edit.findChild<QPushButton*>("cmdOK")->click();
         ASSERT_EQ(fresh().size(), 1u) << texts();
+        EXPECT_TRUE(fresh()[0].text.contains("upper scale: the file now holds 999, this window 150"))
+            << texts();
         EXPECT_NE(edit.result(), QDialog::Accepted);
         EXPECT_EQ(edit.findChild<QLineEdit*>("txtscale(1)")->text(), "150");
     }
@@ -296,9 +309,9 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
                        std::nullopt);
          },
          Answer::Yes, "Nothing was saved"},
-        // The box names the record as the file holds it, not by the window's new name.
-        {"No to the descriptor file's box", [this] { otherProgramSetsUnits(64, "Hz"); }, Answer::No,
-         "descriptor 64 ("},
+        // The box names the record as the file holds it, the field both changed and both values.
+        {"No to the descriptor file's box", [this] { otherProgramSetsText(64, 0, 32, "Wheel Speed"); },
+         Answer::No, "descriptor 64 ("},
         {"No to the car file's box",
          [this] {
              otherProgramNamesCar("ShellV9", [](shared::CarConfig& r) { r.DigitalChannels[0].Teeth = 7; });
@@ -324,9 +337,13 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
         };
         action("mnuDigital")->trigger();
         EXPECT_TRUE(texts().find(c.said) != std::string::npos) << texts();
-        EXPECT_EQ(texts().find("Engine Speed"), std::string::npos) << texts();
         if (c.said == std::string("descriptor 64 (")) {
-            EXPECT_NE(texts().find("descriptor 64 (" + oldName + ")"), std::string::npos) << texts();
+            EXPECT_NE(texts().find("descriptor 64 (" + oldName +
+                                   "), name: the file now holds Wheel Speed, this window Engine Speed"),
+                      std::string::npos)
+                << texts();
+        } else {
+            EXPECT_EQ(texts().find("Engine Speed"), std::string::npos) << texts();
         }
         EXPECT_EQ(*platform::readFile(descriptorPath()), descriptorsBefore);
         if (c.answer == Answer::No) {

@@ -209,4 +209,43 @@ TEST(AskToReplace, AWriteIntoAFileReadInPartSaysWhatStays) {
     }
 }
 
+// A save merged at the field asks only about the fields changed on both sides, one line each
+// naming the record, the field and both values; Yes confirms exactly those, No writes nothing.
+TEST(AskToReplace, AFieldChangedOnBothSidesIsNamedWithBothValues) {
+    using platform::FileChange;
+    FileChange units{FileChange::Kind::Field,
+                     "/setup/CHANNEL.DSC",
+                     "descriptor 4 (Brake Press)",
+                     768,
+                     true,
+                     Bytes{'p', 's', 'i'},
+                     false,
+                     0,
+                     0,
+                     "it changed since it was read"};
+    units.field = "units";
+    units.nowText = "psi";
+    units.windowText = "bar";
+    const platform::Error refused = platform::changedError("/setup/CHANNEL.DSC", {units});
+    for (const auto answer : {platform::ui::Answer::Yes, platform::ui::Answer::No}) {
+        platform::ui::ScopedMessageHandler boxes;
+        boxes.queueAnswer(answer);
+        const auto intent = platform::ui::askToReplace(refused, QStringLiteral("your settings"), "Save File");
+        ASSERT_EQ(intent.has_value(), answer == platform::ui::Answer::Yes);
+        if (intent) {
+            const FileChange* shown = intent->confirmed(FileChange::Kind::Field, "/setup/CHANNEL.DSC",
+                                                        "descriptor 4 (Brake Press)", 768, "units");
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->bytes, (Bytes{'p', 's', 'i'}));
+            EXPECT_EQ(intent->confirmedChanges().size(), 1u);
+        }
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].text.toStdString(),
+                  "In the file /setup/CHANNEL.DSC, another program changed what this window changed too:\n\n"
+                  "descriptor 4 (Brake Press), units: the file now holds psi, this window bar\n\n"
+                  "Write this window's value?");
+        EXPECT_EQ(boxes.requests()[0].buttons, platform::ui::Buttons::YesNo);
+    }
+}
+
 }  // namespace
