@@ -72,7 +72,8 @@ bool told(const JournalOfSave& journal) {
     std::uint64_t end = journal.oldSize;
     for (const auto& range : journal.ranges) {
         if (range.offset > journal.oldSize || range.newBytes.size() > kLargestJournal) return false;
-        const std::uint64_t held = std::min<std::uint64_t>(journal.oldSize - range.offset, range.newBytes.size());
+        const std::uint64_t held =
+            std::min<std::uint64_t>(journal.oldSize - range.offset, range.newBytes.size());
         if (range.oldBytes.size() != held) return false;
         end = std::max<std::uint64_t>(end, range.offset + range.newBytes.size());
     }

@@ -166,7 +166,9 @@ KilledSaveCase mapHeader() {
     return c;
 }
 
-std::vector<KilledSaveCase> everyInPlaceSave() { return {headerFields(), wholeHeader(), constantsBlock(), mapHeader()}; }
+std::vector<KilledSaveCase> everyInPlaceSave() {
+    return {headerFields(), wholeHeader(), constantsBlock(), mapHeader()};
+}
 
 // Runs the save of round n in a child process, which `watch` (on the child's thread) may kill at
 // a step of the save, or the parent after `pause` once the child has started; gives how the child
@@ -222,7 +224,8 @@ TEST(KilledSave, AKillAfterEachStepOfASaveLeavesTheOldSaveOrTheNew) {
         int held = 1;
         for (std::size_t k = 0; k < steps.size(); ++k) {
             const int n = held + 1;
-            SCOPED_TRACE("killed after step " + std::to_string(k + 1) + " of " + std::to_string(steps.size()));
+            SCOPED_TRACE("killed after step " + std::to_string(k + 1) + " of " +
+                         std::to_string(steps.size()));
             std::size_t seen = 0;
             const int status = saveInChild(c, path, n, std::nullopt, [&](SaveStep) {
                 if (++seen == k + 1) ::raise(SIGKILL);
