@@ -370,26 +370,39 @@ TEST_F(WriteJournalTest, AJournalInUseIsNotPlayedBack) {
             ASSERT_EQ(::write(finish[1], &byte, 1), 1);
         }
         reader.join();
-        if (c.writerEnds) {
-            ASSERT_TRUE(read) << read.message();
-            EXPECT_EQ(read->size(), 69u);
-            EXPECT_EQ((*read)[8], 'N');
-        } else {
-            ASSERT_FALSE(read);
-            EXPECT_EQ(read.message(),
-                      "The file " + m_file + " cannot be read: its journal " + m_journal +
-                          " cannot be locked here (No locks available), so it cannot be told " +
-                          "from the journal of a save still running, and it stayed for 10 " + "seconds");
-            // Not played back: the bytes the writer left, its journal still there.
-            int fd = ::open(m_file.c_str(), O_RDONLY);
-            Bytes raw(80);
-            raw.resize(static_cast<std::size_t>(::pread(fd, raw.data(), raw.size(), 0)));
+        // What the file holds now, read past the journal, before the writer is let go.
+        Bytes raw(80);
+        {
+            const int fd = ::open(m_file.c_str(), O_RDONLY);
+            raw.resize(
+                static_cast<std::size_t>(std::max<ssize_t>(::pread(fd, raw.data(), raw.size(), 0), 0)));
             ::close(fd);
-            EXPECT_EQ(raw.size(), 69u);
-            EXPECT_EQ(raw[8], 'N');
-            EXPECT_TRUE(std::filesystem::exists(m_journal));
+        }
+        const bool journalLeft = std::filesystem::exists(m_journal);
+        if (!c.writerEnds) {
             byte = 'k';
-            ASSERT_EQ(::write(finish[1], &byte, 1), 1);
+            EXPECT_EQ(::write(finish[1], &byte, 1), 1);
+        }
+        if (c.writerEnds) {
+            EXPECT_TRUE(read) << read.message();
+            if (read) {
+                EXPECT_EQ(*read, raw);
+            }
+        } else {
+            EXPECT_FALSE(read);
+            if (!read) {
+                EXPECT_EQ(read.message(),
+                          "The file " + m_file + " cannot be read: its journal " + m_journal +
+                              " cannot be locked here (No locks available), so it cannot be " +
+                              "told from the journal of a save still running, and it stayed " +
+                              "for 10 seconds");
+            }
+            EXPECT_TRUE(journalLeft);
+        }
+        // Never played back: the bytes the writer left.
+        EXPECT_EQ(raw.size(), 69u);
+        if (raw.size() > 8) {
+            EXPECT_EQ(raw[8], 'N');
         }
         int status = 0;
         ASSERT_EQ(::waitpid(writer, &status, 0), writer);
