@@ -77,8 +77,9 @@ int waitForJournal(int fd, const std::string& journalPath) {
     for (;;) {
         const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
         const int err = lockJournal(fd, std::clamp(left, milliseconds(0), milliseconds(100)));
-        if (err == 0) return 0;
+        // A writer removes its journal before it lets go of it: one taken once gone is of no save.
         if (!stillNamed(fd, journalPath)) return ENOENT;
+        if (err == 0) return 0;
         if (steady_clock::now() >= deadline) return err;
         if (err != EWOULDBLOCK) std::this_thread::sleep_for(std::min(left, milliseconds(50)));
     }
