@@ -49,7 +49,9 @@ Result<UniqueFile> createTemporaryFor(const std::string& target);
 /// within the file or at its end (a gap before it is refused) and may reach past the end: the
 /// room is reserved before any byte changes, so a full disk fails with the file as it was. The
 /// bytes are flushed and read back; when any piece cannot be written or does not read back as
-/// written, every byte the pieces covered is put back and the file cut to its old length.
+/// written, every byte the pieces covered is put back and the file cut to its old length. The
+/// pieces that change the file are journaled first (write_journal.h); a write that changes nothing
+/// makes no journal and flushes nothing.
 Status writeInPlace(InPlaceFile& file, std::span<const FilePiece> pieces);
 
 }  // namespace platform::internal

@@ -410,29 +410,34 @@ Status writeInPlace(InPlaceFile& file, std::span<const FilePiece> pieces) {
     const int fd = file.m_fd.get();
     auto size = file.size();
     if (!size) return size.error();
-    std::uint64_t end = *size;
     for (const FilePiece& piece : pieces) {
         if (piece.offset > *size) {
             return Error{ErrorCode::BadFormat, path + " ends before offset " + std::to_string(piece.offset) +
                                                    ", where the bytes go"};
         }
-        end = std::max<std::uint64_t>(end, piece.offset + piece.bytes.size());
     }
-    // What each piece covers now, put back when any part of the write fails.
+    // What each piece covers now, put back when any part of the write fails. A piece the file
+    // holds already is left out: a write that changes nothing makes no journal and flushes nothing.
+    std::vector<FilePiece> changing;
     std::vector<Bytes> undo;
-    undo.reserve(pieces.size());
+    std::uint64_t end = *size;
     for (const FilePiece& piece : pieces) {
         auto old = file.read(piece.offset, static_cast<std::size_t>(std::min<std::uint64_t>(
                                                *size - piece.offset, piece.bytes.size())));
         if (!old) return old.error();
+        if (std::equal(old->begin(), old->end(), piece.bytes.begin(), piece.bytes.end())) continue;
+        changing.push_back(piece);
         undo.push_back(std::move(*old));
+        end = std::max<std::uint64_t>(end, piece.offset + piece.bytes.size());
     }
-    // The bytes replaced are safe on disk before the first of them changes: a kill or a power cut
-    // from here on leaves the journal, and the next program to open the file puts it back.
+    if (changing.empty()) return Status::success();
+    // The save is safe on disk before the first byte changes: a kill or a power cut from here on
+    // leaves the journal, and the next program to open the file puts it back.
     std::vector<WriteJournal::Range> ranges;
-    ranges.reserve(pieces.size());
-    for (std::size_t k = 0; k < pieces.size(); ++k) ranges.push_back({pieces[k].offset, undo[k]});
-    auto journal = WriteJournal::begin(path, fd, *size, ranges);
+    ranges.reserve(changing.size());
+    for (std::size_t k = 0; k < changing.size(); ++k)
+        ranges.push_back({changing[k].offset, undo[k], changing[k].bytes});
+    auto journal = WriteJournal::begin(path, fd, *size, end, ranges);
     if (!journal) return journal.error();
     const bool grows = end > *size;
     if (grows) {
@@ -445,13 +450,14 @@ Status writeInPlace(InPlaceFile& file, std::span<const FilePiece> pieces) {
     }
     Status status = Status::success();
     std::size_t reached = 0;  // the pieces whose bytes may have changed
-    for (; reached < pieces.size() && status; ++reached)
-        status = writeAll(fd, pieces[reached].bytes, pieces[reached].offset, path);
-    if (status && ::fsync(fd) != 0) status = ioError("Cannot flush", path, errno);
-    for (std::size_t k = 0; status && k < pieces.size(); ++k) {
-        Bytes back(pieces[k].bytes.size());
-        status = readFileInto(file.m_fd, path, pieces[k].offset, back);
-        if (status && !std::equal(back.begin(), back.end(), pieces[k].bytes.begin(), pieces[k].bytes.end()))
+    for (; reached < changing.size() && status; ++reached)
+        status = writePiece(fd, reached, changing[reached].bytes, changing[reached].offset, path);
+    if (status) status = flushSavedFile(fd, path);
+    for (std::size_t k = 0; status && k < changing.size(); ++k) {
+        Bytes back(changing[k].bytes.size());
+        status = readFileInto(file.m_fd, path, changing[k].offset, back);
+        if (status &&
+            !std::equal(back.begin(), back.end(), changing[k].bytes.begin(), changing[k].bytes.end()))
             status = Error{ErrorCode::Io, "Cannot write " + path + ": the bytes do not read back as written"};
     }
     if (status) {
@@ -462,7 +468,7 @@ Status writeInPlace(InPlaceFile& file, std::span<const FilePiece> pieces) {
     // does the journal go.
     bool undone = true;
     for (std::size_t k = reached; k-- > 0;)
-        undone = writeAll(fd, undo[k], pieces[k].offset, path).ok() && undone;
+        undone = writeAll(fd, undo[k], changing[k].offset, path).ok() && undone;
     if (grows) undone = ::ftruncate(fd, static_cast<off_t>(*size)) == 0 && undone;
     if (::fsync(fd) == 0 && undone) journal->end();
     return status;

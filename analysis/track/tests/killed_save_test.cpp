@@ -1,7 +1,7 @@
-// A save killed at any instant: the saves that write several fields of a file in place (an
-// outing's header fields, its constants block, a track map's header) run in a child process
-// that is killed at a random moment; the file, as the suite reads it next, holds the old save or
-// the new, never a mix.
+// A save killed at any instant: the saves that write a file in place (an outing's header fields,
+// its whole header as a conversion writes it, its constants block, a track map's header) run in a
+// child process that is killed after each step of the save in turn, and at random moments; the
+// file, as the suite reads it next, holds the old save or the new, never a mix.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@ namespace analysis::track {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using platform::internal::SaveStep;
 
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
@@ -56,32 +59,52 @@ Bytes outingFile() {
     return w.channel(0, 3, 2, testdata::samplesI16(std::vector<int>(4000, 9))).loggedTime(4000).bytes();
 }
 
-// Several header fields at once, far apart in the header: the driver, the second comment, the
+// The header fields of round n, far apart in the header: the driver, the second comment, the
 // zero offset of every analog channel and the last beacon time.
+void setRound(shared::CarConfig& header, int n) {
+    platform::storeText(header.DriverName, "Driver " + std::to_string(n));
+    platform::storeText(header.Comment2, "Comment " + std::to_string(n));
+    for (auto& analog : header.AnalogCalibrations) analog.ZeroOffset = static_cast<float>(n);
+    header.BeaconTimes.back() = n;
+}
+
+int headerRoundHeld(const std::string& path) {
+    const auto bytes = platform::readFileAt(path, 0, shared::CarConfig::kSize);
+    if (!bytes) return -2;
+    const auto header = *shared::CarConfig::fromBytes(*bytes);
+    const std::string driver = textOf(header.DriverName);
+    const int n = driver.starts_with("Driver ") ? std::stoi(driver.substr(7)) : 0;
+    bool whole = textOf(header.Comment2) == (n ? "Comment " + std::to_string(n) : std::string{}) &&
+                 header.BeaconTimes.back() == n;
+    for (const auto& analog : header.AnalogCalibrations) whole = whole && analog.ZeroOffset == n;
+    return whole ? n : -1;
+}
+
+// Several header fields at once, each its own record.
 KilledSaveCase headerFields() {
-    KilledSaveCase c{"several header fields", outingFile(), {}, {}};
+    KilledSaveCase c{"several header fields", outingFile(), {}, headerRoundHeld};
     c.save = [](const std::string& path, int n) {
         const auto bytes = platform::readFileAt(path, 0, shared::CarConfig::kSize);
         if (!bytes) return false;
         auto header = *shared::CarConfig::fromBytes(*bytes);
         const auto size = platform::readFile(path)->size();
         const auto mark = core::MarkOf(header, size);
-        platform::storeText(header.DriverName, "Driver " + std::to_string(n));
-        platform::storeText(header.Comment2, "Comment " + std::to_string(n));
-        for (auto& analog : header.AnalogCalibrations) analog.ZeroOffset = static_cast<float>(n);
-        header.BeaconTimes.back() = n;
+        setRound(header, n);
         return !core::WriteDataFileHeader(path, mark, *bytes, header);
     };
-    c.roundHeld = [](const std::string& path) {
+    return c;
+}
+
+// The whole header as one record, as the conversion of an older outing writes it.
+KilledSaveCase wholeHeader() {
+    KilledSaveCase c{"the whole header, as a conversion writes it", outingFile(), {}, headerRoundHeld};
+    c.save = [](const std::string& path, int n) {
         const auto bytes = platform::readFileAt(path, 0, shared::CarConfig::kSize);
-        if (!bytes) return -2;
-        const auto header = *shared::CarConfig::fromBytes(*bytes);
-        const std::string driver = textOf(header.DriverName);
-        const int n = driver.starts_with("Driver ") ? std::stoi(driver.substr(7)) : 0;
-        bool whole = textOf(header.Comment2) == (n ? "Comment " + std::to_string(n) : std::string{}) &&
-                     header.BeaconTimes.back() == n;
-        for (const auto& analog : header.AnalogCalibrations) whole = whole && analog.ZeroOffset == n;
-        return whole ? n : -1;
+        if (!bytes) return false;
+        const auto asRead = *shared::CarConfig::fromBytes(*bytes);
+        auto converted = asRead;
+        setRound(converted, n);
+        return !core::ConvertDataFileHeader(path, asRead, converted);
     };
     return c;
 }
@@ -143,6 +166,84 @@ KilledSaveCase mapHeader() {
     return c;
 }
 
+std::vector<KilledSaveCase> everyInPlaceSave() {
+    return {headerFields(), wholeHeader(), constantsBlock(), mapHeader()};
+}
+
+// Runs the save of round n in a child process, which `watch` (on the child's thread) may kill at
+// a step of the save, or the parent after `pause` once the child has started; gives how the child
+// ended.
+int saveInChild(const KilledSaveCase& c, const std::string& path, int n,
+                std::optional<std::chrono::microseconds> pause, std::function<void(SaveStep)> watch) {
+    // The child says when it starts its save, so that the kill falls within the save however long
+    // the start of a process takes on a busy machine.
+    int started[2];
+    if (::pipe(started) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        ::close(started[0]);
+        const char go = 1;
+        if (::write(started[1], &go, 1) != 1) ::_exit(2);
+        const platform::internal::WatchedSaves watched({[&](SaveStep step, std::size_t) { watch(step); }, 0});
+        ::_exit(c.save(path, n) ? 0 : 1);
+    }
+    ::close(started[1]);
+    char go = 0;
+    while (::read(started[0], &go, 1) < 0 && errno == EINTR) {}
+    ::close(started[0]);
+    if (pause) {
+        ::usleep(static_cast<useconds_t>(pause->count()));
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1;
+    return status;
+}
+
+// Each save killed after each of its steps in turn: the journal written, flushed, its folder
+// flushed, every piece, the file flushed, the journal removed. Until the journal is removed the
+// file is the old save as the next program reads it, and put back (said once) where any piece
+// may have changed; once it is removed, the new.
+TEST(KilledSave, AKillAfterEachStepOfASaveLeavesTheOldSaveOrTheNew) {
+    std::vector<std::string> said;
+    platform::setPutBackHandler([&said](const std::string& text) { said.push_back(text); });
+    for (const KilledSaveCase& c : everyInPlaceSave()) {
+        SCOPED_TRACE(c.name);
+        test_support::ScratchDir dir;
+        const std::string path = dir.file("KILLED.DAT");
+        ASSERT_TRUE(platform::writeFileAtomically(path, c.file));
+        std::vector<SaveStep> steps;
+        {
+            const platform::internal::WatchedSaves watched(
+                {[&](SaveStep step, std::size_t) { steps.push_back(step); }, 0});
+            ASSERT_TRUE(c.save(path, 1));
+        }
+        ASSERT_EQ(c.roundHeld(path), 1);
+        ASSERT_GE(steps.size(), 6u);
+        int held = 1;
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            const int n = held + 1;
+            SCOPED_TRACE("killed after step " + std::to_string(k + 1) + " of " +
+                         std::to_string(steps.size()));
+            std::size_t seen = 0;
+            const int status = saveInChild(c, path, n, std::nullopt, [&](SaveStep) {
+                if (++seen == k + 1) ::raise(SIGKILL);
+            });
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the save took fewer steps than the first";
+            said.clear();
+            const int now = c.roundHeld(path);
+            const bool removed = steps[k] == SaveStep::JournalRemoved;
+            EXPECT_EQ(now, removed ? n : held);
+            const bool changed = steps[k] == SaveStep::PieceWritten || steps[k] == SaveStep::FileFlushed;
+            EXPECT_EQ(said.size(), changed ? 1u : 0u);
+            EXPECT_FALSE(std::filesystem::exists(platform::journalPathOf(path)));
+            held = now;
+        }
+    }
+    platform::setPutBackHandler({});
+}
+
 // How long one save takes here, unkilled: the span the kills are spread over.
 std::chrono::microseconds saveTime(const KilledSaveCase& c, const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
@@ -154,7 +255,7 @@ TEST(KilledSave, EveryFileIsTheOldSaveOrTheNewNeverAMix) {
     constexpr int kRounds = 200;
     int putBack = 0;
     platform::setPutBackHandler([&putBack](const std::string&) { ++putBack; });
-    for (const KilledSaveCase& c : {headerFields(), constantsBlock(), mapHeader()}) {
+    for (const KilledSaveCase& c : everyInPlaceSave()) {
         SCOPED_TRACE(c.name);
         test_support::ScratchDir dir;
         const std::string path = dir.file("KILLED.DAT");
@@ -167,26 +268,8 @@ TEST(KilledSave, EveryFileIsTheOldSaveOrTheNewNeverAMix) {
         putBack = 0;
         for (int n = 2; n <= kRounds + 1; ++n) {
             const auto pause = std::chrono::microseconds(random() % span.count());
-            // The child says when it starts its save, so that the kill falls within the save
-            // however long the start of a process takes on a busy machine.
-            int started[2];
-            ASSERT_EQ(::pipe(started), 0);
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                ::close(started[0]);
-                const char go = 1;
-                if (::write(started[1], &go, 1) != 1) ::_exit(2);
-                ::_exit(c.save(path, n) ? 0 : 1);
-            }
-            ::close(started[1]);
-            char go = 0;
-            while (::read(started[0], &go, 1) < 0 && errno == EINTR) {}
-            ::close(started[0]);
-            ::usleep(static_cast<useconds_t>(pause.count()));
-            ::kill(child, SIGKILL);
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            const int status = saveInChild(c, path, n, pause, [](SaveStep) {});
+            ASSERT_NE(status, -1);
             const bool finished = WIFEXITED(status);
             if (finished) {
                 EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << n;

@@ -1,68 +1,149 @@
 // A journal an in-place write left behind beside its file, as the next program to open the file
-// puts it back. The first byte chooses the form: 0 takes the rest as the journal's bytes as they
-// stand; any other value takes the rest as a journal's body after its file's identity (the file's
-// old length, the range count, the ranges) and lays over it the magic, the length, the scratch
-// file's own device and inode, and both checks, so that a whole journal is played back.
-#include <sys/stat.h>
+// meets it. The first byte chooses the form:
+// 0: the rest is the journal's bytes as they stand.
+// 1: the rest tells a save into the scratch file and how far it got, and the journal of that save
+//    is made as its writer makes it: a count byte (8 ranges at most), then per range a uint16
+//    offset (taken within the file), a length byte, a byte of how many of its new bytes reached
+//    the file (past its length: all), and its new bytes.
+// 2: as 1, and the bytes left after the save are then laid over the file's start: another file
+//    at the name.
+// 3: the rest is a journal from its range count on (0x14), over which the magic, the layout, the
+//    journal's length and both checks are laid, so that the journal's own checks are what is met.
+// Whatever the journal and the file, the file is put back as the journal says or left exactly as
+// it stood.
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/core/byte_io.h"
 #include "platform/core/file_state.h"
+#include "platform/core/file_util.h"
+#include "platform/core/journal_layout.h"
 #include "platform/core/write_journal.h"
 #include "tools/fuzzing/scratch_folder.h"
 
 namespace {
 
-void putU64(std::vector<std::uint8_t>& out, std::uint64_t value) {
-    for (int k = 0; k < 8; ++k) out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
-}
+using Bytes = std::vector<std::uint8_t>;
 
-std::vector<std::uint8_t> original() {
-    std::vector<std::uint8_t> bytes(4096);
+Bytes original() {
+    Bytes bytes(4096);
     for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 7);
     return bytes;
+}
+
+// The journal of a save told by `in`, and the file as the save left it.
+void madeBySave(platform::ByteReader& in, const Bytes& before, Bytes& journal, Bytes& file) {
+    struct Range {
+        std::uint64_t offset;
+        Bytes newBytes;
+        std::size_t written;
+    };
+    std::vector<Range> told;
+    const std::size_t count = std::min<std::size_t>(in.u8(), 8);
+    for (std::size_t k = 0; k < count && in.remaining() >= 4; ++k) {
+        Range range;
+        range.offset = in.u16() % (before.size() + 1);
+        const std::size_t length = in.u8();
+        range.written = in.u8();
+        range.newBytes.resize(std::min(length, in.remaining()));
+        in.bytes(range.newBytes);
+        told.push_back(std::move(range));
+    }
+    std::uint64_t newSize = before.size();
+    std::vector<platform::internal::JournalRangeView> ranges;
+    for (const Range& range : told) {
+        newSize = std::max<std::uint64_t>(newSize, range.offset + range.newBytes.size());
+        const auto offset = static_cast<std::size_t>(range.offset);
+        ranges.push_back(
+            {range.offset,
+             std::span(before).subspan(offset, std::min(range.newBytes.size(), before.size() - offset)),
+             range.newBytes});
+    }
+    journal = platform::internal::journalBytes(0, 0, before.size(), newSize, ranges);
+    file = before;
+    // The room is reserved before the first piece; the pieces go in turn, the last one reached
+    // in part.
+    if (std::any_of(told.begin(), told.end(), [](const Range& r) { return r.written > 0; }))
+        file.resize(static_cast<std::size_t>(newSize), 0);
+    for (const Range& range : told) {
+        const std::size_t reached = std::min(range.written, range.newBytes.size());
+        std::copy_n(range.newBytes.begin(), reached,
+                    file.begin() + static_cast<std::ptrdiff_t>(range.offset));
+        if (reached < range.newBytes.size()) break;
+    }
+}
+
+// The journal of form 3: its body from the range count on, with its head made whole.
+Bytes laidOver(std::span<const std::uint8_t> body) {
+    const char magic[] = "QUORVANE-JOURNAL";
+    Bytes journal(magic, magic + 16);
+    platform::ByteWriter out(journal, 16);
+    out.u32(2);
+    const auto head = body.first(std::min<std::size_t>(body.size(), 4 + 32));
+    Bytes fields(head.begin(), head.end());
+    fields.resize(36, 0);
+    out.bytes(std::span(fields).first(4));
+    out.u64(0x48 + 8 + (body.size() - head.size()) + 8);
+    out.bytes(std::span(fields).subspan(4));
+    out.u64(platform::contentHashOf(journal));
+    out.bytes(body.subspan(head.size()));
+    out.u64(platform::contentHashOf(journal));
+    return journal;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const std::vector<std::uint8_t> kOriginal = original();
-    const std::string file = fuzzing::writeScratchFile("RUN.DAT", kOriginal).string();
-    const std::string journalName = std::filesystem::path(platform::journalPathOf(file)).filename().string();
-    const auto body = std::span(data + 1, size - 1);
-    std::vector<std::uint8_t> journal;
+    static const Bytes kOriginal = original();
+    const auto rest = std::span(data + 1, size - 1);
+    Bytes journal;
+    Bytes file = kOriginal;
     if (data[0] == 0) {
-        journal.assign(body.begin(), body.end());
+        journal.assign(rest.begin(), rest.end());
+    } else if (data[0] == 3) {
+        journal = laidOver(rest);
     } else {
-        struct stat info {};
-        if (::stat(file.c_str(), &info) != 0) __builtin_trap();
-        const char magic[] = "QUORVANE-JOURNAL";
-        journal.assign(magic, magic + 16);
-        const std::size_t head = std::min<std::size_t>(body.size(), 12);
-        putU64(journal, 16 + 8 + 8 + 8 + 12 + 8 + (body.size() - head) + 8);
-        putU64(journal, static_cast<std::uint64_t>(info.st_dev));
-        putU64(journal, static_cast<std::uint64_t>(info.st_ino));
-        journal.insert(journal.end(), body.begin(), body.begin() + static_cast<std::ptrdiff_t>(head));
-        journal.resize(16 + 8 + 8 + 8 + 12, 0);
-        putU64(journal, platform::contentHashOf(journal));
-        journal.insert(journal.end(), body.begin() + static_cast<std::ptrdiff_t>(head), body.end());
-        putU64(journal, platform::contentHashOf(journal));
+        platform::ByteReader in(rest);
+        madeBySave(in, kOriginal, journal, file);
+        if (data[0] == 2) {
+            const std::size_t laid = std::min(in.remaining(), file.size());
+            in.bytes(std::span(file).first(laid));
+        }
     }
+    const std::string path = fuzzing::writeScratchFile("RUN.DAT", file).string();
+    const std::string journalName = std::filesystem::path(platform::journalPathOf(path)).filename().string();
     const std::string journalPath = fuzzing::writeScratchFile(journalName.c_str(), journal).string();
-    const auto back = platform::putBackLeftWrite(file);
-    if (back) {
-        // Played back, or of a write that never began: either way the journal is gone.
-        if (std::filesystem::exists(journalPath)) __builtin_trap();
-    } else {
+    std::filesystem::remove(journalPath + "-set-aside");
+    const auto back = platform::putBackLeftWrite(path);
+    Bytes expected = file;
+    if (!back) {
         // Refused, naming the file; the journal stays for the user to see.
-        if (back.error().message.find(file) == std::string::npos) __builtin_trap();
+        if (back.error().message.find(path) == std::string::npos) __builtin_trap();
+        if (!std::filesystem::exists(journalPath)) __builtin_trap();
         std::filesystem::remove(journalPath);
+    } else {
+        // Played back, set aside, or of a save that never reached the file: the journal is gone
+        // from its name. Played back, the file holds the old bytes of every range, and nothing
+        // else of it changed but its length, cut to the old.
+        if (std::filesystem::exists(journalPath)) __builtin_trap();
+        if (back->has_value() && (*back)->find(" was put back ") != std::string::npos) {
+            const auto parsed = platform::internal::parseJournal(journal);
+            if (parsed.kind != platform::internal::ParsedJournal::Kind::Whole) __builtin_trap();
+            for (const auto& range : parsed.journal.ranges) {
+                if (range.offset + range.oldBytes.size() > expected.size()) __builtin_trap();
+                std::copy(range.oldBytes.begin(), range.oldBytes.end(),
+                          expected.begin() + static_cast<std::ptrdiff_t>(range.offset));
+            }
+            expected.resize(static_cast<std::size_t>(parsed.journal.oldSize));
+        }
     }
+    const auto now = platform::readFile(path);
+    if (!now || *now != expected) __builtin_trap();
     return 0;
 }
