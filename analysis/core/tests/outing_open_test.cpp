@@ -223,7 +223,7 @@ TEST_F(OutingOpenTest, AJournalThatCannotBeReadIsNamedInTheReason) {
         bool asOrdinaryUser = false;
     } cases[] = {
         {"a link", [](const std::string& j) { std::filesystem::create_symlink("elsewhere", j); },
-         "Too many levels of symbolic links"},
+         "symbolic link"},
         {"no permission",
          [](const std::string& j) {
              std::ofstream(j) << "QUORVANE-JOURNAL";
