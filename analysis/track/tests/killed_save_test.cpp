@@ -266,7 +266,9 @@ TEST(KilledSave, EveryFileIsTheOldSaveOrTheNewNeverAMix) {
         std::mt19937 random(20261215);
         int held = 1;
         putBack = 0;
-        for (int n = 2; n <= kRounds + 1; ++n) {
+        // On a busy machine the kills may all miss the moments the file changes: the rounds go on
+        // until one has fallen there, ten times as many at most.
+        for (int n = 2; n <= kRounds + 1 || (putBack == 0 && n <= 10 * kRounds); ++n) {
             const auto pause = std::chrono::microseconds(random() % span.count());
             const int status = saveInChild(c, path, n, pause, [](SaveStep) {});
             ASSERT_NE(status, -1);
