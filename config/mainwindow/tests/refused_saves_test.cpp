@@ -47,6 +47,16 @@
 
 namespace {
 
+// Digital Inputs with the first input named "Engine Speed" and given 5 teeth, then OK.
+int renameTheFirstDigitalInput(QDialog& dialog) {
+    auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
+    digital->nameBox(0)->setText("Engine Speed");
+    digital->teethBox(0)->setText("5");
+    digital->cmdOK_Click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    return 0;
+}
+
 using platform::ui::Answer;
 
 // A writer of the car file and one more file, and the ways it can be kept from writing both.
@@ -375,14 +385,7 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
     main = std::make_unique<config::frmMDIForm>(std::move(*opened));
     ASSERT_TRUE(main->start());
     mark();
-    main->runDialog = [](QDialog& dialog) {
-        auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
-        digital->nameBox(0)->setText("Engine Speed");
-        digital->teethBox(0)->setText("5");
-        digital->cmdOK_Click();
-        EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        return 0;
-    };
+    main->runDialog = renameTheFirstDigitalInput;
     action("mnuDigital")->trigger();
     EXPECT_TRUE(fresh().empty()) << texts();
     EXPECT_EQ(carOnDisk().DigitalChannels[0].Teeth, 5);
@@ -416,14 +419,7 @@ TEST_F(RefusedSaves, DigitalInputsEndedBetweenItsTwoFilesIsPutBackWhole) {
             left.push_back(bytes ? std::optional(*bytes) : std::nullopt);
         }
     });
-    main->runDialog = [](QDialog& dialog) {
-        auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
-        digital->nameBox(0)->setText("Engine Speed");
-        digital->teethBox(0)->setText("5");
-        digital->cmdOK_Click();
-        EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        return 0;
-    };
+    main->runDialog = renameTheFirstDigitalInput;
     action("mnuDigital")->trigger();
     platform::internal::setPairedSaveStepHook({});
     ASSERT_EQ(left.size(), files.size()) << "the save wrote the descriptor file first";

@@ -15,8 +15,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::vector<std::uint8_t> kFile{'A', ' ', 'r', 'o', 'u', 'n', 'd', ' ', '1'};
     const std::string path = fuzzing::writeScratchFile("FIRST.DAT", kFile).string();
-    const std::string journalName = std::filesystem::path(platform::pairedJournalPathOf(path)).filename().string();
-    const std::string journalPath = fuzzing::writeScratchFile(journalName.c_str(), std::span(data, size)).string();
+    const std::string journalName =
+        std::filesystem::path(platform::pairedJournalPathOf(path)).filename().string();
+    const std::string journalPath =
+        fuzzing::writeScratchFile(journalName.c_str(), std::span(data, size)).string();
     const auto back = platform::putBackPairedSave(path);
     if (!back && back.error().message.find(path) == std::string::npos) __builtin_trap();
     // A journal refused stays for the user to see; once it is gone the file reads as it stood, for a
