@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/cp1252.h"
+#include "platform/core/field_merge.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
@@ -64,6 +65,66 @@ platform::Status WriteTmsRegistration(const TmsRegistration& registration, platf
     auto written = platform::replaceFile(state, bytes, intent, shape);
     if (!written) return platform::prefixed(written.error(), "Error : ");
     state = std::move(*written);
+    return {};
+}
+
+namespace {
+
+// The fields of a car's block a write merges: each sensor's id, wheel, offset and spare bytes,
+// shown as the registration window shows them.
+std::shared_ptr<const platform::RecordLayout> sensorBlockLayout() {
+    static const auto layout = [] {
+        platform::RecordLayout block;
+        block.size = 8 * kTyreSensorsPerCar;
+        for (std::size_t k = 0; k < kTyreSensorsPerCar; ++k) {
+            const std::string sensor = "sensor " + platform::Format(static_cast<int>(k), "000") + "'s ";
+            const std::size_t at = 8 * k;
+            block.fields.push_back({sensor + "id", at, 4, [](std::span<const std::uint8_t> b) {
+                                        TyreSensorEntry e;
+                                        std::copy(b.begin(), b.end(), e.SensorId.begin());
+                                        return FormatSensorId(e);
+                                    }});
+            block.fields.push_back({sensor + "wheel", at + 4, 1, [](std::span<const std::uint8_t> b) {
+                                        const std::string name = GetSensorLocationName(b[0]);
+                                        return name.empty() ? std::to_string(b[0]) : name;
+                                    }});
+            block.fields.push_back({sensor + "offset", at + 5, 1, [](std::span<const std::uint8_t> b) {
+                                        return std::to_string(SensorOffsetValue(b[0]));
+                                    }});
+            block.fields.push_back({sensor + "spare bytes", at + 6, 2, {}});
+        }
+        return std::make_shared<const platform::RecordLayout>(block.covered());
+    }();
+    return layout;
+}
+
+std::vector<std::uint8_t> blockBytes(const TmsRegistrationBlock& block) {
+    std::vector<std::uint8_t> bytes;
+    writeRecord(bytes, 0, block);
+    return bytes;
+}
+
+}  // namespace
+
+platform::Status WriteTmsRegistration(const TmsRegistration& asRead, const TmsRegistration& registration,
+                                      platform::FileState& state, platform::WriteIntent intent) {
+    if (!state.isLoaded() || !state.version) return WriteTmsRegistration(registration, state, intent);
+    std::vector<platform::RecordWrite> records;
+    for (std::size_t car = 0; car < kTmsCars; ++car) {
+        if (asRead.Blocks[car] == registration.Blocks[car]) continue;
+        records.push_back({"car " + std::to_string(car + 1) + "'s sensors",
+                           TmsHeader::kSize + 8 * kTyreSensorsPerCar * car, blockBytes(asRead.Blocks[car]),
+                           blockBytes(registration.Blocks[car]), sensorBlockLayout()});
+    }
+    if (records.empty()) return {};
+    const platform::ShapeCheck shape{kTmsFileSize, [](std::span<const std::uint8_t> head, std::uint64_t) {
+                                         return whyNoTmsRegistration(head);
+                                     }};
+    if (auto written =
+            platform::writeRecords(state.path, records, platform::RecordWriteMode::Replace, intent, shape);
+        !written)
+        return platform::prefixed(written.error(), "Error : ");
+    state = platform::fileStateNow(state.path);
     return {};
 }
 

@@ -83,6 +83,17 @@ platform::FileState ReadTmsRegistration(std::string_view setupDirectory, TmsRegi
 platform::Status WriteTmsRegistration(const TmsRegistration& registration, platform::FileState& state,
                                       platform::WriteIntent intent = platform::WriteIntent::Own);
 
+/// Writes the sensors a window changed over the file as it stands: `asRead` the blocks the window
+/// opened on, `registration` its blocks now. Over a file read as one (`state` Loaded), each car's
+/// block the window changed is merged at the field (a sensor's id, wheel, offset): a field the
+/// window did not change keeps what the file holds now, whoever changed it; one changed there and
+/// here to another value fails the write with ErrorCode::Changed naming the car, the sensor's field
+/// and both values, and nothing is written (an intent confirming it writes exactly that). Any other
+/// file is written whole as above. Afterwards `state` is the file as it stands.
+platform::Status WriteTmsRegistration(const TmsRegistration& asRead, const TmsRegistration& registration,
+                                      platform::FileState& state,
+                                      platform::WriteIntent intent = platform::WriteIntent::Own);
+
 /// The sensor id as four groups of three digits joined by "-", byte +3 first.
 std::string FormatSensorId(const TyreSensorEntry& entry);
 /// "L Front", "R Front", "L Rear", "R Rear" for 0..3; empty for any other value.

@@ -192,10 +192,12 @@ HeaderProblem WriteDataFileHeader(const std::string& path, const DataFileMark& m
         auto opened = OpenOutingDataFile(path, mark, InPlaceFile::Access::Read);
         if (!opened.File) return opened.Problem;
     }
-    const auto fields = ChangedHeaderFields(asRead, header.toBytes());
-    if (fields.empty()) return {};
-    auto written = platform::writeRecords(path, fields, platform::RecordWriteMode::InPlace, intent,
-                                          OutingDataFileShape(path, mark));
+    // One record merged at the field: only the fields changed since `asRead` are written.
+    const platform::RecordWrite record{
+        "the header", 0, {asRead.begin(), asRead.end()}, header.toBytes(), HeaderFieldLayout()};
+    if (record.asRead == record.replacement) return {};
+    auto written = platform::writeRecords(path, std::span(&record, 1), platform::RecordWriteMode::InPlace,
+                                          intent, OutingDataFileShape(path, mark));
     return writeProblem(written);
 }
 

@@ -130,19 +130,21 @@ const std::vector<HeaderField>& HeaderFields() {
     return fields;
 }
 
-std::vector<platform::RecordWrite> ChangedHeaderFields(std::span<const std::uint8_t> asRead,
-                                                       std::span<const std::uint8_t> now) {
-    std::vector<platform::RecordWrite> writes;
-    for (const HeaderField& field : HeaderFields()) {
-        const std::size_t end = field.Offset + field.Size;
-        if (end > asRead.size() || end > now.size()) break;
-        const auto before = asRead.subspan(field.Offset, field.Size);
-        const auto after = now.subspan(field.Offset, field.Size);
-        if (std::equal(before.begin(), before.end(), after.begin())) continue;
-        writes.push_back(
-            {field.Name, field.Offset, {before.begin(), before.end()}, {after.begin(), after.end()}});
-    }
-    return writes;
+std::shared_ptr<const platform::RecordLayout> HeaderFieldLayout() {
+    static const auto layout = [] {
+        platform::RecordLayout header;
+        header.size = shared::CarConfig::kSize;
+        for (const HeaderField& field : HeaderFields()) {
+            platform::FieldSpec spec{field.Name, field.Offset, field.Size, {}};
+            if (field.Size == 2)
+                spec.show = [](std::span<const std::uint8_t> b) {
+                    return std::to_string(static_cast<std::int16_t>(b[0] | b[1] << 8));
+                };
+            header.fields.push_back(std::move(spec));
+        }
+        return std::make_shared<const platform::RecordLayout>(header.covered());
+    }();
+    return layout;
 }
 
 }  // namespace analysis::core

@@ -1,17 +1,17 @@
 #pragma once
-// The data file header as a set of fields, each versioned on its own: a window that changes
-// the driver writes the driver's 16 bytes, and only where the file still holds the driver it
-// read, so another program's change to any other field stays. Every byte of the header lies in
+// The data file header as a set of fields, each merged on its own: a window that changes the
+// driver writes the driver's 16 bytes, and asks only where the file holds another driver than
+// the one it read, so another program's change to any other field stays. Every byte of the header lies in
 // exactly one field; arrays of records (calibrations, tag ids, logging table entries, alarms)
 // are one field per entry.
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/core/versioned_write.h"
+#include "platform/core/field_merge.h"
 
 namespace analysis::core {
 
@@ -24,9 +24,8 @@ struct HeaderField {
 /// The fields of the 16,384-byte header in stored order.
 const std::vector<HeaderField>& HeaderFields();
 
-/// One record write per field whose bytes in `now` differ from `asRead` (both whole headers),
-/// carrying the field's bytes as read and as they are now.
-std::vector<platform::RecordWrite> ChangedHeaderFields(std::span<const std::uint8_t> asRead,
-                                                       std::span<const std::uint8_t> now);
+/// The header as one record of these fields, which a write merges at the field: a box shows a
+/// text field as its text and a two-byte field as its number.
+std::shared_ptr<const platform::RecordLayout> HeaderFieldLayout();
 
 }  // namespace analysis::core

@@ -6,8 +6,10 @@
 
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/field_merge.h"
 #include "analysis/core/data_file_header.h"
 #include "platform/core/file_util.h"
+#include "platform/core/number_rules.h"
 
 namespace analysis::core {
 namespace {
@@ -83,6 +85,34 @@ std::vector<std::uint8_t> EncodeOutingConstantsBlock(const std::vector<OutingCon
     return out;
 }
 
+namespace {
+
+// The block's fields for `entries` entries, which a write merges one by one: its title, count and
+// zeros, then each entry's name and value, shown as the constants editor shows them.
+std::shared_ptr<const platform::RecordLayout> blockLayout(std::size_t entries) {
+    auto layout = std::make_shared<platform::RecordLayout>();
+    layout->size = kConstantsHeaderSize + kConstantEntrySize * entries;
+    layout->fields = {{"the title", 0, 32, {}}, {"the count", 32, 2, [](std::span<const std::uint8_t> b) {
+                                                     return std::to_string(platform::ByteReader(b).i16());
+                                                 }}};
+    for (std::size_t k = 0; k < entries; ++k) {
+        const std::size_t at = kConstantsHeaderSize + kConstantEntrySize * k;
+        const std::string entry = "constant " + std::to_string(k + 1);
+        layout->fields.push_back({entry + "'s name", at, 32, {}});
+        layout->fields.push_back({entry + "'s value", at + 32, 4, [](std::span<const std::uint8_t> b) {
+                                      return b.size() < 4 ? platform::showBytes(b)
+                                                          : platform::cstr(platform::ByteReader(b).f32());
+                                  }});
+    }
+    return std::make_shared<const platform::RecordLayout>(layout->covered());
+}
+
+std::size_t entriesIn(std::size_t blockBytes) {
+    return blockBytes <= kConstantsHeaderSize ? 0 : (blockBytes - kConstantsHeaderSize) / kConstantEntrySize;
+}
+
+}  // namespace
+
 platform::Status WriteOutingConstantsBlock(const std::string& fileName, const DataFileMark& mark,
                                            std::int32_t position, std::span<const std::uint8_t> asRead,
                                            const std::vector<OutingConstantEntry>& entries,
@@ -101,10 +131,13 @@ platform::Status WriteOutingConstantsBlock(const std::string& fileName, const Da
             return "it ends before its samples do: no room for its constants";
         return std::nullopt;
     };
-    const platform::RecordWrite block{"the outing constants block",
-                                      static_cast<std::uint64_t>(position) - 1,
-                                      {asRead.begin(), asRead.end()},
-                                      EncodeOutingConstantsBlock(entries)};
+    // Merged at the field over the block as the file holds it: an entry the window did not
+    // change keeps what the file holds now. A block the file did not hold is written whole.
+    platform::RecordWrite block{"the outing constants block",
+                                static_cast<std::uint64_t>(position) - 1,
+                                {asRead.begin(), asRead.end()},
+                                EncodeOutingConstantsBlock(entries)};
+    if (!asRead.empty()) block.layout = blockLayout(std::max(entriesIn(asRead.size()), entries.size()));
     return platform::writeRecords(fileName, std::span(&block, 1), platform::RecordWriteMode::InPlace, intent,
                                   shape);
 }

@@ -242,16 +242,17 @@ platform::Status ConstantEditor::SaveGlobal(core::AnalysisSession& session, Math
                                                     intent);
         !st)
         return st;
+    // The list was merged into the file as it stood: the window, the session and the math then
+    // hold the file as written, another program's constants included, and the next save goes
+    // over that.
+    if (auto again = shared::math::LoadGlobalConstants(session.SetupDirectory);
+        again.State.isLoaded() && !again.State.isPartial()) {
+        Global = std::move(again.Constants);
+        GlobalLayout = std::move(again.Layout);
+        GlobalState = std::move(again.State);
+    }
     session.GlobalConstants = Global;
     GlobalRead = Global;
-    // The lines as now written, for the next save.
-    std::string written;
-    for (const auto& line :
-         shared::math::ConstantFileLines(GlobalLayout, shared::math::kConstantHeading, Global))
-        written += line + "\r\n";
-    GlobalLayout = shared::math::ReadConstantFileText(written, shared::math::kMaxConstants,
-                                                      shared::math::kConstantHeadingMark)
-                       .Layout;
     math.ConstantsState = GlobalState;
     math.ConstantsLayout = GlobalLayout;
     return platform::Status::success();

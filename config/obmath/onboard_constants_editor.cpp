@@ -16,12 +16,6 @@ std::string cutName(std::string_view name) {
     return platform::toUtf8(cp);
 }
 
-std::string linesText(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += line + "\r\n";
-    return text;
-}
-
 }  // namespace
 
 std::optional<std::size_t> OnboardConstantsEditor::currentInShown() {
@@ -120,16 +114,18 @@ std::optional<EditorMessage> OnboardConstantsEditor::copyToOnboard() {
 platform::Status OnboardConstantsEditor::save(std::string_view mathDirectory, std::string_view setupDirectory,
                                               int car, platform::WriteIntent onboardIntent,
                                               platform::WriteIntent globalIntent) {
+    // A list written was merged into the file as it stood: the window then holds the file as
+    // written, another program's constants included, and that is what the next save goes over.
     if (onboardChanged()) {
         if (auto st =
                 WriteCarConstants(mathDirectory, car, onboard, onboardLayout, onboardState, onboardIntent);
             !st)
             return st;
-        onboardLayout =
-            shared::math::ReadConstantFileText(
-                linesText(shared::math::ConstantFileLines(onboardLayout, {}, constantRecords(onboard))),
-                kCarConstants)
-                .Layout;
+        if (auto again = ReadCarConstants(mathDirectory, car); again.status && again.state.isLoaded()) {
+            onboard = std::move(again.constants);
+            onboardLayout = std::move(again.layout);
+            onboardState = std::move(again.state);
+        }
         onboardRead = onboard;
         saved = true;
     }
@@ -144,10 +140,12 @@ platform::Status OnboardConstantsEditor::save(std::string_view mathDirectory, st
             return platform::Status::fail(st.code(),
                                           "Unable to write file " + globalPath + "\n" + st.message());
         }
-        globalLayout = shared::math::ReadConstantFileText(
-                           linesText(shared::math::ConstantFileLines(globalLayout, {}, records)),
-                           shared::math::kMaxConstants, shared::math::kConstantHeadingMark)
-                           .Layout;
+        if (auto again = ReadGlobalConstants(setupDirectory);
+            again.state.isLoaded() && !again.state.isPartial()) {
+            global = std::move(again.constants);
+            globalLayout = std::move(again.layout);
+            globalState = std::move(again.state);
+        }
         globalRead = global;
     }
     changes = false;

@@ -157,8 +157,9 @@ std::vector<OnboardConstant> onboardConstants(const std::vector<shared::math::Co
 CarConstantsRead ReadCarConstants(std::string_view mathDirectory, int car) {
     CarConstantsRead read;
     const std::string path = carConstantsPath(mathDirectory, car);
-    const DefinitionFile file = readDefinitionFile(
-        path, "Onboard Constant", "Invalid Constant definitions file", "Error loading constant definitions");
+    const DefinitionFile file =
+        readDefinitionFile(path, kCarConstantFile.HeadingMark, "Invalid Constant definitions file",
+                           "Error loading constant definitions");
     read.status = file.status;
     read.state = file.state;
     if (!read.state.isLoaded()) return read;
@@ -226,10 +227,20 @@ platform::Status WriteCarConstants(std::string_view mathDirectory, int car,
                                    const std::vector<OnboardConstant>& constants,
                                    const shared::math::ConstantFileLayout& layout, platform::FileState& read,
                                    platform::WriteIntent intent) {
+    const std::string path = carConstantsPath(mathDirectory, car);
+    if (read.isLoaded() && !layout.Heading.empty()) {
+        // Read as a car constant file: merged by name into the file as it stands.
+        if (read.path.empty()) read.path = path;
+        auto st = shared::math::SaveConstantFile(read, kCarConstantFile, layout, constantRecords(constants),
+                                                 intent);
+        if (!st && st.code() != platform::ErrorCode::Changed && st.code() != platform::ErrorCode::Refused)
+            return platform::prefixed(st.error(), "Unable to write file " + path + "\n");
+        return st;
+    }
     return writeDefinitionFile(
-        mathDirectory, carConstantsPath(mathDirectory, car),
-        shared::math::ConstantFileLines(layout, "[Onboard Constant Definitions]", constantRecords(constants)),
-        read, intent);
+        mathDirectory, path,
+        shared::math::ConstantFileLines(layout, kCarConstantFile.Heading, constantRecords(constants)), read,
+        intent);
 }
 
 }  // namespace config

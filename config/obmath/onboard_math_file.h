@@ -49,6 +49,9 @@ struct OnboardMathRead {
 OnboardMathRead ReadMathFile(std::string_view mathDirectory);
 
 inline constexpr std::size_t kCarConstants = 64;
+/// The car constant file as a constant file: its heading and what its first line holds.
+inline constexpr shared::math::ConstantFileKind kCarConstantFile{
+    "[Onboard Constant Definitions]", "Onboard Constant", {}};
 
 struct OnboardConstant {
     std::string name;   // at most 32 characters
@@ -88,8 +91,10 @@ platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector
 /// As above, for a write whose state the caller does not keep.
 platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines,
                                const platform::FileState& read, platform::WriteIntent intent);
-/// Writes the car constant file "OBCONST" + car + ".DEF" of the math folder the same way:
-/// the heading, then "name = value" lines, with the other lines of `layout` kept.
+/// Writes the car constant file "OBCONST" + car + ".DEF" of the math folder. Over a file read as
+/// one (`layout` the layout read, the list the window opened on) the constants the window changed
+/// are merged by name into the file as it stands (shared::math::SaveConstantFile); any other is
+/// written the same way as above: the heading, then "name = value" lines.
 platform::Status WriteCarConstants(std::string_view mathDirectory, int car,
                                    const std::vector<OnboardConstant>& constants,
                                    const shared::math::ConstantFileLayout& layout, platform::FileState& read,

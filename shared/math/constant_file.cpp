@@ -1,5 +1,9 @@
 #include "shared/math/constant_file.h"
 
+#include <limits>
+
+#include "platform/core/field_merge.h"
+
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/input_items.h"
@@ -121,6 +125,75 @@ std::vector<std::string> ConstantFileLines(const ConstantFileLayout& layout, std
     for (std::size_t j = 0; j < read; ++j) notesOf(j);
     lines.insert(lines.end(), layout.Tail.begin(), layout.Tail.end());
     return lines;
+}
+
+namespace {
+
+constexpr const char* kValueField = "value";
+
+// Each constant a record keyed by its name; a namesake after the first by which one it is.
+std::vector<platform::Record> constantRecordsOf(const std::vector<ConstantRecord>& constants) {
+    std::vector<platform::Record> records;
+    records.reserve(constants.size());
+    for (const ConstantRecord& c : constants) {
+        const std::string name(platform::trimRight(c.Name));
+        std::size_t namesakes = 0;
+        for (const platform::Record& r : records) namesakes += r.name == name;
+        platform::Record record;
+        record.key = namesakes == 0 ? name : name + "#" + std::to_string(namesakes + 1);
+        record.name = name;
+        record.fields.push_back({kValueField, {c.Value.begin(), c.Value.end()}});
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::vector<ConstantRecord> constantsOf(std::span<const platform::Record> records) {
+    std::vector<ConstantRecord> constants;
+    for (const platform::Record& r : records) {
+        const platform::Field* value = r.field(kValueField);
+        constants.push_back({r.name, value ? std::string(value->bytes.begin(), value->bytes.end()) : ""});
+    }
+    return constants;
+}
+
+// The file's text, or why the file is no constant file of its kind.
+platform::Result<ConstantFileRead> constantFileNow(const std::string& path, const ConstantFileKind& kind,
+                                                   std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return ConstantFileRead{};
+    DefinitionText text = DefinitionTextOf(path, bytes, kind.HeadingMark);
+    if (text.State.isUnusable())
+        return platform::Error{platform::ErrorCode::Refused,
+                               "The file " + path + " was not written over: " + text.State.reason + "."};
+    // Every constant the file holds: none is dropped for the list's limit.
+    return ReadConstantFileText(text.Text, std::numeric_limits<std::size_t>::max(), kind.SkipMark);
+}
+
+}  // namespace
+
+platform::Status MergeConstantFile(const std::string& path, const ConstantFileKind& kind,
+                                   const std::vector<ConstantRecord>& asRead,
+                                   const std::vector<ConstantRecord>& constants,
+                                   const platform::WriteIntent& intent) {
+    platform::RecordFamily family;
+    family.parse =
+        [&](std::span<const std::uint8_t> bytes) -> platform::Result<std::vector<platform::Record>> {
+        auto now = constantFileNow(path, kind, bytes);
+        if (!now) return now.error();
+        return constantRecordsOf(now->Constants);
+    };
+    family.compose =
+        [&](std::span<const std::uint8_t> bytes,
+            std::span<const platform::Record> merged) -> platform::Result<std::vector<std::uint8_t>> {
+        auto now = constantFileNow(path, kind, bytes);
+        if (!now) return now.error();
+        return DefinitionBytes(ConstantFileLines(now->Layout, kind.Heading, constantsOf(merged)));
+    };
+    family.show = [](const platform::Record&, const platform::Field& field) {
+        return std::string(field.bytes.begin(), field.bytes.end());
+    };
+    return platform::writeMerged(path, constantRecordsOf(asRead), constantRecordsOf(constants), family,
+                                 intent);
 }
 
 }  // namespace shared::math

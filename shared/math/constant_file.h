@@ -2,13 +2,16 @@
 // A constant file as its lines stand: the heading, one "name = value" line per constant, and
 // whatever else the user wrote between them (notes, blank lines). The programs keep only the
 // constants, but a save puts the other lines back beside the constants they stood before, and
-// writes a constant that was not changed as the line it was read from.
+// writes a constant that was not changed as the line it was read from. A save merges by name: a
+// constant the window did not change keeps whatever the file holds now.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/file_state.h"
+#include "platform/core/result.h"
 #include "shared/math/constant_record.h"
 
 namespace shared::math {
@@ -48,5 +51,26 @@ ConstantFileRead ReadConstantFileText(std::string_view text, std::size_t capacit
 /// behind the last constant come last.
 std::vector<std::string> ConstantFileLines(const ConstantFileLayout& layout, std::string_view heading,
                                            const std::vector<ConstantRecord>& constants);
+
+/// What a kind of constant file is written with and known by.
+struct ConstantFileKind {
+    std::string_view Heading;      // the heading line of a file made anew
+    std::string_view HeadingMark;  // what the first line of such a file holds
+    std::string_view SkipMark;     // items holding it are no constants (ReadConstantFileText)
+};
+
+/// Writes the constants a window changed over the constant file at `path` as it stands at the
+/// moment of writing, merged by name: `asRead` is the list the window opened on (the constants
+/// of the layout it read), `constants` its list now. A constant the window did not change keeps
+/// the file's value, whoever changed it; one it changed (added, removed) is written where the file
+/// still holds it as read; one changed on both sides to different values fails the save with
+/// ErrorCode::Changed, the error naming the constant and both values, and nothing is written (an
+/// intent confirming it, WriteIntent::confirming, writes the window's value of exactly that). The
+/// file's other lines, and the lines of constants left as they are, stay as they stand. A file
+/// there that is no such constant file is never written over (Refused, with the reason).
+platform::Status MergeConstantFile(const std::string& path, const ConstantFileKind& kind,
+                                   const std::vector<ConstantRecord>& asRead,
+                                   const std::vector<ConstantRecord>& constants,
+                                   const platform::WriteIntent& intent);
 
 }  // namespace shared::math

@@ -34,7 +34,8 @@ platform::Status SaveGlobalConstants(std::string_view setupDirectory,
                                      const ConstantFileLayout& layout, platform::FileState& read,
                                      platform::WriteIntent intent) {
     if (read.path.empty()) read.path = ConstantFilePath(setupDirectory);
-    return WriteDefinitionLines(read, ConstantFileLines(layout, kConstantHeading, constants), intent);
+    return SaveConstantFile(read, {kConstantHeading, kConstantHeadingMark, kConstantHeadingMark}, layout,
+                            constants, intent);
 }
 
 platform::Status SaveGlobalConstants(std::string_view setupDirectory,
@@ -42,6 +43,25 @@ platform::Status SaveGlobalConstants(std::string_view setupDirectory,
                                      const platform::FileState& read, platform::WriteIntent intent) {
     platform::FileState state = read;
     return SaveGlobalConstants(setupDirectory, constants, {}, state, intent);
+}
+
+platform::Status SaveConstantFile(platform::FileState& read, const ConstantFileKind& kind,
+                                  const ConstantFileLayout& layout,
+                                  const std::vector<ConstantRecord>& constants,
+                                  platform::WriteIntent intent) {
+    // A file read as a constant file is merged by name with the list the window opened on; any
+    // other (none there, or one the user confirmed replacing whole) is written whole.
+    if (!read.isLoaded() || layout.Heading.empty())
+        return WriteDefinitionLines(read, ConstantFileLines(layout, kind.Heading, constants), intent);
+    if (read.isPartial()) {
+        if (auto allowed = platform::mayWriteOver(read, intent); !allowed) return allowed;
+    }
+    std::vector<ConstantRecord> asRead;
+    asRead.reserve(layout.Entries.size());
+    for (const auto& entry : layout.Entries) asRead.push_back(entry.Read);
+    if (auto merged = MergeConstantFile(read.path, kind, asRead, constants, intent); !merged) return merged;
+    read = ReadDefinitionText(read.path, kind.HeadingMark).State;
+    return {};
 }
 
 bool IsLinkValue(std::string_view value) {

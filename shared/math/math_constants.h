@@ -45,9 +45,12 @@ struct ConstantsLoad {
 /// cannot be used (no heading line "[ZAQ Global Constants]", not text, ...) give any.
 ConstantsLoad LoadGlobalConstants(std::string_view setupDirectory);
 
-/// Writes the constant file through a temporary file with the lines of `layout` kept, unless
-/// `read` (what reading it found) forbids that write to `intent` (platform::mayWriteOver);
-/// once written, `read` is the version written.
+/// Writes the constant file. Over a file read as one (`layout` the layout read: the list the
+/// window opened on), the constants the window changed are merged by name into the file as it
+/// stands (MergeConstantFile), unless `read` was read only in part and `intent` does not waive
+/// that; any other file is written whole through a temporary file, unless `read` (what reading
+/// it found) forbids that write to `intent` (platform::mayWriteOver). Once written, `read` is the
+/// state of the file as written.
 platform::Status SaveGlobalConstants(std::string_view setupDirectory,
                                      const std::vector<ConstantRecord>& constants,
                                      const ConstantFileLayout& layout, platform::FileState& read,
@@ -56,6 +59,11 @@ platform::Status SaveGlobalConstants(std::string_view setupDirectory,
 platform::Status SaveGlobalConstants(std::string_view setupDirectory,
                                      const std::vector<ConstantRecord>& constants,
                                      const platform::FileState& read, platform::WriteIntent intent);
+
+/// SaveGlobalConstants of a constant file of any kind (the global or a car's), `read.path` naming it.
+platform::Status SaveConstantFile(platform::FileState& read, const ConstantFileKind& kind,
+                                  const ConstantFileLayout& layout,
+                                  const std::vector<ConstantRecord>& constants, platform::WriteIntent intent);
 
 std::string ConstantFilePath(std::string_view setupDirectory);
 

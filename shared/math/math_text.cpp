@@ -32,14 +32,20 @@ bool isTextByte(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\r' ||
 }  // namespace
 
 DefinitionText ReadDefinitionText(const std::string& path, std::string_view headingMark) {
-    DefinitionText read;
     auto bytes = platform::readFile(path);
     if (!bytes) {
+        DefinitionText read;
         read.State = platform::FileState::failedRead(path, bytes.error());
         if (read.State.isUnusable()) read.State.reason = reasonOf(bytes.error(), path);
         return read;
     }
-    std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return DefinitionTextOf(path, *bytes, headingMark);
+}
+
+DefinitionText DefinitionTextOf(const std::string& path, std::span<const std::uint8_t> bytes,
+                                std::string_view headingMark) {
+    DefinitionText read;
+    std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (raw.empty()) {
         read.State = platform::FileState::unusable(path, "it is empty");
         return read;
@@ -62,7 +68,7 @@ DefinitionText ReadDefinitionText(const std::string& path, std::string_view head
             path, "its first line does not hold \"" + std::string(headingMark) + "\"");
         return read;
     }
-    read.State = platform::FileState::read(path, *bytes);
+    read.State = platform::FileState::read(path, bytes);
     if (behindEnd > 0) {
         read.State.keptOnlyPart("the " + std::to_string(behindEnd) +
                                 " bytes behind the Ctrl-Z that ends its text");
@@ -91,6 +97,11 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> DefinitionBytes(const std::vector<std::string>& lines) {
+    const std::string text = textOf(lines);
+    return {text.begin(), text.end()};
+}
 
 platform::Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
     // A file the user picked in a save dialog, whose box asked before an existing one was chosen.

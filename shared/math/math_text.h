@@ -2,6 +2,8 @@
 // Small text rules of the math files and editors of both programs: the line-oriented 8-bit text files (CR LF)
 // that the definition, constant and export files are.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,9 @@ struct DefinitionText {
 /// A Ctrl-Z (0x1A) ends the text, as editors of old have put it there: bytes other than
 /// Ctrl-Z behind it are not read, and the state says so (read in part).
 DefinitionText ReadDefinitionText(const std::string& path, std::string_view headingMark = {});
+/// The same of the bytes read from the file at `path` (not empty: an empty file is unusable).
+DefinitionText DefinitionTextOf(const std::string& path, std::span<const std::uint8_t> bytes,
+                                std::string_view headingMark = {});
 /// The one message of a definition file that could not be used: `partText` (the message the
 /// reader has always given), then the file and why.
 std::string UnusableFileMessage(std::string_view partText, const platform::FileState& state);
@@ -35,6 +40,8 @@ std::string UnusableFileMessage(std::string_view partText, const platform::FileS
 /// user picked in a save dialog (which asked before an existing file was chosen). A file that
 /// already holds those bytes is left as it is.
 platform::Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
+/// The bytes WriteTextLines writes of the lines.
+std::vector<std::uint8_t> DefinitionBytes(const std::vector<std::string>& lines);
 /// Writes the lines as WriteTextLines over the file `state` was read from, through
 /// platform::replaceFile: only over the version read unless `intent` is Confirmed, and not at all
 /// when the file already holds those bytes; once written, `state` is the version written.

@@ -222,11 +222,12 @@ TEST_F(OutingWrites, AConstantsBlockWriteGoesOnlyOverTheBlockItRead) {
 }
 
 // What a box shows and what its answer covers, for the header's fields and for the constants
-// block. A window opens on the outing as it was read: a field another program changed before it
-// opened, the header read again since, stays under the user's change to another field. Two fields
-// of one write changed meanwhile are named in one box; a field (or the block, a single record)
-// changed again while the box is open is asked about again, nothing written until then. Neither
-// has a form read in part: a file that is not the outing's is refused.
+// block, both merged at the field. A field another program changed, before the window opened (the
+// header read again since, or not) or while it is open, stays under the user's change to another
+// field, without a box; one changed there to the window's value asks nothing. Two fields of one
+// write changed there to other values are named in one box; a field changed again while the box
+// is open is asked about again, nothing written until then. Neither has a form read in part: a
+// file that is not the outing's is refused.
 TEST_F(OutingWrites, EachAnswerCoversExactlyWhatItsBoxShowed) {
     using test_support::AnsweredBoxes;
     const auto position = static_cast<std::int32_t>(original.size() + 1);
@@ -252,6 +253,22 @@ TEST_F(OutingWrites, EachAnswerCoversExactlyWhatItsBoxShowed) {
          {},
          {},
          "Mine"},
+        {"header: the track changed since the window read the header",
+         false,
+         false,
+         false,
+         [&] { writeMeanwhile(path, kTrack, textField("Theirs")); },
+         {},
+         {},
+         "Mine"},
+        {"header: the driver changed there as here",
+         false,
+         false,
+         false,
+         [&] { writeMeanwhile(path, kDriver, textField("Mine")); },
+         {},
+         {},
+         "Mine"},
         {"header: two fields of the write changed meanwhile",
          false,
          false,
@@ -261,7 +278,7 @@ TEST_F(OutingWrites, EachAnswerCoversExactlyWhatItsBoxShowed) {
              writeMeanwhile(path, kTrack, textField("Their track"));
          },
          {},
-         {{"the driver", "the track"}},
+         {{"the header, the driver", "the header, the track"}},
          "Mine"},
         {"header: the field changed again while the box is open",
          false,
@@ -269,7 +286,7 @@ TEST_F(OutingWrites, EachAnswerCoversExactlyWhatItsBoxShowed) {
          false,
          [&] { writeMeanwhile(path, kDriver, textField("Theirs")); },
          [&] { writeMeanwhile(path, kDriver, textField("Again")); },
-         {{"the driver"}, {"the driver"}},
+         {{"the header, the driver"}, {"the header, the driver"}},
          "Mine"},
         {"constants: the block changed before the window opened, read again since",
          true,
@@ -285,7 +302,8 @@ TEST_F(OutingWrites, EachAnswerCoversExactlyWhatItsBoxShowed) {
          false,
          [&] { writeMeanwhile(path, original.size(), block(7.0f)); },
          [&] { writeMeanwhile(path, original.size(), block(8.0f)); },
-         {{"the outing constants block"}, {"the outing constants block"}},
+         {{"the outing constants block, constant 1's value"},
+          {"the outing constants block, constant 1's value"}},
          nullptr},
     };
     for (const auto& c : cases) {

@@ -190,8 +190,8 @@ TEST_F(ConstantFileSave, ASaveGoesOnlyOverTheConstantFileItReadAndNothingChanged
     } cases[] = {
         {"nothing meanwhile", "", platform::ErrorCode::None},
         {"saved meanwhile", "[ZAQ Global Constants]\r\nRatio = 7\r\n", platform::ErrorCode::Changed},
-        {"replaced by bytes of another kind", std::string("\x01\x02garbage\xff", 11),
-         platform::ErrorCode::Changed},
+        {"replaced by bytes of another kind: never written over", std::string("\x01\x02garbage\xff", 11),
+         platform::ErrorCode::Refused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,6 +206,7 @@ TEST_F(ConstantFileSave, ASaveGoesOnlyOverTheConstantFileItReadAndNothingChanged
         if (!st.ok()) {
             EXPECT_EQ(now(), before) << "nothing is written";
             EXPECT_NE(st.message().find(path), std::string::npos) << st.message();
+            if (st.code() == platform::ErrorCode::Refused) continue;
             ASSERT_TRUE(
                 editor.SaveGlobal(session, outing.math, platform::WriteIntent::Own.confirming(st.error()))
                     .ok());

@@ -267,39 +267,37 @@ frmConstants::SaveResult frmConstants::saveLists() {
             return shared::math::LoadGlobalConstants(setup).State;
         };
         const QString replacement = "the global constants of this window";
-        auto st = m_editor.SaveGlobal(m_session, m_math, platform::WriteIntent::Own);
-        const bool ask =
-            !st && (st.code() == platform::ErrorCode::Changed || st.code() == platform::ErrorCode::Refused);
-        if (ask && !platform::ui::replaceQuestion(m_editor.GlobalState, {}, reread).isEmpty()) {
+        // The list is merged by name into the file as it stands: only a file that could not be
+        // used or was read in part is asked about first, and a constant changed there and here
+        // to another value is asked about, naming it and both values.
+        platform::WriteIntent intent = platform::WriteIntent::Own;
+        if (!m_editor.GlobalState.isLoaded() || m_editor.GlobalState.isPartial()) {
             const auto asked = platform::ui::askToReplace(m_editor.GlobalState, replacement,
                                                           qs(kSaveConstantsTitle), reread);
             if (!asked) {
-                // What another program saved meanwhile may be read in place of the edits.
-                if (!platform::changeSinceRead(m_editor.GlobalState).empty() &&
-                    platform::ui::msgBox("Read the constant file again?\n\nThe edits of the global constants "
-                                         "are lost.",
-                                         Buttons::YesNo, Icon::Question, qs(kSaveConstantsTitle),
-                                         platform::ui::DefaultButton::Second) == platform::ui::Answer::Yes)
-                    refreshGlobal();
                 if (m_wrote) m_editor.FinishSave(m_session, m_math, false);
                 return SaveResult::Declined;
             }
-            // Yes covers the file as the box showed it; a change made while it was open is
-            // asked about in turn.
-            const auto saved = platform::ui::writeAsking(
-                [&](const platform::WriteIntent& with) {
-                    return m_editor.SaveGlobal(m_session, m_math, with);
-                },
-                [&](const platform::Error& refused, const platform::WriteIntent& current) {
-                    return platform::ui::askToReplace(refused, replacement, qs(kSaveConstantsTitle), current);
-                },
-                *asked);
-            if (!saved) {
-                if (m_wrote) m_editor.FinishSave(m_session, m_math, false);
-                return SaveResult::Declined;
-            }
-            st = *saved;
+            intent = *asked;
         }
+        const auto saved = platform::ui::writeAsking(
+            [&](const platform::WriteIntent& with) { return m_editor.SaveGlobal(m_session, m_math, with); },
+            [&](const platform::Error& refused, const platform::WriteIntent& current) {
+                return platform::ui::askToReplace(refused, replacement, qs(kSaveConstantsTitle), current);
+            },
+            intent);
+        if (!saved) {
+            // What another program saved meanwhile may be read in place of the edits.
+            if (!platform::changeSinceRead(m_editor.GlobalState).empty() &&
+                platform::ui::msgBox("Read the constant file again?\n\nThe edits of the global constants "
+                                     "are lost.",
+                                     Buttons::YesNo, Icon::Question, qs(kSaveConstantsTitle),
+                                     platform::ui::DefaultButton::Second) == platform::ui::Answer::Yes)
+                refreshGlobal();
+            if (m_wrote) m_editor.FinishSave(m_session, m_math, false);
+            return SaveResult::Declined;
+        }
+        const platform::Status& st = *saved;
         if (!st) {
             showMessage(ConstantEditor::GlobalSaveMessage(st.error()));
             failed = true;

@@ -238,6 +238,62 @@ TEST_F(FeatureWindows, TmsRegistrationSaysAnUnusableFileAndAsksBeforeSavingAnyth
     EXPECT_EQ(test_support::snapshotDifference(before, setupFiles()), "");
 }
 
+// The registration is merged at the field (a sensor's id, wheel, offset) into the file as it
+// stands. Another program changes one sensor's wheel, before the window opened or while it is
+// open, and the window another's: both stand, and no box asks. Both change the same sensor's
+// wheel: the box names the car, the field and both values, and Yes writes only it.
+TEST_F(FeatureWindows, TmsRegistrationEachAnswerCoversExactlyWhatItsBoxShowed) {
+    namespace fs = std::filesystem;
+    const fs::path tms = dir.path() / "TMSREG.DEF";
+    const std::size_t car2 = 128 + 512;  // ctx's car 2
+    const auto wheelOf = [&](const std::vector<std::uint8_t>& bytes, std::size_t sensor) {
+        return bytes[car2 + 8 * sensor + 4];
+    };
+    const struct {
+        const char* name;
+        bool beforeOpen;     // the other program saves before the window opens, else while it is open
+        std::size_t sensor;  // whose wheel the other program changes to R Front
+        bool asked;
+        std::uint8_t wheel0, wheel1;  // sensors 0 and 1's wheels in the end
+    } cases[] = {
+        {"another sensor, before the window opened", true, 1, false, 3, 1},
+        {"another sensor, while the window is open", false, 1, false, 3, 1},
+        {"the same sensor's wheel, while the window is open", false, 0, true, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(tms);
+        auto absent = platform::FileState::absent(tms.string());
+        ASSERT_TRUE(shared::WriteTmsRegistration(shared::TmsRegistration{}, absent).ok());
+        auto theirs = *platform::readFile(tms.string());
+        theirs[car2 + 8 * c.sensor + 4] = 1;
+        theirs[car2 + 8 * 5 + 5] = 130;  // another field of theirs: sensor 5's offset
+        if (c.beforeOpen) test_support::saveMeanwhile(tms, theirs);
+        platform::ui::ScopedMessageHandler answers([](const platform::ui::MessageRequest&) {
+            return platform::ui::MessageReply{platform::ui::Answer::Yes, {}};
+        });
+        frmTMSRegister window(ctx);
+        if (!c.beforeOpen) test_support::saveMeanwhile(tms, theirs);
+        auto watch = test_support::onNextDialog<frmTMSEdit>([](frmTMSEdit& dialog) {
+            dialog.locationList()->setCurrentIndex(3);
+            dialog.cmdOK_Click();
+        });
+        window.EditOneChannel();
+        ASSERT_TRUE(watch.wait());
+        window.cmdOK_Click();
+        const auto after = *platform::readFile(tms.string());
+        EXPECT_EQ(wheelOf(after, 0), c.wheel0);
+        EXPECT_EQ(wheelOf(after, 1), c.wheel1);
+        EXPECT_EQ(after[car2 + 8 * 5 + 5], 130) << "another program's offset stands";
+        EXPECT_EQ(after[car2 + 8 * 0 + 5], 0) << "an offset the user did not edit is the byte read";
+        ASSERT_EQ(answers.requests().size(), c.asked ? 1u : 0u);
+        if (!c.asked) continue;
+        const QString said = answers.requests()[0].text;
+        for (const char* part : {"car 2's sensors", "sensor 000's wheel", "R Front", "R Rear"})
+            EXPECT_TRUE(said.contains(part)) << said.toStdString();
+    }
+}
+
 TEST_F(FeatureWindows, CancelOfTheAlarmsDropsEnableConditionsAndAlarmEdits) {
     record.AlarmRPM = 3000;
     record.AlarmStates.fill(1);

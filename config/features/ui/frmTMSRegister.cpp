@@ -103,6 +103,7 @@ frmTMSRegister::frmTMSRegister(shared::ui::ChannelContext& ctx, QWidget* parent)
     // A registration file that is there and cannot be used is said once and kept.
     m_state = shared::ReadTmsRegistration(ctx.setupDirectory, m_registration);
     if (m_state.isUnusable()) showRefusal("TMS Registration", m_state.describe());
+    m_read = m_registration;
     txtPressure->setText(qs(shared::FormatValue(static_cast<float>(ctx.record->TmsBarometer / 10.0))));
     shared::ui::selectWhole(txtPressure);
     LoadChannelData();
@@ -122,6 +123,24 @@ void frmTMSRegister::EditOneChannel() {
     auto& block = m_registration.Blocks[static_cast<std::size_t>(std::clamp(m_ctx.currentCar, 1, 10) - 1)];
     frmTMSEdit dialog(m_ctx.currentCar, m_current, block[static_cast<std::size_t>(m_current)], this);
     if (dialog.exec() == QDialog::Accepted) LoadChannelData();
+}
+
+shared::TmsRegistration frmTMSRegister::editedOverRead() const {
+    // Listing shows an offset never set (0) as offset 0 (128): a field the user did not edit
+    // is the byte read, so only the user's edits differ from what was read.
+    shared::TmsRegistration edited = m_read;
+    for (std::size_t car = 0; car < shared::kTmsCars; ++car) {
+        for (std::size_t k = 0; k < shared::kTyreSensorsPerCar; ++k) {
+            const auto& now = m_registration.Blocks[car][k];
+            const auto& listed = m_listed.Blocks[car][k];
+            auto& out = edited.Blocks[car][k];
+            if (now.SensorId != listed.SensorId) out.SensorId = now.SensorId;
+            if (now.SensorLocation != listed.SensorLocation) out.SensorLocation = now.SensorLocation;
+            if (now.SensorOffset != listed.SensorOffset) out.SensorOffset = now.SensorOffset;
+            if (now.Spare != listed.Spare) out.Spare = now.Spare;
+        }
+    }
+    return edited;
 }
 
 void frmTMSRegister::cmdOK_Click() {
@@ -154,16 +173,33 @@ void frmTMSRegister::cmdOK_Click() {
     registration.holds = "the new tyre-sensor registration";
     registration.write = [&] {
         if (!sensorsChanged) return true;
-        const auto intent = platform::ui::askToReplace(
-            m_state, QStringLiteral("the tyre-sensor registration of the ten cars"),
-            QStringLiteral("TMS Registration"), reread);
-        if (!intent) return false;
+        // Merged at the field into the file as it stands: only a file that could not be used is
+        // asked about first, and a field changed there and here to another value is asked about,
+        // naming it and both values.
+        const QString replacement = QStringLiteral("the tyre-sensor registration of this window");
+        std::optional<platform::WriteIntent> intent = platform::WriteIntent::Own;
+        if (!m_state.isLoaded() || m_state.isPartial()) {
+            intent =
+                platform::ui::askToReplace(m_state, replacement, QStringLiteral("TMS Registration"), reread);
+            if (!intent) return false;
+        }
         if (m_state.isLoaded()) {
             auto bytes = platform::readFile(m_state.path);
             if (bytes) before = std::move(*bytes);
         }
-        if (auto written = shared::WriteTmsRegistration(m_registration, m_state, *intent); !written) {
-            showRefusal("Save File", written.message());
+        const shared::TmsRegistration edited = editedOverRead();
+        const auto written = platform::ui::writeAsking(
+            [&](const platform::WriteIntent& with) {
+                return shared::WriteTmsRegistration(m_read, edited, m_state, with);
+            },
+            [&](const platform::Error& refused, const platform::WriteIntent& current) {
+                return platform::ui::askToReplace(refused, replacement, QStringLiteral("TMS Registration"),
+                                                  current);
+            },
+            *intent);
+        if (!written) return false;
+        if (!*written) {
+            showRefusal("Save File", written->message());
             return false;
         }
         return true;
@@ -183,7 +219,8 @@ void frmTMSRegister::cmdOK_Click() {
     };
     const auto change = [barometer](shared::CarConfig& record) { record.TmsBarometer = barometer; };
     if (!shared::ui::saveWithCarFile(m_ctx, change, registration)) return;
-    // What the file now holds is what the next OK compares with.
+    // What the window now holds is what the next OK compares with.
+    m_read = editedOverRead();
     m_listed = m_registration;
     accept();
 }

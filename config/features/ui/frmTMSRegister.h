@@ -43,8 +43,12 @@ public:
     QLineEdit* pressureBox() const { return txtPressure; }
 
 private:
+    /// The registration as read with the user's edits laid over it, field by field.
+    shared::TmsRegistration editedOverRead() const;
+
     shared::ui::ChannelContext& m_ctx;
     shared::TmsRegistration m_registration;
+    shared::TmsRegistration m_read;    // as read, byte for byte: the base a save merges over
     shared::TmsRegistration m_listed;  // as read and first listed: OK with nothing changed writes nothing
     platform::FileState m_state;       // what became of the registration file when it was read
     int m_current = 0;

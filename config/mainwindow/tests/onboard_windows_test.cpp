@@ -145,43 +145,51 @@ TEST_F(OnboardWindows, ConstantsRowSavesBothFilesAndTheValuesReachTheCarFile) {
     ASSERT_EQ(main->carConstants().size(), 1u);
 }
 
-// One save writes two files: a change another program makes to the first while the box about the
-// second is open is caught when the first is written, and nothing is written over it.
-TEST_F(OnboardWindows, AChangeToTheFirstFileWhileTheBoxAboutTheSecondIsOpenIsKept) {
+// Each list is merged by name into its file as it stands. Another program's change to another
+// constant stands without a box; the same constant changed there and here is asked about, naming
+// it and both values, and Yes writes only it. One save writes two files: a change another program
+// makes to the first while the box about the second is open is kept, and nothing is written over it.
+TEST_F(OnboardWindows, EachAnswerCoversExactlyWhatItsBoxShowed) {
     const std::string global = dir.file("SetupDirectory") + "/CONSTANT.DEF";
     const std::string onboard = dir.file("MathDirectory") + "/OBCONST1.DEF";
     const auto put = [](const std::string& path, const std::string& text) {
         test_support::saveMeanwhile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
     };
-    put(global, "[ZAQ Global Constants]\r\nWheelbase = 2.75\r\n");
-    put(onboard, "[Onboard Constant Definitions]\r\nGain = 0.5\r\n");
-    const std::string theirOnboard = "[Onboard Constant Definitions]\r\nGain = 0.9\r\n";
+    put(global, "[ZAQ Global Constants]\r\nWheel Circumference = 2\r\nWheelbase = 2.75\r\n");
+    put(onboard, "[Onboard Constant Definitions]\r\nGain = 0.5\r\nTrim = 1\r\n");
+    const std::string theirOnboard = "[Onboard Constant Definitions]\r\nGain = 0.9\r\nTrim = 4\r\n";
     auto main = start();
-    bool saved = true;
+    bool saved = false;
     main->runDialog = [&](QDialog& dialog) {
         auto& window = dynamic_cast<config::frmOBConstants&>(dialog);
+        window.editor().global[1].value = "2.85";  // Wheelbase
         window.editor().add("Track", "1.2");
         window.showList(false);
+        window.editor().onboard[1].value = "4";  // Trim, as the other program sets it too
         window.editor().add("Offset", "3");
-        put(global, "[ZAQ Global Constants]\r\nWheelbase = 2.80\r\n");
+        put(global, "[ZAQ Global Constants]\r\nWheel Circumference = 2.1\r\nWheelbase = 2.80\r\n");
+        put(onboard, "[Onboard Constant Definitions]\r\nGain = 0.7\r\nTrim = 4\r\n");
         platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
             // The other program saves the onboard constants while the box about the global ones is open.
-            if (request.text.contains(QString::fromStdString(global))) put(onboard, theirOnboard);
+            if (request.text.contains(QString::fromStdString(global)))
+                put(onboard, theirOnboard + "Offset = 3\r\n");
             return platform::ui::MessageReply{platform::ui::Answer::Yes, {}};
         });
         saved = window.SaveChanges();
-        EXPECT_EQ(boxes.requests().size(), 2u);
-        if (boxes.requests().size() < 2) return 0;
-        EXPECT_TRUE(boxes.requests()[1].text.contains(QString::fromStdString(onboard)))
-            << boxes.requests()[1].text.toStdString();
-        EXPECT_TRUE(boxes.requests()[1].text.contains("changed since it was read"))
-            << boxes.requests()[1].text.toStdString();
+        EXPECT_EQ(boxes.requests().size(), 1u);
+        if (boxes.requests().empty()) return 0;
+        const QString said = boxes.requests()[0].text;
+        for (const char* part : {"Wheelbase", "2.80", "2.85"})
+            EXPECT_TRUE(said.contains(part)) << said.toStdString();
+        EXPECT_FALSE(said.contains("Wheel Circumference")) << said.toStdString();
         return 0;
     };
     EXPECT_TRUE(main->actions().trigger("mnuConstants"));
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(text(onboard), theirOnboard);
-    EXPECT_EQ(text(global), "[ZAQ Global Constants]\r\nWheelbase = 2.80\r\n");
+    EXPECT_TRUE(saved);
+    // Gain and Trim as the other program left them (Trim changed alike on both sides), Offset added.
+    EXPECT_EQ(text(onboard), theirOnboard + "Offset = 3\r\n");
+    EXPECT_EQ(text(global),
+              "[ZAQ Global Constants]\r\nWheel Circumference = 2.1\r\nWheelbase = 2.85\r\nTrack = 1.2\r\n");
 }
 
 // More than 64 global constants cannot be copied over a car's 64.

@@ -278,11 +278,13 @@ void frmOBConstants::CopyToOnboard() {
 
 bool frmOBConstants::SaveChanges() {
     // Only a list that changed is written, and a save is what the user asked for: over a file
-    // that could not be read, was read in part or changed since it was read, only once the user
-    // agreed. No keeps the window open as edited.
+    // that could not be read or was read in part only once the user agreed. Each list is merged
+    // by name into its file as it stands: a constant changed there and here to another value is
+    // asked about, naming it and both values. No keeps the window open as edited.
     std::optional<platform::WriteIntent> onboardIntent = platform::WriteIntent::Own;
     std::optional<platform::WriteIntent> globalIntent = platform::WriteIntent::Own;
-    if (m_editor.onboardChanged()) {
+    if (m_editor.onboardChanged() &&
+        (!m_editor.onboardState.isLoaded() || m_editor.onboardState.isPartial())) {
         const std::string math = m_setup.mathDirectory;
         const int car = m_setup.car;
         onboardIntent = platform::ui::askToReplace(
@@ -290,20 +292,36 @@ bool frmOBConstants::SaveChanges() {
             [math, car](const std::string&) { return ReadCarConstants(math, car).state; });
         if (!onboardIntent) return false;
     }
-    if (m_editor.globalChanged()) {
+    if (m_editor.globalChanged() && (!m_editor.globalState.isLoaded() || m_editor.globalState.isPartial())) {
         const std::string setup = m_setup.setupDirectory;
         globalIntent = platform::ui::askToReplace(
             m_editor.globalState, "the global constants of this window", "Save Constants",
             [setup](const std::string&) { return ReadGlobalConstants(setup).state; });
         if (!globalIntent) return false;
     }
-    if (auto st = m_editor.save(m_setup.mathDirectory, m_setup.setupDirectory, m_setup.car, *onboardIntent,
-                                *globalIntent);
-        !st) {
+    const std::string onboardPath = carConstantsPath(m_setup.mathDirectory, m_setup.car);
+    for (;;) {
+        const auto st = m_editor.save(m_setup.mathDirectory, m_setup.setupDirectory, m_setup.car,
+                                      *onboardIntent, *globalIntent);
+        if (st) return true;
+        if (st.code() == platform::ErrorCode::Changed && !st.error().changes.empty()) {
+            // A Yes writes again confirming what the box showed; a change made while it was open is
+            // asked about in turn.
+            const bool onboard = st.error().changes.front().path == onboardPath;
+            auto& intent = onboard ? onboardIntent : globalIntent;
+            auto asked = platform::ui::askToReplace(
+                st.error(),
+                onboard ? "the onboard constants of this window" : "the global constants of this window",
+                "Save Constants", *intent);
+            if (!asked) return false;
+            if (*asked != *intent) {
+                intent = std::move(asked);
+                continue;
+            }
+        }
         msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save Constants");
         return false;
     }
-    return true;
 }
 
 void frmOBConstants::ExportConstants() {

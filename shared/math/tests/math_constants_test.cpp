@@ -130,10 +130,10 @@ TEST_F(ConstantFile, ASaveGoesOnlyOverTheFileAsRead) {
          {{"Mass", "610"}},
          platform::ErrorCode::Changed,
          "[ZAQ Global Constants]\r\nMass = 700\r\n"},
-        {"a change, the file replaced by another kind",
+        {"a change, the file replaced by another kind: never written over",
          "MZ\x01\x02",
          {{"Mass", "610"}},
-         platform::ErrorCode::Changed,
+         platform::ErrorCode::Refused,
          "MZ\x01\x02"},
     };
     for (const Case& c : cases) {
@@ -154,7 +154,7 @@ TEST_F(ConstantFile, ASaveGoesOnlyOverTheFileAsRead) {
         if (std::string(c.holds) != "[ZAQ Global Constants]\r\nMass = 610\r\n") {
             EXPECT_EQ(std::filesystem::last_write_time(dir / "CONSTANT.DEF"), old);
         }
-        if (!saved) {
+        if (saved.code() == platform::ErrorCode::Changed) {
             ASSERT_TRUE(SaveGlobalConstants(setup(), c.saved, load.Layout, state,
                                             platform::WriteIntent::Own.confirming(saved.error())));
             EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nMass = 610\r\n");

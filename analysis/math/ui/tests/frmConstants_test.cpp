@@ -120,21 +120,73 @@ TEST_F(ConstantsWindow, CreateEditFilterDeleteAndSaveBothLists) {
     EXPECT_EQ((**block)[2].Value, 2.5f);
 }
 
-// Another program saved the constant file while the window was open: an edit does not replace
-// it unasked, and the window offers to read it again in place of the edits.
-TEST_F(ConstantsWindow, AConstantFileSavedMeanwhileIsAskedAboutAndMayBeReadAgain) {
+// The save merges the global list by name into the constant file as it stands. Another program
+// (the configuration program) changes one constant, before the window opened and while it is open;
+// the window changes another: both stand, and no box asks. Both change the same constant: the box
+// names it and both values, and Yes writes only it, the other program's changes to the rest
+// standing.
+TEST_F(ConstantsWindow, EachAnswerCoversExactlyWhatItsBoxShowed) {
+    const auto path = scratch.path() / "Setup" / "CONSTANT.DEF";
+    const std::string asRead = readFile(path);
+    const std::string theirs = "[ZAQ Global Constants]\r\nMass = 610\r\nSpring = 2.1\r\nSpeed_Gain = 3\r\n";
+    const struct {
+        const char* name;
+        bool beforeOpen;  // the other program saved before the window opened, else while it is open
+        int row;          // the constant the window edits
+        const char* value;
+        bool asked;
+        const char* file;  // the constant file in the end
+    } cases[] = {
+        {"another constant, changed before the window opened", true, 2, "4", false,
+         "[ZAQ Global Constants]\r\nMass = 610\r\nSpring = 2.1\r\nSpeed_Gain = 4\r\n"},
+        {"another constant, changed while the window is open", false, 2, "4", false,
+         "[ZAQ Global Constants]\r\nMass = 610\r\nSpring = 2.1\r\nSpeed_Gain = 4\r\n"},
+        {"the same constant, changed while the window is open", false, 1, "2.5", true,
+         "[ZAQ Global Constants]\r\nMass = 610\r\nSpring = 2.5\r\nSpeed_Gain = 3\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary) << asRead;
+        (void)math.Load(session);
+        if (c.beforeOpen) test_support::saveMeanwhile(path, {theirs.begin(), theirs.end()});
+        auto form = open();
+        if (!c.beforeOpen) test_support::saveMeanwhile(path, {theirs.begin(), theirs.end()});
+        select(*form, {c.row});
+        const std::string name = rows(*form)[c.row].toStdString();
+        entered = std::pair{name, std::string(c.value)};
+        QTest::keyClick(child<QTreeWidget>(form.get(), "lvwConst"), Qt::Key_Return);
+        const std::size_t seen = messages.requests().size();
+        if (c.asked) messages.queueAnswer(platform::ui::Answer::Yes);
+        QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(readFile(path), c.file);
+        if (!c.asked) {
+            EXPECT_EQ(messages.requests().size(), seen) << messages.requests().back().text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages.requests().size(), seen + 1);
+        const QString said = messages.requests()[seen].text;
+        for (const char* part : {"Spring", "2.1", "2.5"})
+            EXPECT_TRUE(said.contains(part)) << said.toStdString();
+        EXPECT_FALSE(said.contains("Mass")) << said.toStdString();
+    }
+}
+
+// A constant changed there and here is asked about; No writes nothing and keeps the window open
+// with the user's edits, and the window offers to read the file again in place of them.
+TEST_F(ConstantsWindow, ADeclinedBoxWritesNothingAndMayReadTheFileAgain) {
     auto form = open();
     const auto path = scratch.path() / "Setup" / "CONSTANT.DEF";
     const std::string theirs = "[ZAQ Global Constants]\r\nMass = 610\r\nWing = 4\r\n";
     test_support::saveMeanwhile(path, {theirs.begin(), theirs.end()});
-    entered = std::pair{std::string("Ratio"), std::string("2.5")};
-    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+    select(*form, {0});
+    entered = std::pair{std::string("Mass"), std::string("620")};
+    QTest::keyClick(child<QTreeWidget>(form.get(), "lvwConst"), Qt::Key_Return);
     messages.queueAnswer(platform::ui::Answer::No);   // do not replace it
     messages.queueAnswer(platform::ui::Answer::Yes);  // read it again
     QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
     ASSERT_EQ(messages.requests().size(), 2u);
-    EXPECT_TRUE(messages.requests()[0].text.contains(QString::fromStdString(path.string()) +
-                                                     " changed since it was read"))
+    EXPECT_TRUE(messages.requests()[0].text.contains(QString::fromStdString(path.string())))
         << messages.requests()[0].text.toStdString();
     EXPECT_TRUE(messages.requests()[1].text.startsWith("Read the constant file again?"));
     EXPECT_TRUE(form->isVisible());
@@ -260,18 +312,19 @@ TEST_F(ConstantsWindow, AFailedSaveOfTheOutingsConstantsLeavesTheFileAsItWas) {
 }
 
 // An unattended run answers every box with its default: Yes to saving, No to replacing a
-// constant file another program saved meanwhile. The close then ends with the file kept.
+// constant another program changed meanwhile. The close then ends with the file kept.
 TEST_F(ConstantsWindow, ACloseWhoseReplaceIsDeclinedClosesTheWindowAndKeepsTheFile) {
     auto form = open();
     const auto path = scratch.path() / "Setup" / "CONSTANT.DEF";
     const std::string theirs = "[ZAQ Global Constants]\r\nMass = 610\r\n";
     test_support::saveMeanwhile(path, {theirs.begin(), theirs.end()});
-    entered = std::pair{std::string("Ratio"), std::string("2.5")};
-    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+    select(*form, {0});
+    entered = std::pair{std::string("Mass"), std::string("620")};
+    QTest::keyClick(child<QTreeWidget>(form.get(), "lvwConst"), Qt::Key_Return);
     QTest::mouseClick(child<QPushButton>(form.get(), "cmdCancel"), Qt::LeftButton);
     ASSERT_GE(messages.requests().size(), 2u);
     EXPECT_EQ(messages.requests()[0].text, "Save Constant Changes ?");
-    EXPECT_TRUE(messages.requests()[1].text.contains("changed since it was read"))
+    EXPECT_TRUE(messages.requests()[1].text.contains("Mass, value: the file now holds 610, this window 620"))
         << messages.requests()[1].text.toStdString();
     EXPECT_FALSE(form->isVisible()) << "the window cannot be closed";
     EXPECT_FALSE(form->Saved());
@@ -287,8 +340,9 @@ TEST_F(ConstantsWindow, AChangeToTheFirstFileWhileTheBoxAboutTheSecondIsOpenIsKe
     const auto path = scratch.path() / "Setup" / "CONSTANT.DEF";
     const std::string theirs = "[ZAQ Global Constants]\r\nMass = 610\r\n";
     test_support::saveMeanwhile(path, {theirs.begin(), theirs.end()});
-    entered = std::pair{std::string("Ratio"), std::string("2.5")};
-    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+    select(*form, {0});
+    entered = std::pair{std::string("Mass"), std::string("620")};
+    QTest::keyClick(child<QTreeWidget>(form.get(), "lvwConst"), Qt::Key_Return);
     QTest::mouseClick(child<QRadioButton>(form.get(), "optOuting"), Qt::LeftButton);
     entered = std::pair{std::string("Gain"), std::string("4")};
     QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
@@ -309,8 +363,8 @@ TEST_F(ConstantsWindow, AChangeToTheFirstFileWhileTheBoxAboutTheSecondIsOpenIsKe
     ASSERT_TRUE(block.ok() && block->has_value());
     ASSERT_EQ((**block).size(), 1u);
     EXPECT_EQ((**block)[0].Value, 9.0f) << "the other program's block was written over";
-    // Yes replaced the constant file with the window's list.
-    EXPECT_TRUE(readFile(path).find("Ratio = 2.5\r\n") != std::string::npos) << readFile(path);
+    // Yes wrote the window's value of the constant the box named.
+    EXPECT_EQ(readFile(path), "[ZAQ Global Constants]\r\nMass = 620\r\n");
 }
 
 TEST_F(ConstantsWindow, ClipboardCopyCutPasteAndCopyToGlobal) {
