@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/field_merge.h"
 #include "platform/core/file_util.h"
 #include "platform/core/versioned_write.h"
 #include "shared/folder_paths.h"
@@ -103,6 +104,38 @@ std::vector<std::uint8_t> newPacketFile(std::span<const std::uint8_t> header, st
     layPacketBytes(bytes, 0, header);
     layPacketBytes(bytes, telemetryTableOffset(car), table);
     return bytes;
+}
+
+// The fields a write merges: each element's channel, rate code and sample size, and the header's
+// magic, version and reserved bytes. A box shows numbers as numbers.
+std::string shownNumber(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() == 2) return std::to_string(static_cast<std::int16_t>(bytes[0] | bytes[1] << 8));
+    return bytes.empty() ? std::string() : std::to_string(bytes[0]);
+}
+
+std::shared_ptr<const platform::RecordLayout> carTableLayout() {
+    static const auto layout = [] {
+        platform::RecordLayout table;
+        table.size = kTableSize;
+        for (std::size_t k = 0; k < kTelemetryPacketElements; ++k) {
+            const std::string element = "element " + std::to_string(k) + "'s ";
+            table.fields.push_back({element + "channel", kElementSize * k, 2, shownNumber});
+            table.fields.push_back({element + "rate code", kElementSize * k + 2, 1, shownNumber});
+            table.fields.push_back({element + "sample size", kElementSize * k + 3, 1, shownNumber});
+        }
+        return std::make_shared<const platform::RecordLayout>(table.covered());
+    }();
+    return layout;
+}
+
+std::shared_ptr<const platform::RecordLayout> packetHeaderLayout() {
+    static const auto layout = [] {
+        platform::RecordLayout header;
+        header.size = TelemetryPacketHeader::kSize;
+        header.fields = {{"the magic", 0, 16, {}}, {"the version", 16, 8, {}}};
+        return std::make_shared<const platform::RecordLayout>(header.covered());
+    }();
+    return layout;
 }
 
 const platform::ShapeCheck& packetFileShape() {
@@ -240,8 +273,12 @@ platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int
         if (carTableHeld(tableRead) ? tableRead == elements : elements == clearedTable()) return {};
         std::vector<platform::RecordWrite> records;
         std::vector<std::uint8_t> headerRead = packetHeaderAsRead(read);
-        if (headerRead != header) records.push_back({"the header", 0, std::move(headerRead), header});
-        records.push_back({carTableName(car), telemetryTableOffset(car), std::move(tableRead), elements});
+        // Merged at the field: an element, or a field of the header, this window did not change
+        // keeps what the file holds now.
+        if (headerRead != header)
+            records.push_back({"the header", 0, std::move(headerRead), header, packetHeaderLayout()});
+        records.push_back(
+            {carTableName(car), telemetryTableOffset(car), std::move(tableRead), elements, carTableLayout()});
         if (auto s = writeTableRecords(path, table.File, read, records, intent); !s)
             return packetWriteError(s);
         written = read;

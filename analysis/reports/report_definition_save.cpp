@@ -9,6 +9,7 @@
 
 #include "analysis/reports/report_definitions.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/field_merge.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
@@ -78,12 +79,8 @@ bool anyChange(const Changes& changes, std::span<const std::uint8_t> read) {
     return false;
 }
 
-// "the report definition "Brakes"" (the name as read).
-std::string recordName(DefinitionRecord read) {
-    ReportDefinition d;
-    std::copy_n(read.begin(), d.Name.size(), reinterpret_cast<std::uint8_t*>(d.Name.data()));
-    return "the report definition \"" + d.name() + "\"";
-}
+// "the report definition "Brakes"".
+std::string recordName(const std::string& name) { return "the report definition \"" + name + "\""; }
 
 constexpr const char* kEndsInsideADefinition = "it ends inside a report definition";
 
@@ -103,112 +100,114 @@ std::string nameOf(DefinitionRecord record) {
     return d.name();
 }
 
-// Where a definition the user touched stands in the file now: definitions are matched by name
-// (the n-th of that name read is the n-th of that name now), never by position, so one another
-// program deleted or moved is not taken for its neighbour.
-struct Match {
-    std::size_t occurrence = 0;      // how many of the same name come before it in the read
-    std::optional<std::size_t> now;  // its position in the file now; none: not there
-};
-
-Match matchOf(std::span<const std::uint8_t> read, std::size_t p, std::span<const std::uint8_t> now) {
-    const std::string name = nameOf(*recordOf(read, p));
-    Match match;
-    for (std::size_t q = 0; q < p; ++q)
-        if (nameOf(*recordOf(read, q)) == name) ++match.occurrence;
-    std::size_t seen = 0;
-    for (std::size_t q = 0; q < wholeRecords(now); ++q) {
-        if (nameOf(*recordOf(now, q)) != name) continue;
-        if (seen++ == match.occurrence) {
-            match.now = q;
-            break;
+// A definition's fields, which a save merges one by one: its name, kind and reserved bytes, and
+// each channel entry's name, statistic and segments.
+std::shared_ptr<const platform::RecordLayout> definitionLayout() {
+    static const auto layout = [] {
+        const auto number = [](std::span<const std::uint8_t> b) {
+            return std::to_string(static_cast<std::int16_t>(b[0] | b[1] << 8));
+        };
+        platform::RecordLayout definition;
+        definition.size = ReportDefinition::kSize;
+        definition.fields = {{"the name", 0, 40, {}}, {"the report kind", 0x28, 2, number}};
+        for (std::size_t k = 0; k < static_cast<std::size_t>(kChannelEntries); ++k) {
+            const std::size_t at = 0x2C + ChannelEntry::kSize * k;
+            const std::string entry = "channel " + std::to_string(k + 1);
+            definition.fields.push_back({entry, at, 16, {}});
+            definition.fields.push_back({entry + "'s statistic", at + 16, 2, number});
+            definition.fields.push_back({entry + "'s segments", at + 18, 2, number});
         }
-    }
-    return match;
+        return std::make_shared<const platform::RecordLayout>(definition.covered());
+    }();
+    return layout;
 }
 
-// The definition as the file holds it now, as a refused save names it and a box shows it.
-platform::FileChange definitionNow(const std::string& path, std::span<const std::uint8_t> read, std::size_t p,
-                                   const Match& match, std::span<const std::uint8_t> now) {
-    platform::FileChange change{platform::FileChange::Kind::Record,
-                                path,
-                                recordName(*recordOf(read, p)),
-                                match.occurrence,
-                                match.now.has_value(),
-                                {},
-                                false,
-                                0,
-                                0,
-                                "it changed since it was read"};
-    if (match.now) {
-        const DefinitionRecord there = *recordOf(now, *match.now);
-        change.bytes.assign(there.begin(), there.end());
+// The whole definitions of a file's bytes as records, each keyed by its name and which of that
+// name it is (the n-th of a name read is the n-th of that name now), never by position, so one
+// another program deleted or moved is not taken for its neighbour.
+std::vector<platform::Record> definitionRecords(std::span<const std::uint8_t> file) {
+    std::vector<platform::Record> records;
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < wholeRecords(file); ++k) {
+        const DefinitionRecord bytes = *recordOf(file, k);
+        const std::string name = nameOf(bytes);
+        const auto namesakes = std::count(names.begin(), names.end(), name);
+        names.push_back(name);
+        platform::Record record = definitionLayout()->split(recordName(name), 0, bytes);
+        record.key = name + "#" + std::to_string(namesakes);
+        records.push_back(std::move(record));
     }
-    return change;
+    return records;
 }
 
-// The definitions the user touched that the file no longer holds as read, nor as the user
-// confirmed them.
-std::vector<platform::FileChange> changedMeanwhile(const ReportDefinitionTable& table, const Changes& changes,
-                                                   std::span<const std::uint8_t> now, const std::string& path,
-                                                   const platform::WriteIntent& intent) {
-    const std::span<const std::uint8_t> read(table.BytesRead);
-    std::vector<platform::FileChange> found;
-    for (std::size_t p = 0; p < changes.kept.size(); ++p) {
-        const DefinitionRecord asRead = *recordOf(read, p);
-        if (!changes.touched(p, asRead)) continue;
-        const Match match = matchOf(read, p, now);
-        if (match.now && same(*recordOf(now, *match.now), asRead)) continue;
-        auto change = definitionNow(path, read, p, match, now);
-        const auto* shown =
-            intent.confirmed(platform::FileChange::Kind::Record, path, change.name, change.offset);
-        if (shown && *shown == change) continue;
-        found.push_back(std::move(change));
-    }
-    return found;
-}
-
-// The file as it is now with the user's changes laid over it: its header with this program's
-// version text, its definitions with the user's edits and deletions laid over the definitions
-// of the same name, then those the user added (and those the user edited that another program
-// deleted, where the user confirmed that). A definition the user touched that the file no longer
-// holds as read (nor as the user confirmed it) fails the save as changed meanwhile, naming all.
-platform::Result<std::vector<std::uint8_t>> merged(const ReportDefinitionTable& table, const Changes& changes,
-                                                   std::span<const std::uint8_t> now, const std::string& path,
-                                                   std::string_view versionText,
-                                                   const platform::WriteIntent& intent) {
-    const std::span<const std::uint8_t> read(table.BytesRead);
-    if (auto meanwhile = changedMeanwhile(table, changes, now, path, intent); !meanwhile.empty())
-        return platform::changedError(path, std::move(meanwhile));
-    const std::size_t nowCount = wholeRecords(now);
-    // Per position now: the user's record for it, or none where the user deleted it.
-    std::vector<std::optional<std::optional<DefinitionRecord>>> laid(nowCount);
-    std::vector<DefinitionRecord> appended;
-    for (std::size_t p = 0; p < changes.kept.size(); ++p) {
-        if (!changes.touched(p, *recordOf(read, p))) continue;
-        const Match match = matchOf(read, p, now);
-        std::optional<DefinitionRecord> mine;
-        if (changes.kept[p]) mine = DefinitionRecord(*changes.kept[p]);
-        if (match.now)
-            laid[*match.now] = mine;
-        else if (mine)
-            appended.push_back(*mine);
-    }
-    std::vector<std::uint8_t> out(now.begin(), now.begin() + kReportFileHeaderSize);
-    std::array<char, kVersionTextSize> version{};
-    platform::storeText(version, versionText);
-    std::copy(version.begin(), version.end(), out.begin() + kVersionTextAt);
-    for (std::size_t q = 0; q < nowCount; ++q) {
-        DefinitionRecord record = *recordOf(now, q);
-        if (laid[q]) {
-            if (!*laid[q]) continue;  // deleted
-            record = **laid[q];
+// The table's definitions as records: each read one under the key it was read with (a renamed
+// one is the same definition with another name), each made since under a key of its own.
+std::vector<platform::Record> windowRecords(const ReportDefinitionTable& table,
+                                            std::span<const platform::Record> read) {
+    std::vector<platform::Record> records;
+    std::vector<bool> claimed(read.size(), false);
+    const int count = std::clamp<int>(table.ReportCount, 0, static_cast<int>(table.Definitions.size()));
+    for (int t = 0; t < count; ++t) {
+        const ReportDefinition& d = table.Definitions[static_cast<std::size_t>(t)];
+        const auto bytes = encodeDefinition(d);
+        platform::Record record = definitionLayout()->split(recordName(d.name()), 0, bytes);
+        const auto p = static_cast<std::size_t>(d.ReadPosition);
+        if (d.ReadPosition >= 0 && p < read.size() && !claimed[p]) {
+            claimed[p] = true;
+            record.key = read[p].key;
+        } else {
+            record.key = "made " + std::to_string(t);
         }
-        out.insert(out.end(), record.begin(), record.end());
+        records.push_back(std::move(record));
     }
-    for (const DefinitionRecord record : appended) out.insert(out.end(), record.begin(), record.end());
-    for (const auto& record : changes.added) out.insert(out.end(), record.begin(), record.end());
-    return out;
+    return records;
+}
+
+// The file's definitions now, merged: the header as it stands with this program's version text,
+// then the merged definitions in the file's order, those made here at the end.
+platform::RecordFamily definitionFamily(const std::string& path, const ReportDefinitionTable& table,
+                                        std::string_view versionText, const platform::WriteIntent& intent) {
+    platform::RecordFamily family;
+    family.parse = [&path, &table, &intent](
+                       std::span<const std::uint8_t> now) -> platform::Result<std::vector<platform::Record>> {
+        if (now.empty() && !platform::hasEntry(path))
+            return platform::changedError(path, {{platform::FileChange::Kind::File,
+                                                  path,
+                                                  {},
+                                                  0,
+                                                  false,
+                                                  {},
+                                                  false,
+                                                  0,
+                                                  0,
+                                                  "it was removed since it was read"}});
+        // A file read in part ends inside a definition: the part-read box said replacing it loses
+        // that part; the whole definitions are merged as ever.
+        auto why = shapeProblem(now);
+        if (why && *why == kEndsInsideADefinition && table.FileRead.isPartial() &&
+            intent.confirmed(platform::FileChange::Kind::PartRead, path))
+            why.reset();
+        if (why)
+            return platform::Error{ErrorCode::Refused,
+                                   "The file " + path + " was not written over: " + *why + "."};
+        return definitionRecords(now);
+    };
+    family.compose =
+        [versionText](
+            std::span<const std::uint8_t> now,
+            std::span<const platform::Record> merged) -> platform::Result<std::vector<std::uint8_t>> {
+        std::vector<std::uint8_t> out(now.begin(), now.begin() + kReportFileHeaderSize);
+        std::array<char, kVersionTextSize> version{};
+        platform::storeText(version, versionText);
+        std::copy(version.begin(), version.end(), out.begin() + kVersionTextAt);
+        for (const platform::Record& record : merged) {
+            const auto bytes = definitionLayout()->join(record, {});
+            out.insert(out.end(), bytes.begin(), bytes.end());
+        }
+        return out;
+    };
+    family.show = definitionLayout()->show();
+    return family;
 }
 
 // The file's bytes now, with the version they are: the stamp is taken before the read, so a save
@@ -225,9 +224,6 @@ platform::Result<std::optional<FileNow>> readNow(const std::string& path) {
     FileNow now{std::move(read->bytes), std::move(read->state)};
     return std::optional<FileNow>(std::move(now));
 }
-
-// How often a save merges again when another program's save lands between its read and its write.
-constexpr int kMergeAttempts = 50;
 
 }  // namespace
 
@@ -248,63 +244,55 @@ Status SaveReportDefinitions(const ReportDefinitionTable& table, const ReportFil
         return platform::mayWriteOver(table.FileRead, platform::WriteIntent::Own);
     const Changes changes = changesOf(table);
     if (!anyChange(changes, table.BytesRead)) return Status::success();
-    for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
-        auto now = readNow(path);
-        if (!now) return now.error();
-        if (!*now) {
-            const auto* shown = intent.confirmed(platform::FileChange::Kind::File, path);
-            if (!(shown && !shown->there))
-                return platform::changedError(path, {{platform::FileChange::Kind::File,
-                                                      path,
-                                                      {},
-                                                      0,
-                                                      false,
-                                                      {},
-                                                      false,
-                                                      0,
-                                                      0,
-                                                      "it was removed since it was read"}});
-            return WriteReportDefinitions(table, site, platform::WriteIntent::Own);
-        }
-        const auto& file = **now;
-        // A file read in part ends inside a definition: the part-read box said replacing it loses
-        // that part, and Yes to it covers the cut end; the whole definitions are merged as ever.
-        auto why = shapeProblem(file.bytes);
-        if (why && *why == kEndsInsideADefinition && table.FileRead.isPartial() &&
-            intent.confirmed(platform::FileChange::Kind::PartRead, path))
-            why.reset();
-        if (why) {
-            const platform::FileChange shape{platform::FileChange::Kind::Unusable,
-                                             path,
-                                             {},
-                                             0,
-                                             true,
-                                             {},
-                                             true,
-                                             static_cast<std::int64_t>(file.bytes.size()),
-                                             platform::contentHashOf(file.bytes),
-                                             *why};
-            const auto* shown = intent.confirmed(platform::FileChange::Kind::Unusable, path);
-            if (!(shown && *shown == shape)) return platform::changedError(path, {shape}, ErrorCode::Refused);
-            // The user confirmed: a file of another kind is replaced by the table, and what a
-            // definition file holds beyond its whole records goes.
-            if (file.bytes.size() < kReportFileHeaderSize ||
-                std::string_view(reinterpret_cast<const char*>(file.bytes.data()), 32)
-                        .find(kReportFileMagic) == std::string_view::npos) {
-                platform::FileChange asShown = shape;
-                asShown.kind = platform::FileChange::Kind::File;
-                return WriteReportDefinitions(table, site, intent.confirming(std::span(&asShown, 1)));
-            }
-        }
-        auto laid = merged(table, changes, file.bytes, path, site.VersionText, intent);
-        if (!laid) return laid.error();
-        // Checked again under the lock: a save that landed since the read above is merged anew.
-        auto written = platform::replaceFile(file.state, *laid, platform::WriteIntent::Own);
-        if (written) return Status::success();
-        if (written.code() != ErrorCode::Changed) return written.error();
+    auto now = readNow(path);
+    if (!now) return now.error();
+    if (!*now) {
+        const auto* shown = intent.confirmed(platform::FileChange::Kind::File, path);
+        if (!(shown && !shown->there))
+            return platform::changedError(path, {{platform::FileChange::Kind::File,
+                                                  path,
+                                                  {},
+                                                  0,
+                                                  false,
+                                                  {},
+                                                  false,
+                                                  0,
+                                                  0,
+                                                  "it was removed since it was read"}});
+        return WriteReportDefinitions(table, site, platform::WriteIntent::Own);
     }
-    return Status::fail(ErrorCode::Changed,
-                        "The file " + path + " was not written over: it kept changing while it was saved.");
+    const auto& file = **now;
+    auto why = shapeProblem(file.bytes);
+    if (why && *why == kEndsInsideADefinition && table.FileRead.isPartial() &&
+        intent.confirmed(platform::FileChange::Kind::PartRead, path))
+        why.reset();
+    if (why) {
+        const platform::FileChange shape{platform::FileChange::Kind::Unusable,
+                                         path,
+                                         {},
+                                         0,
+                                         true,
+                                         {},
+                                         true,
+                                         static_cast<std::int64_t>(file.bytes.size()),
+                                         platform::contentHashOf(file.bytes),
+                                         *why};
+        const auto* shown = intent.confirmed(platform::FileChange::Kind::Unusable, path);
+        if (!(shown && *shown == shape)) return platform::changedError(path, {shape}, ErrorCode::Refused);
+        // The user confirmed: a file of another kind is replaced by the table, and what a
+        // definition file holds beyond its whole records goes.
+        if (file.bytes.size() < kReportFileHeaderSize ||
+            std::string_view(reinterpret_cast<const char*>(file.bytes.data()), 32).find(kReportFileMagic) ==
+                std::string_view::npos) {
+            platform::FileChange asShown = shape;
+            asShown.kind = platform::FileChange::Kind::File;
+            return WriteReportDefinitions(table, site, intent.confirming(std::span(&asShown, 1)));
+        }
+    }
+    // Merged at the field over the file as it stands, read again under the write lock.
+    const auto read = definitionRecords(table.BytesRead);
+    return platform::writeMerged(path, read, windowRecords(table, read),
+                                 definitionFamily(path, table, site.VersionText, intent), intent);
 }
 
 }  // namespace analysis::reports

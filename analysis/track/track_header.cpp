@@ -8,7 +8,9 @@
 #include "analysis/track/track_file.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/field_merge.h"
 #include "platform/core/in_place_file.h"
+#include "platform/core/number_rules.h"
 #include "platform/core/versioned_write.h"
 
 namespace analysis::track {
@@ -58,6 +60,42 @@ const TrackDataField kTrackDataFields[] = {
     {"the comment", kCommentOffset, [](const TrackDataValues& v) { return textBytes(v.Comment); }},
     {"the track name", kNameOffset, [](const TrackDataValues& v) { return textBytes(v.Name); }},
 };
+
+std::string shownI16(std::span<const std::uint8_t> b) {
+    return std::to_string(platform::ByteReader(b).i16());
+}
+
+// The track data and the split list as records of fields, which a write merges at the field: a
+// field the window did not change keeps what the file holds now.
+std::shared_ptr<const platform::RecordLayout> trackDataLayout() {
+    static const auto layout = [] {
+        platform::RecordLayout data;
+        data.size = kNameOffset + kTextSize - kLapDisplayOffset;
+        data.fields = {
+            {"the lap display", 0, 2, shownI16},
+            {"the official length", kLengthOffset - kLapDisplayOffset, 4,
+             [](std::span<const std::uint8_t> b) { return platform::cstr(platform::ByteReader(b).f32()); }},
+            {"the comment", kCommentOffset - kLapDisplayOffset, kTextSize, {}},
+            {"the track name", kNameOffset - kLapDisplayOffset, kTextSize, {}}};
+        return std::make_shared<const platform::RecordLayout>(data.covered());
+    }();
+    return layout;
+}
+
+std::shared_ptr<const platform::RecordLayout> splitListLayout() {
+    static const auto layout = [] {
+        platform::RecordLayout splits;
+        splits.size = kSplitFieldsSize;
+        splits.fields.push_back({"the split count", 0, 2, shownI16});
+        for (std::size_t i = 0; i < 128; ++i)
+            splits.fields.push_back(
+                {"split " + std::to_string(i), 2 + 4 * i, 4, [](std::span<const std::uint8_t> b) {
+                     return std::to_string(platform::ByteReader(b).i32());
+                 }});
+        return std::make_shared<const platform::RecordLayout>(splits.covered());
+    }();
+    return layout;
+}
 
 std::vector<std::uint8_t> heldBytes(const TrackHeaderBytes& held, std::size_t offset, std::size_t size) {
     return {held.begin() + static_cast<std::ptrdiff_t>(offset),
@@ -169,14 +207,20 @@ std::string trackDataChangedMeanwhile(const std::string& path, const TrackHeader
 
 platform::Status WriteTrackData(const std::string& path, TrackHeaderBytes& held, const TrackDataValues& shown,
                                 const TrackDataValues& values, platform::WriteIntent intent) {
-    // Only the fields the user changed are written: each over the bytes the header held when read.
-    std::vector<platform::RecordWrite> records;
+    // Only the fields the user changed are written, merged at the field over the header as it
+    // stands: the held bytes with the user's changes laid over them, against the bytes held.
+    const std::size_t size = trackDataLayout()->size;
+    auto asRead = heldBytes(held, kLapDisplayOffset, size);
+    auto replacement = asRead;
     for (const TrackDataField& field : kTrackDataFields) {
-        auto replacement = field.bytesOf(values);
-        if (replacement == field.bytesOf(shown)) continue;
-        records.push_back({field.name, field.offset, heldBytes(held, field.offset, replacement.size()),
-                           std::move(replacement)});
+        const auto mine = field.bytesOf(values);
+        if (mine == field.bytesOf(shown)) continue;
+        std::copy(mine.begin(), mine.end(),
+                  replacement.begin() + static_cast<std::ptrdiff_t>(field.offset - kLapDisplayOffset));
     }
+    std::vector<platform::RecordWrite> records;
+    records.push_back(
+        {"the track data", kLapDisplayOffset, std::move(asRead), std::move(replacement), trackDataLayout()});
     return writeHeaderRecords(path, held, std::move(records), intent);
 }
 
@@ -191,7 +235,8 @@ platform::Status WriteTrackSplits(const std::string& path, TrackHeaderBytes& hel
     for (std::size_t i = 0; i <= static_cast<std::size_t>(count); ++i) w.i32(entries[i]);
     std::vector<platform::RecordWrite> records;
     records.push_back({"the split list", kTrackSplitFieldsOffset,
-                       heldBytes(held, kTrackSplitFieldsOffset, kSplitFieldsSize), std::move(bytes)});
+                       heldBytes(held, kTrackSplitFieldsOffset, kSplitFieldsSize), std::move(bytes),
+                       splitListLayout()});
     return writeHeaderRecords(path, held, std::move(records), intent);
 }
 
@@ -207,7 +252,14 @@ std::optional<core::UserMessage> EditTrackData(const std::string& trackFile, Tra
             // A field the user changed was changed in the file meanwhile: Yes writes the user's
             // fields over it as the box showed it, No writes nothing; a change made while the
             // box was open is asked about in turn.
-            std::string there = trackDataChangedMeanwhile(trackFile, held, shown, edited);
+            std::string there;
+            for (const auto& change : written.error().changes) {
+                if (change.kind != platform::FileChange::Kind::Field) continue;
+                if (!there.empty()) there += "; ";
+                there += change.field + " (the file now holds " + change.nowText + ", this window " +
+                         change.windowText + ")";
+            }
+            if (there.empty()) there = trackDataChangedMeanwhile(trackFile, held, shown, edited);
             if (there.empty()) there = changedTrackDataFields(shown, edited);
             if (!steps.AskToReplace ||
                 !steps.AskToReplace(trackFile, there, changedTrackDataFields(shown, edited)))

@@ -343,16 +343,18 @@ TEST_F(TelemetryPacketsTest, ASaveGoesOnlyOverTheTableItRead) {
     }
 }
 
-// What a box shows and what its answer covers. A save writes one car's table, so one box names
-// one table; the file has no form read in part. Telemetry Setup opens on the file as it is now:
-// a rate another program changed before it opened, the file read again since, is kept by the
-// user's change to another element. A table changed again while the box is open is asked about
-// again, and nothing is written until then.
+// What a box shows and what its answer covers. A save merges one car's table at the field (each
+// element's channel, rate code and sample size): another program's change to another element
+// stands without a box, whether made before Telemetry Setup opened (the file read again since, or
+// not) or while it is open; the same field changed on both sides is asked, the box naming the
+// table and the field, and asked again when changed again while the box is open. Yes writes
+// only that field.
 TEST_F(TelemetryPacketsTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
     const fs::path file = m_setup / "MTELEM.DSC";
-    const std::size_t rateOfElement3 = shared::telemetryTableOffset(1) + 4 * 3 + 2;
-    const auto withRate = [&](std::vector<std::uint8_t> bytes, std::uint8_t rate) {
-        bytes[rateOfElement3] = rate;
+    const std::size_t element0 = shared::telemetryTableOffset(1);
+    const std::size_t rateOfElement3 = element0 + 4 * 3 + 2;
+    const auto with = [&](std::vector<std::uint8_t> bytes, std::size_t at, std::uint8_t value) {
+        bytes[at] = value;
         return bytes;
     };
     ASSERT_TRUE(save(1, tableOf(10, 6)).ok());
@@ -361,23 +363,40 @@ TEST_F(TelemetryPacketsTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
     const struct {
         const char* name;
         bool readAgain;                        // the program reads the file again before the window opens
+        std::vector<std::uint8_t> meanwhile;   // another program's save after the read
         std::vector<std::uint8_t> whileAsked;  // another program's save while the first box is open
-        std::size_t boxes;                     // each naming the car's table
-        std::uint8_t rate;                     // element 3's rate in the end
+        std::vector<std::vector<std::string>> boxes;
+        std::uint8_t rate;  // element 3's rate in the end
     } cases[] = {
-        {"changed before the window opened, the file read again since: kept", true, {}, 0, 9},
-        {"changed again while the box is open: asked again", false, withRate(good, 7), 2, 3},
+        {"another element, changed before the window opened, the file read again since",
+         true,
+         with(good, rateOfElement3, 9),
+         {},
+         {},
+         9},
+        {"another element, changed since the window read the file",
+         false,
+         with(good, rateOfElement3, 9),
+         {},
+         {},
+         9},
+        {"the same field, changed again while the box is open",
+         false,
+         with(good, element0, 0x2B),
+         with(good, element0, 0x2C),
+         {{"car 1's table, element 0's channel"}, {"car 1's table, element 0's channel"}},
+         3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(platform::writeFileAtomically(file.string(), good).ok());
         shared::TelemetryPacketTable mine;
         ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, mine).ok());
-        test_support::saveMeanwhile(file, withRate(good, 9));
+        test_support::saveMeanwhile(file, c.meanwhile);
         if (c.readAgain) {
             ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, mine).ok());
         }
-        mine.Elements[0] = {777, 4, 2};
+        mine.Elements[0].ChannelId = 0x309;  // 777
         const auto boxes = test_support::answerEveryBoxYes(
             file.string(),
             [&](const platform::WriteIntent& intent) {
@@ -387,16 +406,15 @@ TEST_F(TelemetryPacketsTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
                 test_support::saveMeanwhile(file, c.whileAsked);
             }));
         ASSERT_TRUE(boxes.last.ok()) << boxes.last.message();
-        ASSERT_EQ(boxes.shown.size(), c.boxes) << boxes.said();
-        for (const auto& box : boxes.shown) EXPECT_EQ(box, std::vector<std::string>{"car 1's table"});
+        EXPECT_EQ(boxes.shown, c.boxes) << boxes.said();
         const auto after = fileBytes();
         EXPECT_EQ(after[rateOfElement3], c.rate);
         shared::TelemetryPacketTable back;
         ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, back).ok());
         EXPECT_EQ(back.Elements[0].ChannelId, 777);
         for (std::size_t i = 0; i < after.size(); ++i)
-            if (i < shared::telemetryTableOffset(1) || i >= shared::telemetryTableOffset(2)) {
-                ASSERT_EQ(after[i], boxes.beforeLast[i]) << "only car 1's table is written, byte " << i;
+            if (i != element0 && i != element0 + 1) {
+                ASSERT_EQ(after[i], boxes.beforeLast[i]) << "only element 0's channel is written, byte " << i;
             }
     }
 }

@@ -526,11 +526,12 @@ TEST_F(DefinitionSaveTest, AFileReadInPartIsKeptUntilTheUserConfirms) {
     EXPECT_EQ(fileBytes(path()).size(), 128u + 3 * 684);
 }
 
-// What a box shows and what its answer covers. Report Setup opens on the file as it is now: a
-// definition another program changed before it opened, the file read again since, is edited as
-// that program left it. A definition changed again while the box is open is asked about again,
-// and nothing is written until then. A Yes to a file read in part still asks about the user's
-// definition another program changed meanwhile.
+// What a box shows and what its answer covers. A save merges the definitions at the field: the
+// user renames R1, another program changes R1's kind, before Report Setup opened (the file read
+// again since, or not): both stand, and no box asks. Both change R1's kind: the box names the
+// definition, the field and both values, and asks again when it changes again while the box is
+// open; Yes writes only it. A Yes to a file read in part still asks about the field another
+// program changed too.
 TEST_F(DefinitionSaveTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
     constexpr std::size_t kKindOfR1 = 128 + 684 + 40;
     const auto withKindOfR1 = [](std::vector<std::uint8_t> bytes, std::uint8_t kind) {
@@ -539,37 +540,54 @@ TEST_F(DefinitionSaveTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
     };
     const auto three = definitionFile("Excel Report", 3);
     const auto cut = definitionFile("Excel Report", 3, 500);
-    const std::string r1 = "the report definition \"R1\"";
+    const std::string kindOfR1 = "the report definition \"R1 mine\", the report kind";
     const struct {
         const char* name;
         std::vector<std::uint8_t> read;        // the file when the program read it
         std::vector<std::uint8_t> meanwhile;   // another program's save, before the save
         bool readAgain;                        // the program reads the file again before the window opens
+        std::int16_t kind;                     // the kind the user gives R1, 0: left as it is
         std::vector<std::uint8_t> whileAsked;  // another program's save while the first box is open
         std::vector<std::string> named;        // what the boxes name, none: no box
-        bool askedAgain;                       // the first box and a later one name the definition
+        bool askedAgain;                       // the first box and a later one name the field
+        std::uint8_t kindAfter;                // R1's kind in the end
     } cases[] = {
-        {"changed before the window opened, the file read again since: edited as they left it",
+        {"another field changed before the window opened, the file read again since",
          three,
          withKindOfR1(three, 4),
          true,
+         0,
          {},
          {},
-         false},
-        {"changed again while the box is open: asked again",
+         false,
+         4},
+        {"another field changed since the window read the file",
          three,
          withKindOfR1(three, 4),
          false,
+         0,
+         {},
+         {},
+         false,
+         4},
+        {"the same field, changed again while the box is open",
+         three,
+         withKindOfR1(three, 4),
+         false,
+         2,
          withKindOfR1(three, 3),
-         {r1},
-         true},
-        {"read in part, the definition changed meanwhile: Yes to the part read asks about it",
+         {kindOfR1},
+         true,
+         2},
+        {"read in part, the same field changed meanwhile: Yes to the part read asks about it",
          cut,
          withKindOfR1(cut, 4),
          false,
+         2,
          {},
-         {"part read", r1},
-         false},
+         {"part read", kindOfR1},
+         false,
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -581,6 +599,7 @@ TEST_F(DefinitionSaveTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
             ASSERT_EQ(*ReadReportDefinitions(table, site), DefinitionFileState::Read);
         }
         table.Definitions[1].setName("R1 mine");
+        if (c.kind != 0) table.Definitions[1].ReportKind = c.kind;
         const auto boxes = test_support::answerEveryBoxYes(
             path(),
             [&](const platform::WriteIntent& intent) { return SaveReportDefinitions(table, site, intent); },
@@ -591,15 +610,14 @@ TEST_F(DefinitionSaveTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
         EXPECT_EQ(boxes.shown.empty(), c.named.empty()) << boxes.said();
         for (const auto& part : c.named) EXPECT_TRUE(boxes.named(part)) << part << " in " << boxes.said();
         if (c.askedAgain) {
-            EXPECT_TRUE(boxes.shown.size() >= 2 && boxes.named(r1, 0) &&
-                        boxes.named(r1, static_cast<int>(boxes.shown.size()) - 1))
+            EXPECT_TRUE(boxes.shown.size() >= 2 && boxes.named(kindOfR1, 0) &&
+                        boxes.named(kindOfR1, static_cast<int>(boxes.shown.size()) - 1))
                 << boxes.said();
         }
         EXPECT_EQ(namesInFile(), (std::vector<std::string>{"R0", "R1 mine", "R2"}));
         const auto after = fileBytes(path());
         ASSERT_GT(after.size(), kKindOfR1);
-        EXPECT_EQ(after[kKindOfR1], c.readAgain ? boxes.beforeLast[kKindOfR1] : 1)
-            << "the user's definition as the window showed it";
+        EXPECT_EQ(after[kKindOfR1], c.kindAfter);
     }
 }
 
