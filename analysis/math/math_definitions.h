@@ -53,10 +53,17 @@ MathLoad LoadMathChannels(std::string_view setupDirectory);
 /// stops with "Error processing math definitions": that record has its new name only.
 std::optional<core::UserMessage> ParseMathChannels(MathDefinitionTable& table);
 
-/// Rewrites the definition file from the table through a temporary file, when the table's State
-/// allows it to `intent`; the State is then the version written.
-platform::Status SaveMathChannels(MathDefinitionTable& table, std::string_view setupDirectory,
-                                  platform::WriteIntent intent);
+/// Writes the definitions a window changed into the definition file as it stands, merged at the
+/// field (shared::math::MergeDefinitionFile): `opened` the definitions the window opened on,
+/// `table` its definitions now and what reading the file found when it opened (State). A
+/// definition is known by its name, as its position moves whenever one before it is deleted: one
+/// the window opened on still holds the line it was read from, by which it stays that definition
+/// under any name the window gives it; one the window added holds none. A definition changed both
+/// there and here is refused (Changed), naming it and both values; a file read in part is written
+/// into only with an intent confirming that. A file that could not be used is replaced whole, and
+/// only with an intent confirming that. Once written, the table is the file as it stands.
+platform::Status SaveMathChannels(const std::vector<MathDefinition>& opened, MathDefinitionTable& table,
+                                  std::string_view setupDirectory, platform::WriteIntent intent);
 
 /// "Name[012] = expression" for the definition at `position`.
 std::string BuildDefinitionLine(std::string_view name, std::size_t position, std::string_view expression);

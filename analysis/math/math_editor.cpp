@@ -58,8 +58,8 @@ std::vector<std::string> ExportMathLines(const std::vector<MathDefinition>& defi
     return lines;
 }
 
-bool MathEditor::SameAs(const MathDefinitionTable& table) const {
-    return std::equal(Working.begin(), Working.end(), table.Records.begin(), table.Records.end(),
+bool MathEditor::Unchanged() const {
+    return std::equal(Working.begin(), Working.end(), Opened.begin(), Opened.end(),
                       [](const MathDefinition& a, const MathDefinition& b) {
                           return a.Name == b.Name && a.Expression == b.Expression;
                       });
@@ -69,31 +69,32 @@ MathEditor::SaveOutcome MathEditor::SaveMathChanges(MathDefinitionTable& table,
                                                     std::string_view setupDirectory,
                                                     platform::WriteIntent intent) {
     SaveOutcome outcome;
-    if (auto allowed = platform::mayWriteOver(table.State, intent); !allowed) {
-        outcome.Message = core::UserMessage{std::string(kSaveMathTitle), allowed.message()};
+    if (OpenedState.isUnusable()) {
+        if (auto allowed = platform::mayWriteOver(OpenedState, intent); !allowed) {
+            outcome.Written = allowed;
+            outcome.Message = core::UserMessage{std::string(kSaveMathTitle), allowed.message()};
+            return outcome;
+        }
+    }
+    MathDefinitionTable next{Working, OpenedState};
+    outcome.Written = SaveMathChannels(Opened, next, setupDirectory, intent);
+    if (!outcome.Written) {
+        outcome.Message = core::UserMessage{std::string(kSaveMathTitle),
+                                            "Error saving math definitions\n" + outcome.Written.message()};
         return outcome;
     }
-    std::vector<MathDefinition> records = Working;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        records[i].DefinitionLine = BuildDefinitionLine(records[i].Name, i, records[i].Expression);
-    }
-    const std::string path = MathDefinitionPath(setupDirectory);
-    MathDefinitionTable next{records, table.State};
-    if (records.empty() && !table.State.isUnusable()) {
+    // Nothing left to define: no file, as the list is empty.
+    if (Working.empty() && next.Records.empty() && next.State.isLoaded() && !OpenedState.isUnusable()) {
         std::error_code ec;
-        std::filesystem::remove(path, ec);
+        std::filesystem::remove(next.State.path, ec);
         if (ec) {
             outcome.Message = core::UserMessage{std::string(kSaveMathTitle), "Error saving math definitions"};
             return outcome;
         }
-        next.State = platform::FileState::absent(path);
-    } else if (auto st = SaveMathChannels(next, setupDirectory, intent); !st) {
-        outcome.Message =
-            core::UserMessage{std::string(kSaveMathTitle), "Error saving math definitions\n" + st.message()};
-        return outcome;
+        next.State = platform::FileState::absent(next.State.path);
     }
     table = std::move(next);
-    Changes = false;
+    Open(table);
     outcome.Saved = true;
     return outcome;
 }

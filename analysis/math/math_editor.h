@@ -19,16 +19,23 @@ inline constexpr std::string_view kSaveMathTitle = "Save Math";
 
 class MathEditor {
 public:
+    /// The definitions as the window opened on them and what reading the file found then: the
+    /// base its save merges against, which nothing else refreshes.
+    std::vector<MathDefinition> Opened;
+    platform::FileState OpenedState;
+    /// The window's definitions; one it opened on keeps the definition line it was read from.
     std::vector<MathDefinition> Working;
     bool Changes = false;
 
     void Open(const MathDefinitionTable& table) {
+        Opened = table.Records;
+        OpenedState = table.State;
         Working = table.Records;
         Changes = false;
     }
-    /// Whether the working list still holds the table's definitions: the same names and
+    /// Whether the working list still holds the definitions it opened on: the same names and
     /// expressions in the same order.
-    bool SameAs(const MathDefinitionTable& table) const;
+    bool Unchanged() const;
     /// The refusal of a further definition (title `title`) when the list is full.
     std::optional<core::UserMessage> Full(std::string_view title = "New Math") const;
     /// Appends a definition with an empty expression; refused with a message (title `title`)
@@ -46,12 +53,17 @@ public:
     struct SaveOutcome {
         bool Saved = false;
         std::optional<core::UserMessage> Message;
+        /// The write's own status: a refusal a box can ask about carries what it found
+        /// (Error::changes).
+        platform::Status Written;
     };
-    /// Copies the working list into the table with fresh definition lines and writes the
-    /// file; an empty list deletes it. A failure is reported and nothing counts as saved. A file
-    /// that could not be read, was read in part or changed since it was read (the table's State)
-    /// is replaced only with an intent confirming that, and one that could not be read then by a
-    /// file of the heading alone where the list is empty, never deleted.
+    /// Writes what the window changed into the file as it stands (SaveMathChannels, against the
+    /// definitions it opened on), and the table becomes the file as written; where the list and
+    /// the file then hold no definition, the file is deleted. A failure is reported and nothing
+    /// counts as saved. A file that could not be read when the window opened is replaced only with
+    /// an intent confirming that (by a file of the heading alone where the list is empty, never
+    /// deleted), and one read in part written into only so. Once saved, the window is open on the
+    /// table.
     SaveOutcome SaveMathChanges(MathDefinitionTable& table, std::string_view setupDirectory,
                                 platform::WriteIntent intent);
 };

@@ -9,7 +9,7 @@
 
 namespace config {
 
-OnboardMathEditor::OnboardMathEditor(const OnboardMathDefinitions& definitions) {
+OnboardMathEditor::OnboardMathEditor(const OnboardMathDefinitions& definitions) : read(definitions) {
     for (std::size_t j = 0; j < definitions.lines.size(); ++j) {
         const std::string name =
             j < definitions.names.size() ? definitions.names[j] : definitionName(definitions.lines[j]);

@@ -32,6 +32,8 @@ class OnboardMathEditor {
 public:
     explicit OnboardMathEditor(const OnboardMathDefinitions& definitions);
 
+    /// The definitions as the window opened on them: the base its save merges against.
+    const OnboardMathDefinitions read;
     std::vector<OnboardMathChannel> working;
     /// The channels as the window opened with them, to tell whether anything changed.
     std::vector<OnboardMathChannel> opened;

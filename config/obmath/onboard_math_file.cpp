@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "shared/math/definition_merge.h"
 #include "shared/math/math_text.h"
 #include "config/obmath/onboard_math_compiler.h"
 #include "platform/core/cp1252.h"
@@ -68,6 +69,8 @@ DefinitionFile readDefinitionFile(const std::string& path, std::string_view head
 
 }  // namespace
 
+// A line cut off or written by hand names no channel: taken as a definition it would give a math
+// channel the name "Undefined" and rename its descriptor.
 bool isDefinitionLine(std::string_view line) {
     const std::size_t bracket = line.find('[');
     if (bracket == std::string_view::npos || bracket == 0) return false;
@@ -95,8 +98,6 @@ OnboardMathRead ReadMathFile(std::string_view mathDirectory) {
     for (const shared::NumberedInputItem& item : shared::SplitNumberedInputItems(file.text)) {
         const std::string_view line = rightTrimmed(item.Text);
         if (line.empty()) continue;
-        // A line cut off or written by hand names no channel: taken as a definition it would give
-        // a math channel the name "Undefined" and rename its descriptor.
         if (!isDefinitionLine(line)) {
             // The heading is the file's line 1.
             if (notDefinitions++ == 0) {
@@ -209,18 +210,75 @@ platform::Status writeDefinitionFile(std::string_view directory, const std::stri
 
 }  // namespace
 
-platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines,
-                               platform::FileState& read, platform::WriteIntent intent) {
-    std::vector<std::string> all{"[Onboard Math Definitions]"};
-    all.insert(all.end(), lines.begin(), lines.end());
-    return writeDefinitionFile(mathDirectory, shared::FolderFile(mathDirectory, kOnboardMathFile), all, read,
-                               intent);
+namespace {
+
+constexpr std::string_view kOnboardMathHeading = "[Onboard Math Definitions]";
+
+// "OBMATH.DEF" as a save merges it: the channels ReadMathFile takes, each by its name.
+const shared::math::DefinitionFileKind& onboardMathFile() {
+    static const shared::math::DefinitionFileKind kind{
+        kOnboardMathHeading,
+        "Onboard Math",
+        false,
+        kOnboardMathChannels,
+        [](std::string_view item) -> std::optional<shared::math::MathDefinitionRecord> {
+            const std::string_view line = rightTrimmed(item);
+            if (line.empty() || !isDefinitionLine(line)) return std::nullopt;
+            return shared::math::MathDefinitionRecord{std::string(rightTrimmed(definitionName(line))),
+                                                      mathStringOf(line)};
+        },
+        [](const shared::math::MathDefinitionRecord& channel, std::size_t position) {
+            return definitionLine(channel.Name, position, channel.Expression);
+        },
+        "math string"};
+    return kind;
 }
 
-platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines,
-                               const platform::FileState& read, platform::WriteIntent intent) {
+std::vector<shared::math::MathDefinitionRecord> channelsOf(const OnboardMathDefinitions& definitions) {
+    std::vector<shared::math::MathDefinitionRecord> channels;
+    for (std::size_t j = 0; j < definitions.lines.size(); ++j) {
+        const std::string name =
+            j < definitions.names.size() ? definitions.names[j] : definitionName(definitions.lines[j]);
+        channels.push_back({std::string(rightTrimmed(name)), mathStringOf(definitions.lines[j])});
+    }
+    return channels;
+}
+
+}  // namespace
+
+platform::Status WriteMathFile(std::string_view mathDirectory, const OnboardMathDefinitions& opened,
+                               const OnboardMathDefinitions& definitions, platform::FileState& read,
+                               platform::WriteIntent intent) {
+    const std::string path = shared::FolderFile(mathDirectory, kOnboardMathFile);
+    if (read.isUnusable()) {
+        // Nothing could be read of it: replaced whole once the user agreed.
+        std::vector<std::string> all{std::string(kOnboardMathHeading)};
+        all.insert(all.end(), definitions.lines.begin(), definitions.lines.end());
+        return writeDefinitionFile(mathDirectory, path, all, read, intent);
+    }
+    if (read.path.empty()) read.path = path;
+    // The window cannot rename a channel: each of its channels is the one of that name it opened on.
+    const std::vector<shared::math::MathDefinitionRecord> before = channelsOf(opened);
+    std::vector<shared::math::MathDefinitionRecord> after = channelsOf(definitions);
+    for (auto& channel : after) {
+        const auto same =
+            std::find_if(before.begin(), before.end(), [&](const auto& c) { return c.Name == channel.Name; });
+        if (same != before.end()) channel.Opened = static_cast<std::size_t>(same - before.begin());
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(std::string(mathDirectory), ec);
+    auto st = shared::math::MergeDefinitionFile(path, onboardMathFile(), before, after, read, intent);
+    if (!st && st.code() != platform::ErrorCode::Changed && st.code() != platform::ErrorCode::Refused)
+        return platform::prefixed(st.error(), "Unable to write file " + path + "\n");
+    if (st) read = ReadMathFile(mathDirectory).state;
+    return st;
+}
+
+platform::Status WriteMathFile(std::string_view mathDirectory, const OnboardMathDefinitions& opened,
+                               const OnboardMathDefinitions& definitions, const platform::FileState& read,
+                               platform::WriteIntent intent) {
     platform::FileState state = read;
-    return WriteMathFile(mathDirectory, lines, state, intent);
+    return WriteMathFile(mathDirectory, opened, definitions, state, intent);
 }
 
 platform::Status WriteCarConstants(std::string_view mathDirectory, int car,

@@ -82,15 +82,21 @@ std::string mathStringOf(std::string_view line);
 /// digits, "] = " and the math string.
 std::string definitionLine(std::string_view name, std::size_t position, std::string_view mathString);
 
-/// Writes "OBMATH.DEF" of the math folder (created when missing): the heading, then the lines.
-/// The file is replaced through a temporary file; a failure names the file and leaves any
-/// older file whole. `read` is what reading the file found: a write it forbids to `intent`
-/// (platform::mayWriteOver) is refused; once written, `read` is the version written.
-platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines,
-                               platform::FileState& read, platform::WriteIntent intent);
+/// Writes the math channels a window changed into "OBMATH.DEF" of the math folder (created when
+/// missing), merged at the field into the file as it stands (shared::math::MergeDefinitionFile):
+/// `opened` the definitions the window opened on, `definitions` its own now; a channel is known by
+/// its name, as its position moves whenever one before it is deleted. A channel changed both there
+/// and here is refused (Changed) naming it and both math strings; a file `read` found read only in
+/// part is written into only with an intent confirming that. A file `read` found unusable is
+/// replaced whole by the heading and the lines, and only with an intent confirming that. A failure
+/// names the file and leaves the file whole; once written, `read` is the file as it stands.
+platform::Status WriteMathFile(std::string_view mathDirectory, const OnboardMathDefinitions& opened,
+                               const OnboardMathDefinitions& definitions, platform::FileState& read,
+                               platform::WriteIntent intent);
 /// As above, for a write whose state the caller does not keep.
-platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines,
-                               const platform::FileState& read, platform::WriteIntent intent);
+platform::Status WriteMathFile(std::string_view mathDirectory, const OnboardMathDefinitions& opened,
+                               const OnboardMathDefinitions& definitions, const platform::FileState& read,
+                               platform::WriteIntent intent);
 /// Writes the car constant file "OBCONST" + car + ".DEF" of the math folder. Over a file read as
 /// one (`layout` the layout read, the list the window opened on) the constants the window changed
 /// are merged by name into the file as it stands (shared::math::SaveConstantFile); any other is

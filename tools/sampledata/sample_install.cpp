@@ -350,7 +350,7 @@ platform::Status writeSampleOnboardMath(const fs::path& math) {
     const auto checked = editor.validate(sampledata::kSpeedKmhMath, {}, channelNames);
     if (!checked.Accepted) return fail(file, checked.Error);
     if (auto s =
-            config::WriteMathFile(math.string(), editor.definitions().lines,
+            config::WriteMathFile(math.string(), {}, editor.definitions(),
                                   platform::FileState::absent(file.string()), platform::WriteIntent::Own);
         !s)
         return fail(file, s.message());

@@ -40,7 +40,13 @@ TEST_F(MathEditorTest, SavingBuildsDefinitionLinesAndAnEmptyListDeletesTheFile) 
 }
 
 TEST_F(MathEditorTest, OneLimitForNewImportAndSave) {
+    // A file that held more than was loaded is not saved over unasked.
+    std::ofstream(dir / "MATHCHL.DEF") << "kept";
+    MathDefinitionTable table;
+    table.State = platform::fileStateNow((dir / "MATHCHL.DEF").string());
+    table.State.keptOnlyPart("the last 1 of its 258 definitions");
     MathEditor editor;
+    editor.Open(table);
     for (std::size_t k = 0; k < kMaxMathDefinitions; ++k)
         ASSERT_FALSE(editor.AddDefinition("M" + std::to_string(k)));
     const auto refused = editor.AddDefinition("More", "1", "Import Math");
@@ -48,11 +54,6 @@ TEST_F(MathEditorTest, OneLimitForNewImportAndSave) {
     EXPECT_EQ(refused->Title, "Import Math");
     EXPECT_EQ(editor.Working.size(), kMaxMathDefinitions);
 
-    // A file that held more than was loaded is not saved over unasked.
-    std::ofstream(dir / "MATHCHL.DEF") << "kept";
-    MathDefinitionTable table;
-    table.State = platform::fileStateNow((dir / "MATHCHL.DEF").string());
-    table.State.keptOnlyPart("the last 1 of its 258 definitions");
     const auto outcome = editor.SaveMathChanges(table, dir.string(), platform::WriteIntent::Own);
     EXPECT_FALSE(outcome.Saved);
     ASSERT_TRUE(outcome.Message.has_value());

@@ -94,16 +94,42 @@ TEST_F(MathFiles, OneLimitForLoadingAndSavingDefinitions) {
     EXPECT_NE(cut.Messages[0].Text.find("the last 1 of its 258 definitions"), std::string::npos)
         << cut.Messages[0].Text;
     // Read in part: not saved over of the program's own doing.
-    EXPECT_EQ(SaveMathChannels(cut.Table, setup(), platform::WriteIntent::Own).code(),
+    EXPECT_EQ(SaveMathChannels(cut.Table.Records, cut.Table, setup(), platform::WriteIntent::Own).code(),
               platform::ErrorCode::Refused);
 
-    // The whole table over the file changed since it was read: asked, and written with Yes.
-    const auto changed = SaveMathChannels(whole.Table, setup(), platform::WriteIntent::Own);
-    ASSERT_EQ(changed.code(), platform::ErrorCode::Changed) << changed.message();
-    const auto saved =
-        SaveMathChannels(whole.Table, setup(), platform::WriteIntent::Own.confirming(changed.error()));
+    // The table read before the file got its 258th definition: its one change is merged into the
+    // file as it stands, asking nothing, and the other program's definition stays.
+    ASSERT_FALSE(ParseMathChannels(whole.Table));
+    const std::vector<MathDefinition> opened = whole.Table.Records;
+    whole.Table.Records[0].Expression = "2";
+    const auto saved = SaveMathChannels(opened, whole.Table, setup(), platform::WriteIntent::Own);
     ASSERT_TRUE(saved.ok()) << saved.message();
-    EXPECT_EQ(read("MATHCHL.DEF"), text);
+    std::string merged = text + "Extra[257] = 1\r\n";
+    merged.replace(merged.find("M0[000] = 1"), 11, "M0[000] = 2");
+    EXPECT_EQ(read("MATHCHL.DEF"), merged);
+}
+
+// A definition is known by its name: one the window renamed is still the one it read, and a
+// rename to the name another program gave a definition meanwhile is refused, writing nothing.
+TEST_F(MathFiles, ARenamedDefinitionStaysTheOneRead) {
+    write("MATHCHL.DEF", "[ZAQ Math Channels]\r\nRatio[000] = RPM / 2\r\nGain[001] = 3\r\n");
+    MathLoad load = LoadMathChannels(setup());
+    ASSERT_FALSE(ParseMathChannels(load.Table));
+    const std::vector<MathDefinition> opened = load.Table.Records;
+    MathDefinitionTable window = load.Table;
+    window.Records[0].Name = "Speed_Ratio";
+    write("MATHCHL.DEF", "[ZAQ Math Channels]\r\nRatio[000] = RPM / 4\r\nGain[001] = 3\r\n");
+    ASSERT_TRUE(SaveMathChannels(opened, window, setup(), platform::WriteIntent::Own).ok());
+    EXPECT_EQ(read("MATHCHL.DEF"), "[ZAQ Math Channels]\r\nSpeed_Ratio[000] = RPM / 4\r\nGain[001] = 3\r\n");
+
+    const std::string theirs =
+        "[ZAQ Math Channels]\r\nRatio[000] = RPM / 2\r\nGain[001] = 3\r\nSpeed_Ratio[002] = 1\r\n";
+    write("MATHCHL.DEF", theirs);
+    window = load.Table;
+    window.Records[0].Name = "Speed_Ratio";
+    EXPECT_EQ(SaveMathChannels(opened, window, setup(), platform::WriteIntent::Own).code(),
+              platform::ErrorCode::Refused);
+    EXPECT_EQ(read("MATHCHL.DEF"), theirs);
 }
 
 TEST_F(MathFiles, FailedSavesAreReportedAndLeaveTheOldFile) {
@@ -111,14 +137,14 @@ TEST_F(MathFiles, FailedSavesAreReportedAndLeaveTheOldFile) {
     table.Records.push_back({"B", 0, "B[000] = 2", "2"});
     // A setup folder that is a file: nothing can be written there.
     write("NOTAFOLDER", "x");
-    EXPECT_FALSE(SaveMathChannels(table, (dir / "NOTAFOLDER").string(), platform::WriteIntent::Own).ok());
+    EXPECT_FALSE(SaveMathChannels({}, table, (dir / "NOTAFOLDER").string(), platform::WriteIntent::Own).ok());
 
     write("MATHCHL.DEF", "[ZAQ Math Channels]\r\nA[000] = 1\r\n");
     // A folder that refuses writing (unless the tests run with rights that ignore it).
     ::chmod(dir.c_str(), 0500);
     if (::access(dir.c_str(), W_OK) != 0) {
         table.State = {};
-        EXPECT_FALSE(SaveMathChannels(table, setup(), platform::WriteIntent::Own).ok());
+        EXPECT_FALSE(SaveMathChannels({}, table, setup(), platform::WriteIntent::Own).ok());
     }
     ::chmod(dir.c_str(), 0700);
     EXPECT_EQ(read("MATHCHL.DEF"), "[ZAQ Math Channels]\r\nA[000] = 1\r\n");

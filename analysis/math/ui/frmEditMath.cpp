@@ -302,20 +302,40 @@ bool frmEditMath::SaveMathChanges() {
     // Nothing changed writes nothing; the outings still compile again as after any save.
     const bool typed = m_current >= 0 && ss(txtMath->toPlainText()) !=
                                              m_editor.Working[static_cast<std::size_t>(m_current)].Expression;
-    if (!typed && m_editor.SameAs(m_math.Definitions)) {
+    if (!typed && m_editor.Unchanged()) {
         m_editor.Changes = false;
         m_result = true;
         return true;
     }
     if (!m_editor.Working.empty() && !ValidateString()) return false;
-    // A save is what the user asked for: a file that could not be read, was read in part or
-    // changed since is replaced only once the user agreed; No keeps the window open as edited.
+    // What the window changed is merged into the file as it stands: only a file that could not be
+    // read, or was read in part, is asked about first, and a definition another program changed
+    // too, to another value, is asked about by name. No keeps the window open as edited.
     const std::string setup = m_session.SetupDirectory;
-    const auto intent = platform::ui::askToReplace(
-        m_math.Definitions.State, "the math channels of this window", "Save Math",
-        [setup](const std::string&) { return LoadMathChannels(setup).Table.State; });
-    if (!intent) return false;
-    const auto outcome = m_editor.SaveMathChanges(m_math.Definitions, m_session.SetupDirectory, *intent);
+    const QString replacement = "the math channels of this window";
+    const platform::FileState& opened = m_editor.OpenedState;
+    platform::WriteIntent intent = platform::WriteIntent::Own;
+    if (opened.isUnusable() || opened.isPartial()) {
+        const auto asked =
+            opened.isUnusable()
+                ? platform::ui::askToReplace(
+                      opened, replacement, qs(kSaveMathTitle),
+                      [setup](const std::string&) { return LoadMathChannels(setup).Table.State; })
+                : platform::ui::askToWriteIntoPartRead(opened, replacement, qs(kSaveMathTitle));
+        if (!asked) return false;
+        intent = *asked;
+    }
+    MathEditor::SaveOutcome outcome;
+    const auto written = platform::ui::writeAsking(
+        [&](const platform::WriteIntent& with) {
+            outcome = m_editor.SaveMathChanges(m_math.Definitions, setup, with);
+            return outcome.Written;
+        },
+        [&](const platform::Error& refused, const platform::WriteIntent& current) {
+            return platform::ui::askToReplace(refused, replacement, qs(kSaveMathTitle), current);
+        },
+        intent);
+    if (!written) return false;
     if (!outcome.Saved) {
         if (outcome.Message) {
             platform::ui::msgBox(qs(outcome.Message->Text), platform::ui::Buttons::OkOnly,

@@ -3,7 +3,8 @@
 // holding more than the reader keeps, without its heading), through each way their windows
 // close (OK, Save Changes, close), with and without an edit: nothing changed writes nothing (no
 // car file either), and an edit replaces only the version read unless the user agrees in a box
-// naming the file. Every file of the install and every settings row is compared before and after.
+// naming the file; the math channels are merged at the field into the file as it stands. Every file of the
+// install and every settings row is compared before and after.
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -116,13 +117,14 @@ protected:
     int saidOfFile() const {
         int n = 0;
         for (const auto& r : requests)
-            n += r.text.contains(QString::fromStdString(path())) && !r.text.contains("Replace it with");
+            n += r.text.contains(QString::fromStdString(path())) && r.buttons != platform::ui::Buttons::YesNo;
         return n;
     }
+    // The boxes asking whether the file may be replaced, or written into where it was read in part.
     int replaceBoxes() const {
         int n = 0;
         for (const auto& r : requests)
-            n += r.text.contains(QString::fromStdString(path())) && r.text.contains("Replace it with");
+            n += r.text.contains(QString::fromStdString(path())) && r.buttons == platform::ui::Buttons::YesNo;
         return n;
     }
     static QAction* saveEntry(QWidget& window) {
@@ -214,11 +216,20 @@ TEST_P(OnboardReadForms, NothingChangedWritesNothingAndAnEditGoesOnlyOverTheVers
     const auto descriptorOfNew = [&](const std::string& name) {
         return row.edit && row.file == File::OnboardMath && name.rfind("SetupDirectory/CHANNEL.DSC", 0) == 0;
     };
-    if (row.edit && row.form == ReadForm::NothingChanged) {
+    // The math channels are merged at the field into the file as it stands: another program's
+    // change to what the window did not change stands, and nothing is asked.
+    const bool merged = row.file == File::OnboardMath && row.form == ReadForm::ChangedSinceRead;
+    if (row.edit && (row.form == ReadForm::NothingChanged || merged)) {
         // The version read is replaced without a question; the car files take what changed for
         // them, and nothing else is written.
         EXPECT_EQ(replaceBoxes(), 0);
         EXPECT_TRUE(after.at(file) != before.at(file)) << file << " was not written";
+        if (merged) {
+            const auto text = platform::readFile(path());
+            ASSERT_TRUE(text.ok());
+            EXPECT_EQ(std::string(text->begin(), text->end()),
+                      "[Onboard Math Definitions]\r\nRate[000] = 4\r\nOther = 1\r\n");
+        }
         for (const auto& [name, entry] : after) {
             const bool carFile = name.find("LCU") != std::string::npos;
             if (name == file || descriptorOfNew(name) || (carFile && row.file != File::GlobalConstants))

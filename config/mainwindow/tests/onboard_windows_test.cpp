@@ -192,6 +192,108 @@ TEST_F(OnboardWindows, EachAnswerCoversExactlyWhatItsBoxShowed) {
               "[ZAQ Global Constants]\r\nWheel Circumference = 2.1\r\nWheelbase = 2.85\r\nTrack = 1.2\r\n");
 }
 
+// A save merges the math channels at the field into "OBMATH.DEF" as it stands, a channel known
+// by its name (its bracketed number is its place, which moves when one before it goes). Another
+// program changes one channel, before the window opened or while it is open, and the window
+// changes another: both stand and no box asks. Both change the same channel: the box names it and
+// both math strings, Yes writes only it, No writes nothing and leaves the window open as edited.
+TEST_F(OnboardWindows, EachMathSaveWritesOnlyWhatItsWindowChanged) {
+    const std::string path = dir.file("MathDirectory") + "/OBMATH.DEF";
+    const std::string heading = "[Onboard Math Definitions]\r\n";
+    const std::string read = heading + "Boost[000] = 2 * 3\r\nRate[001] = 4\r\nTrim[002] = 1\r\n";
+    using platform::ui::Answer;
+    const struct {
+        const char* name;
+        bool beforeOpen;     // the other program saved before the window opened, else while it is open
+        const char* theirs;  // what it saved, behind the heading
+        int channel;         // the channel the window edits
+        const char* math;    // its new math string
+        std::optional<Answer> answer;  // the box's answer where one asks
+        const char* file;              // the file in the end, behind the heading
+    } cases[] = {
+        {"another channel there, before the window opened",
+         true,
+         "Boost[000] = 2 * 5\r\nRate[001] = 4\r\nTrim[002] = 1\r\n",
+         1,
+         "4 * 2",
+         {},
+         "Boost[000] = 2 * 5\r\nRate[001] = 4 * 2\r\nTrim[002] = 1\r\n"},
+        {"another channel there, while the window is open",
+         false,
+         "Boost[000] = 2 * 5\r\nRate[001] = 4\r\nTrim[002] = 1\r\n",
+         1,
+         "4 * 2",
+         {},
+         "Boost[000] = 2 * 5\r\nRate[001] = 4 * 2\r\nTrim[002] = 1\r\n"},
+        {"the channel before it deleted there",
+         false,
+         "Rate[000] = 4\r\nTrim[001] = 1\r\n",
+         1,
+         "4 * 2",
+         {},
+         "Rate[000] = 4 * 2\r\nTrim[001] = 1\r\n"},
+        {"the same channel there and here, Yes", false,
+         "Boost[000] = 2 * 5\r\nRate[001] = 4\r\nTrim[002] = 9\r\n", 0, "2 * 7", Answer::Yes,
+         "Boost[000] = 2 * 7\r\nRate[001] = 4\r\nTrim[002] = 9\r\n"},
+        {"the same channel there and here, No", false,
+         "Boost[000] = 2 * 5\r\nRate[001] = 4\r\nTrim[002] = 9\r\n", 0, "2 * 7", Answer::No,
+         "Boost[000] = 2 * 5\r\nRate[001] = 4\r\nTrim[002] = 9\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(dir.file("MathDirectory"));
+        std::ofstream(path, std::ios::binary) << read;
+        if (!store) {
+            auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+            ASSERT_TRUE(opened.ok());
+            store = std::move(*opened);
+        }
+        auto main = start();
+        const std::string theirs = heading + c.theirs;
+        const auto save = [&] {
+            test_support::saveMeanwhile(path, std::vector<std::uint8_t>(theirs.begin(), theirs.end()));
+        };
+        if (c.beforeOpen) save();
+        const std::size_t seen = messages.requests().size();
+        main->runDialog = [&](QDialog& dialog) {
+            auto& window = dynamic_cast<config::frmOBMath&>(dialog);
+            window.show();
+            for (int k = 0; k < c.channel; ++k) menuEntry(window, "&Channels", "&Next Channel")->trigger();
+            auto* math = window.findChild<QPlainTextEdit*>("txtMath");
+            math->setFocus();
+            QTest::keySequence(math, QKeySequence::SelectAll);
+            QTest::keyClicks(math, c.math);
+            if (!c.beforeOpen) save();
+            if (c.answer) messages.queueAnswer(*c.answer);
+            menuEntry(window, "&File", "&Save Changes")->trigger();
+            EXPECT_EQ(window.isVisible(), c.answer == Answer::No);
+            EXPECT_EQ(math->toPlainText().toStdString(), c.math);
+            if (window.isVisible()) {
+                messages.queueAnswer(Answer::No);  // "Save Math Changes ?"
+                window.close();
+            }
+            return 0;
+        };
+        EXPECT_TRUE(main->actions().trigger("mnuOnboardMath"));
+        EXPECT_EQ(text(path), heading + c.file);
+        if (!c.answer) {
+            EXPECT_EQ(messages.requests().size(), seen) << messages.requests().back().text.toStdString();
+        } else {
+            ASSERT_GE(messages.requests().size(), seen + 1);
+            const QString said = messages.requests()[seen].text;
+            EXPECT_TRUE(said.contains("Boost, math string: the file now holds 2 * 5, this window 2 * 7"))
+                << said.toStdString();
+            EXPECT_FALSE(said.contains("Trim")) << said.toStdString();
+        }
+        // The program's copy follows the file it wrote.
+        if (c.answer != Answer::No) {
+            EXPECT_EQ(main->onboardMath().lines,
+                      config::ReadMathFile(dir.file("MathDirectory")).definitions.lines);
+        }
+        main->close();
+    }
+}
+
 // More than 64 global constants cannot be copied over a car's 64.
 TEST_F(OnboardWindows, CopyToOnboardRefusesMoreConstantsThanACarHolds) {
     std::vector<config::OnboardConstant> globals;

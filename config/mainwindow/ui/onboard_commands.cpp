@@ -46,22 +46,43 @@ void frmMDIForm::OpenOnBoardMathWindow() {
     }
     std::vector<std::string> constants;
     for (const auto& c : m_session.CarConstants) constants.push_back(c.name);
+    // The window's base is the file as it was read when the window opened, whatever is read later.
+    const platform::FileState opened = m_session.OnboardMathState;
     frmOBMath window(
         m_session.OnboardMath, names, listed, constants,
-        [this](const OnboardMathDefinitions& definitions) {
-            // Saving is what the user asked for: a file that could not be read, was read in part
-            // or changed since is replaced only once the user agreed; No leaves the window open as
-            // edited, with nothing said.
+        [this, opened](const OnboardMathDefinitions& asRead, const OnboardMathDefinitions& definitions) {
+            // The channels the window changed are merged into the file as it stands: only a file
+            // that could not be used, or was read in part, is asked about first, and a channel
+            // another program changed too, to another math string, is asked about by name. No
+            // leaves the window open as edited, with nothing said.
             const std::string math = m_session.Paths.MathDirectory;
-            const auto intent = platform::ui::askToReplace(
-                m_session.OnboardMathState, "the math channels of this window", "Save Math",
-                [math](const std::string&) { return ReadMathFile(math).state; });
-            if (!intent) return platform::Status::fail(platform::ErrorCode::Refused, {});
-            auto st = WriteMathFile(math, definitions.lines, m_session.OnboardMathState, *intent);
-            if (!st) return st;
-            m_session.OnboardMath = definitions;
+            const QString replacement = "the math channels of this window";
+            platform::WriteIntent intent = platform::WriteIntent::Own;
+            if (opened.isUnusable() || opened.isPartial()) {
+                const auto asked =
+                    opened.isUnusable()
+                        ? platform::ui::askToReplace(
+                              opened, replacement, "Save Math",
+                              [math](const std::string&) { return ReadMathFile(math).state; })
+                        : platform::ui::askToWriteIntoPartRead(opened, replacement, "Save Math");
+                if (!asked) return platform::Status::fail(platform::ErrorCode::Refused, {});
+                intent = *asked;
+            }
+            const auto written = platform::ui::writeAsking(
+                [&](const platform::WriteIntent& with) {
+                    platform::FileState read = opened;
+                    return WriteMathFile(math, asRead, definitions, read, with);
+                },
+                [&](const platform::Error& refused, const platform::WriteIntent& current) {
+                    return platform::ui::askToReplace(refused, replacement, "Save Math", current);
+                },
+                intent);
+            if (!written) return platform::Status::fail(platform::ErrorCode::Refused, {});
+            if (!*written) return *written;
+            // The program's copy follows the file as it now stands.
+            (void)m_session.readOnboardMath();
             m_session.Channels.setAvailableChannels(m_session.availability());
-            return st;
+            return platform::Status::success();
         },
         this);
     window.nameMathChannel = [this](int id, const std::string& name, bool offered) {

@@ -45,7 +45,7 @@ TEST(OnboardFileForms, AFileThatCannotBeUsedIsSaidOnceAndNotWrittenOverUnasked) 
              return std::tuple{r.state, r.status.message(), r.definitions.names};
          },
          [](const std::string& math, platform::FileState state) {
-             return config::WriteMathFile(math, {}, state, platform::WriteIntent::Own);
+             return config::WriteMathFile(math, {}, {}, state, platform::WriteIntent::Own);
          }},
         {"OBCONST1.DEF", "[Onboard Constant Definitions]\r\nGain = 2\r\nOffset_Front_Axle = 0.25\r\n",
          "Error loading constant definitions",

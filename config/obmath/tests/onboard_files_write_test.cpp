@@ -7,6 +7,7 @@
 
 #include "config/obmath/convert_print.h"
 #include "config/obmath/onboard_constants_editor.h"
+#include "config/obmath/onboard_math_editor.h"
 #include "config/obmath/onboard_math_file.h"
 #include "platform/ui/recording_surface.h"
 #include "tools/testsupport/read_only_file.h"
@@ -23,8 +24,8 @@ TEST(OnboardFileWriters, WriteWholeFilesAndReadBack) {
     test_support::ScratchDir dir;
     const std::string math = (dir.path() / "Math").string();  // created when missing
     platform::FileState fresh;
-    ASSERT_TRUE(config::WriteMathFile(math, {"Boost[000] = Map * 1.5", "Rate[001] =  Sin (Speed)"}, fresh,
-                                      platform::WriteIntent::Own)
+    ASSERT_TRUE(config::WriteMathFile(math, {}, {{"Boost[000] = Map * 1.5", "Rate[001] =  Sin (Speed)"}, {}},
+                                      fresh, platform::WriteIntent::Own)
                     .ok());
     EXPECT_EQ(fileText(math + "/OBMATH.DEF"),
               "[Onboard Math Definitions]\r\nBoost[000] = Map * 1.5\r\nRate[001] =  Sin (Speed)\r\n");
@@ -38,6 +39,60 @@ TEST(OnboardFileWriters, WriteWholeFilesAndReadBack) {
     ASSERT_TRUE(config::WriteCarConstants(math, 3, {}, {}, none, platform::WriteIntent::Own).ok());
     EXPECT_EQ(fileText(math + "/OBCONST3.DEF"), "[Onboard Constant Definitions]\r\n");
     EXPECT_TRUE(config::ReadCarConstants(math, 3).constants.empty());
+}
+
+// A save writes the channels its window changed into the file as it stands: every line it did not
+// change stays as the file holds it (a note, a line written by hand, what stands behind a Ctrl-Z),
+// and a save that would leave more channels than a car reads is refused, writing nothing.
+TEST(OnboardFileWriters, ASaveWritesOnlyTheChannelsItChanged) {
+    std::string full = "[Onboard Math Definitions]\r\n";
+    for (int j = 0; j < 32; ++j) full += config::definitionLine("M" + std::to_string(j), j, "1") + "\r\n";
+    const struct {
+        const char* name;
+        std::string opened;  // the file the window opened on
+        std::string now;     // the file as it stands when the window saves
+        int channel;         // the channel the window changes, -1 for one it adds
+        std::string file;    // the file in the end
+        platform::ErrorCode code = platform::ErrorCode::None;
+    } cases[] = {
+        {"notes and lines it did not change",
+         "[Onboard Math Definitions]\r\n; set at the test day\r\nBoost[000] =  Sin (Map)\r\nRate[001] = 4\r\n",
+         "[Onboard Math Definitions]\r\n; set at the test day\r\nBoost[000] =  Sin (Map)\r\nRate[001] = 4\r\n",
+         1,
+         "[Onboard Math Definitions]\r\n; set at the test day\r\nBoost[000] =  Sin (Map)\r\nRate[001] = 2 * 9\r\n"},
+        {"what stands behind a Ctrl-Z", "[Onboard Math Definitions]\r\nBoost[000] = 1\r\n",
+         "[Onboard Math Definitions]\r\nBoost[000] = 1\r\n\x1a"
+         "kept",
+         0,
+         "[Onboard Math Definitions]\r\nBoost[000] = 2 * 9\r\n\x1a"
+         "kept"},
+        {"a channel added where another program filled the file", full.substr(0, full.rfind("M31")), full, -1,
+         full, platform::ErrorCode::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::ScratchDir dir;
+        const std::string math = dir.str();
+        std::ofstream(math + "/OBMATH.DEF", std::ios::binary) << c.opened;
+        const auto read = config::ReadMathFile(math);
+        std::ofstream(math + "/OBMATH.DEF", std::ios::binary) << c.now;
+        config::OnboardMathEditor editor(read.definitions);
+        if (c.channel < 0) {
+            editor.addChannel("Added");
+        } else {
+            editor.working[static_cast<std::size_t>(c.channel)].math = "2 * 9";
+        }
+        const auto write = [&](const platform::WriteIntent& intent) {
+            platform::FileState state = read.state;
+            return config::WriteMathFile(math, editor.read, editor.definitions(), state, intent);
+        };
+        auto st = write(platform::WriteIntent::Own);
+        // A file read in part (the note is no channel) is written into once the user agreed.
+        if (read.state.isPartial() && st.code() == platform::ErrorCode::Refused)
+            st = write(platform::WriteIntent::Own.confirming(st.error()));
+        EXPECT_EQ(st.code(), c.code) << st.message();
+        EXPECT_EQ(fileText(math + "/OBMATH.DEF"), c.file);
+    }
 }
 
 TEST(OnboardFileWriters, AFailedSaveNamesTheFileAndKeepsListsAndFlags) {

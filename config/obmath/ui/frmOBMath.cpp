@@ -317,7 +317,7 @@ bool frmOBMath::SaveMathChanges() {
         return true;
     }
     if (m_editor.current && !ValidateString()) return false;
-    if (auto st = m_save(m_editor.definitions()); !st) {
+    if (auto st = m_save(m_editor.read, m_editor.definitions()); !st) {
         // An empty message: the user declined to replace the file, and knows it.
         if (!st.message().empty()) msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save Math");
         return false;

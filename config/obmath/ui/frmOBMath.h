@@ -25,7 +25,9 @@ namespace config {
 class frmOBMath : public QDialog {
     Q_OBJECT
 public:
-    using SaveDefinitions = std::function<platform::Status(const OnboardMathDefinitions&)>;
+    /// Saves the window's definitions (the second) over the ones it opened on (the first).
+    using SaveDefinitions = std::function<platform::Status(const OnboardMathDefinitions& opened,
+                                                           const OnboardMathDefinitions& definitions)>;
     /// `channelNames`: the names of the loaded car's channels by id, which a math string may
     /// name; `listedChannels`: those of the available ones, for the Channels list;
     /// `constantNames`: the onboard constants of the car.

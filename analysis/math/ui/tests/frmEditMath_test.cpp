@@ -38,6 +38,7 @@
 #include "sample_outing.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/child.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -344,6 +345,105 @@ TEST_F(EditMathCommands, TypedTextIsStoredOnlyOnceChecked) {
     EXPECT_EQ(readFile(scratch.path() / "math.txt"),
               "[Export Math Channels]\r\nRatio = System Speed * 3\r\n");
     EXPECT_TRUE(messages.requests().empty());
+}
+
+// A save merges the definitions at the field into the math definition file as it stands, a
+// definition known by its name (its bracketed number is its place, which moves when one before it
+// goes). Another program changes the file before the window opened or while it is open; the
+// window changes another field of the same definition, or another definition: both stand and no
+// box asks. Both change the same field: the box names it and both values, Yes writes only it, No
+// writes nothing and leaves the window open with the user's value.
+TEST_F(SampleEditors, EachSaveWritesOnlyWhatItsWindowChanged) {
+    const std::string read =
+        "[ZAQ Math Channels]\r\nRatio[000] = System Speed / 2\r\nGain[001] = 3\r\nTrim[002] = 1\r\n";
+    openSample({{"MATHCHL.DEF", read}});
+    const auto path = scratch.path() / "Setup" / "MATHCHL.DEF";
+    const std::string heading = "[ZAQ Math Channels]\r\n";
+    using platform::ui::Answer;
+    const struct {
+        const char* name;
+        bool beforeOpen;     // the other program saved before the window opened, else while it is open
+        const char* theirs;  // what it saved, behind the heading
+        int channel;         // the definition the window edits
+        const char* rename;  // the name the window gives it, or its new expression where none
+        const char* expression;
+        std::optional<Answer> answer;  // the box's answer where one asks
+        const char* file;              // the file in the end, behind the heading
+    } cases[] = {
+        {"its expression there, its name here, before the window opened",
+         true,
+         "Ratio[000] = System Speed / 4\r\nGain[001] = 3\r\nTrim[002] = 1\r\n",
+         0,
+         "Speed_Ratio",
+         nullptr,
+         {},
+         "Speed_Ratio[000] = System Speed / 4\r\nGain[001] = 3\r\nTrim[002] = 1\r\n"},
+        {"its expression there, its name here, while the window is open",
+         false,
+         "Ratio[000] = System Speed / 4\r\nGain[001] = 3\r\nTrim[002] = 1\r\n",
+         0,
+         "Speed_Ratio",
+         nullptr,
+         {},
+         "Speed_Ratio[000] = System Speed / 4\r\nGain[001] = 3\r\nTrim[002] = 1\r\n"},
+        {"the definition before it deleted there, its expression here",
+         false,
+         "Gain[000] = 3\r\nTrim[001] = 1\r\n",
+         1,
+         nullptr,
+         "7",
+         {},
+         "Gain[000] = 7\r\nTrim[001] = 1\r\n"},
+        {"the same expression there and here, Yes", false,
+         "Ratio[000] = System Speed / 4\r\nGain[001] = 3\r\nTrim[002] = 9\r\n", 0, nullptr,
+         "System Speed / 3", Answer::Yes,
+         "Ratio[000] = System Speed / 3\r\nGain[001] = 3\r\nTrim[002] = 9\r\n"},
+        {"the same expression there and here, No", false,
+         "Ratio[000] = System Speed / 4\r\nGain[001] = 3\r\nTrim[002] = 9\r\n", 0, nullptr,
+         "System Speed / 3", Answer::No,
+         "Ratio[000] = System Speed / 4\r\nGain[001] = 3\r\nTrim[002] = 9\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary) << read;
+        (void)math.Load(session);
+        const std::string theirs = heading + c.theirs;
+        if (c.beforeOpen) test_support::saveMeanwhile(path, {theirs.begin(), theirs.end()});
+        ui::frmEditMath editor(session, math);
+        editor.defineScales = [](QWidget*, const std::string&) {};
+        editor.show();
+        auto* txtMath = child<QPlainTextEdit>(&editor, "txtMath");
+        for (int k = 0; k < c.channel; ++k) child<QAction>(&editor, "mnuNextChannel")->trigger();
+        if (c.rename) {
+            nameNextChannel(c.rename);
+            child<QAction>(&editor, "mnuRename")->trigger();
+        } else {
+            txtMath->setFocus();
+            QTest::keySequence(txtMath, QKeySequence::SelectAll);
+            QTest::keyClicks(txtMath, c.expression);
+        }
+        if (!c.beforeOpen) test_support::saveMeanwhile(path, {theirs.begin(), theirs.end()});
+        const std::size_t seen = messages.requests().size();
+        if (c.answer) messages.queueAnswer(*c.answer);
+        child<QAction>(&editor, "mnuSave")->trigger();
+        EXPECT_EQ(readFile(path), heading + c.file);
+        if (!c.answer) {
+            EXPECT_EQ(messages.requests().size(), seen) << messages.requests().back().text.toStdString();
+            EXPECT_FALSE(editor.isVisible());
+            continue;
+        }
+        ASSERT_EQ(messages.requests().size(), seen + 1);
+        const QString said = messages.requests()[seen].text;
+        EXPECT_TRUE(
+            said.contains("Ratio, expression: the file now holds System Speed / 4, this window "
+                          "System Speed / 3"))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains("Trim")) << said.toStdString();
+        EXPECT_EQ(editor.isVisible(), c.answer == Answer::No);
+        if (c.answer == Answer::No) {
+            EXPECT_EQ(txtMath->toPlainText(), "System Speed / 3");
+        }
+    }
 }
 
 TEST_F(EditMathCommands, AboutShowsTheAnalysisProgramsAboutBox) {

@@ -2,7 +2,8 @@
 // program reads them, in each form a reader meets (as read, changed since by another program,
 // holding more than the reader keeps, without its heading), through each way the editors
 // close (OK, Save Changes, close), with and without an edit: nothing changed writes nothing,
-// and an edit replaces only the version read unless the user agrees in a box naming the file.
+// and an edit replaces only the version read unless the user agrees in a box naming the file;
+// the math definitions are merged at the field into the file as it stands.
 // Every file of the install and every settings row is compared before and after.
 #include <gtest/gtest.h>
 
@@ -117,17 +118,18 @@ protected:
     test_support::FolderSnapshot snapshot() { return test_support::snapshotFolder(home); }
     std::vector<std::string> settings() { return test_support::settingsRows(m_scratch.file("settings.db")); }
 
-    // Messages that name the file, leaving out the boxes that ask to replace it.
+    // Messages that name the file, leaving out the boxes that ask to replace it (or to write into
+    // it where it was read in part).
     int saidOfFile() {
         int n = 0;
         for (const auto& r : requests)
-            if (r.text.contains(QString::fromStdString(path())) && !r.text.contains("Replace it with")) ++n;
+            n += r.text.contains(QString::fromStdString(path())) && r.buttons != platform::ui::Buttons::YesNo;
         return n;
     }
     int replaceBoxes() {
         int n = 0;
         for (const auto& r : requests)
-            n += r.text.contains("Replace it with") && r.text.contains(QString::fromStdString(path()));
+            n += r.text.contains(QString::fromStdString(path())) && r.buttons == platform::ui::Buttons::YesNo;
         return n;
     }
 
@@ -218,11 +220,21 @@ TEST_P(MathReadForms, NothingChangedWritesNothingAndAnEditGoesOnlyOverTheVersion
 
     const auto after = snapshot();
     const std::string file = fs::relative(path(), home).string();
-    if (row.edit && row.form == ReadForm::NothingChanged) {
+    // The math definitions are merged at the field into the file as it stands: another program's
+    // change to what the window did not change stands, and nothing is asked.
+    const bool merged = row.file == File::MathDefinitions && row.form == ReadForm::ChangedSinceRead;
+    if (row.edit && (row.form == ReadForm::NothingChanged || merged)) {
         // The version read is replaced without a question; nothing else but the descriptor
         // a new math channel gets.
         EXPECT_EQ(replaceBoxes(), 0);
         EXPECT_TRUE(after.at(file) != before.at(file)) << file << " was not written";
+        if (merged) {
+            const auto text = platform::readFile(path());
+            ASSERT_TRUE(text.ok());
+            EXPECT_EQ(
+                std::string(text->begin(), text->end()),
+                "[ZAQ Math Channels]\r\nRatio[000] = System Speed * Gain\r\nOther = 1\r\nAdded[002] = 2\r\n");
+        }
         for (const auto& [name, entry] : after) {
             if (name == file || name.rfind("Setup/CHANNEL.DSC", 0) == 0) continue;
             EXPECT_TRUE(before.count(name) && entry == before.at(name)) << name << " was written";

@@ -42,9 +42,11 @@ private slots:
     void typedFiltersMatchTheStoredNames() {
         for (const auto& c : shared::test::kPaddedFilterCases) {
             const std::string trace = std::string(c.name) + " / \"" + c.filter + "\"";
-            config::frmOBMath window({}, {c.name}, {c.name}, {}, [](const config::OnboardMathDefinitions&) {
-                return platform::Status::success();
-            });
+            config::frmOBMath window(
+                {}, {c.name}, {c.name}, {},
+                [](const config::OnboardMathDefinitions&, const config::OnboardMathDefinitions&) {
+                    return platform::Status::success();
+                });
             window.show();
             auto* channels = window.findChild<QListWidget*>("lstFunction0");
             QVERIFY(channels);
@@ -63,11 +65,12 @@ private slots:
 
     void editsValidatesAndSaves() {
         config::OnboardMathDefinitions saved;
-        config::frmOBMath window({}, {"Speed", "RPM"}, {"Speed", "RPM"}, {"Gain"},
-                                 [&saved](const config::OnboardMathDefinitions& d) {
-                                     saved = d;
-                                     return platform::Status::success();
-                                 });
+        config::frmOBMath window(
+            {}, {"Speed", "RPM"}, {"Speed", "RPM"}, {"Gain"},
+            [&saved](const config::OnboardMathDefinitions&, const config::OnboardMathDefinitions& d) {
+                saved = d;
+                return platform::Status::success();
+            });
         window.show();
         auto* math = window.findChild<QPlainTextEdit*>("txtMath");
         QVERIFY(math);
@@ -90,7 +93,9 @@ private slots:
         shared::ChannelDescriptor speed{};
         platform::storeText(speed.ChannelName, "Speed");
         table.Descriptors.push_back(speed);
-        const auto save = [](const config::OnboardMathDefinitions&) { return platform::Status::success(); };
+        const auto save = [](const config::OnboardMathDefinitions&, const config::OnboardMathDefinitions&) {
+            return platform::Status::success();
+        };
         std::vector<std::pair<const char*, std::unique_ptr<QWidget>>> forms;
         forms.emplace_back("frmOBMath",
                            std::make_unique<config::frmOBMath>(
@@ -128,7 +133,9 @@ private slots:
         };
         config::frmOBMath source(
             {{"Boost[000] = Map * 1.5", "Ratio[001] = Speed / 2"}, {"Boost", "Ratio"}}, {}, {}, {},
-            [](const config::OnboardMathDefinitions&) { return platform::Status::success(); });
+            [](const config::OnboardMathDefinitions&, const config::OnboardMathDefinitions&) {
+                return platform::Status::success();
+            });
         source.runDialog = pickAll;
         source.chooseFile = [&](const QString&, const QString&, bool) { return file; };
         source.ExportMath();
@@ -139,10 +146,12 @@ private slots:
                                    "Ratio                            = Speed / 2\r\n"));
 
         config::OnboardMathDefinitions saved;
-        config::frmOBMath target({}, {}, {}, {}, [&saved](const config::OnboardMathDefinitions& d) {
-            saved = d;
-            return platform::Status::success();
-        });
+        config::frmOBMath target(
+            {}, {}, {}, {},
+            [&saved](const config::OnboardMathDefinitions&, const config::OnboardMathDefinitions& d) {
+                saved = d;
+                return platform::Status::success();
+            });
         target.runDialog = pickAll;
         target.chooseFile = [&](const QString&, const QString&, bool) { return file; };
         target.ImportMath();
@@ -164,9 +173,11 @@ private slots:
             {"[Export Math]", true}, {"[Export Math Channels]", true}, {"Math Channel Definitions", false}};
         for (const auto& c : cases) {
             std::ofstream(dir.file("MATH.TXT"), std::ios::binary) << c.heading << "\r\nBoost = Map * 2\r\n";
-            config::frmOBMath editor({}, {}, {}, {}, [](const config::OnboardMathDefinitions&) {
-                return platform::Status::success();
-            });
+            config::frmOBMath editor(
+                {}, {}, {}, {},
+                [](const config::OnboardMathDefinitions&, const config::OnboardMathDefinitions&) {
+                    return platform::Status::success();
+                });
             editor.runDialog = [](QDialog& dialog) {
                 dialog.findChild<QListWidget*>("lstChannels")->selectAll();
                 dialog.findChild<QPushButton*>("cmdOK")->click();
