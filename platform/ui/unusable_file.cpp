@@ -173,6 +173,13 @@ std::optional<WriteIntent> askToWriteIntoPartRead(const FileState& state, const 
     return askYesNo(text, title, current, std::span(&partRead, 1));
 }
 
+std::optional<WriteIntent> askBeforeMerging(const FileState& state, const QString& replacement,
+                                            const QString& title, const Reread& reread) {
+    if (state.isUnusable()) return askToReplace(state, replacement, title, reread);
+    if (state.isPartial()) return askToWriteIntoPartRead(state, replacement, title);
+    return WriteIntent::Own;
+}
+
 std::optional<WriteIntent> askToReplace(const Error& refused, const QString& replacement,
                                         const QString& title, const WriteIntent& current) {
     QString text;

@@ -58,6 +58,13 @@ std::optional<WriteIntent> askToWriteIntoPartRead(const FileState& state, const 
                                                   const QString& title,
                                                   const WriteIntent& current = WriteIntent::Own);
 
+/// The intent a save merged at the field (field_merge.h) starts from, `state` being what reading
+/// the file found when the window opened: over a file that could not be used then, askToReplace
+/// asks (through `reread`); over one read in part, askToWriteIntoPartRead; any other needs no box
+/// and gives Own, the merge asking about what changed on both sides. Nothing where the user said No.
+std::optional<WriteIntent> askBeforeMerging(const FileState& state, const QString& replacement,
+                                            const QString& title, const Reread& reread = {});
+
 /// A box's answer to a refused write: `current` confirming what it showed, or nothing for No.
 using AskAgain = std::function<std::optional<WriteIntent>(const Error& refused, const WriteIntent& current)>;
 

@@ -313,18 +313,10 @@ bool frmEditMath::SaveMathChanges() {
     // too, to another value, is asked about by name. No keeps the window open as edited.
     const std::string setup = m_session.SetupDirectory;
     const QString replacement = "the math channels of this window";
-    const platform::FileState& opened = m_editor.OpenedState;
-    platform::WriteIntent intent = platform::WriteIntent::Own;
-    if (opened.isUnusable() || opened.isPartial()) {
-        const auto asked =
-            opened.isUnusable()
-                ? platform::ui::askToReplace(
-                      opened, replacement, qs(kSaveMathTitle),
-                      [setup](const std::string&) { return LoadMathChannels(setup).Table.State; })
-                : platform::ui::askToWriteIntoPartRead(opened, replacement, qs(kSaveMathTitle));
-        if (!asked) return false;
-        intent = *asked;
-    }
+    const auto intent = platform::ui::askBeforeMerging(
+        m_editor.OpenedState, replacement, qs(kSaveMathTitle),
+        [setup](const std::string&) { return LoadMathChannels(setup).Table.State; });
+    if (!intent) return false;
     MathEditor::SaveOutcome outcome;
     const auto written = platform::ui::writeAsking(
         [&](const platform::WriteIntent& with) {
@@ -334,7 +326,7 @@ bool frmEditMath::SaveMathChanges() {
         [&](const platform::Error& refused, const platform::WriteIntent& current) {
             return platform::ui::askToReplace(refused, replacement, qs(kSaveMathTitle), current);
         },
-        intent);
+        *intent);
     if (!written) return false;
     if (!outcome.Saved) {
         if (outcome.Message) {

@@ -57,17 +57,10 @@ void frmMDIForm::OpenOnBoardMathWindow() {
             // leaves the window open as edited, with nothing said.
             const std::string math = m_session.Paths.MathDirectory;
             const QString replacement = "the math channels of this window";
-            platform::WriteIntent intent = platform::WriteIntent::Own;
-            if (opened.isUnusable() || opened.isPartial()) {
-                const auto asked =
-                    opened.isUnusable()
-                        ? platform::ui::askToReplace(
-                              opened, replacement, "Save Math",
-                              [math](const std::string&) { return ReadMathFile(math).state; })
-                        : platform::ui::askToWriteIntoPartRead(opened, replacement, "Save Math");
-                if (!asked) return platform::Status::fail(platform::ErrorCode::Refused, {});
-                intent = *asked;
-            }
+            const auto intent = platform::ui::askBeforeMerging(
+                opened, replacement, "Save Math",
+                [math](const std::string&) { return ReadMathFile(math).state; });
+            if (!intent) return platform::Status::fail(platform::ErrorCode::Refused, {});
             const auto written = platform::ui::writeAsking(
                 [&](const platform::WriteIntent& with) {
                     platform::FileState read = opened;
@@ -76,7 +69,7 @@ void frmMDIForm::OpenOnBoardMathWindow() {
                 [&](const platform::Error& refused, const platform::WriteIntent& current) {
                     return platform::ui::askToReplace(refused, replacement, "Save Math", current);
                 },
-                intent);
+                *intent);
             if (!written) return platform::Status::fail(platform::ErrorCode::Refused, {});
             if (!*written) return *written;
             // The program's copy follows the file as it now stands.
