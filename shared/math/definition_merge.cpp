@@ -57,6 +57,7 @@ MathDefinitionRecord channelOf(const DefinitionFileKind& kind, const platform::R
 struct FileNow {
     struct Item {
         std::size_t Line = 0;  // 0 is the heading line
+        std::size_t Last = 0;  // the line it ends on: a quoted item may run over line ends
         std::string Text;
         std::optional<std::size_t> Channel;  // which of the channels it gives
     };
@@ -78,15 +79,23 @@ platform::Result<FileNow> fileNow(const std::string& path, const DefinitionFileK
     for (const std::string_view line : TextLines(text.Text)) now.Lines.emplace_back(line);
     if (const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0x1A}); end != bytes.end())
         now.Behind.assign(end, bytes.end());
+    // The items as the reader splits them: the whole text, or what follows the heading line.
+    const std::string_view read =
+        kind.ItemsOfFirstLine ? std::string_view(text.Text) : SplitFirstLine(text.Text).second;
+    const std::size_t first = kind.ItemsOfFirstLine ? 0 : 1;
     Keys keys;
-    for (NumberedInputItem& item : SplitNumberedInputItems(text.Text)) {
-        FileNow::Item taken{item.Line - 1, std::move(item.Text), {}};
-        if (taken.Line > 0 || kind.ItemsOfFirstLine) {
-            if (auto channel = kind.Definition(taken.Text)) {
-                taken.Channel = now.Channels.size();
-                now.Channels.push_back(recordOf(kind, keys.next(channel->Name), *channel));
-                now.ItemOf.push_back(now.Items.size());
-            }
+    for (NumberedInputItem& item : SplitNumberedInputItems(read)) {
+        const std::size_t line = first + item.Line - 1;
+        FileNow::Item taken{line, line, std::move(item.Text), {}};
+        for (std::size_t k = 0; k < taken.Text.size(); ++k) {
+            const char c = taken.Text[k];
+            if (c == '\n' || (c == '\r' && (k + 1 == taken.Text.size() || taken.Text[k + 1] != '\n')))
+                ++taken.Last;
+        }
+        if (auto channel = kind.Definition(taken.Text)) {
+            taken.Channel = now.Channels.size();
+            now.Channels.push_back(recordOf(kind, keys.next(channel->Name), *channel));
+            now.ItemOf.push_back(now.Items.size());
         }
         now.Items.push_back(std::move(taken));
     }
@@ -103,9 +112,12 @@ std::string renumbered(std::string item, std::size_t position) {
     return item.replace(open + 1, close - open - 1, digits);
 }
 
-// A comma ends an item where the reader splits a line: an item holding one is written quoted.
+// A comma or a line end ends an item where the reader splits a line, and it drops the blanks an
+// item starts with: such an item is written quoted.
 std::string asItem(const std::string& text) {
-    return text.find(',') == std::string::npos ? text : '"' + text + '"';
+    const bool plain =
+        text.find_first_of(",\r\n") == std::string::npos && !text.starts_with(' ') && !text.starts_with('\t');
+    return plain ? text : '"' + text + '"';
 }
 
 platform::Result<FileBytes> composeFile(const std::string& path, const DefinitionFileKind& kind,
@@ -152,12 +164,15 @@ platform::Result<FileBytes> composeFile(const std::string& path, const Definitio
 
     std::vector<std::string> lines;
     if (file->Lines.empty()) lines.emplace_back(kind.Heading);
+    // Lines are taken together where a quoted item runs from one over the next.
     std::size_t item = 0;
     for (std::size_t l = 0; l < file->Lines.size(); ++l) {
+        std::size_t last = l;
         std::vector<std::string> items;
         bool asThere = true;
-        for (; item < file->Items.size() && file->Items[item].Line == l; ++item) {
+        for (; item < file->Items.size() && file->Items[item].Line <= last; ++item) {
             const FileNow::Item& it = file->Items[item];
+            last = std::max(last, it.Last);
             if (!it.Channel) {
                 items.push_back(asItem(it.Text));
                 continue;
@@ -173,11 +188,14 @@ platform::Result<FileBytes> composeFile(const std::string& path, const Definitio
             asThere = asThere && same;
             items.push_back(asItem(text));
         }
+        last = std::min(last, file->Lines.size() - 1);
         if (asThere) {
-            lines.push_back(file->Lines[l]);
+            lines.insert(lines.end(), file->Lines.begin() + static_cast<std::ptrdiff_t>(l),
+                         file->Lines.begin() + static_cast<std::ptrdiff_t>(last + 1));
         } else {
             lines.insert(lines.end(), items.begin(), items.end());
         }
+        l = last;
     }
     for (const platform::Record& channel : merged) {
         if (!wasAt.contains(channel.key)) lines.push_back(asItem(written(channel).first));
@@ -204,15 +222,15 @@ platform::Status MergeDefinitionFile(const std::string& path, const DefinitionFi
     // A channel the window opened on is that channel under any name it gives it; one it added is
     // known by its name.
     Keys windowKeys;
-    std::vector<std::string> keys(channels.size());
+    std::vector<std::optional<std::string>> keys(channels.size());
     for (std::size_t k = 0; k < channels.size(); ++k) {
         const auto from = channels[k].Opened;
         if (from && *from < base.size() && windowKeys.take(base[*from].key)) keys[k] = base[*from].key;
     }
     std::vector<platform::Record> window;
     for (std::size_t k = 0; k < channels.size(); ++k) {
-        if (keys[k].empty()) keys[k] = windowKeys.next(channels[k].Name);
-        window.push_back(recordOf(kind, keys[k], channels[k]));
+        if (!keys[k]) keys[k] = windowKeys.next(channels[k].Name);
+        window.push_back(recordOf(kind, *keys[k], channels[k]));
     }
     platform::RecordFamily family;
     family.parse =

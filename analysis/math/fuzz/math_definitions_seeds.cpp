@@ -18,6 +18,11 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("items.def",
                "[ZAQ Math Channels]\r\nSpeed,Diff[001] = 2\r\n\"Q[002] = 1, 2\"\r\n[005] = 2\r\n");
     corpus.add("bad-id.def", "[ZAQ Math Channels]\r\nBad]x[ = 1\r\nGear[99999999] = 1\r\n");
+    // Items a save writes back only quoted: one running over a line end, one with leading blanks,
+    // and namesakes.
+    corpus.add("quoted-items.def",
+               "[ZAQ Math Channels]\r\n\"M[000] = 1\r\nN[001] = 2\",Q[002] = 3\r\n"
+               "\"  Sp[003] = 5\"\r\nQ[004] = 4\r\nOil = 2\r\n");
     std::string deep = "[ZAQ Math Channels]\r\nDeep[000] = ";
     for (int i = 0; i < 200; ++i) deep += "( RPM + ";
     deep += "1";

@@ -39,6 +39,11 @@ void writeSeeds(SeedCorpus& corpus) {
                "[Onboard Math Definitions]\r\n" + accented + "[000] = 1\r\n\xC4\xD6\xDC[001] = 2\r\n");
     corpus.add("cut-inside-a-definition.def", "[Onboard Math Definitions]\r\nRear[000] = Speed\r\nGai");
     corpus.add("no-heading.def", std::string("Boost[002] = Map\r\n"));
+    // Items a save writes back only quoted: one running over a line end, one with leading blanks,
+    // namesakes, and a note between the channels.
+    corpus.add("quoted-items.def",
+               "[Onboard Math Definitions]\r\n\"M[000] = 1\r\nN[001] = 2\",Q[002] = 3\r\n"
+               "; note\r\n\"  Sp[003] = 5\"\r\nQ[004] = 4\r\n");
     corpus.add("empty.def", std::string());
 }
 
