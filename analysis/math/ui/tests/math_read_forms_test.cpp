@@ -2,7 +2,9 @@
 // program reads them, in each form a reader meets (as read, changed since by another program,
 // holding more than the reader keeps, without its heading), through each way the editors
 // close (OK, Save Changes, close), with and without an edit: nothing changed writes nothing,
-// and an edit replaces only the version read unless the user agrees in a box naming the file.
+// an edit goes over the file as it stands where another program changed something else, and
+// asks in a box naming the file before it replaces what is not the version read or writes over
+// what another program changed too.
 // Every file of the install and every settings row is compared before and after.
 #include <gtest/gtest.h>
 
@@ -117,17 +119,20 @@ protected:
     test_support::FolderSnapshot snapshot() { return test_support::snapshotFolder(home); }
     std::vector<std::string> settings() { return test_support::settingsRows(m_scratch.file("settings.db")); }
 
-    // Messages that name the file, leaving out the boxes that ask to replace it.
+    // Messages that name the file, leaving out the boxes that ask to write over it: to replace
+    // it, or to write the window's value of what another program changed too.
+    static bool asksToWrite(const platform::ui::MessageRequest& r) {
+        return r.text.contains("Replace it with") || r.text.contains("changed what this window changed too");
+    }
     int saidOfFile() {
         int n = 0;
         for (const auto& r : requests)
-            if (r.text.contains(QString::fromStdString(path())) && !r.text.contains("Replace it with")) ++n;
+            if (r.text.contains(QString::fromStdString(path())) && !asksToWrite(r)) ++n;
         return n;
     }
     int replaceBoxes() {
         int n = 0;
-        for (const auto& r : requests)
-            n += r.text.contains("Replace it with") && r.text.contains(QString::fromStdString(path()));
+        for (const auto& r : requests) n += asksToWrite(r) && r.text.contains(QString::fromStdString(path()));
         return n;
     }
 
@@ -227,8 +232,22 @@ TEST_P(MathReadForms, NothingChangedWritesNothingAndAnEditGoesOnlyOverTheVersion
             if (name == file || name.rfind("Setup/CHANNEL.DSC", 0) == 0) continue;
             EXPECT_TRUE(before.count(name) && entry == before.at(name)) << name << " was written";
         }
+    } else if (row.edit && row.form == ReadForm::ChangedSinceRead && row.file == File::GlobalConstants) {
+        // The user's removal is merged by name into the file as it stands: the constant another
+        // program added stays beside it, and no box asks.
+        EXPECT_EQ(replaceBoxes(), 0);
+        const auto text = platform::readFile(path());
+        ASSERT_TRUE(text.ok());
+        const std::string now(text->begin(), text->end());
+        EXPECT_EQ(now, "[ZAQ Global Constants]\r\n; gains set at the test day\r\nOther = 1\r\n");
+        for (const auto& [name, entry] : after) {
+            if (name == file) continue;
+            EXPECT_TRUE(before.count(name) && entry == before.at(name)) << name << " was written";
+        }
     } else {
-        // Nothing changed, or the user did not agree to replace what is not the version read.
+        // Nothing changed, or the user did not agree to write over what is not the version read:
+        // a file read in part or of another kind, or (the outing's block) the very constant the
+        // user removed, changed by another program meanwhile.
         EXPECT_EQ(replaceBoxes(), row.edit ? 1 : 0);
         EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
     }
