@@ -282,6 +282,80 @@ TEST_F(OutingWindowsMeanwhile, TheSameFieldChangedMeanwhileIsAskedAndNoWritesNot
     }
 }
 
+// The outing's header through Outing Info, merged at the field. Another program writes the driver,
+// after the program read the outing and before the window opened (the program's copy of the header
+// then older than the file) or while the window is open; the window changes the first comment: both
+// stand, and no box asks. The other program writes the first comment too: the box names it and both
+// values; Yes writes only it; No writes nothing and the window stays open with the user's comment.
+TEST_F(OutingWindowsMeanwhile, OutingInfoEachAnswerCoversExactlyWhatItsBoxShowed) {
+    using platform::ui::Answer;
+    const WindowCase& info = windowCases().front();
+    ASSERT_STREQ(info.name, "Outing Info");
+    constexpr std::size_t kComment = 0x140;
+    const struct {
+        const char* name;
+        bool beforeOpen;  // the other program wrote before the window opened, else while it is open
+        bool comment;     // it writes the first comment as well as the driver
+        std::optional<Answer> asked;  // the answer to the box, none where no box may ask
+    } cases[] = {
+        {"the driver, written before the window opened", true, false, std::nullopt},
+        {"the driver, written while the window is open", false, false, std::nullopt},
+        {"the comment too, written before the window opened, Yes", true, true, Answer::Yes},
+        {"the comment too, written while the window is open, Yes", false, true, Answer::Yes},
+        {"the comment too, written while the window is open, No", false, true, Answer::No},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string driver = "Driver " + std::to_string(++round);
+        const std::string comment = "Their comment " + std::to_string(round);
+        const std::string mine = "My comment " + std::to_string(round);  // each round a change of its own
+        std::vector<std::uint8_t> theirs;
+        const auto otherProgramWrites = [&] {
+            writeMeanwhile(kDriver, text16(driver));
+            if (c.comment) writeMeanwhile(kComment, text16(comment));
+            theirs = outingBytes();
+        };
+        const std::size_t seen = messages.requests().size();
+        bool openAfter = false;
+        QString kept;
+        if (c.beforeOpen) otherProgramWrites();
+        openAndRun(info, [&](QDialog& w) {
+            if (!c.beforeOpen) otherProgramWrites();
+            control<QLineEdit>(w, "txtComment(0)").setText(QString::fromStdString(mine));
+            if (c.asked) messages.queueAnswer(*c.asked);
+            info.save(w);
+            openAfter = w.isVisible();
+            kept = control<QLineEdit>(w, "txtComment(0)").text();
+        });
+        const auto after = outingBytes();
+        const auto textAt = [&](std::size_t at) {
+            return platform::fetchText(std::span(reinterpret_cast<const char*>(after.data()) + at, 16));
+        };
+        EXPECT_EQ(textAt(kDriver), driver) << "the other program's driver stands";
+        for (std::size_t i = 0; i < std::min(after.size(), theirs.size()); ++i) {
+            if (i >= kComment && i < kComment + 0x20) continue;
+            ASSERT_EQ(after[i], theirs[i]) << "byte " << i;
+        }
+        EXPECT_EQ(textAt(kComment), c.asked == Answer::No ? comment : mine);
+        if (!c.asked) {
+            EXPECT_EQ(messages.requests().size(), seen) << lastMessage();
+            EXPECT_FALSE(openAfter);
+            continue;
+        }
+        ASSERT_GT(messages.requests().size(), seen);
+        EXPECT_EQ(messages.requests()[seen].text.toStdString(),
+                  "In the file " + outingPath +
+                      ", another program changed what this window changed too:\n\nthe header, the first "
+                      "comment: the file now holds " +
+                      comment + ", this window " + mine + "\n\nWrite this window's value?");
+        EXPECT_EQ(openAfter, c.asked == Answer::No);
+        if (c.asked == Answer::No) {
+            EXPECT_EQ(kept.toStdString(), mine) << "the window keeps the user's comment";
+        }
+    }
+}
+
 // Track Data closed when the user answered No to the box about a comment another program
 // changed in the track map meanwhile, and the edits were gone; Return did not press its OK.
 // Now Return presses OK, No keeps the window open with the edits and writes nothing, and Yes

@@ -199,6 +199,84 @@ TEST_F(ConstantsWindow, EachAnswerCoversExactlyWhatItsBoxShowed) {
     }
 }
 
+// The outing's list is merged at the field (each entry's name and value) into the outing's block as
+// the data file holds it. Another program sets Trim (1 -> 4) in place, before the window opened or
+// while it is open; the window sets Gain: both stand, and no box asks. The window sets Trim too: the
+// box names it and both values; Yes writes only it; No writes nothing and the window stays open
+// with the user's value.
+TEST_F(ConstantsWindow, TheOutingsConstantsEachAnswerCoversExactlyWhatItsBoxShowed) {
+    using platform::ui::Answer;
+    const auto& outing = session.Folders[0].Outings[0];
+    const std::string data = outing.DataFilePath;
+    const auto blockAt = static_cast<std::size_t>(outing.SampleDataEnd - 1);
+    std::vector<std::uint8_t> held;
+    ASSERT_TRUE(core::ReadOutingConstantsBlock(data, outing.SampleDataEnd, &held).ok());
+    ASSERT_TRUE(core::WriteOutingConstantsBlock(data, outing.FileMark, outing.SampleDataEnd, held,
+                                                {{"Gain", 2}, {"Trim", 1}})
+                    .ok());
+    const auto asRead = *platform::readFile(data);
+    const auto theirs = core::EncodeOutingConstantsBlock({{"Gain", 2}, {"Trim", 4}});
+    const struct {
+        const char* name;
+        bool beforeOpen;       // the other program wrote before the window opened, else while it is open
+        const char* constant;  // the one the window sets
+        const char* value;
+        std::optional<Answer> asked;  // the answer to the box, none where no box may ask
+        float gain, trim;             // in the block in the end
+    } cases[] = {
+        {"another constant, written before the window opened", true, "Gain", "3", std::nullopt, 3, 4},
+        {"another constant, written while the window is open", false, "Gain", "3", std::nullopt, 3, 4},
+        {"the same constant, written while the window is open, Yes", false, "Trim", "5", Answer::Yes, 2, 5},
+        {"the same constant, written while the window is open, No", false, "Trim", "5", Answer::No, 2, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(platform::writeFileAtomically(data, asRead).ok());
+        if (c.beforeOpen) {
+            ASSERT_TRUE(platform::writeFileAt(data, blockAt, theirs).ok());
+        }
+        auto form = open();
+        QTest::mouseClick(child<QRadioButton>(form.get(), "optOuting"), Qt::LeftButton);
+        if (!c.beforeOpen) {
+            ASSERT_TRUE(platform::writeFileAt(data, blockAt, theirs).ok());
+        }
+        const int row = static_cast<int>(rows(*form).indexOf(c.constant));
+        ASSERT_GE(row, 0);
+        select(*form, {row});
+        entered = std::pair{std::string(c.constant), std::string(c.value)};
+        QTest::keyClick(child<QTreeWidget>(form.get(), "lvwConst"), Qt::Key_Return);
+        const std::size_t seen = messages.requests().size();
+        if (c.asked) messages.queueAnswer(*c.asked);
+        QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+        const auto block = core::ReadOutingConstantsBlock(data, outing.SampleDataEnd);
+        ASSERT_TRUE(block.ok() && block->has_value());
+        ASSERT_EQ((**block).size(), 2u);
+        EXPECT_EQ((**block)[0].Value, c.gain);
+        EXPECT_EQ((**block)[1].Value, c.trim);
+        const auto after = *platform::readFile(data);
+        EXPECT_TRUE(
+            std::equal(asRead.begin(), asRead.begin() + static_cast<std::ptrdiff_t>(blockAt), after.begin()))
+            << "only the block is written";
+        if (!c.asked) {
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(messages.requests().size(), seen) << messages.requests().back().text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages.requests().size(), seen + 1);
+        EXPECT_EQ(
+            messages.requests()[seen].text.toStdString(),
+            "In the file " + data +
+                ", another program changed what this window changed too:\n\nthe outing constants "
+                "block, constant 2's value: the file now holds 4, this window 5\n\nWrite this window's value?");
+        EXPECT_EQ(form->isVisible(), c.asked == Answer::No);
+        if (c.asked == Answer::No) {
+            EXPECT_EQ(rows(*form, 1)[row], "5") << "the window keeps the user's value";
+            messages.queueAnswer(Answer::No);  // do not save on the way out
+            form->reject();
+        }
+    }
+}
+
 // A constant changed there and here is asked about; No writes nothing and keeps the window open
 // with the user's edits, and the window offers to read the file again in place of them.
 TEST_F(ConstantsWindow, ADeclinedBoxWritesNothingAndMayReadTheFileAgain) {
