@@ -1,7 +1,8 @@
 // The windows that write into the sample outing's data file, reached through the program's
 // menus, while another program changes the same file: what the other program changed stays,
 // whether the window saves nothing or one change of its own, and a change to the very field
-// the window writes is asked about (No writes nothing, Yes writes only the window's own field).
+// the window writes is asked about (No writes nothing and leaves the window open, Yes writes only
+// the window's own field and closes it).
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,7 @@ TEST_F(OutingWindowsMeanwhile, TheSameFieldChangedMeanwhileIsAskedAndNoWritesNot
             SCOPED_TRACE(answer == platform::ui::Answer::No ? "No" : "Yes");
             const std::size_t seen = messages.requests().size();
             std::vector<std::uint8_t> theirs;
+            bool openAfter = false;
             openAndRun(c, [&](QDialog& w) {
                 // Each round's write differs from what the round before left there.
                 const auto [at, bytes] = c.sameField(blockAt, answer == platform::ui::Answer::Yes);
@@ -258,7 +260,10 @@ TEST_F(OutingWindowsMeanwhile, TheSameFieldChangedMeanwhileIsAskedAndNoWritesNot
                 c.change(w);
                 messages.queueAnswer(answer);
                 c.save(w);
+                openAfter = w.isVisible();
             });
+            // No leaves the window open with the user's values; Yes writes and closes it.
+            EXPECT_EQ(openAfter, answer == platform::ui::Answer::No);
             ASSERT_GT(messages.requests().size(), seen) << "no box asked";
             const std::string asked = messages.requests()[seen].text.toStdString();
             EXPECT_NE(asked.find(outingPath), std::string::npos) << asked;
