@@ -88,10 +88,13 @@ std::vector<std::uint8_t> EncodeOutingConstantsBlock(const std::vector<OutingCon
 namespace {
 
 // The block's fields for `entries` entries, which a write merges one by one: its title, count and
-// zeros, then each entry's name and value, shown as the constants editor shows them.
+// zeros, then each entry's name and value, shown as the constants editor shows them. The title says
+// what the bytes are: where another program changed it, they are no block of these entries any more,
+// and nothing is merged into them.
 std::shared_ptr<const platform::RecordLayout> blockLayout(std::size_t entries) {
     auto layout = std::make_shared<platform::RecordLayout>();
     layout->size = kConstantsHeaderSize + kConstantEntrySize * entries;
+    layout->identity = 0;
     layout->fields = {{"the title", 0, 32, {}}, {"the count", 32, 2, [](std::span<const std::uint8_t> b) {
                                                      return std::to_string(platform::ByteReader(b).i16());
                                                  }}};

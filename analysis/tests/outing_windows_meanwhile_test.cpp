@@ -1,7 +1,8 @@
 // The windows that write into the sample outing's data file, reached through the program's
 // menus, while another program changes the same file: what the other program changed stays,
 // whether the window saves nothing or one change of its own, and a change to the very field
-// the window writes is asked about (No writes nothing, Yes writes only the window's own field).
+// the window writes is asked about (No writes nothing and leaves the window open, Yes writes only
+// the window's own field and closes it).
 
 #include <gtest/gtest.h>
 
@@ -82,50 +83,88 @@ struct WindowCase {
     // One change made in the window; none: only the nothing-changed rows.
     std::function<void(QDialog&)> change = {};
     // Where the change lands in the data file ([from, to)), and what another program writes
-    // there meanwhile for the same-field rows (given the outing's constants block position).
+    // there meanwhile for the same-field rows (given the outing's constants block position; again:
+    // something other than the first time), and what the box then says of that field.
     std::size_t from = 0, to = 0;
-    std::function<std::pair<std::size_t, std::vector<std::uint8_t>>(std::size_t block)> sameField = {};
+    std::function<std::pair<std::size_t, std::vector<std::uint8_t>>(std::size_t block, bool again)>
+        sameField = {};
+    std::vector<std::string> asks = {};
 };
 
 const std::vector<WindowCase>& windowCases() {
     static const std::vector<WindowCase> cases = {
-        {"Outing Info", "mnuEditOuting", "frmComments", pressOK,
-         [](QDialog& w) { control<QLineEdit>(w, "txtComment(0)").setText("New rear wing"); }, 0x140, 0x160,
-         [](std::size_t) {
-             return std::pair{std::size_t{0x140}, text16("Their comment")};
-         }},
+        {"Outing Info",
+         "mnuEditOuting",
+         "frmComments",
+         pressOK,
+         [](QDialog& w) { control<QLineEdit>(w, "txtComment(0)").setText("New rear wing"); },
+         0x140,
+         0x160,
+         [](std::size_t, bool again) {
+             return std::pair{std::size_t{0x140}, text16(again ? "Their 2nd comment" : "Their comment")};
+         },
+         {"the header, the first comment: the file now holds Their", ", this window New rear wing"}},
         {"Current Calibration", "mnuCalEdit", "frmCalibration",
          [](QDialog& w) { control<QAction>(w, "mnuSave").trigger(); }},
-        {"ECU Calibration", "mnuECUCal(0)", "frmEditECUCal", pressOK,
-         [](QDialog& w) { typeAndLeave(control<QLineEdit>(w, "txtScale"), "2.5"); }, 0x3C00, 0x3C10,
-         [](std::size_t) {
-             return std::pair{std::size_t{0x3C04}, std::vector<std::uint8_t>{0, 0, 0x80, 0x3F}};
-         }},
-        {"Setup Sheet", "mnuEditSetup", "frmSetup", pressOK,
-         [](QDialog& w) { control<QTableWidget>(w, "grdProperties").item(12, 1)->setText("NW 5"); }, 0x3B78,
+        {"ECU Calibration",
+         "mnuECUCal(0)",
+         "frmEditECUCal",
+         pressOK,
+         [](QDialog& w) { typeAndLeave(control<QLineEdit>(w, "txtScale"), "2.5"); },
+         0x3C00,
+         0x3C10,
+         [](std::size_t, bool again) {
+             return std::pair{std::size_t{0x3C04},
+                              std::vector<std::uint8_t>{static_cast<std::uint8_t>(again), 0, 0x80, 0x3F}};
+         },
+         {"the header, the calibration of channel 128"}},
+        {"Setup Sheet",
+         "mnuEditSetup",
+         "frmSetup",
+         pressOK,
+         [](QDialog& w) { control<QTableWidget>(w, "grdProperties").item(12, 1)->setText("NW 5"); },
+         0x3B78,
          0x3BB8,
-         [](std::size_t) {
-             return std::pair{std::size_t{0x3B78}, std::vector<std::uint8_t>{7, 0}};
-         }},
-        {"Insert/Delete Beacon", "mnuEditBeacon(1)", "frmInsertBeacon", pressOK,
+         [](std::size_t, bool again) {
+             return std::pair{std::size_t{0x3B78},
+                              std::vector<std::uint8_t>{again ? std::uint8_t{8} : std::uint8_t{7}, 0}};
+         },
+         {"the header, the setup conditions"}},
+        {"Insert/Delete Beacon",
+         "mnuEditBeacon(1)",
+         "frmInsertBeacon",
+         pressOK,
          [](QDialog& w) {
              control<QListWidget>(w, "lstLaps").setCurrentRow(1);
              control<QPushButton>(w, "cmdDelete").click();
          },
-         0x4A, 0x900,
-         [](std::size_t) {
-             return std::pair{std::size_t{0x500 + 4 * 200}, std::vector<std::uint8_t>{1, 2, 3, 4}};
-         }},
-        {"Define Constants", "mnuDefineConst", "frmConstants", pressOK,
+         0x4A,
+         0x900,
+         [](std::size_t, bool again) {
+             return std::pair{std::size_t{0x500 + 4 * 200},
+                              std::vector<std::uint8_t>{again ? std::uint8_t{2} : std::uint8_t{1}, 2, 3, 4}};
+         },
+         {"the header, the beacon table"}},
+        {"Define Constants",
+         "mnuDefineConst",
+         "frmConstants",
+         pressOK,
          [](QDialog& w) {
              control<QRadioButton>(w, "optOuting").click();
              QApplication::clipboard()->setText("Wing_Gain\t1.5\r\n");
              control<QAction>(w, "mnuPaste").trigger();
          },
-         0, 0,
-         [](std::size_t block) {
-             return std::pair{block, analysis::core::EncodeOutingConstantsBlock({{"Their_Gain", 3.0f}})};
-         }},
+         0,
+         0,
+         // The first time the other program writes its own block where the window adds to the
+         // block it read; the second time (over that block) it adds a constant where the window does.
+         [](std::size_t block, bool again) {
+             using analysis::core::EncodeOutingConstantsBlock;
+             return std::pair{block,
+                              again ? EncodeOutingConstantsBlock({{"Their_Gain", 3.0f}, {"Their_Wing", 4.0f}})
+                                    : EncodeOutingConstantsBlock({{"Their_Gain", 3.0f}})};
+         },
+         {"the outing constants block"}},
     };
     return cases;
 }
@@ -211,21 +250,24 @@ TEST_F(OutingWindowsMeanwhile, TheSameFieldChangedMeanwhileIsAskedAndNoWritesNot
             SCOPED_TRACE(answer == platform::ui::Answer::No ? "No" : "Yes");
             const std::size_t seen = messages.requests().size();
             std::vector<std::uint8_t> theirs;
+            bool openAfter = false;
             openAndRun(c, [&](QDialog& w) {
-                auto [at, bytes] = c.sameField(blockAt);
                 // Each round's write differs from what the round before left there.
-                if (answer == platform::ui::Answer::Yes) ++bytes[0];
+                const auto [at, bytes] = c.sameField(blockAt, answer == platform::ui::Answer::Yes);
                 writeMeanwhile(at, bytes);
                 writeMeanwhile(kDriver, text16("Other driver"));
                 theirs = outingBytes();
                 c.change(w);
                 messages.queueAnswer(answer);
                 c.save(w);
+                openAfter = w.isVisible();
             });
+            // No leaves the window open with the user's values; Yes writes and closes it.
+            EXPECT_EQ(openAfter, answer == platform::ui::Answer::No);
             ASSERT_GT(messages.requests().size(), seen) << "no box asked";
             const std::string asked = messages.requests()[seen].text.toStdString();
             EXPECT_NE(asked.find(outingPath), std::string::npos) << asked;
-            EXPECT_NE(asked.find("changed since it was read"), std::string::npos) << asked;
+            for (const std::string& part : c.asks) EXPECT_NE(asked.find(part), std::string::npos) << asked;
             const auto after = outingBytes();
             if (answer == platform::ui::Answer::No) {
                 EXPECT_TRUE(after == theirs) << "No wrote over the other program's change";
@@ -235,6 +277,86 @@ TEST_F(OutingWindowsMeanwhile, TheSameFieldChangedMeanwhileIsAskedAndNoWritesNot
             EXPECT_TRUE(
                 std::equal(theirs.begin() + kDriver, theirs.begin() + kDriver + 16, after.begin() + kDriver))
                 << "Yes wrote over another field of the other program";
+            for (std::size_t i = 0; i < std::min(after.size(), theirs.size()); ++i) {
+                const bool own = c.to > c.from ? i >= c.from && i < c.to : i >= blockAt;
+                if (!own) {
+                    ASSERT_EQ(after[i], theirs[i]) << "Yes wrote byte " << i;
+                }
+            }
+        }
+    }
+}
+
+// The outing's header through Outing Info, merged at the field. Another program writes the driver,
+// after the program read the outing and before the window opened (the program's copy of the header
+// then older than the file) or while the window is open; the window changes the first comment: both
+// stand, and no box asks. The other program writes the first comment too: the box names it and both
+// values; Yes writes only it; No writes nothing and the window stays open with the user's comment.
+TEST_F(OutingWindowsMeanwhile, OutingInfoEachAnswerCoversExactlyWhatItsBoxShowed) {
+    using platform::ui::Answer;
+    const WindowCase& info = windowCases().front();
+    ASSERT_STREQ(info.name, "Outing Info");
+    constexpr std::size_t kComment = 0x140;
+    const struct {
+        const char* name;
+        bool beforeOpen;  // the other program wrote before the window opened, else while it is open
+        bool comment;     // it writes the first comment as well as the driver
+        std::optional<Answer> asked;  // the answer to the box, none where no box may ask
+    } cases[] = {
+        {"the driver, written before the window opened", true, false, std::nullopt},
+        {"the driver, written while the window is open", false, false, std::nullopt},
+        {"the comment too, written before the window opened, Yes", true, true, Answer::Yes},
+        {"the comment too, written while the window is open, Yes", false, true, Answer::Yes},
+        {"the comment too, written while the window is open, No", false, true, Answer::No},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string driver = "Driver " + std::to_string(++round);
+        const std::string comment = "Their comment " + std::to_string(round);
+        const std::string mine = "My comment " + std::to_string(round);  // each round a change of its own
+        std::vector<std::uint8_t> theirs;
+        const auto otherProgramWrites = [&] {
+            writeMeanwhile(kDriver, text16(driver));
+            if (c.comment) writeMeanwhile(kComment, text16(comment));
+            theirs = outingBytes();
+        };
+        const std::size_t seen = messages.requests().size();
+        bool openAfter = false;
+        QString kept;
+        if (c.beforeOpen) otherProgramWrites();
+        openAndRun(info, [&](QDialog& w) {
+            if (!c.beforeOpen) otherProgramWrites();
+            control<QLineEdit>(w, "txtComment(0)").setText(QString::fromStdString(mine));
+            if (c.asked) messages.queueAnswer(*c.asked);
+            info.save(w);
+            openAfter = w.isVisible();
+            kept = control<QLineEdit>(w, "txtComment(0)").text();
+        });
+        const auto after = outingBytes();
+        const auto textAt = [&](std::size_t at) {
+            return platform::fetchText(std::span(reinterpret_cast<const char*>(after.data()) + at, 16));
+        };
+        EXPECT_EQ(textAt(kDriver), driver) << "the other program's driver stands";
+        for (std::size_t i = 0; i < std::min(after.size(), theirs.size()); ++i) {
+            if (i >= kComment && i < kComment + 0x20) continue;
+            ASSERT_EQ(after[i], theirs[i]) << "byte " << i;
+        }
+        EXPECT_EQ(textAt(kComment), c.asked == Answer::No ? comment : mine);
+        if (!c.asked) {
+            EXPECT_EQ(messages.requests().size(), seen) << lastMessage();
+            EXPECT_FALSE(openAfter);
+            continue;
+        }
+        ASSERT_GT(messages.requests().size(), seen);
+        EXPECT_EQ(messages.requests()[seen].text.toStdString(),
+                  "In the file " + outingPath +
+                      ", another program changed what this window changed too:\n\nthe header, the first "
+                      "comment: the file now holds " +
+                      comment + ", this window " + mine + "\n\nWrite this window's value?");
+        EXPECT_EQ(openAfter, c.asked == Answer::No);
+        if (c.asked == Answer::No) {
+            EXPECT_EQ(kept.toStdString(), mine) << "the window keeps the user's comment";
         }
     }
 }

@@ -221,6 +221,25 @@ TEST_F(OutingWrites, AConstantsBlockWriteGoesOnlyOverTheBlockItRead) {
     EXPECT_EQ(now(), other);
 }
 
+// The block's title says the bytes behind the samples are the outing's constants. Where another
+// program wrote something else there (the title changed), the window's edits are not merged into
+// those bytes: nothing is written, and the refusal says what the file holds.
+TEST_F(OutingWrites, ABlockWhoseTitleChangedThereIsNeverMergedInto) {
+    const auto position = static_cast<std::int32_t>(original.size() + 1);
+    const auto ownBlock = EncodeOutingConstantsBlock({{"Ratio", 2.0f}});
+    auto file = original;
+    file.insert(file.end(), ownBlock.begin(), ownBlock.end());
+    ASSERT_TRUE(platform::writeFileAtomically(path, file).ok());
+    writeMeanwhile(path, original.size(), textField("Lap notes"));
+    const auto theirs = now();
+    const auto written = WriteOutingConstantsBlock(path, mark, position, ownBlock, {{"Ratio", 4.0f}});
+    EXPECT_EQ(written.code(), ErrorCode::Refused) << written.message();
+    EXPECT_NE(written.message().find("was not written over: the outing constants block holds"),
+              std::string::npos)
+        << written.message();
+    EXPECT_EQ(now(), theirs);
+}
+
 // What a box shows and what its answer covers, for the header's fields and for the constants
 // block, both merged at the field. A field another program changed, before the window opened (the
 // header read again since, or not) or while it is open, stays under the user's change to another

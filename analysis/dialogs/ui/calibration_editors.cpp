@@ -99,6 +99,7 @@ void CalibrationEditor::cmdOK_Click() {
     // A value typed just before OK counts, as leaving the box would store it.
     QWidget* focused = focusWidget();
     if (focused == txtScale || focused == txtOffset) storeBox(static_cast<QLineEdit*>(focused));
+    if (save && !save(m_entries)) return;
     m_accepted = true;
     accept();
 }
@@ -138,20 +139,28 @@ bool openCalibrationEditor(mainwindow::FolderHost& host, QWidget* parent, Calibr
     core::OutingRecord* outing = outingToCalibrate(host, kConvertedTitle);
     if (!outing) return false;
     Editor dialog(*outing, parent);
+    bool stored = false;
+    dialog.save = [&](const std::vector<CalibrationEntry>& entries) {
+        // A Yes covers what its box showed: a field changed again while it was open is asked about.
+        const auto applied = platform::ui::writeAsking(
+            [&](const platform::WriteIntent& intent) {
+                return applyCalibrations(s.currentFolder(), s.CurrentOuting, range, entries, intent);
+            },
+            [](const platform::Error& refused, const platform::WriteIntent& current) {
+                return platform::ui::askToReplace(refused, "the calibrations of this window",
+                                                  kCalibrationsTitle, current);
+            });
+        if (!applied) return false;
+        if (!*applied) {
+            platform::ui::msgBox(kUpdateCalibrationsFailedText, Buttons::OkOnly, Icon::Exclamation,
+                                 kCalibrationsTitle);
+            return true;
+        }
+        stored = true;
+        return true;
+    };
     dialog.exec();
-    if (!dialog.accepted()) return false;
-    auto applied = applyCalibrations(s.currentFolder(), s.CurrentOuting, range, dialog.entries());
-    if (!applied && applied.code() == platform::ErrorCode::Changed) {
-        const auto intent = platform::ui::askToReplace(applied.error(), "the calibrations of this window",
-                                                       kCalibrationsTitle);
-        if (!intent) return false;
-        applied = applyCalibrations(s.currentFolder(), s.CurrentOuting, range, dialog.entries(), *intent);
-    }
-    if (!applied) {
-        platform::ui::msgBox(kUpdateCalibrationsFailedText, Buttons::OkOnly, Icon::Exclamation,
-                             kCalibrationsTitle);
-        return false;
-    }
+    if (!stored) return false;
     host.RedrawFolderWindows();
     return true;
 }

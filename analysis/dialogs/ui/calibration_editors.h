@@ -1,9 +1,11 @@
 #pragma once
 // "Exp Calibration" (frmEditExpCal, ids 224..255) and "ECU Calibration" (frmEditECUCal, ids
 // 128..191): the scale and offset of each channel of the range, edited one channel at a time
-// and stored together at OK. Closing is Cancel. The analog channels (ids 0..63) are edited in
+// and stored together at OK; No to a box about the file keeps the window open with the values
+// typed. Closing is Cancel. The analog channels (ids 0..63) are edited in
 // the calibration editor the configuration program shows, over the outing's tables.
 
+#include <functional>
 #include <vector>
 
 #include <QDialog>
@@ -23,6 +25,9 @@ public:
     /// The tables as edited so far.
     const std::vector<CalibrationEntry>& entries() const { return m_entries; }
     bool accepted() const { return m_accepted; }
+    /// Run at OK with the tables as edited: true closes the window (stored, or a failure shown),
+    /// false keeps it open with the user's values (the user said No to a box). None: OK closes.
+    std::function<bool(const std::vector<CalibrationEntry>&)> save;
 
 protected:
     CalibrationEditor(const core::OutingRecord& outing, CalibrationRange range, const char* objectName,

@@ -241,7 +241,8 @@ TEST_F(FeatureWindows, TmsRegistrationSaysAnUnusableFileAndAsksBeforeSavingAnyth
 // The registration is merged at the field (a sensor's id, wheel, offset) into the file as it
 // stands. Another program changes one sensor's wheel, before the window opened or while it is
 // open, and the window another's: both stand, and no box asks. Both change the same sensor's
-// wheel: the box names the car, the field and both values, and Yes writes only it.
+// wheel: the box names the car, the field and both values; Yes writes only it; No writes nothing
+// and the window stays open with the user's wheel.
 TEST_F(FeatureWindows, TmsRegistrationEachAnswerCoversExactlyWhatItsBoxShowed) {
     namespace fs = std::filesystem;
     const fs::path tms = dir.path() / "TMSREG.DEF";
@@ -253,12 +254,15 @@ TEST_F(FeatureWindows, TmsRegistrationEachAnswerCoversExactlyWhatItsBoxShowed) {
         const char* name;
         bool beforeOpen;     // the other program saves before the window opens, else while it is open
         std::size_t sensor;  // whose wheel the other program changes to R Front
-        bool asked;
-        std::uint8_t wheel0, wheel1;  // sensors 0 and 1's wheels in the end
+        std::optional<platform::ui::Answer> asked;  // the answer to the box, none where no box may ask
+        std::uint8_t wheel0, wheel1;                // sensors 0 and 1's wheels in the end
     } cases[] = {
-        {"another sensor, before the window opened", true, 1, false, 3, 1},
-        {"another sensor, while the window is open", false, 1, false, 3, 1},
-        {"the same sensor's wheel, while the window is open", false, 0, true, 3, 0},
+        {"another sensor, before the window opened", true, 1, std::nullopt, 3, 1},
+        {"another sensor, while the window is open", false, 1, std::nullopt, 3, 1},
+        // The window reads the file as it opens: what it opened on is no change of another program.
+        {"the same sensor's wheel, before the window opened", true, 0, std::nullopt, 3, 0},
+        {"the same sensor's wheel, while the window is open, Yes", false, 0, platform::ui::Answer::Yes, 3, 0},
+        {"the same sensor's wheel, while the window is open, No", false, 0, platform::ui::Answer::No, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,8 +273,8 @@ TEST_F(FeatureWindows, TmsRegistrationEachAnswerCoversExactlyWhatItsBoxShowed) {
         theirs[car2 + 8 * c.sensor + 4] = 1;
         theirs[car2 + 8 * 5 + 5] = 130;  // another field of theirs: sensor 5's offset
         if (c.beforeOpen) test_support::saveMeanwhile(tms, theirs);
-        platform::ui::ScopedMessageHandler answers([](const platform::ui::MessageRequest&) {
-            return platform::ui::MessageReply{platform::ui::Answer::Yes, {}};
+        platform::ui::ScopedMessageHandler answers([&](const platform::ui::MessageRequest&) {
+            return platform::ui::MessageReply{c.asked.value_or(platform::ui::Answer::Yes), {}};
         });
         frmTMSRegister window(ctx);
         if (!c.beforeOpen) test_support::saveMeanwhile(tms, theirs);
@@ -288,9 +292,23 @@ TEST_F(FeatureWindows, TmsRegistrationEachAnswerCoversExactlyWhatItsBoxShowed) {
         EXPECT_EQ(after[car2 + 8 * 0 + 5], 0) << "an offset the user did not edit is the byte read";
         ASSERT_EQ(answers.requests().size(), c.asked ? 1u : 0u);
         if (!c.asked) continue;
-        const QString said = answers.requests()[0].text;
-        for (const char* part : {"car 2's sensors", "sensor 000's wheel", "R Front", "R Rear"})
-            EXPECT_TRUE(said.contains(part)) << said.toStdString();
+        EXPECT_EQ(
+            answers.requests()[0].text.toStdString(),
+            "In the file " + tms.string() +
+                ", another program changed what this window changed too:\n\ncar 2's sensors, sensor 000's "
+                "wheel: the file now holds R Front, this window R Rear\n\nWrite this window's value?");
+        EXPECT_EQ(window.result() == QDialog::Accepted, c.asked == platform::ui::Answer::Yes);
+        if (c.asked != platform::ui::Answer::No) continue;
+        EXPECT_EQ(after, theirs) << "No wrote nothing";
+        // The window is still open with the user's wheel.
+        int shown = -1;
+        auto again = test_support::onNextDialog<frmTMSEdit>([&](frmTMSEdit& dialog) {
+            shown = dialog.locationList()->currentIndex();
+            dialog.reject();
+        });
+        window.EditOneChannel();
+        ASSERT_TRUE(again.wait());
+        EXPECT_EQ(shown, 3);
     }
 }
 

@@ -2,9 +2,11 @@
 // program reads them, in each form a reader meets (as read, changed since by another program,
 // holding more than the reader keeps, without its heading), through each way their windows
 // close (OK, Save Changes, close), with and without an edit: nothing changed writes nothing (no
-// car file either), and an edit replaces only the version read unless the user agrees in a box
-// naming the file; the math channels are merged at the field into the file as it stands. Every file of the
-// install and every settings row is compared before and after.
+// car file either), an edit of a constant file is merged by name into the file as it stands
+// where another program changed another constant, and an edit replaces what is not the version
+// read only once the user agrees in a box naming the file; the math channels are merged at the
+// field the same way. Every file of the install and every settings row
+// is compared before and after.
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -234,6 +236,23 @@ TEST_P(OnboardReadForms, NothingChangedWritesNothingAndAnEditGoesOnlyOverTheVers
             const bool carFile = name.find("LCU") != std::string::npos;
             if (name == file || descriptorOfNew(name) || (carFile && row.file != File::GlobalConstants))
                 continue;
+            EXPECT_TRUE(before.count(name) && entry == before.at(name)) << name << " was written";
+        }
+    } else if (row.edit && row.form == ReadForm::ChangedSinceRead && row.file != File::OnboardMath) {
+        // The user's removal of the first constant is merged by name into the file as it stands:
+        // the constant another program added stays beside it, no box asks, and the car files take
+        // what changed for them.
+        EXPECT_EQ(replaceBoxes(), 0);
+        const auto bytes = platform::readFile(path());
+        ASSERT_TRUE(bytes.ok());
+        const std::string now(bytes->begin(), bytes->end());
+        EXPECT_EQ(now,
+                  row.file == File::CarConstants
+                      ? "[Onboard Constant Definitions]\r\n; set at the test day\r\nGain = 2\r\nOther = 1\r\n"
+                      : "[ZAQ Global Constants]\r\n; front\r\nRatio=2.5\r\nOther = 1\r\n");
+        for (const auto& [name, entry] : after) {
+            const bool carFile = name.find("LCU") != std::string::npos;
+            if (name == file || (carFile && row.file == File::CarConstants)) continue;
             EXPECT_TRUE(before.count(name) && entry == before.at(name)) << name << " was written";
         }
     } else {

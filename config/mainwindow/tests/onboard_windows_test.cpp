@@ -294,6 +294,78 @@ TEST_F(OnboardWindows, EachMathSaveWritesOnlyWhatItsWindowChanged) {
     }
 }
 
+// The car's constants are merged by name into OBCONST1.DEF as it stands. Another program sets Trim
+// (1 -> 4), after the program read it and before the window opened (the program's copy of the file
+// then older than the file), or while the window is open; the window sets Gain: both stand, and no box asks.
+// The window sets Trim too: the box names it and both values; Yes writes only it, Gain as the file holds it;
+// No writes nothing, the save is not done (the window stays open) and the window keeps the user's value.
+TEST_F(OnboardWindows, CarConstantsEachAnswerCoversExactlyWhatItsBoxShowed) {
+    using platform::ui::Answer;
+    const std::string onboard = dir.file("MathDirectory") + "/OBCONST1.DEF";
+    const std::string asRead = "[Onboard Constant Definitions]\r\nGain = 0.5\r\nTrim = 1\r\n";
+    const std::string theirs = "[Onboard Constant Definitions]\r\nGain = 0.5\r\nTrim = 4\r\n";
+    const struct {
+        const char* name;
+        bool beforeOpen;  // the other program saved before the window opened, else while it is open
+        std::size_t row;  // the constant the window sets: Gain or Trim
+        const char* value;
+        std::optional<Answer> asked;  // the answer to the box, none where no box may ask
+        const char* file;             // the car's constant file in the end
+    } cases[] = {
+        {"another constant, saved before the window opened", true, 0, "0.7", std::nullopt,
+         "[Onboard Constant Definitions]\r\nGain = 0.7\r\nTrim = 4\r\n"},
+        {"another constant, saved while the window is open", false, 0, "0.7", std::nullopt,
+         "[Onboard Constant Definitions]\r\nGain = 0.7\r\nTrim = 4\r\n"},
+        {"the same constant, saved before the window opened, Yes", true, 1, "5", Answer::Yes,
+         "[Onboard Constant Definitions]\r\nGain = 0.5\r\nTrim = 5\r\n"},
+        {"the same constant, saved while the window is open, Yes", false, 1, "5", Answer::Yes,
+         "[Onboard Constant Definitions]\r\nGain = 0.5\r\nTrim = 5\r\n"},
+        {"the same constant, saved while the window is open, No", false, 1, "5", Answer::No, theirs.c_str()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!store) {
+            auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+            ASSERT_TRUE(opened.ok());
+            store = std::move(*opened);
+        }
+        test_support::saveMeanwhile(onboard, {asRead.begin(), asRead.end()});
+        auto main = start();
+        if (c.beforeOpen) test_support::saveMeanwhile(onboard, {theirs.begin(), theirs.end()});
+        bool saved = false;
+        std::string kept;
+        std::vector<QString> said;
+        main->runDialog = [&](QDialog& dialog) {
+            auto& window = dynamic_cast<config::frmOBConstants&>(dialog);
+            window.showList(false);
+            if (!c.beforeOpen) test_support::saveMeanwhile(onboard, {theirs.begin(), theirs.end()});
+            window.editor().onboard.at(c.row).value = c.value;
+            platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
+                said.push_back(request.text);
+                return platform::ui::MessageReply{c.asked.value_or(Answer::Yes), {}};
+            });
+            saved = window.SaveChanges();
+            kept = window.editor().onboard.at(c.row).value;
+            return 0;
+        };
+        EXPECT_TRUE(main->actions().trigger("mnuConstants"));
+        EXPECT_EQ(text(onboard), c.file);
+        EXPECT_EQ(saved, c.asked != Answer::No);
+        if (!c.asked) {
+            EXPECT_TRUE(said.empty()) << said.front().toStdString();
+            continue;
+        }
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].toStdString(),
+                  "In the file " + onboard +
+                      ", another program changed what this window changed too:\n\nTrim, "
+                      "value: the file now holds 4, this window 5\n\nWrite this window's value?");
+        if (c.asked == Answer::No) {
+            EXPECT_EQ(kept, "5") << "the window keeps the user's value";
+        }
+    }
+}
+
 // More than 64 global constants cannot be copied over a car's 64.
 TEST_F(OnboardWindows, CopyToOnboardRefusesMoreConstantsThanACarHolds) {
     std::vector<config::OnboardConstant> globals;

@@ -445,8 +445,9 @@ TEST_F(RefusedSaves, DigitalInputsEndedBetweenItsTwoFilesIsPutBackWhole) {
 }
 
 // TMS Registration saved the barometer into the car file before it asked about the registration
-// file, so a No there still changed the car file. Now a No to either box writes neither file and
-// the window stays open as edited; a car file that fails after the registration was written puts
+// file, so a No there still changed the car file. Now a No to either box (the registration's asks
+// only about a sensor's field changed there and here) writes neither file and the window stays
+// open as edited; a car file that fails after the registration was written puts
 // the registration back and says so; the next window's OK with nothing changed asks nothing.
 TEST_F(RefusedSaves, TmsRegistrationWritesBothFilesOrNeither) {
     const std::string tms = shared::TmsRegistrationPath(setup);
@@ -463,12 +464,14 @@ TEST_F(RefusedSaves, TmsRegistrationWritesBothFilesOrNeither) {
          Answer::No, "@LCU1"},
         {"No to the registration file's box",
          [&] {
-             // Another program registers a sensor of car 2.
+             // Another program registers a sensor of car 2 and puts car 1's first sensor, the one
+             // the window moves too, on the right front wheel: the box asks about that wheel.
              auto bytes = *platform::readFile(tms);
              bytes[shared::TmsHeader::kSize + 8 * shared::kTyreSensorsPerCar] = 7;
+             bytes[shared::TmsHeader::kSize + 4] = 1;
              test_support::saveMeanwhile(tms, bytes);
          },
-         Answer::No, "TMSREG.DEF"},
+         Answer::No, "car 1's sensors, sensor 000's wheel: the file now holds R Front, this window R Rear"},
         carFileUnwritable("the car file cannot be written after the registration was", carPath(), goodCar,
                           "Nothing was saved"),
     };
@@ -506,9 +509,14 @@ TEST_F(RefusedSaves, TmsRegistrationWritesBothFilesOrNeither) {
         EXPECT_EQ(main->carStore().record().TmsBarometer, barometer);
         expectNeitherWritten(c, before, carPath(), goodCar);
     }
-    // Both written when nothing stands in the way.
+    // Both written when nothing stands in the way: another program's change to another sensor
+    // while the window is open stands beside the window's, without a box.
     mark();
-    editAndOk(Answer::Yes, [] {});
+    editAndOk(Answer::Yes, [&] {
+        auto bytes = *platform::readFile(tms);
+        bytes[shared::TmsHeader::kSize + 8 * shared::kTyreSensorsPerCar + 8] = 9;
+        test_support::saveMeanwhile(tms, bytes);
+    });
     action("mnuTmsRegister")->trigger();
     EXPECT_TRUE(fresh().empty()) << texts();
     EXPECT_EQ(carOnDisk().TmsBarometer, 150);
@@ -516,6 +524,7 @@ TEST_F(RefusedSaves, TmsRegistrationWritesBothFilesOrNeither) {
     EXPECT_TRUE(shared::ReadTmsRegistration(setup, saved).isLoaded());
     EXPECT_EQ(saved.Blocks[0][0].SensorLocation, 3);
     EXPECT_EQ(saved.Blocks[1][0].SensorId[0], 7) << "another program's sensor stays";
+    EXPECT_EQ(saved.Blocks[1][1].SensorId[0], 9) << "another program's sensor stays";
 }
 
 // The car tree's paste of "Telemetry" wrote the source car's packet list into the packet file and

@@ -21,6 +21,7 @@
 #include "platform/core/raw_write.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/recording_surface.h"
+#include "shared/math/math_constants.h"
 #include "sample_outing.h"
 #include "tools/testdata/stand_in_files.h"
 #include "tools/testsupport/file_size_limit.h"
@@ -120,55 +121,159 @@ TEST_F(ConstantsWindow, CreateEditFilterDeleteAndSaveBothLists) {
     EXPECT_EQ((**block)[2].Value, 2.5f);
 }
 
-// The save merges the global list by name into the constant file as it stands. Another program
-// (the configuration program) changes one constant, before the window opened and while it is open;
-// the window changes another: both stand, and no box asks. Both change the same constant: the box
-// names it and both values, and Yes writes only it, the other program's changes to the rest
-// standing.
+// The save merges the global list by name into the constant file as it stands. The configuration
+// program saves the wheel circumference (2 -> 2.1) through the writer both programs share, before
+// the window opened (the program's copy of the file then older than the file) or while it is open.
+// The window changes another constant: both stand, and no box asks. The window changes the wheel
+// circumference too: the box names it and both values; Yes writes only it, the configuration
+// program's other change (Mass) standing; No writes nothing and the window stays open with the
+// user's value.
 TEST_F(ConstantsWindow, EachAnswerCoversExactlyWhatItsBoxShowed) {
     const auto path = scratch.path() / "Setup" / "CONSTANT.DEF";
-    const std::string asRead = readFile(path);
-    const std::string theirs = "[ZAQ Global Constants]\r\nMass = 610\r\nSpring = 2.1\r\nSpeed_Gain = 3\r\n";
+    const std::string asRead =
+        "[ZAQ Global Constants]\r\nMass = 600\r\nWheel Circumference = 2\r\nSpeed_Gain = 3\r\n";
+    const auto configSaves = [&] {
+        auto load = shared::math::LoadGlobalConstants(session.SetupDirectory);
+        ASSERT_TRUE(load.State.isLoaded());
+        for (auto& constant : load.Constants) {
+            if (constant.Name == "Wheel Circumference") constant.Value = "2.1";
+            if (constant.Name == "Mass") constant.Value = "610";
+        }
+        ASSERT_TRUE(shared::math::SaveGlobalConstants(session.SetupDirectory, load.Constants, load.Layout,
+                                                      load.State, platform::WriteIntent::Own)
+                        .ok());
+    };
+    using platform::ui::Answer;
     const struct {
         const char* name;
-        bool beforeOpen;  // the other program saved before the window opened, else while it is open
+        bool beforeOpen;  // config saved before the window opened, else while it is open
         int row;          // the constant the window edits
         const char* value;
-        bool asked;
-        const char* file;  // the constant file in the end
+        std::optional<Answer> asked;  // the answer to the box, none where no box may ask
+        const char* file;             // the constant file in the end
     } cases[] = {
-        {"another constant, changed before the window opened", true, 2, "4", false,
-         "[ZAQ Global Constants]\r\nMass = 610\r\nSpring = 2.1\r\nSpeed_Gain = 4\r\n"},
-        {"another constant, changed while the window is open", false, 2, "4", false,
-         "[ZAQ Global Constants]\r\nMass = 610\r\nSpring = 2.1\r\nSpeed_Gain = 4\r\n"},
-        {"the same constant, changed while the window is open", false, 1, "2.5", true,
-         "[ZAQ Global Constants]\r\nMass = 610\r\nSpring = 2.5\r\nSpeed_Gain = 3\r\n"},
+        {"another constant, config saved before the window opened", true, 2, "4", std::nullopt,
+         "[ZAQ Global Constants]\r\nMass = 610\r\nWheel Circumference = 2.1\r\nSpeed_Gain = 4\r\n"},
+        {"another constant, config saved while the window is open", false, 2, "4", std::nullopt,
+         "[ZAQ Global Constants]\r\nMass = 610\r\nWheel Circumference = 2.1\r\nSpeed_Gain = 4\r\n"},
+        {"the same constant, config saved before the window opened, Yes", true, 1, "2.5", Answer::Yes,
+         "[ZAQ Global Constants]\r\nMass = 610\r\nWheel Circumference = 2.5\r\nSpeed_Gain = 3\r\n"},
+        {"the same constant, config saved while the window is open, Yes", false, 1, "2.5", Answer::Yes,
+         "[ZAQ Global Constants]\r\nMass = 610\r\nWheel Circumference = 2.5\r\nSpeed_Gain = 3\r\n"},
+        {"the same constant, config saved while the window is open, No", false, 1, "2.5", Answer::No,
+         "[ZAQ Global Constants]\r\nMass = 610\r\nWheel Circumference = 2.1\r\nSpeed_Gain = 3\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(path, std::ios::binary) << asRead;
         (void)math.Load(session);
-        if (c.beforeOpen) test_support::saveMeanwhile(path, {theirs.begin(), theirs.end()});
+        if (c.beforeOpen) configSaves();
         auto form = open();
-        if (!c.beforeOpen) test_support::saveMeanwhile(path, {theirs.begin(), theirs.end()});
+        if (!c.beforeOpen) configSaves();
         select(*form, {c.row});
         const std::string name = rows(*form)[c.row].toStdString();
         entered = std::pair{name, std::string(c.value)};
         QTest::keyClick(child<QTreeWidget>(form.get(), "lvwConst"), Qt::Key_Return);
         const std::size_t seen = messages.requests().size();
-        if (c.asked) messages.queueAnswer(platform::ui::Answer::Yes);
+        if (c.asked) messages.queueAnswer(*c.asked);
+        if (c.asked == Answer::No) messages.queueAnswer(Answer::No);  // do not read the file again
         QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
-        EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(readFile(path), c.file);
         if (!c.asked) {
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(messages.requests().size(), seen) << messages.requests().back().text.toStdString();
+            continue;
+        }
+        ASSERT_GT(messages.requests().size(), seen);
+        EXPECT_EQ(
+            messages.requests()[seen].text.toStdString(),
+            "In the file " + path.string() +
+                ", another program changed what this window changed too:\n\nWheel Circumference, value: "
+                "the file now holds 2.1, this window 2.5\n\nWrite this window's value?");
+        EXPECT_EQ(form->isVisible(), c.asked == Answer::No);
+        if (c.asked == Answer::No) {
+            EXPECT_EQ(rows(*form, 1)[1], "2.5") << "the window keeps the user's value";
+            messages.queueAnswer(Answer::No);  // do not save on the way out
+            form->reject();
+        }
+    }
+}
+
+// The outing's list is merged at the field (each entry's name and value) into the outing's block as
+// the data file holds it. Another program sets Trim (1 -> 4) in place, before the window opened or
+// while it is open; the window sets Gain: both stand, and no box asks. The window sets Trim too: the
+// box names it and both values; Yes writes only it; No writes nothing and the window stays open
+// with the user's value.
+TEST_F(ConstantsWindow, TheOutingsConstantsEachAnswerCoversExactlyWhatItsBoxShowed) {
+    using platform::ui::Answer;
+    const auto& outing = session.Folders[0].Outings[0];
+    const std::string data = outing.DataFilePath;
+    const auto blockAt = static_cast<std::size_t>(outing.SampleDataEnd - 1);
+    std::vector<std::uint8_t> held;
+    ASSERT_TRUE(core::ReadOutingConstantsBlock(data, outing.SampleDataEnd, &held).ok());
+    ASSERT_TRUE(core::WriteOutingConstantsBlock(data, outing.FileMark, outing.SampleDataEnd, held,
+                                                {{"Gain", 2}, {"Trim", 1}})
+                    .ok());
+    const auto asRead = *platform::readFile(data);
+    const auto theirs = core::EncodeOutingConstantsBlock({{"Gain", 2}, {"Trim", 4}});
+    const struct {
+        const char* name;
+        bool beforeOpen;       // the other program wrote before the window opened, else while it is open
+        const char* constant;  // the one the window sets
+        const char* value;
+        std::optional<Answer> asked;  // the answer to the box, none where no box may ask
+        float gain, trim;             // in the block in the end
+    } cases[] = {
+        {"another constant, written before the window opened", true, "Gain", "3", std::nullopt, 3, 4},
+        {"another constant, written while the window is open", false, "Gain", "3", std::nullopt, 3, 4},
+        {"the same constant, written while the window is open, Yes", false, "Trim", "5", Answer::Yes, 2, 5},
+        {"the same constant, written while the window is open, No", false, "Trim", "5", Answer::No, 2, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(platform::writeFileAtomically(data, asRead).ok());
+        if (c.beforeOpen) {
+            ASSERT_TRUE(platform::writeFileAt(data, blockAt, theirs).ok());
+        }
+        auto form = open();
+        QTest::mouseClick(child<QRadioButton>(form.get(), "optOuting"), Qt::LeftButton);
+        if (!c.beforeOpen) {
+            ASSERT_TRUE(platform::writeFileAt(data, blockAt, theirs).ok());
+        }
+        const int row = static_cast<int>(rows(*form).indexOf(c.constant));
+        ASSERT_GE(row, 0);
+        select(*form, {row});
+        entered = std::pair{std::string(c.constant), std::string(c.value)};
+        QTest::keyClick(child<QTreeWidget>(form.get(), "lvwConst"), Qt::Key_Return);
+        const std::size_t seen = messages.requests().size();
+        if (c.asked) messages.queueAnswer(*c.asked);
+        QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+        const auto block = core::ReadOutingConstantsBlock(data, outing.SampleDataEnd);
+        ASSERT_TRUE(block.ok() && block->has_value());
+        ASSERT_EQ((**block).size(), 2u);
+        EXPECT_EQ((**block)[0].Value, c.gain);
+        EXPECT_EQ((**block)[1].Value, c.trim);
+        const auto after = *platform::readFile(data);
+        EXPECT_TRUE(
+            std::equal(asRead.begin(), asRead.begin() + static_cast<std::ptrdiff_t>(blockAt), after.begin()))
+            << "only the block is written";
+        if (!c.asked) {
+            EXPECT_FALSE(form->isVisible());
             EXPECT_EQ(messages.requests().size(), seen) << messages.requests().back().text.toStdString();
             continue;
         }
         ASSERT_EQ(messages.requests().size(), seen + 1);
-        const QString said = messages.requests()[seen].text;
-        for (const char* part : {"Spring", "2.1", "2.5"})
-            EXPECT_TRUE(said.contains(part)) << said.toStdString();
-        EXPECT_FALSE(said.contains("Mass")) << said.toStdString();
+        EXPECT_EQ(
+            messages.requests()[seen].text.toStdString(),
+            "In the file " + data +
+                ", another program changed what this window changed too:\n\nthe outing constants "
+                "block, constant 2's value: the file now holds 4, this window 5\n\nWrite this window's value?");
+        EXPECT_EQ(form->isVisible(), c.asked == Answer::No);
+        if (c.asked == Answer::No) {
+            EXPECT_EQ(rows(*form, 1)[row], "5") << "the window keeps the user's value";
+            messages.queueAnswer(Answer::No);  // do not save on the way out
+            form->reject();
+        }
     }
 }
 

@@ -2,8 +2,9 @@
 // program reads them, in each form a reader meets (as read, changed since by another program,
 // holding more than the reader keeps, without its heading), through each way the editors
 // close (OK, Save Changes, close), with and without an edit: nothing changed writes nothing,
-// and an edit replaces only the version read unless the user agrees in a box naming the file;
-// the math definitions are merged at the field into the file as it stands.
+// an edit goes over the file as it stands where another program changed something else, and
+// asks in a box naming the file before it replaces what is not the version read or writes over
+// what another program changed too.
 // Every file of the install and every settings row is compared before and after.
 #include <gtest/gtest.h>
 
@@ -239,8 +240,22 @@ TEST_P(MathReadForms, NothingChangedWritesNothingAndAnEditGoesOnlyOverTheVersion
             if (name == file || name.rfind("Setup/CHANNEL.DSC", 0) == 0) continue;
             EXPECT_TRUE(before.count(name) && entry == before.at(name)) << name << " was written";
         }
+    } else if (row.edit && row.form == ReadForm::ChangedSinceRead && row.file == File::GlobalConstants) {
+        // The user's removal is merged by name into the file as it stands: the constant another
+        // program added stays beside it, and no box asks.
+        EXPECT_EQ(replaceBoxes(), 0);
+        const auto text = platform::readFile(path());
+        ASSERT_TRUE(text.ok());
+        const std::string now(text->begin(), text->end());
+        EXPECT_EQ(now, "[ZAQ Global Constants]\r\n; gains set at the test day\r\nOther = 1\r\n");
+        for (const auto& [name, entry] : after) {
+            if (name == file) continue;
+            EXPECT_TRUE(before.count(name) && entry == before.at(name)) << name << " was written";
+        }
     } else {
-        // Nothing changed, or the user did not agree to replace what is not the version read.
+        // Nothing changed, or the user did not agree to write over what is not the version read:
+        // a file read in part or of another kind, or (the outing's block) the very constant the
+        // user removed, changed by another program meanwhile.
         EXPECT_EQ(replaceBoxes(), row.edit ? 1 : 0);
         EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
     }
