@@ -12,15 +12,19 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-bool sameName(std::string_view a, std::string_view b) { return SettingsStore::nameKey(a) == SettingsStore::nameKey(b); }
+bool sameName(std::string_view a, std::string_view b) {
+    return SettingsStore::nameKey(a) == SettingsStore::nameKey(b);
+}
 
 // The names a save weighs in a section: the window's, then those only its base holds, each once,
 // spelled as first met.
 std::vector<std::string> namesOf(const SettingsValues* base, const SettingsValues& window) {
     std::vector<std::string> names;
     const auto add = [&](const SettingsValues& values) {
-        for (const auto& [name, value] : values.values) {
-            if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return sameName(n, name); }))
+        for (const auto& value : values.values) {
+            const std::string& name = value.first;
+            if (std::none_of(names.begin(), names.end(),
+                             [&](const std::string& n) { return sameName(n, name); }))
                 names.push_back(name);
         }
     };
@@ -31,11 +35,13 @@ std::vector<std::string> namesOf(const SettingsValues* base, const SettingsValue
 
 // A section as a record of the values `names`: keyed by the section without regard to case,
 // named by its path.
-Record asRecord(const std::string& section, const SettingsValues* values, std::span<const std::string> names) {
+Record asRecord(const std::string& section, const SettingsValues* values,
+                std::span<const std::string> names) {
     Record record{SettingsStore::nameKey(section), section, {}};
     for (const std::string& name : names) {
         if (!values) continue;
-        if (auto text = values->find(name)) record.fields.push_back({name, Bytes(text->begin(), text->end())});
+        if (auto text = values->find(name))
+            record.fields.push_back({name, Bytes(text->begin(), text->end())});
     }
     return record;
 }
@@ -112,7 +118,8 @@ Status saveSettingsMerged(SettingsStore& store, std::span<const SettingsValues> 
         fileRecords.push_back(asRecord(w.section, &*now, names));
         namesBySection.push_back(std::move(names));
     }
-    const FieldMerge merge = mergeFields(store.path(), baseRecords, windowRecords, fileRecords, intent, shown);
+    const FieldMerge merge =
+        mergeFields(store.path(), baseRecords, windowRecords, fileRecords, intent, shown);
     if (!merge.asked.empty()) return changedError(store.path(), merge.asked);
     if (!merge.changesFile) return Status::success();
     for (std::size_t k = 0; k < fileRecords.size(); ++k) {

@@ -47,6 +47,7 @@ Result<SettingsValues> readSettingsValues(const SettingsStore& store, std::strin
 /// changed on both sides, a FileChange of kind Field: record the section, field the value's
 /// name) for the box (platform::ui::askToReplace). Nothing changed writes nothing.
 Status saveSettingsMerged(SettingsStore& store, std::span<const SettingsValues> base,
-                          std::span<const SettingsValues> window, const WriteIntent& intent = WriteIntent::Own);
+                          std::span<const SettingsValues> window,
+                          const WriteIntent& intent = WriteIntent::Own);
 
 }  // namespace platform

@@ -45,11 +45,11 @@ struct SettingsWindow {
     const char* name;
     std::string section;
     Values start;
-    std::string a, otherA;               // another program's change of a value the window leaves
-    std::string b, windowB, otherB;      // the value the user changes, and another program's
-    Values alsoWritten;                  // what else the user's change writes
+    std::string a, otherA;           // another program's change of a value the window leaves
+    std::string b, windowB, otherB;  // the value the user changes, and another program's
+    Values alsoWritten;              // what else the user's change writes
     std::function<std::unique_ptr<QDialog>(platform::SettingsStore&)> open;
-    std::function<void(QDialog&)> edit;  // the user's change
+    std::function<void(QDialog&)> edit;    // the user's change
     std::function<bool(QDialog&)> edited;  // the window shows it still
 };
 
@@ -167,8 +167,9 @@ TEST(SettingsWindowsMeanwhile, TheWindowsChangeIsMergedAtTheValue) {
             }
             const bool saved = c.row != Row::BUnalikeNo;
             const Values expected = c.row == Row::BUnalikeNo ? w.start + both
-                                    : c.row == Row::BAlike   ? w.start + Values{{w.b, w.windowB}} + w.alsoWritten
-                                                             : w.start + a + Values{{w.b, w.windowB}} + w.alsoWritten;
+                                    : c.row == Row::BAlike
+                                        ? w.start + Values{{w.b, w.windowB}} + w.alsoWritten
+                                        : w.start + a + Values{{w.b, w.windowB}} + w.alsoWritten;
             EXPECT_EQ(settings.stored(), expected);
             EXPECT_EQ(window->isVisible(), !saved);
             EXPECT_TRUE(w.edited(*window)) << "the window keeps what the user set";

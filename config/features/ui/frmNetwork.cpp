@@ -7,6 +7,7 @@
 
 #include "config/features/telemetry_network.h"
 #include "config/features/ui/logging_table_lists.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/core/settings_store.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 

@@ -20,8 +20,8 @@ TEST(SettingsMerge, AWindowsSaveIsMergedAtTheValue) {
     const struct {
         const char* name;
         Text base, window, file;
-        Text stored;        // after the save, no box answered
-        std::string ask;    // the line asked about, or empty where nothing is
+        Text stored;      // after the save, no box answered
+        std::string ask;  // the line asked about, or empty where nothing is
     } cases[] = {
         {"changed there only", "1", "1", "2", "2", {}},
         {"changed here only", "1", "3", "1", "3", {}},
@@ -60,7 +60,8 @@ TEST(SettingsMerge, AWindowsSaveIsMergedAtTheValue) {
         const Status saved = saveSettingsMerged(**program, std::span(&base, 1), std::span(&window, 1));
         EXPECT_EQ((*other)->find("Logpull\\Settings", "Left"), c.ask.empty() ? c.stored : c.file);
         EXPECT_EQ((*other)->getString("Logpull\\Settings", "Top"), "6");
-        EXPECT_EQ((*other)->getAllSettings("Logpull\\Settings").size(), 1u + ((c.ask.empty() ? c.stored : c.file) ? 1 : 0))
+        EXPECT_EQ((*other)->getAllSettings("Logpull\\Settings").size(),
+                  1u + ((c.ask.empty() ? c.stored : c.file) ? 1 : 0))
             << "one row for the value, whatever the case of its name";
         if (c.ask.empty()) {
             EXPECT_TRUE(saved.ok()) << saved.error().message;
@@ -71,8 +72,8 @@ TEST(SettingsMerge, AWindowsSaveIsMergedAtTheValue) {
         ASSERT_EQ(saved.error().changes.size(), 1u);
         const FileChange& change = saved.error().changes[0];
         EXPECT_EQ(change.path, path);
-        EXPECT_EQ(change.name + ", " + change.field + ": the file now holds " + change.nowText + ", this window " +
-                      change.windowText,
+        EXPECT_EQ(change.name + ", " + change.field + ": the file now holds " + change.nowText +
+                      ", this window " + change.windowText,
                   c.ask);
         // Yes: the window's value of exactly that goes over what the box showed.
         const WriteIntent yes = WriteIntent::Own.confirming(saved.error());
