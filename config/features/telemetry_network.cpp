@@ -1,6 +1,7 @@
 #include "config/features/telemetry_network.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -33,12 +34,19 @@ PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_v
     PortChoice c;
     const bool telemetry = purpose == kTelemetryPurpose;
     std::string port, parity = "N", stop = "2";
+    c.Read.section = std::string(shared::kTelemetryComSection);
+    // Each value as read (what OK weighs changes against), or the default where none is stored.
+    const auto read = [&](std::string_view name, std::string_view def) {
+        auto value = settings.find(shared::kTelemetryComSection, name);
+        c.Read.set(name, value);
+        if (!value) settings.gaveDefault(shared::kTelemetryComSection, name, std::string(def));
+        return value ? *value : std::string(def);
+    };
     if (telemetry) {
-        port = settings.getString(shared::kTelemetryComSection, shared::kTelemetryPortName,
-                                  std::string(shared::kTelemetryPortDefault));
-        parity = settings.getString(shared::kTelemetryComSection, kParityName, "N");
-        c.DataBits = settings.getString(shared::kTelemetryComSection, kDataBitsName, "8");
-        stop = settings.getString(shared::kTelemetryComSection, kStopBitsName, "2");
+        port = read(shared::kTelemetryPortName, shared::kTelemetryPortDefault);
+        parity = read(kParityName, "N");
+        c.DataBits = read(kDataBitsName, "8");
+        stop = read(kStopBitsName, "2");
     }
     c.PortEnabled = telemetry;
     c.Divisor = divisor;
@@ -58,6 +66,7 @@ PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_v
         // The radio server opens the port at the stored rate, whatever the car's divisor says:
         // while another rate is in use no option is checked, so that any rate picked counts.
         const auto stored = settings.find(shared::kTelemetryComSection, shared::kTelemetryBaudName);
+        c.Read.set(shared::kTelemetryBaudName, stored);
         if (stored && (c.Baud < 0 || *stored != kBaudCaptions[static_cast<std::size_t>(c.Baud)])) {
             c.RateInUse = *stored;
             c.Baud = -1;
@@ -71,7 +80,7 @@ PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_v
 }
 
 platform::Result<std::int16_t> savePortChoice(platform::SettingsStore& settings, std::string_view purpose,
-                                              const PortChoice& choice) {
+                                              const PortChoice& choice, const platform::WriteIntent& intent) {
     // A frame counts as changed only when the user selected another option there.
     const auto changed = [](int now, int shown) { return now >= 0 && now != shown; };
     const bool rateChosen =
@@ -88,13 +97,15 @@ platform::Result<std::int16_t> savePortChoice(platform::SettingsStore& settings,
     if (changed(choice.Stop, choice.ShownStop))
         writes.emplace_back(kStopBitsName, choice.Stop == 0 ? "1" : "2");
     if (writes.empty()) return divisor;
-    // One change: the radio server never reads a rate without the port it goes with, and a file
-    // that takes none of them is met (and said) once.
-    platform::SettingsStore::Transaction change(settings);
-    if (!change.started()) return change.started().error();
-    for (const auto& [name, value] : writes)
-        if (auto st = settings.saveString(shared::kTelemetryComSection, name, value); !st) return st.error();
-    if (auto st = change.commit(); !st) return st.error();
+    // One change, merged at the value over the settings as they stand: the radio server never
+    // reads a rate without the port it goes with, and a file that takes none of them is met (and
+    // said) once.
+    platform::SettingsValues window = choice.Read;
+    for (const auto& [name, value] : writes) window.set(name, value);
+    if (auto st =
+            platform::saveSettingsMerged(settings, std::span(&choice.Read, 1), std::span(&window, 1), intent);
+        !st)
+        return st.error();
     return divisor;
 }
 
@@ -106,6 +117,10 @@ NetworkChoice loadNetworkChoice(const platform::SettingsStore& settings) {
                   shared::readMulticastGroupMode(settings);
     c.Address = settings.getString(shared::kMulticastSection, shared::kMulticastAddressName, kDefaultAddress);
     c.Port = settings.getString(shared::kMulticastSection, shared::kMulticastPortName, kDefaultPort);
+    c.Read.section = std::string(shared::kMulticastSection);
+    for (std::string_view name :
+         {shared::kMulticastDefaultName, shared::kMulticastAddressName, shared::kMulticastPortName})
+        c.Read.set(name, settings.find(shared::kMulticastSection, name));
     return c;
 }
 
@@ -130,19 +145,34 @@ std::optional<Refusal> checkNetworkChoice(const NetworkChoice& choice) {
 std::optional<Refusal> saveNetworkChoice(platform::SettingsStore& settings, const NetworkChoice& choice,
                                          const NetworkChoice* shown) {
     if (auto refused = checkNetworkChoice(choice)) return refused;
-    const auto& s = shared::kMulticastSection;
-    // Written when the user changed it, or when nothing is stored yet: the radio server has no
-    // defaults, so a proposal the user accepted is stored.
-    const auto due = [&](std::string_view name, bool same) {
-        return !shown || !same || !settings.find(s, name);
-    };
-    if (due(shared::kMulticastDefaultName, shown && shown->Multicast == choice.Multicast))
-        (void)settings.saveString(s, shared::kMulticastDefaultName, choice.Multicast ? "Yes" : "No");
-    if (due(shared::kMulticastAddressName, shown && shown->Address == choice.Address))
-        (void)settings.saveString(s, shared::kMulticastAddressName, choice.Address);
-    if (due(shared::kMulticastPortName, shown && trimmedPort(shown->Port) == trimmedPort(choice.Port)))
-        (void)settings.saveString(s, shared::kMulticastPortName, trimmedPort(choice.Port));
+    (void)writeNetworkChoice(settings, choice, shown);
     return std::nullopt;
+}
+
+platform::Status writeNetworkChoice(platform::SettingsStore& settings, const NetworkChoice& choice,
+                                    const NetworkChoice* shown, const platform::WriteIntent& intent) {
+    const auto& s = shared::kMulticastSection;
+    const std::string mode = choice.Multicast ? "Yes" : "No";
+    const std::string port = trimmedPort(choice.Port);
+    if (!shown) {
+        platform::SettingsStore::Transaction change(settings);
+        if (!change.started()) return change.started();
+        for (const auto& [name, value] : {std::pair{shared::kMulticastDefaultName, mode},
+                                          std::pair{shared::kMulticastAddressName, choice.Address},
+                                          std::pair{shared::kMulticastPortName, port}})
+            if (auto st = settings.saveString(s, name, value); !st) return st;
+        return change.commit();
+    }
+    // Written when the user changed it, or when nothing was stored when the window opened: the
+    // radio server has no defaults, so a proposal the user accepted is stored.
+    platform::SettingsValues window = shown->Read;
+    const auto due = [&](std::string_view name, bool same, const std::string& value) {
+        if (!same || !shown->Read.find(name)) window.set(name, value);
+    };
+    due(shared::kMulticastDefaultName, shown->Multicast == choice.Multicast, mode);
+    due(shared::kMulticastAddressName, shown->Address == choice.Address, choice.Address);
+    due(shared::kMulticastPortName, trimmedPort(shown->Port) == port, port);
+    return platform::saveSettingsMerged(settings, std::span(&shown->Read, 1), std::span(&window, 1), intent);
 }
 
 }  // namespace config::features

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "config/features/logging_table.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
+#include "platform/core/settings_merge.h"
 
 namespace platform {
 class SettingsStore;
@@ -49,6 +51,9 @@ struct PortChoice {
     int ShownStop = 1;
     int ShownParity = 2;
     int ShownBaud = 2;
+    /// The telemetry port's values as the window read them (none for another purpose): what OK
+    /// weighs the user's changes and the values stored then against.
+    platform::SettingsValues Read;
 };
 
 /// Load of the port settings window for a purpose and the divisor handed in.
@@ -57,15 +62,22 @@ PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_v
 /// OK: the chosen divisor, or the one handed in when the user picked no other rate; for the
 /// telemetry purpose each port setting whose option the user changed is written as well, as one
 /// change, and every other value stays as stored (also one another program wrote while the
-/// window was open). Fails, having written none of them, when the settings do not take them all.
-platform::Result<std::int16_t> savePortChoice(platform::SettingsStore& settings, std::string_view purpose,
-                                              const PortChoice& choice);
+/// window was open). A setting another program changed too, to another value, since the window
+/// read it fails the save with ErrorCode::Changed naming it and both values (the box's question);
+/// `intent` carries the user's Yes. Fails, having written none of them, when the settings do not
+/// take them all.
+platform::Result<std::int16_t> savePortChoice(
+    platform::SettingsStore& settings, std::string_view purpose, const PortChoice& choice,
+    const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
 /// The multicast settings as the "Set Server" window shows them.
 struct NetworkChoice {
     bool Multicast = true;  // "Multicast", else "Broadcast"
     std::string Address;
     std::string Port;
+    /// The values as the window read them: what OK weighs the user's changes and the values
+    /// stored then against.
+    platform::SettingsValues Read{};
 };
 /// The stored settings; "Multicast" when the radio server sends to the group, or when nothing
 /// is stored yet.
@@ -73,11 +85,19 @@ NetworkChoice loadNetworkChoice(const platform::SettingsStore& settings);
 /// Sending to the group, the refusal of an address that is no dotted IPv4 address; the refusal
 /// of a port that is no number from 1 to 65535; nothing when the choice can be stored.
 std::optional<Refusal> checkNetworkChoice(const NetworkChoice& choice);
-/// OK: checked, then written; the refusal leaves the settings as they were. With `shown` (what
-/// the window opened on) a value is written only when the user changed it, or when nothing is
-/// stored yet and the window proposed it.
+/// OK: checked, then written (writeNetworkChoice, whose failure the store has said); the
+/// refusal leaves the settings as they were.
 std::optional<Refusal> saveNetworkChoice(platform::SettingsStore& settings, const NetworkChoice& choice,
                                          const NetworkChoice* shown = nullptr);
+/// Writes a checked choice as one change. With `shown` (what the window opened on) a value is
+/// written only when the user changed it, or when nothing was stored when the window opened and
+/// it proposed the value; merged at the value over the settings as they stand, so a value
+/// another program changed too, to another value, since the window read it fails the write with
+/// ErrorCode::Changed naming it and both values (the box's question), `intent` carrying the
+/// user's Yes. Without `shown` all three are written.
+platform::Status writeNetworkChoice(platform::SettingsStore& settings, const NetworkChoice& choice,
+                                    const NetworkChoice* shown,
+                                    const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
 inline constexpr const char* kSetServerTitle = "Set Server";
 

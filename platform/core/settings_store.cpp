@@ -748,6 +748,7 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
     const char* sql =
         "INSERT INTO settings(section_key, name_key, section, name, value) VALUES(?1,?2,?3,?4,?5)"
         " ON CONFLICT(section_key, name_key) DO UPDATE SET value=excluded.value";
+    const std::string* asRead = nullptr;
     if (m_changesOnlyThread == std::this_thread::get_id()) {
         // What the program used in place of a value it could not read: the value stays stored.
         if (auto standIn = m_standIns.find(key);
@@ -756,6 +757,15 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
         if (auto seen = m_seen.find(key); seen != m_seen.end()) {
             // Not changed by this program: what is stored stands, also another program's change.
             if (seen->second && sameValue(*seen->second, written)) return {};
+            // Changed by this program: written only where what is stored is still what it read
+            // (or last wrote). A value another program changed (or removed) since stands: no box
+            // asks at a close, and nothing is written over a change this program never saw.
+            if (seen->second) {
+                asRead = &*seen->second;
+                sql =
+                    "UPDATE settings SET value=?5 WHERE section_key=?1 AND name_key=?2"
+                    " AND CAST(value AS TEXT) IS ?6";
+            }
             // Found absent (or unreadable): no row for the default its read gave, and any other
             // value written only where no other program wrote it since.
             if (!seen->second) {
@@ -780,6 +790,7 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
         } else {
             st.bind(5, number);
         }
+        if (asRead) st.bind(6, *asRead);
         rc = st.step();
     }
     if (rc != SQLITE_DONE) return call.failed(rc);

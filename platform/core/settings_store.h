@@ -141,7 +141,10 @@ public:
 
     /// While it lives, the saves made on the thread that made it write only what this program
     /// changed: a value equal to what the program first read of it (or last wrote) is left as
-    /// stored, so that a change another program made meanwhile stands; a value that the
+    /// stored, so that a change another program made meanwhile stands; a value it changed is
+    /// written only where what is stored is still what it read (or last wrote), so that where
+    /// another program changed (or removed) that very value too, that change stands (no box asks
+    /// at a close); a value that the
     /// program found absent (or could not read) is written only when it is still absent, and
     /// not while it is the default its read gave: a default makes no row. A program writes back
     /// its settings at close under one. One at a time per store.

@@ -7,6 +7,8 @@
 
 #include "config/features/telemetry_network.h"
 #include "config/features/ui/logging_table_lists.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 
 namespace config::features::ui {
@@ -56,10 +58,22 @@ void frmNetwork::cmdOK_Click() {
     // What the user set: saved also in a run that started on held settings, or said at once.
     platform::SettingsStore::Deliberate userSet(m_settings,
                                                 platform::SettingsStore::Deliberate::Kind::UserSet);
-    if (auto refused = saveNetworkChoice(m_settings, c, &m_shown)) {
+    if (auto refused = checkNetworkChoice(c)) {
         showRefusal(refused->Title, refused->Text);
         return;
     }
+    // A value another program changed too since the window opened is asked about, naming it and
+    // both values; No leaves the window open as edited. A file that does not take the change has
+    // been said by the store.
+    const auto saved = platform::ui::writeAsking(
+        [&](const platform::WriteIntent& intent) {
+            return writeNetworkChoice(m_settings, c, &m_shown, intent);
+        },
+        [&](const platform::Error& refused, const platform::WriteIntent& current) {
+            return platform::ui::askToReplace(refused, QStringLiteral("the server as set here"),
+                                              QString::fromUtf8(kSetServerTitle), current);
+        });
+    if (!saved) return;
     accept();
 }
 

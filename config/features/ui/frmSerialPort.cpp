@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/core/settings_store.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 
 namespace config::features::ui {
@@ -109,11 +111,24 @@ void frmSerialPort::cmdOK_Click() {
     // What the user set: saved also in a run that started on held settings, or said at once.
     platform::SettingsStore::Deliberate userSet(m_settings,
                                                 platform::SettingsStore::Deliberate::Kind::UserSet);
-    // Settings that do not take the port settings leave the car's rate as it is too (the store
-    // has said why): the window stays open as edited, for Cancel or another try.
-    const auto saved = savePortChoice(m_settings, m_purpose, c);
-    if (!saved) return;
-    m_divisor = *saved;
+    // A setting another program changed too since the window opened is asked about, naming it
+    // and both values. Settings that do not take the port settings (the store has said why), or
+    // a No, leave the car's rate as it is too: the window stays open as edited, for Cancel or
+    // another try.
+    std::int16_t divisor = m_divisor;
+    const auto saved = platform::ui::writeAsking(
+        [&](const platform::WriteIntent& intent) -> platform::Status {
+            auto chosen = savePortChoice(m_settings, m_purpose, c, intent);
+            if (!chosen) return chosen.error();
+            divisor = *chosen;
+            return platform::Status::success();
+        },
+        [&](const platform::Error& refused, const platform::WriteIntent& current) {
+            return platform::ui::askToReplace(refused, QStringLiteral("the port settings as set here"),
+                                              windowTitle(), current);
+        });
+    if (!saved || !*saved) return;
+    m_divisor = divisor;
     accept();
 }
 

@@ -64,6 +64,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/suite_icon.h"
 #include "platform/ui/settings_problems.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/url_opener.h"
 #include "shared/car_config.h"
 #include "shared/car_files.h"
@@ -328,6 +329,44 @@ TEST_F(MainWindow, CarTreeOffersEveryItem) {
     EXPECT_EQ(root->child(1)->childCount(), 3);
     EXPECT_EQ(disabledChildren(root->child(0)), std::vector<int>{});
     EXPECT_EQ(disabledChildren(root->child(1)), std::vector<int>{});
+}
+
+// At close the Setup Folder window's place goes back over the settings as they stand, merged at
+// the value against what this run read: another program's change to a value the window kept
+// stands, and so does its change to a value the window changed too, since no box asks at a close
+// (it was put back to this program's value, unseen).
+TEST_F(MainWindow, AClosePutsTheSetupFolderWindowsPlaceOverTheSettingsAsTheyStand) {
+    const struct {
+        const char* name;
+        const char* changedThere;  // by another program while config is open
+        bool keptThere;            // the window moved sideways: its Left is written unless changed there
+    } cases[] = {
+        {"another program moved it down, the window moved sideways", "Top", false},
+        {"another program moved it sideways too", "Left", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!store) {
+            auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+            ASSERT_TRUE(opened.ok());
+            store = std::move(*opened);
+        }
+        setting("Config\\Setups", "Top", "0");
+        setting("Config\\Setups", "Left", "150");
+        setting("Config\\Setups", "State", "0");
+        auto main = start();
+        QWidget* frame = main->carTree()->parentWidget();
+        ASSERT_NE(frame, nullptr);
+        auto other = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE((*other)->saveString("Config\\Setups", c.changedThere, "4321"));
+        frame->move(frame->x() + 40, frame->y());
+        const std::string left = std::to_string(platform::ui::pixelsToTwips(frame->x()));
+        ASSERT_EQ(frame->y(), 0) << "the window opened where it was";
+        main->close();
+        EXPECT_EQ((*other)->getString("Config\\Setups", "Left"), c.keptThere ? "4321" : left);
+        EXPECT_EQ((*other)->getString("Config\\Setups", "Top"), c.keptThere ? "0" : "4321");
+    }
 }
 
 // A right click on a setup item pops up "Setups" with "&Open" enabled, whatever the item.

@@ -845,10 +845,16 @@ TEST_F(SettingsStoreTest, AnUnfinishedChangeInAJournalIsNeverReadAsSaved) {
 }
 
 // Writing back at close: what this program did not change is left as stored, so another
-// program's change made meanwhile stands; what it changed is written.
+// program's change made meanwhile stands; what it changed is written where what is stored is
+// still what it read. A value another program changed (or removed) too was put back to this
+// program's value, with no box to ask at a close: that change now stands.
 TEST_F(SettingsStoreTest, WritingBackOnlyChangesKeepsAnotherProgramsChange) {
     ASSERT_TRUE(m_store->saveString("Paths", "PathDirectory", "/start"));
     ASSERT_TRUE(m_store->saveString("Paths", "DataDirectory", "/start"));
+    ASSERT_TRUE(m_store->saveString("Paths", "TrackDirectory", "/start"));
+    ASSERT_TRUE(m_store->saveString("Paths", "OutDirectory", "/start"));
+    ASSERT_TRUE(m_store->saveInt("Logpull\\Settings", "Left", 10));
+    ASSERT_TRUE(m_store->saveInt("Logpull\\Settings", "Top", 10));
     ASSERT_TRUE(m_store->saveString("Logpull", "New", "TRUE"));
     auto reopened = SettingsStore::open(m_path);  // this program, started on the store
     ASSERT_TRUE(reopened.ok());
@@ -858,15 +864,25 @@ TEST_F(SettingsStoreTest, WritingBackOnlyChangesKeepsAnotherProgramsChange) {
     const std::string telemDirectory = program.getString("Paths", "TelemDirectory", "/default");
     const std::string mapDirectory = program.getString("Paths", "MapDirectory", "/default");
     const bool isNew = program.getBool("Logpull", "New", false);
+    EXPECT_EQ(program.getString("Paths", "TrackDirectory"), "/start");
+    EXPECT_EQ(program.getString("Paths", "OutDirectory"), "/start");
+    EXPECT_EQ(program.getInt("Logpull\\Settings", "Left", 0), 10);
+    EXPECT_EQ(program.getInt("Logpull\\Settings", "Top", 0), 10);
     // Another program changes values meanwhile.
     ASSERT_TRUE(m_store->saveString("Paths", "PathDirectory", "/other"));
-    ASSERT_TRUE(m_store->saveString("Paths", "DataDirectory", "/other"));
+    ASSERT_TRUE(m_store->saveString("Paths", "TrackDirectory", "/other"));
+    ASSERT_TRUE(m_store->deleteValue("Paths", "OutDirectory"));
+    ASSERT_TRUE(m_store->saveInt("Logpull\\Settings", "Left", 20));
     ASSERT_TRUE(m_store->saveString("Paths", "TelemDirectory", "/other"));
     ASSERT_TRUE(m_store->saveString("Logpull", "New", "FALSE"));
     {
         SettingsStore::ChangesOnly changesOnly(program);
         ASSERT_TRUE(program.saveString("Paths", "PathDirectory", pathDirectory));    // unchanged
         ASSERT_TRUE(program.saveString("Paths", "DataDirectory", "/mine"));          // changed here
+        ASSERT_TRUE(program.saveString("Paths", "TrackDirectory", "/mine"));         // and there
+        ASSERT_TRUE(program.saveString("Paths", "OutDirectory", "/mine"));           // removed there
+        ASSERT_TRUE(program.saveInt("Logpull\\Settings", "Left", 30));               // a number
+        ASSERT_TRUE(program.saveInt("Logpull\\Settings", "Top", 30));                // here only
         ASSERT_TRUE(program.saveString("Paths", "TelemDirectory", telemDirectory));  // was absent
         ASSERT_TRUE(program.saveString("Paths", "MapDirectory", mapDirectory));      // still absent
         ASSERT_TRUE(program.saveBool("Logpull", "New", isNew));                      // "True"
@@ -877,6 +893,10 @@ TEST_F(SettingsStoreTest, WritingBackOnlyChangesKeepsAnotherProgramsChange) {
     }
     EXPECT_EQ(m_store->getString("Paths", "PathDirectory"), "/other");
     EXPECT_EQ(m_store->getString("Paths", "DataDirectory"), "/mine");
+    EXPECT_EQ(m_store->getString("Paths", "TrackDirectory"), "/other");
+    EXPECT_FALSE(m_store->find("Paths", "OutDirectory").has_value());
+    EXPECT_EQ(m_store->getInt("Logpull\\Settings", "Left", 0), 20);
+    EXPECT_EQ(m_store->getInt("Logpull\\Settings", "Top", 0), 30);
     EXPECT_EQ(m_store->getString("Paths", "TelemDirectory"), "/other");
     // A default the program found no row for makes none.
     EXPECT_FALSE(m_store->find("Paths", "MapDirectory").has_value());

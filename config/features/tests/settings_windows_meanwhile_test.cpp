@@ -1,0 +1,181 @@
+// The telemetry link's settings windows (Port Settings, Set Server) while another program (a
+// second config, beamhub's set-up) changes the same section: OK writes only what the user
+// changed in the window, weighed against what the window read when it opened, over the settings
+// as they stand. Another program's change to any other value stands without a box; a value
+// changed on both sides, unalike, is asked, naming the section, the value and both texts: Yes
+// writes the window's value of exactly that, No writes nothing and leaves the window open as
+// edited.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "config/features/ui/frmNetwork.h"
+#include "config/features/ui/frmSerialPort.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace {
+
+using config::features::ui::frmNetwork;
+using config::features::ui::frmSerialPort;
+using platform::ui::Answer;
+using Values = std::map<std::string, std::string>;
+
+Values operator+(Values a, const Values& b) {
+    for (const auto& [name, value] : b) a[name] = value;
+    return a;
+}
+
+// A settings window and what its user does in it: value B changed, another program's value A.
+struct SettingsWindow {
+    const char* name;
+    std::string section;
+    Values start;
+    std::string a, otherA;           // another program's change of a value the window leaves
+    std::string b, windowB, otherB;  // the value the user changes, and another program's
+    Values alsoWritten;              // what else the user's change writes
+    std::function<std::unique_ptr<QDialog>(platform::SettingsStore&)> open;
+    std::function<void(QDialog&)> edit;    // the user's change
+    std::function<bool(QDialog&)> edited;  // the window shows it still
+};
+
+// A settings file holding a window's section as it starts, and another program on it.
+struct SettingsWithAnotherProgram {
+    explicit SettingsWithAnotherProgram(const SettingsWindow& window) : section(window.section) {
+        other = open();
+        if (other) sets(window.start);
+    }
+    std::unique_ptr<platform::SettingsStore> open() const {
+        auto store = platform::SettingsStore::open(path);
+        EXPECT_TRUE(store.ok());
+        return store.ok() ? std::move(*store) : nullptr;
+    }
+    void sets(const Values& values) const {
+        for (const auto& [name, value] : values) EXPECT_TRUE(other->saveString(section, name, value));
+    }
+    Values stored() const {
+        Values now;
+        for (const auto& [name, value] : other->getAllSettings(section)) now[name] = value;
+        return now;
+    }
+
+    test_support::ScratchDir dir;
+    std::string path = (dir.path() / "settings.db").string();
+    std::string section;
+    std::unique_ptr<platform::SettingsStore> other;
+};
+
+std::vector<SettingsWindow> settingsWindows() {
+    return {
+        {"Port Settings: COM 2 and 19200",
+         "Telemetry\\ComSettings",
+         {{"Port", "1"}, {"Parity", "N"}, {"StopBits", "2"}},
+         "Parity",
+         "O",
+         "Port",
+         "2",
+         "3",
+         {{"Baud", "19200"}},
+         [](platform::SettingsStore& store) {
+             return std::make_unique<frmSerialPort>(store, "Telemetry", std::int16_t{72}, 1);
+         },
+         [](QDialog& d) {
+             auto& w = static_cast<frmSerialPort&>(d);
+             w.portOption(1)->click();
+             w.baudOption(3)->click();  // the car's divisor 36, handed back only once saved
+         },
+         [](QDialog& d) {
+             auto& w = static_cast<frmSerialPort&>(d);
+             return w.portOption(1)->isChecked() && w.baudOption(3)->isChecked() &&
+                    w.divisor() == (d.isVisible() ? 72 : 36);
+         }},
+        {"Set Server: the UDP port",
+         "Telemetry\\Multicast",
+         {{"Default", "Yes"}, {"Address", "235.0.0.1"}, {"Port", "9090"}},
+         "Address",
+         "235.0.0.9",
+         "Port",
+         "9100",
+         "9200",
+         {},
+         [](platform::SettingsStore& store) { return std::make_unique<frmNetwork>(store); },
+         [](QDialog& d) { static_cast<frmNetwork&>(d).portBox()->setText("9100"); },
+         [](QDialog& d) { return static_cast<frmNetwork&>(d).portBox()->text() == "9100"; }},
+    };
+}
+
+TEST(SettingsWindowsMeanwhile, TheWindowsChangeIsMergedAtTheValue) {
+    test_support::guiApp();
+    enum class Row { ABefore, AMeanwhile, BAlike, BUnalikeYes, BUnalikeNo };
+    const struct {
+        const char* name;
+        Row row;
+    } cases[] = {
+        {"another program changes A before the window opens, the window B", Row::ABefore},
+        {"another program changes A while the window is open, the window B", Row::AMeanwhile},
+        {"both change B alike", Row::BAlike},
+        {"another program changes A and B while open, the window B: Yes", Row::BUnalikeYes},
+        {"another program changes A and B while open, the window B: No", Row::BUnalikeNo},
+    };
+    for (const SettingsWindow& w : settingsWindows()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + ": " + c.name);
+            SettingsWithAnotherProgram settings(w);
+            ASSERT_TRUE(settings.other);
+            const Values a{{w.a, w.otherA}};
+            const Values both{{w.a, w.otherA}, {w.b, w.otherB}};
+            if (c.row == Row::ABefore) settings.sets(a);
+            auto config = settings.open();
+            ASSERT_TRUE(config);
+            const bool asked = c.row == Row::BUnalikeYes || c.row == Row::BUnalikeNo;
+            platform::ui::ScopedMessageHandler messages;
+            if (asked) messages.queueAnswer(c.row == Row::BUnalikeYes ? Answer::Yes : Answer::No);
+            const auto window = w.open(*config);
+            window->show();
+            if (c.row == Row::AMeanwhile) settings.sets(a);
+            if (c.row == Row::BAlike) settings.sets({{w.b, w.windowB}});
+            if (asked) settings.sets(both);
+            w.edit(*window);
+            QTest::mouseClick(window->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+
+            std::vector<QString> said;
+            for (const auto& m : messages.requests()) said.push_back(m.text);
+            if (asked) {
+                ASSERT_EQ(said.size(), 1u);
+                const QString line = QString::fromStdString(w.section + ", " + w.b + ": the file now holds " +
+                                                            w.otherB + ", this window " + w.windowB);
+                EXPECT_TRUE(said[0].contains(line)) << said[0].toStdString();
+                EXPECT_TRUE(said[0].contains(QString::fromStdString(settings.path))) << said[0].toStdString();
+                EXPECT_FALSE(said[0].contains(QString::fromStdString(w.a + ":")))
+                    << "only the value changed on both sides is asked";
+            } else {
+                EXPECT_TRUE(said.empty()) << said.front().toStdString();
+            }
+            const bool saved = c.row != Row::BUnalikeNo;
+            const Values expected = c.row == Row::BUnalikeNo ? w.start + both
+                                    : c.row == Row::BAlike
+                                        ? w.start + Values{{w.b, w.windowB}} + w.alsoWritten
+                                        : w.start + a + Values{{w.b, w.windowB}} + w.alsoWritten;
+            EXPECT_EQ(settings.stored(), expected);
+            EXPECT_EQ(window->isVisible(), !saved);
+            EXPECT_TRUE(w.edited(*window)) << "the window keeps what the user set";
+            window->close();
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "platform/core/settings_merge.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/core/field_merge.h"
+#include "platform/core/settings_store.h"
+
+namespace platform {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+bool sameName(std::string_view a, std::string_view b) {
+    return SettingsStore::nameKey(a) == SettingsStore::nameKey(b);
+}
+
+// The names a save weighs in a section: the window's, then those only its base holds, each once,
+// spelled as first met.
+std::vector<std::string> namesOf(const SettingsValues* base, const SettingsValues& window) {
+    std::vector<std::string> names;
+    const auto add = [&](const SettingsValues& values) {
+        for (const auto& value : values.values) {
+            const std::string& name = value.first;
+            if (std::none_of(names.begin(), names.end(),
+                             [&](const std::string& n) { return sameName(n, name); }))
+                names.push_back(name);
+        }
+    };
+    add(window);
+    if (base) add(*base);
+    return names;
+}
+
+// A section as a record of the values `names`: keyed by the section without regard to case,
+// named by its path.
+Record asRecord(const std::string& section, const SettingsValues* values,
+                std::span<const std::string> names) {
+    Record record{SettingsStore::nameKey(section), section, {}};
+    for (const std::string& name : names) {
+        if (!values) continue;
+        if (auto text = values->find(name))
+            record.fields.push_back({name, Bytes(text->begin(), text->end())});
+    }
+    return record;
+}
+
+std::string textOf(const Field& field) { return std::string(field.bytes.begin(), field.bytes.end()); }
+
+// A value as the box shows it: its text as stored.
+std::string shown(const Record&, const Field& field) {
+    return field.bytes.empty() ? std::string("an empty text") : textOf(field);
+}
+
+const SettingsValues* sectionIn(std::span<const SettingsValues> sections, std::string_view section) {
+    for (const SettingsValues& s : sections) {
+        if (sameName(s.section, section)) return &s;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> SettingsValues::find(std::string_view name) const {
+    for (const auto& [n, value] : values) {
+        if (sameName(n, name)) return value;
+    }
+    return std::nullopt;
+}
+
+void SettingsValues::set(std::string_view name, std::optional<std::string> value) {
+    for (auto& [n, v] : values) {
+        if (sameName(n, name)) {
+            v = std::move(value);
+            return;
+        }
+    }
+    values.emplace_back(std::string(name), std::move(value));
+}
+
+Result<SettingsValues> readSettingsValues(const SettingsStore& store, std::string_view section,
+                                          std::span<const std::string_view> names) {
+    SettingsValues now{std::string(section), {}};
+    for (std::string_view name : names) {
+        auto value = store.lookUp(section, name);
+        if (!value) return value.error();
+        now.values.emplace_back(std::string(name), std::move(*value));
+    }
+    return now;
+}
+
+Status saveSettingsMerged(SettingsStore& store, std::span<const SettingsValues> base,
+                          std::span<const SettingsValues> window, const WriteIntent& intent) {
+    // Nothing changed in the window: nothing to write, and no settings file that must take it.
+    const bool changedHere = std::any_of(window.begin(), window.end(), [&](const SettingsValues& w) {
+        const SettingsValues* b = sectionIn(base, w.section);
+        const auto names = namesOf(b, w);
+        return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+            return w.find(name) != (b ? b->find(name) : std::nullopt);
+        });
+    });
+    if (!changedHere) return Status::success();
+    // The values are compared with what they go over: read, merged and written in one change,
+    // which holds the settings file's write lock from its start.
+    SettingsStore::Transaction change(store);
+    if (!change.started()) return change.started();
+    std::vector<Record> baseRecords, windowRecords, fileRecords;
+    std::vector<std::vector<std::string>> namesBySection;
+    for (const SettingsValues& w : window) {
+        const SettingsValues* b = sectionIn(base, w.section);
+        std::vector<std::string> names = namesOf(b, w);
+        const std::vector<std::string_view> views(names.begin(), names.end());
+        auto now = readSettingsValues(store, w.section, views);
+        if (!now) return now.error();
+        baseRecords.push_back(asRecord(w.section, b, names));
+        windowRecords.push_back(asRecord(w.section, &w, names));
+        fileRecords.push_back(asRecord(w.section, &*now, names));
+        namesBySection.push_back(std::move(names));
+    }
+    const FieldMerge merge =
+        mergeFields(store.path(), baseRecords, windowRecords, fileRecords, intent, shown);
+    if (!merge.asked.empty()) return changedError(store.path(), merge.asked);
+    if (!merge.changesFile) return Status::success();
+    for (std::size_t k = 0; k < fileRecords.size(); ++k) {
+        const Record& now = fileRecords[k];
+        const auto merged = std::find_if(merge.merged.begin(), merge.merged.end(),
+                                         [&](const Record& r) { return r.key == now.key; });
+        if (merged == merge.merged.end()) continue;
+        for (const std::string& name : namesBySection[k]) {
+            const Field* to = merged->field(name);
+            const Field* from = now.field(name);
+            if (to && from && to->bytes == from->bytes) continue;
+            if (!to && !from) continue;
+            const Status written = to ? store.saveString(window[k].section, name, textOf(*to))
+                                      : store.deleteValue(window[k].section, name);
+            if (!written) return written;
+        }
+    }
+    return change.commit();
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+// A window's save of settings, merged at the value (field_merge.h): each section the window
+// holds is a record, each of its values a field. Under the settings file's write lock (one change
+// of the store), for each value the window holds:
+//
+//   as the window read it           what is stored stays, whoever stored it
+//   changed here, not there         the window's value is written (an absent one is deleted)
+//   changed on both sides, unalike  asked: the save fails with ErrorCode::Changed naming the
+//                                   section, the value and both texts, and writes nothing, until
+//                                   the user confirmed exactly that (WriteIntent::confirming)
+//
+// The window's base is what it read when it opened, never refreshed behind its back; values it
+// does not hold, and other sections, are left as stored.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/file_state.h"
+#include "platform/core/result.h"
+
+namespace platform {
+
+class SettingsStore;
+
+/// The values of one section as a window holds them: by name, the text, or nothing where the
+/// value is absent.
+struct SettingsValues {
+    std::string section;  // "Telemetry\ComSettings"
+    std::vector<std::pair<std::string, std::optional<std::string>>> values;
+
+    /// The value named `name` (without regard to case), or nothing where the section holds none.
+    std::optional<std::string> find(std::string_view name) const;
+    /// Sets (or, with nothing, removes) the value named `name`.
+    void set(std::string_view name, std::optional<std::string> value);
+};
+
+/// The values `names` of `section` as the store holds them now (one read each).
+Result<SettingsValues> readSettingsValues(const SettingsStore& store, std::string_view section,
+                                          std::span<const std::string_view> names);
+
+/// Writes the window's changes (`window` against `base`, what it read) over the settings as they
+/// stand, merged at the value as above, as one change. Fails having written nothing when the
+/// store does not take the change, and with ErrorCode::Changed (the error carrying each value
+/// changed on both sides, a FileChange of kind Field: record the section, field the value's
+/// name) for the box (platform::ui::askToReplace). Nothing changed writes nothing.
+Status saveSettingsMerged(SettingsStore& store, std::span<const SettingsValues> base,
+                          std::span<const SettingsValues> window,
+                          const WriteIntent& intent = WriteIntent::Own);
+
+}  // namespace platform
