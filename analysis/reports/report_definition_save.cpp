@@ -140,8 +140,9 @@ std::vector<platform::Record> definitionRecords(std::span<const std::uint8_t> fi
     return records;
 }
 
-// The table's definitions as records: each read one under the key it was read with (a renamed
-// one is the same definition with another name), each made since under a key of its own.
+// The table's definitions as records: each read one under the key and the name it was read with
+// (a renamed one is the same definition with another name, and a box names it as the file knew
+// it), each made since under a key and a name of its own.
 std::vector<platform::Record> windowRecords(const ReportDefinitionTable& table,
                                             std::span<const platform::Record> read) {
     std::vector<platform::Record> records;
@@ -155,6 +156,7 @@ std::vector<platform::Record> windowRecords(const ReportDefinitionTable& table,
         if (d.ReadPosition >= 0 && p < read.size() && !claimed[p]) {
             claimed[p] = true;
             record.key = read[p].key;
+            record.name = read[p].name;
         } else {
             record.key = "made " + std::to_string(t);
         }
