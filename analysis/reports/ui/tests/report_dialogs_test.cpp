@@ -643,8 +643,8 @@ TEST_F(SetupTest, OkMergesTheEditedDefinitionAtTheField) {
         if (row.answer) {
             const QString text = messages.requests().back().text;
             EXPECT_TRUE(text.contains(QString::fromStdString(path.string()))) << text.toStdString();
-            EXPECT_TRUE(
-                text.contains("\"Global  laps\", the report kind: the file now holds 0, this window 2"))
+            EXPECT_TRUE(text.contains(
+                "\"Global  laps\", the report kind: the file now holds Lap, this window Splits"))
                 << text.toStdString();
             EXPECT_FALSE(text.contains("channel 1")) << text.toStdString();
         }
