@@ -540,6 +540,24 @@ TEST_F(TelemetryPacketsTest, ATableWrittenIsPutBackAsTheFileHeldIt) {
     EXPECT_EQ(refused.code(), platform::ErrorCode::Changed);
     EXPECT_NE(refused.message().find("car 2's table"), std::string::npos) << refused.message();
     EXPECT_EQ(fileBytes(), theirs);
+
+    // A save put back after another program changed another element of the table: the save's
+    // fields go back, the other program's element stays.
+    shared::TelemetryPacketTable read1;
+    ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, read1).ok());
+    auto written1 = read1;
+    written1.Elements[0] = {777, 4, 2};
+    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 1, written1, m_descriptors).ok());
+    auto changedThere = fileBytes();
+    changedThere[shared::telemetryTableOffset(1) + 4 * 3 + 2] = 9;
+    ASSERT_TRUE(platform::writeFileAtomically(file.string(), changedThere).ok());
+    const auto back1 =
+        shared::PutTelemetryTableBack(setup(), shared::TelemetryTableWritten(read1, written1, 1));
+    ASSERT_TRUE(back1.ok()) << back1.message();
+    shared::TelemetryPacketTable after1;
+    ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, after1).ok());
+    EXPECT_EQ(after1.Elements[0], read1.Elements[0]);
+    EXPECT_EQ(after1.Elements[3].RateCode, 9);
 }
 
 TEST(TelemetryPacketProblem, TellsAFileOfTheSuiteFromOneThatIsNot) {

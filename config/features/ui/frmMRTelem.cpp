@@ -246,9 +246,13 @@ void frmMRTelem::cmdOK_Click() {
             return platform::Status::fail(platform::ErrorCode::Refused, "it could not be read before");
         auto back = shared::PutTelemetryTableBack(m_ctx.setupDirectory,
                                                   shared::TelemetryTableWritten(previous, packets, car));
-        // The window's copy is the file as it now stands.
-        shared::TelemetryPacketTable now;
-        if (shared::ReadTelemetryPackets(m_ctx.setupDirectory, car, now)) m_packets = now;
+        // The window goes on from what it opened on, its own base: another program's change since
+        // stays another program's. A file that was not there is the file as it now stands.
+        m_packets = previous;
+        if (previous.File.isAbsent()) {
+            shared::TelemetryPacketTable now;
+            if (shared::ReadTelemetryPackets(m_ctx.setupDirectory, car, now)) m_packets = now;
+        }
         return back;
     };
     if (!shared::ui::saveWithCarFile(m_ctx, change, packetFile)) return;
