@@ -331,15 +331,22 @@ platform::Status PutTelemetryTableBack(std::string_view setupDirectory, const Te
     if (read.error != ErrorCode::None)
         return platform::Status::fail(read.error, "Error : " + read.state.describe());
     const std::string table = carTableName(copied.car);
+    if (!copied.before.empty()) {
+        // The fields the write changed go back, merged at the field: another program's change
+        // since to any other field stands, and one to a field the write changed refuses it.
+        const platform::RecordWrite back{table, telemetryTableOffset(copied.car), copied.after, copied.before,
+                                         carTableLayout()};
+        return packetWriteError(platform::writeRecords(path, std::span(&back, 1),
+                                                       platform::RecordWriteMode::Replace,
+                                                       platform::WriteIntent::Own, packetFileShape()));
+    }
     if (carTableAsRead(read.bytes, copied.car) != copied.after)
         return platform::Status::fail(ErrorCode::Changed, "Error : The file " + path +
                                                               " was not written over: " + table +
                                                               " changed since it was written.");
-    // The table goes back as it was; where the file did not reach it, the file ends where it ended.
+    // Where the file did not reach the table, the file ends where it ended.
     std::vector<std::uint8_t> restored = read.bytes;
-    if (!copied.before.empty())
-        layPacketBytes(restored, telemetryTableOffset(copied.car), copied.before);
-    else if (copied.sizeBefore >= TelemetryPacketHeader::kSize)
+    if (copied.sizeBefore >= TelemetryPacketHeader::kSize)
         restored.resize(std::min<std::size_t>(restored.size(), copied.sizeBefore));
     else
         layPacketBytes(restored, telemetryTableOffset(copied.car), std::vector<std::uint8_t>(kTableSize, 0));

@@ -125,10 +125,12 @@ platform::Status CopyTelemetryTable(std::string_view setupDirectory, std::option
 /// (WriteTelemetryPackets), so that PutTelemetryTableBack can undo it.
 TelemetryTableCopy TelemetryTableWritten(const TelemetryPacketTable& read,
                                          const TelemetryPacketTable& written, std::int16_t car);
-/// Gives the car back the table a copy replaced, only while the file still holds the table that
-/// copy wrote (the file is compared whole at the write); a file that did not reach the table ends
-/// where it ended, and one that was not there holds its header and no table for the car. Nothing is
-/// written where the copy wrote nothing.
+/// Gives the car back the table a copy replaced: the fields the copy changed go back, merged at the
+/// field over the file as it stands, so another program's change since to another field stays and
+/// one to a field the copy changed refuses it (ErrorCode::Changed). A file that did not reach the
+/// table ends where it ended, and one that was not there holds its header and no table for the
+/// car, only while the file still holds the whole table the copy wrote. Nothing is written where
+/// the copy wrote nothing.
 platform::Status PutTelemetryTableBack(std::string_view setupDirectory, const TelemetryTableCopy& copied);
 
 /// The telemetry rate code of each channel id 0..1023 as the telemetry set-up starts from

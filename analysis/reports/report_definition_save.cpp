@@ -2,9 +2,11 @@
 // definition file as another program may have left it since it was read.
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/reports/report_definitions.h"
@@ -100,22 +102,32 @@ std::string nameOf(DefinitionRecord record) {
     return d.name();
 }
 
+// A 2-byte kind as the dialogs name it ("Lap", "Max"), or as its number where they name none.
+std::function<std::string(std::span<const std::uint8_t>)> kindShown(std::string (*name)(std::int16_t),
+                                                                    std::string_view unnamed) {
+    return [name, unnamed](std::span<const std::uint8_t> b) {
+        const auto kind = static_cast<std::int16_t>(b[0] | b[1] << 8);
+        const std::string text = name(kind);
+        return text == unnamed ? std::to_string(kind) : text;
+    };
+}
+
 // A definition's fields, which a save merges one by one: its name, kind and reserved bytes, and
 // each channel entry's name, statistic and segments.
 std::shared_ptr<const platform::RecordLayout> definitionLayout() {
     static const auto layout = [] {
-        const auto number = [](std::span<const std::uint8_t> b) {
-            return std::to_string(static_cast<std::int16_t>(b[0] | b[1] << 8));
-        };
         platform::RecordLayout definition;
         definition.size = ReportDefinition::kSize;
-        definition.fields = {{"the name", 0, 40, {}}, {"the report kind", 0x28, 2, number}};
+        definition.fields = {{"the name", 0, 40, {}},
+                             {"the report kind", 0x28, 2, kindShown(ReportKindName, "")}};
         for (std::size_t k = 0; k < static_cast<std::size_t>(kChannelEntries); ++k) {
             const std::size_t at = 0x2C + ChannelEntry::kSize * k;
             const std::string entry = "channel " + std::to_string(k + 1);
             definition.fields.push_back({entry, at, 16, {}});
-            definition.fields.push_back({entry + "'s statistic", at + 16, 2, number});
-            definition.fields.push_back({entry + "'s segments", at + 18, 2, number});
+            definition.fields.push_back(
+                {entry + "'s statistic", at + 16, 2, kindShown(StatisticName, " --- ")});
+            definition.fields.push_back(
+                {entry + "'s segments", at + 18, 2, kindShown(SegmentKindName, " --- ")});
         }
         return std::make_shared<const platform::RecordLayout>(definition.covered());
     }();
@@ -140,8 +152,9 @@ std::vector<platform::Record> definitionRecords(std::span<const std::uint8_t> fi
     return records;
 }
 
-// The table's definitions as records: each read one under the key it was read with (a renamed
-// one is the same definition with another name), each made since under a key of its own.
+// The table's definitions as records: each read one under the key and the name it was read with
+// (a renamed one is the same definition with another name, and a box names it as the file knew
+// it), each made since under a key and a name of its own.
 std::vector<platform::Record> windowRecords(const ReportDefinitionTable& table,
                                             std::span<const platform::Record> read) {
     std::vector<platform::Record> records;
@@ -155,6 +168,7 @@ std::vector<platform::Record> windowRecords(const ReportDefinitionTable& table,
         if (d.ReadPosition >= 0 && p < read.size() && !claimed[p]) {
             claimed[p] = true;
             record.key = read[p].key;
+            record.name = read[p].name;
         } else {
             record.key = "made " + std::to_string(t);
         }

@@ -23,6 +23,7 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/track/track_file.h"
 #include "platform/core/byte_io.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
@@ -136,6 +137,74 @@ TEST_F(TrackMapWindowsOnTheSample, TrackDataChangedMeanwhileByTheOtherProgram) {
             const std::string text = messages.requests().back().text.toStdString();
             EXPECT_NE(text.find(map), std::string::npos) << text;
             EXPECT_NE(text.find("the comment"), std::string::npos) << text;
+        }
+    }
+}
+
+// Track Data went over the header the loaded track was read with, and its box said only that
+// "the comment" changed. Now OK merges the track data at the field against what the window opened
+// on: another program's change to another field (the name) stands without a box, made before the
+// window opened or while it is open; the comment changed there to another value is asked, the box
+// naming the field and both values; Yes writes the user's comment alone, No writes nothing and
+// leaves the window open with the user's comment. The loaded track then holds what the file holds.
+TEST_F(TrackMapWindowsOnTheSample, TrackDataMergesAtTheField) {
+    const auto theirComment = [](Bytes& b) { putText(b, kCommentAt, "Theirs"); };
+    const auto theirName = [](Bytes& b) { putText(b, kNameAt, "Their track"); };
+    enum class When { BeforeOpening, WhileOpen };
+    const struct {
+        const char* name;
+        When when;
+        std::vector<std::function<void(Bytes&)>> theirs;
+        std::optional<platform::ui::Answer> answer;  // none: no box
+    } rows[] = {
+        {"the name changed there before the window opened", When::BeforeOpening, {theirName}, std::nullopt},
+        {"the name changed there while the window is open", When::WhileOpen, {theirName}, std::nullopt},
+        {"the comment changed on both sides, No",
+         When::WhileOpen,
+         {theirComment, theirName},
+         platform::ui::Answer::No},
+        {"the comment changed on both sides, Yes",
+         When::BeforeOpening,
+         {theirComment, theirName},
+         platform::ui::Answer::Yes},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        placeAndLoad(sample);
+        const std::size_t said = messages.requests().size();
+        Bytes theirs = sample;
+        for (const auto& change : row.theirs) change(theirs);
+        if (row.when == When::BeforeOpening) test_support::saveMeanwhile(map, theirs);
+        const bool declined = row.answer == platform::ui::Answer::No;
+        throughMenu("mnuTrackData", [&](QDialog& w) {
+            if (row.when == When::WhileOpen) test_support::saveMeanwhile(map, theirs);
+            control<QLineEdit>(w, "txtComment").setText("Dry, 24 C");
+            if (row.answer) messages.queueAnswer(*row.answer);
+            control<QPushButton>(w, "cmdOK").click();
+            EXPECT_EQ(w.isVisible(), declined);
+            if (declined) {
+                EXPECT_EQ(control<QLineEdit>(w, "txtComment").text(), "Dry, 24 C") << "the user's comment";
+                control<QPushButton>(w, "cmdCancel").click();
+            }
+        });
+        ASSERT_EQ(messages.requests().size(), said + (row.answer ? 1 : 0))
+            << (messages.requests().empty() ? "" : messages.requests().back().text.toStdString());
+        if (row.answer) {
+            const std::string text = messages.requests().back().text.toStdString();
+            EXPECT_NE(text.find(map), std::string::npos) << text;
+            EXPECT_NE(text.find("the comment: the file now holds Theirs, this window Dry, 24 C"),
+                      std::string::npos)
+                << text;
+            EXPECT_EQ(text.find("the track name"), std::string::npos) << text;
+        }
+        // The other program's fields stand; of the user's, the comment alone is written.
+        Bytes expected = theirs;
+        if (!declined) putText(expected, kCommentAt, "Dry, 24 C");
+        EXPECT_EQ(mapNow(), expected);
+        if (!declined) {
+            const auto& track = program->main().session().Track;
+            EXPECT_EQ(std::string(platform::trimRight(platform::fetchText(track.TrackName))), "Their track");
+            EXPECT_EQ(std::string(platform::trimRight(platform::fetchText(track.TrackComment))), "Dry, 24 C");
         }
     }
 }

@@ -188,23 +188,6 @@ std::string changedTrackDataFields(const TrackDataValues& shown, const TrackData
     return joined(names);
 }
 
-std::string trackDataChangedMeanwhile(const std::string& path, const TrackHeaderBytes& held,
-                                      const TrackDataValues& shown, const TrackDataValues& values) {
-    const auto head = trackHeaderNow(path);
-    if (!head) return {};
-    std::vector<std::string> names;
-    for (const TrackDataField& field : kTrackDataFields) {
-        const auto mine = field.bytesOf(values);
-        if (mine == field.bytesOf(shown)) continue;
-        const auto end = field.offset + mine.size();
-        if (!std::equal(held.begin() + static_cast<std::ptrdiff_t>(field.offset),
-                        held.begin() + static_cast<std::ptrdiff_t>(end),
-                        head->begin() + static_cast<std::ptrdiff_t>(field.offset)))
-            names.emplace_back(field.name);
-    }
-    return joined(names);
-}
-
 platform::Status WriteTrackData(const std::string& path, TrackHeaderBytes& held, const TrackDataValues& shown,
                                 const TrackDataValues& values, platform::WriteIntent intent) {
     // Only the fields the user changed are written, merged at the field over the header as it
@@ -243,38 +226,30 @@ platform::Status WriteTrackSplits(const std::string& path, TrackHeaderBytes& hel
 std::optional<core::UserMessage> EditTrackData(const std::string& trackFile, TrackHeaderBytes& held,
                                                TrackDataValues& values, const TrackDataSteps& steps) {
     const TrackDataValues shown = values;
+    // The window's own copy of the header: the fields go over it as it opened.
+    TrackHeaderBytes opened = held;
     platform::Status written;
     // The write runs at OK, while the dialog stands: a replace the user declines keeps it open.
     const TrackDataAccept accept = [&](const TrackDataValues& edited) {
         platform::WriteIntent intent = platform::WriteIntent::Own;
-        written = WriteTrackData(trackFile, held, shown, edited, intent);
-        while (written.code() == platform::ErrorCode::Changed) {
-            // A field the user changed was changed in the file meanwhile: Yes writes the user's
-            // fields over it as the box showed it, No writes nothing; a change made while the
-            // box was open is asked about in turn.
-            std::string there;
-            for (const auto& change : written.error().changes) {
-                if (change.kind != platform::FileChange::Kind::Field) continue;
-                if (!there.empty()) there += "; ";
-                there += change.field + " (the file now holds " + change.nowText + ", this window " +
-                         change.windowText + ")";
-            }
-            if (there.empty()) there = trackDataChangedMeanwhile(trackFile, held, shown, edited);
-            if (there.empty()) there = changedTrackDataFields(shown, edited);
-            if (!steps.AskToReplace ||
-                !steps.AskToReplace(trackFile, there, changedTrackDataFields(shown, edited)))
-                return false;
-            const auto next = intent.confirming(written.error());
-            if (next == intent) break;
-            intent = next;
-            written = WriteTrackData(trackFile, held, shown, edited, intent);
+        for (;;) {
+            written = WriteTrackData(trackFile, opened, shown, edited, intent);
+            if (written.code() != platform::ErrorCode::Changed || written.error().changes.empty())
+                return true;
+            // Yes writes the user's value of exactly the fields the box named; No nothing.
+            auto next = steps.AskToReplace ? steps.AskToReplace(written.error(), intent) : std::nullopt;
+            if (!next) return false;
+            if (*next == intent) return true;
+            intent = *next;
         }
-        return true;
     };
     if (!steps.ShowTrackData || !steps.ShowTrackData(values, accept)) return std::nullopt;
     if (!written)
         return core::UserMessage{kTrackDataTitle,
                                  std::string(kTrackDataErrorText) + "\n\n" + written.message()};
+    // The program's copy follows the file: the user's fields with another program's beside them.
+    held = trackHeaderNow(trackFile).value_or(opened);
+    values = trackDataOf(held);
     if (steps.RefreshTrackCorrections) steps.RefreshTrackCorrections();
     if (steps.LoadTreeData) steps.LoadTreeData();
     return std::nullopt;

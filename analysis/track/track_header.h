@@ -55,11 +55,6 @@ TrackDataValues trackDataOf(const TrackHeaderBytes& header);
 /// order, joined by ", " and " and "; empty when none.
 std::string changedTrackDataFields(const TrackDataValues& shown, const TrackDataValues& values);
 
-/// Names of the fields that `values` changes against `shown` and that the file at `path` no
-/// longer holds as `held` holds them, joined as changedTrackDataFields joins them.
-std::string trackDataChangedMeanwhile(const std::string& path, const TrackHeaderBytes& held,
-                                      const TrackDataValues& shown, const TrackDataValues& values);
-
 /// Highest split count the header's split table holds (entries 0 to 127).
 inline constexpr std::int16_t kMaxSplitCount = 127;  // the split table's 128 entries less one
 
@@ -82,9 +77,11 @@ struct TrackDataSteps {
     /// The track data dialog, modal; true when it closed with OK (values then edited). Its OK
     /// closes only when `accept` takes the values.
     std::function<bool(TrackDataValues& values, const TrackDataAccept& accept)> ShowTrackData;
-    /// The one box, when a field the user changed was changed in the file meanwhile: the file,
-    /// the fields changed there and the fields the window would write; true for Yes.
-    std::function<bool(const std::string& path, const std::string& changedThere, const std::string& fields)>
+    /// The one box, when a field the user changed was changed in the file meanwhile to another
+    /// value (`refused`, whose changes name each field and both values): `current` confirming
+    /// those fields for Yes, nothing for No.
+    std::function<std::optional<platform::WriteIntent>(const platform::Error& refused,
+                                                       const platform::WriteIntent& current)>
         AskToReplace;
     std::function<void()> RefreshTrackCorrections;
     std::function<void()> LoadTreeData;
@@ -93,12 +90,14 @@ struct TrackDataSteps {
 inline constexpr const char* kTrackDataTitle = "Track Data";
 inline constexpr const char* kTrackDataErrorText = "Error saving track data";
 
-/// EditTrackData: the dialog, then the fields the user changed into the folder's track map file
-/// (over `held`, the header as read), the lap distance corrections and the tree. A field changed
-/// in the file meanwhile asks first (AskToReplace): No writes nothing and the dialog stays open
-/// with the user's edits. The
-/// message to show when the file could not be written (the dialog's values then stay in memory
-/// and nothing further runs); nullopt otherwise.
+/// EditTrackData: the dialog, then the fields the user changed into the folder's track map file,
+/// the lap distance corrections and the tree. The window writes over `held` as it opened (its
+/// own copy, whatever refreshes `held` while it is open); a field another program changed to
+/// another value meanwhile asks first (AskToReplace): No writes nothing and the dialog stays open
+/// with the user's edits, and one changed while the box was open is asked about in turn. Once
+/// written, `held` and `values` are the header as the file holds it. The message to show when the
+/// file could not be written (the dialog's values then stay in memory and nothing further runs);
+/// nullopt otherwise.
 std::optional<core::UserMessage> EditTrackData(const std::string& trackFile, TrackHeaderBytes& held,
                                                TrackDataValues& values, const TrackDataSteps& steps);
 

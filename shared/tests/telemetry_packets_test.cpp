@@ -237,9 +237,10 @@ TEST_F(TelemetryPacketsTest, AnUnusableFileIsSaidAndNotWrittenOverUnlessConfirme
 // A save laid the header and the whole in-memory list over the file as it was at the moment of
 // writing: a list another program saved for the same car meanwhile was lost without a word, and a
 // file replaced meanwhile by bytes of another kind got a header and a table written into it.
-// Now each car's table is written only over the bytes read there; other tables, the header and
-// bytes after the last table stay as the other program left them; a table as read writes
-// nothing at all.
+// Now a save merges car's table at the field: only the fields of the elements the user changed
+// are written; other tables, the header, bytes after the last table and other elements of the
+// same table stay as the other program left them; a field changed on both sides is asked; a
+// table as read writes nothing at all.
 TEST_F(TelemetryPacketsTest, ASaveGoesOnlyOverTheTableItRead) {
     const fs::path file = m_setup / "MTELEM.DSC";
     enum class Outcome { Written, Asked, Refused };
@@ -257,8 +258,10 @@ TEST_F(TelemetryPacketsTest, ASaveGoesOnlyOverTheTableItRead) {
         {"another car's table", [&](auto& b) { b[at(3, 2) + 2] = 7; }, Outcome::Written},
         {"the header's reserved bytes", [](auto& b) { b[100] = 0x55; }, Outcome::Written},
         {"a car's table after the end", [](auto& b) { b.resize(b.size() + 1024, 0x01); }, Outcome::Written},
-        {"one rate code of the same car's table", [&](auto& b) { b[at(1, 3) + 2] = 9; }, Outcome::Asked,
-         "car 1's table changed since it was read"},
+        {"another element's rate code of the same car's table", [&](auto& b) { b[at(1, 3) + 2] = 9; },
+         Outcome::Written},
+        {"the same element's channel", [&](auto& b) { b[at(1, 0)] = 5; }, Outcome::Asked,
+         "car 1's table, element 0's channel changed since it was read"},
         {"removed", [](auto& b) { b.clear(); }, Outcome::Asked, "it was removed since it was read"},
         {"made where there was none", [](auto&) {}, Outcome::Asked, "it was made since it was read", true},
         {"replaced by random bytes",
@@ -310,8 +313,10 @@ TEST_F(TelemetryPacketsTest, ASaveGoesOnlyOverTheTableItRead) {
         mine.Elements[0] = {777, 4, 2};
         std::vector<std::uint8_t> elements;
         shared::writeRecord(elements, 0, mine.Elements);
+        // The user's element 0 over the file; a table read where there was none goes in whole.
         auto withMine = theirs.empty() ? good : theirs;
-        std::copy(elements.begin(), elements.end(), withMine.begin() + shared::telemetryTableOffset(1));
+        std::copy(elements.begin(), elements.begin() + (c.noFileRead ? elements.size() : 4),
+                  withMine.begin() + shared::telemetryTableOffset(1));
 
         const auto own = shared::WriteTelemetryPackets(setup(), 1, mine, m_descriptors);
         if (c.outcome == Outcome::Written) {
@@ -329,8 +334,8 @@ TEST_F(TelemetryPacketsTest, ASaveGoesOnlyOverTheTableItRead) {
             EXPECT_EQ(fileBytes(), theirs);
         }
 
-        // The user said Yes: only this car's table goes over the file; a file of another kind is
-        // never written over.
+        // The user said Yes: only the user's fields of this car's table go over the file; a file
+        // of another kind is never written over.
         const auto confirmed = shared::WriteTelemetryPackets(
             setup(), 1, mine, m_descriptors, platform::WriteIntent::Own.confirming(own.error()));
         if (c.outcome == Outcome::Refused) {
@@ -421,18 +426,21 @@ TEST_F(TelemetryPacketsTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
 
 // The write used to be checked (if at all) before it was made: another program's save landing
 // while a save was under way was lost without a word. Another writer now lands at a random moment
-// of each save; every save is in the file afterwards, or was refused and said, or was read by the
-// save that went over it.
+// of each save, changing another element of the same table, the same element, or another car's
+// table: every save is in the file afterwards, or was refused and said, or was read by the save
+// that went over it; saves of different fields both stand.
 TEST_F(TelemetryPacketsTest, AnotherWriterAtAnyMomentOfASaveIsNeverLostUnsaid) {
     ASSERT_TRUE(save(1, tableOf(10, 6)).ok());
     ASSERT_TRUE(save(3, tableOf(30, 12)).ok());
     std::mt19937 random(11);
-    for (std::int16_t round = 0; round < 200; ++round) {
+    for (std::int16_t round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         // Each round's lists are its own: mine names channel 100 + round, theirs 400 + round.
         const auto myChannel = static_cast<std::int16_t>(100 + round);
         const auto theirChannel = static_cast<std::int16_t>(400 + round);
-        const std::int16_t theirCar = round % 2 == 0 ? 1 : 3;  // the same table, or another
+        const std::int16_t theirCar = round % 3 == 2 ? 3 : 1;
+        const std::size_t theirElement = round % 3 == 1 ? 0 : 1;  // element 0 is mine
+        const bool sameField = theirCar == 1 && theirElement == 0;
         const auto delay = std::chrono::microseconds(random() % 3000);
         shared::TelemetryPacketTable mine;
         ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, mine).ok());
@@ -445,7 +453,7 @@ TEST_F(TelemetryPacketsTest, AnotherWriterAtAnyMomentOfASaveIsNeverLostUnsaid) {
             shared::TelemetryPacketTable theirs;
             if (!shared::ReadTelemetryPackets(setup(), theirCar, theirs).ok()) return;
             theySawMine = theirCar == 1 && theirs.Elements[0].ChannelId == myChannel;
-            theirs.Elements[1] = {theirChannel, 5, 2};
+            theirs.Elements[theirElement] = {theirChannel, 5, 2};
             theirResult = shared::WriteTelemetryPackets(setup(), theirCar, theirs, m_descriptors);
         });
         const auto myResult = shared::WriteTelemetryPackets(setup(), 1, mine, m_descriptors);
@@ -454,7 +462,7 @@ TEST_F(TelemetryPacketsTest, AnotherWriterAtAnyMomentOfASaveIsNeverLostUnsaid) {
         shared::TelemetryPacketTable now;
         ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, now).ok());
         const bool mineThere = now.Elements[0].ChannelId == myChannel;
-        const bool theirsThere = theirCar == 1 ? now.Elements[1].ChannelId == theirChannel : [&] {
+        const bool theirsThere = theirCar == 1 ? now.Elements[theirElement].ChannelId == theirChannel : [&] {
             shared::TelemetryPacketTable three;
             return shared::ReadTelemetryPackets(setup(), 3, three).ok() &&
                    three.Elements[1].ChannelId == theirChannel;
@@ -465,7 +473,7 @@ TEST_F(TelemetryPacketsTest, AnotherWriterAtAnyMomentOfASaveIsNeverLostUnsaid) {
                 EXPECT_EQ(result->code(), platform::ErrorCode::Changed) << result->message();
             }
         }
-        if (theirCar == 3) {
+        if (!sameField) {
             EXPECT_TRUE(myResult.ok() && theirResult.ok()) << myResult.message() << theirResult.message();
             EXPECT_TRUE(mineThere && theirsThere);
             continue;
@@ -474,10 +482,11 @@ TEST_F(TelemetryPacketsTest, AnotherWriterAtAnyMomentOfASaveIsNeverLostUnsaid) {
         if (myResult.ok() && theirResult.ok()) {
             EXPECT_TRUE(theySawMine) << "a save went over one it had not read";
         }
-        // A save that went through is in the file (the other one built on it, or was refused).
-        EXPECT_EQ(mineThere, myResult.ok());
+        // A save that went through is in the file, unless a save that read it went over it.
         if (theirResult.ok()) {
             EXPECT_TRUE(theirsThere);
+        } else {
+            EXPECT_TRUE(mineThere);
         }
     }
 }
@@ -531,6 +540,24 @@ TEST_F(TelemetryPacketsTest, ATableWrittenIsPutBackAsTheFileHeldIt) {
     EXPECT_EQ(refused.code(), platform::ErrorCode::Changed);
     EXPECT_NE(refused.message().find("car 2's table"), std::string::npos) << refused.message();
     EXPECT_EQ(fileBytes(), theirs);
+
+    // A save put back after another program changed another element of the table: the save's
+    // fields go back, the other program's element stays.
+    shared::TelemetryPacketTable read1;
+    ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, read1).ok());
+    auto written1 = read1;
+    written1.Elements[0] = {777, 4, 2};
+    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 1, written1, m_descriptors).ok());
+    auto changedThere = fileBytes();
+    changedThere[shared::telemetryTableOffset(1) + 4 * 3 + 2] = 9;
+    ASSERT_TRUE(platform::writeFileAtomically(file.string(), changedThere).ok());
+    const auto back1 =
+        shared::PutTelemetryTableBack(setup(), shared::TelemetryTableWritten(read1, written1, 1));
+    ASSERT_TRUE(back1.ok()) << back1.message();
+    shared::TelemetryPacketTable after1;
+    ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, after1).ok());
+    EXPECT_EQ(after1.Elements[0], read1.Elements[0]);
+    EXPECT_EQ(after1.Elements[3].RateCode, 9);
 }
 
 TEST(TelemetryPacketProblem, TellsAFileOfTheSuiteFromOneThatIsNot) {

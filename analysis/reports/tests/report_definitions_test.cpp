@@ -428,12 +428,14 @@ TEST_F(DefinitionSaveTest, OnlyTheDefinitionsTheUserChangedAreWrittenAndOnlyOver
          platform::ErrorCode::Changed,
          {"R0", "R1 theirs", "R2 theirs", "R1 mine"},
          "the report definition \"R1\""},
-        {"a definition the user deleted renamed meanwhile: asked, theirs stays",
+        // Renamed there, the definition the user deleted is gone from the file already: the one
+        // of the new name is another, and stays; nothing is left to write.
+        {"a definition the user deleted renamed meanwhile: theirs stays, nothing written",
          [](ReportDefinitionTable& t) { remove(t, 2); },
          {"R0", "R1 theirs", "R2 theirs"},
-         platform::ErrorCode::Changed,
+         platform::ErrorCode::None,
          {"R0", "R1 theirs", "R2 theirs"},
-         "the report definition \"R2\""},
+         ""},
         {"the definition the user changed deleted meanwhile: asked, Yes writes the user's",
          [](ReportDefinitionTable& t) { t.Definitions[2].setName("R2 mine"); },
          {"R0", "R1"},
@@ -475,7 +477,11 @@ TEST_F(DefinitionSaveTest, OnlyTheDefinitionsTheUserChangedAreWrittenAndOnlyOver
                 SaveReportDefinitions(table, site, platform::WriteIntent::Own.confirming(own.error())).ok());
         }
         EXPECT_EQ(namesInFile(), c.after);
-        EXPECT_EQ(text(fileBytes(path()), 32, 8), "1.2.3   ");
+        if (c.after == c.theirs) {
+            EXPECT_EQ(fileBytes(path()), theirs);
+        } else {
+            EXPECT_EQ(text(fileBytes(path()), 32, 8), "1.2.3   ");
+        }
     }
 }
 
@@ -540,7 +546,7 @@ TEST_F(DefinitionSaveTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
     };
     const auto three = definitionFile("Excel Report", 3);
     const auto cut = definitionFile("Excel Report", 3, 500);
-    const std::string kindOfR1 = "the report definition \"R1 mine\", the report kind";
+    const std::string kindOfR1 = "the report definition \"R1\", the report kind";
     const struct {
         const char* name;
         std::vector<std::uint8_t> read;        // the file when the program read it

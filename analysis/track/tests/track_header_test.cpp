@@ -182,7 +182,7 @@ TEST(TrackHeader, EditingRunsTheFollowUpOnlyAfterAWrittenConfirmedEdit) {
 // the bytes it read there.
 struct HeaderWriter {
     const char* name;
-    const char* record;     // the field as the refusal names it
+    const char* record;     // the field the test changes on both sides, as the refusal names it
     std::size_t from, to;   // the bytes the user's change writes
     std::size_t elsewhere;  // a byte of another writer's field
     // Saves the user's change to as many of the writer's fields (0: the window's OK with nothing
@@ -197,7 +197,7 @@ struct HeaderWriter {
 };
 
 const HeaderWriter kHeaderWriters[] = {
-    {"track data", "the comment", 1110, 1142, 1142,
+    {"track data", "the track data, the comment", 1110, 1142, 1142,
      [](const std::string& path, TrackHeaderBytes& held, int changes, platform::WriteIntent intent) {
          const TrackDataValues shown = trackDataOf(held);
          TrackDataValues values = shown;
@@ -205,8 +205,8 @@ const HeaderWriter kHeaderWriters[] = {
          if (changes >= 2) values.Name = "Vantrel North";
          return WriteTrackData(path, held, shown, values, intent);
      },
-     "the track name", 1142, 1174},
-    {"split list", "the split list", 590, 1104, 1110,
+     "the track data, the track name", 1142, 1174},
+    {"split list", "the split list, split 0", 590, 1104, 1110,
      [](const std::string& path, TrackHeaderBytes& held, int changes, platform::WriteIntent intent) {
          if (changes == 0) {
              // The list as held goes back: nothing to write.

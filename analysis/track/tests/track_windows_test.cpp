@@ -13,7 +13,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "analysis/core/reference_lap.h"
 #include "analysis/plot/axis_channel.h"
@@ -28,8 +33,10 @@
 #include "analysis/track/ui/frmTrackSplits.h"
 #include "analysis/track/ui/frmViewTrack.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/next_dialog.h"
 
 namespace analysis::track::ui {
@@ -207,6 +214,118 @@ TEST_F(TrackWindowsTest, SplitEditorAddsASplitAtTheCursorAndSaveWritesItIntoTheF
     EXPECT_EQ(splitEntries(*saved), expected);
     EXPECT_EQ(saved->TrackPointCount, circle.TrackPointCount);
     EXPECT_TRUE(messages.requests().empty());
+}
+
+// Save in the split editor asked about "the split list" as a whole whenever another program had
+// changed any of it, and Yes wrote the whole list back. Now the list is merged at the field (the
+// split count, each split) against what the editor opened on: another program's moved split
+// stands without a box, moved before the editor opened or while it is open; a split changed on
+// both sides to different places is asked, the box naming it and both values; Yes writes the
+// user's split alone, No writes nothing and leaves the editor open with the user's list.
+TEST_F(TrackWindowsTest, SplitEditorSaveMergesTheListAtTheField) {
+    const core::TrackState circle = test::circleTrack(80);
+    const std::int32_t length = circle.TrackLength;
+    const std::int32_t first = length / 5, second = 2 * length / 5;
+    const std::int32_t mine = 3 * length / 5, theirAdded = 4 * length / 5;
+    const std::string path = m_scratch.file("CIRCLE.MAP");
+    using Splits = std::vector<std::int32_t>;
+    // The map with `splits` (0, the splits, the length) in its header.
+    const auto mapWith = [&](const Splits& splits) {
+        TrackHeaderRecord header;
+        platform::storeText(header.TrackMagic, std::string(kTrackMagicText));
+        header.TrackLength = length;
+        header.TrackMaxX = circle.TrackMaxX;
+        header.TrackMinX = circle.TrackMinX;
+        header.TrackMaxY = circle.TrackMaxY;
+        header.TrackMinY = circle.TrackMinY;
+        header.TrackSegmentCount = 1;
+        header.TrackSegmentBounds[1] = length;
+        header.TrackSplitCount = static_cast<std::int16_t>(splits.size() - 1);
+        std::copy(splits.begin(), splits.end(), header.TrackSplits.begin());
+        const std::string made = m_scratch.file("MADE.MAP");
+        std::filesystem::remove(made);
+        EXPECT_TRUE(WriteTrackFile(platform::FileState::absent(made), header,
+                                   std::span(circle.TrackPoints).first(circle.TrackPointCount))
+                        .ok());
+        return *platform::readFile(made);
+    };
+    enum class When { BeforeOpening, WhileOpen };
+    const struct {
+        const char* name;
+        When when;
+        Splits theirs;
+        std::optional<platform::ui::Answer> answer;  // none: no box
+        Splits after;                                // the file's list after
+    } rows[] = {
+        {"split 1 moved there before the editor opened",
+         When::BeforeOpening,
+         {0, first + 7, second, length},
+         std::nullopt,
+         {0, first + 7, second, mine, length}},
+        {"split 1 moved there while the editor is open",
+         When::WhileOpen,
+         {0, first + 7, second, length},
+         std::nullopt,
+         {0, first + 7, second, mine, length}},
+        {"split 3 added on both sides, No",
+         When::WhileOpen,
+         {0, first + 7, second, theirAdded, length},
+         platform::ui::Answer::No,
+         {0, first + 7, second, theirAdded, length}},
+        {"split 3 added on both sides, Yes",
+         When::WhileOpen,
+         {0, first + 7, second, theirAdded, length},
+         platform::ui::Answer::Yes,
+         {0, first + 7, second, mine, length}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        test_support::saveMeanwhile(path, mapWith({0, first, second, length}));
+        ASSERT_FALSE(LoadTrackFile(main->session(), path));
+        folder().TrackFile = path;
+        const auto theirs = mapWith(row.theirs);
+        if (row.when == When::BeforeOpening) test_support::saveMeanwhile(path, theirs);
+        const std::size_t said = messages.requests().size();
+        const bool declined = row.answer == platform::ui::Answer::No;
+        auto editorWatch = test_support::onNextDialog<QWidget>([&](QWidget& w) {
+            auto* editor = dynamic_cast<frmTrackSplits*>(&w);
+            ASSERT_NE(editor, nullptr);
+            if (row.when == When::WhileOpen) test_support::saveMeanwhile(path, theirs);
+            auto entryWatch = test_support::onNextDialog<QWidget>([&](QWidget& entry) {
+                entry.findChild<QLineEdit*>(QStringLiteral("txtDataIn"))->setText(QString::number(mine));
+                entry.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            });
+            editor->cmdAdd->click();
+            EXPECT_TRUE(entryWatch.wait());
+            if (row.answer) messages.queueAnswer(*row.answer);
+            editor->cmdSave->click();
+            EXPECT_EQ(editor->isVisible(), declined);
+            if (declined) {
+                EXPECT_EQ(splitEntries(main->session().Track), (Splits{0, first, second, mine, length}))
+                    << "the user's list";
+                editor->cmdCancel->click();
+            }
+        });
+        EditSplits(*main);
+        EXPECT_TRUE(editorWatch.wait());
+        ASSERT_EQ(messages.requests().size(), said + (row.answer ? 1 : 0))
+            << (messages.requests().empty() ? "" : messages.requests().back().text.toStdString());
+        if (row.answer) {
+            const std::string text = messages.requests().back().text.toStdString();
+            EXPECT_NE(text.find(path), std::string::npos) << text;
+            EXPECT_NE(text.find("the split list, split 3: the file now holds " + std::to_string(theirAdded) +
+                                ", this window " + std::to_string(mine)),
+                      std::string::npos)
+                << text;
+            EXPECT_EQ(text.find("split 1"), std::string::npos) << text;
+        }
+        const auto saved = ReadTrackFile(path, core::TrackState{});
+        ASSERT_TRUE(saved.ok());
+        EXPECT_EQ(splitEntries(*saved), row.after);
+        if (declined) {
+            EXPECT_EQ(*platform::readFile(path), theirs);
+        }
+    }
 }
 
 // Window > Window List names every open window: the track map, which shows no caption, by its

@@ -247,13 +247,14 @@ void frmTrackSplits::SaveAllSplits() {
         return;
     }
     const std::string& path = m_session.currentFolder().TrackFile;
-    // Another program changed the split list meanwhile: the one box, No writes nothing; Yes
-    // goes over the list as the box showed it.
+    // Another program changed a split this window changed too: the one box names each field and
+    // both values; No writes nothing and the window stays open, Yes writes this window's value of
+    // exactly those fields.
     const auto written = platform::ui::writeAsking(
         [&](const platform::WriteIntent& intent) { return SaveNewSplits(m_session.Track, path, intent); },
         [](const platform::Error& refused, const platform::WriteIntent& current) {
-            return platform::ui::askToReplaceRecord(refused, "the split list",
-                                                    "the split list of this window", "Edit Splits", current);
+            return platform::ui::askToReplace(refused, "the split list of this window", "Edit Splits",
+                                              current);
         });
     if (!written) return;
     const platform::Status& st = *written;

@@ -181,10 +181,8 @@ void TrackCommands::EditTrackData() {
         RefreshTrackCorrections(m_main.session().currentFolder(), t);
     };
     steps.LoadTreeData = [this] { m_main.LoadTreeData(); };
-    steps.AskToReplace = [](const std::string& path, const std::string& changedThere,
-                            const std::string& fields) {
-        return platform::ui::confirmReplaceRecord(path, changedThere, qs(fields + " of this window"),
-                                                  kTrackDataTitle);
+    steps.AskToReplace = [](const platform::Error& refused, const platform::WriteIntent& current) {
+        return platform::ui::askToReplace(refused, "the track data of this window", kTrackDataTitle, current);
     };
     // The fields go over the header as the loaded track was read; with no map loaded from it,
     // over the header the file holds as the window opens.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -88,7 +89,7 @@ std::int16_t chooseNewChannel(frmMRTelem& window) {
 // OK: a rate code another program changed meanwhile was put back although the user changed
 // nothing, and a file another program replaced by other bytes got a header and car 1's table
 // written into it. Now OK with nothing changed writes nothing and asks nothing; a list the user
-// changed goes only over car 1's table, and only as it was read, else the user is asked first
+// changed goes only over car 1's table, and a field of it changed there too is asked about first
 // (No writes nothing, Yes writes car 1's table alone); a file of another kind is never written.
 TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
     const Bytes sample = packets();
@@ -105,6 +106,9 @@ TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
         Outcome outcome;
     };
     const auto oneRateCode = [car1](Bytes& b) { b[car1 + 4 * 1 + 2] = 9; };
+    // The sample sends three channels: a channel given a rate makes the list one element longer,
+    // so the user's list always changes element 3.
+    const auto grownInto = [car1](Bytes& b) { b[car1 + 4 * 3 + 2] = 9; };
     const auto car2sTable = [](Bytes& b) {
         for (std::size_t k = 0; k < 256; ++k) b.insert(b.end(), {static_cast<std::uint8_t>(k), 0, 8, 2});
     };
@@ -118,11 +122,11 @@ TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
         {"nothing changed, replaced by random bytes", randomBytes, Act::NothingChanged, Answer::None,
          Outcome::Kept},
         {"a rate changed, car 2's list made", car2sTable, Act::RateChanged, Answer::None, Outcome::Written},
-        {"a rate changed, car 1's list changed, No", oneRateCode, Act::RateChanged, Answer::No,
-         Outcome::Kept},
-        {"a rate changed, car 1's and car 2's lists changed, Yes",
+        {"a rate changed, the same field of car 1's list changed, No", grownInto, Act::RateChanged,
+         Answer::No, Outcome::Kept},
+        {"a rate changed, the same field of car 1's list and car 2's list changed, Yes",
          [&](Bytes& b) {
-             oneRateCode(b);
+             grownInto(b);
              car2sTable(b);
          },
          Act::RateChanged, Answer::Yes, Outcome::Written},
@@ -190,6 +194,103 @@ TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
         EXPECT_TRUE(std::any_of(elements.begin(), elements.begin() + used, [&](const auto& e) {
             return e.ChannelId == chosen;
         })) << "the car file's count covers the chosen channel";
+    }
+}
+
+// A rate changed in the window and another program's change to car 1's list: OK laid the whole
+// list over the file, or asked about the whole file ("changed since it was read") and on Yes put
+// back every element the other program had changed. Now the list is merged at the field against
+// what the window opened on: another program's change to another element stands without a box,
+// made before the window opened or while it is open; the same field changed there to another
+// value is asked, the box naming the table, the field and both values; Yes writes this window's
+// value of that field alone, No writes nothing and leaves the window open with the user's rates.
+TEST_F(TelemetryWindowOnTheSample, OkMergesTheListAtTheField) {
+    const Bytes sample = packets();
+    shared::TelemetryPacketTable read;
+    ASSERT_TRUE(shared::ReadTelemetryPackets((m_home / "Setup").string(), 1, read).ok());
+    const std::int16_t first = read.Elements[0].ChannelId;  // the window gives it rate code 7
+    const std::size_t rateOf0 = shared::telemetryTableOffset(1) + 2;
+    const std::size_t rateOf1 = rateOf0 + 4;
+    ASSERT_NE(sample[rateOf0], 7);
+    const auto rate = [](std::size_t at, std::uint8_t code) {
+        return [at, code](Bytes& b) { b[at] = code; };
+    };
+    enum class When { BeforeOpening, WhileOpen };
+    const struct {
+        const char* name;
+        When when;
+        std::vector<std::function<void(Bytes&)>> theirs;
+        std::optional<platform::ui::Answer> answer;  // none: no box
+        std::uint8_t rate0;                          // element 0's rate code in the file after
+    } rows[] = {
+        {"element 1's rate changed there before the window opened",
+         When::BeforeOpening,
+         {rate(rateOf1, 9)},
+         std::nullopt,
+         7},
+        {"element 1's rate changed there while the window is open",
+         When::WhileOpen,
+         {rate(rateOf1, 9)},
+         std::nullopt,
+         7},
+        {"element 0's rate changed on both sides, No",
+         When::WhileOpen,
+         {rate(rateOf0, 9), rate(rateOf1, 8)},
+         platform::ui::Answer::No,
+         9},
+        {"element 0's rate changed on both sides, Yes",
+         When::WhileOpen,
+         {rate(rateOf0, 9), rate(rateOf1, 8)},
+         platform::ui::Answer::Yes,
+         7},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(platform::writeFileAtomically(m_packets.string(), sample).ok());
+        const Bytes carBefore = *platform::readFile(m_car.string());
+        Bytes theirs = sample;
+        for (const auto& change : row.theirs) change(theirs);
+        platform::ui::ScopedMessageHandler messages;
+        if (row.answer) messages.queueAnswer(*row.answer);
+        runConfig([&](config::frmMDIForm& main) {
+            if (row.when == When::BeforeOpening) {
+                ASSERT_TRUE(platform::writeFileAtomically(m_packets.string(), theirs).ok());
+            }
+            telemetryWindow(main, [&](frmMRTelem& window) {
+                if (row.when == When::WhileOpen) {
+                    ASSERT_TRUE(platform::writeFileAtomically(m_packets.string(), theirs).ok());
+                }
+                window.selectChannels({first});
+                window.applyRate(7);
+                window.cmdOK_Click();
+                const bool declined = row.answer == platform::ui::Answer::No;
+                EXPECT_EQ(window.result() == QDialog::Accepted, !declined);
+                if (declined) {
+                    EXPECT_TRUE(window.isVisible());
+                    EXPECT_EQ(window.rates()[static_cast<std::size_t>(first)], 7) << "the user's rate";
+                    window.reject();
+                }
+            });
+        });
+        std::string said;
+        for (const auto& m : messages.requests()) said += m.text.toStdString() + "\n";
+        ASSERT_EQ(messages.requests().size(), row.answer ? 1u : 0u) << said;
+        if (row.answer) {
+            const std::string text = messages.requests()[0].text.toStdString();
+            EXPECT_EQ(messages.requests()[0].title, "Telemetry");
+            EXPECT_NE(text.find(m_packets.string()), std::string::npos) << text;
+            EXPECT_NE(text.find("car 1's table, element 0's rate code: the file now holds 9, this window 7"),
+                      std::string::npos)
+                << text;
+            EXPECT_EQ(text.find("element 1"), std::string::npos) << text;
+        }
+        // The other program's change stands; of the user's, only element 0's rate code is written.
+        Bytes expected = theirs;
+        expected[rateOf0] = row.rate0;
+        EXPECT_EQ(packets(), expected);
+        if (row.answer == platform::ui::Answer::No) {
+            EXPECT_EQ(*platform::readFile(m_car.string()), carBefore);
+        }
     }
 }
 

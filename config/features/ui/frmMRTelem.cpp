@@ -216,17 +216,23 @@ void frmMRTelem::cmdOK_Click() {
             if (!asked) return false;
             intent = *asked;
         }
-        auto written =
-            shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors, intent);
-        if (written.code() == platform::ErrorCode::Changed) {
-            // This car's list (or the file's header) was saved by another program since the window
-            // opened: the user says whether this list goes over it.
-            const auto asked = platform::ui::askToReplace(
-                m_packets.File, QString("car %1's table as set here").arg(m_ctx.currentCar), kTelemetryTitle);
-            if (!asked) return false;
-            written =
-                shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors, *asked);
-        }
+        // Another program changed an element this window changed too: the one box names each
+        // field and both values; No writes nothing and the window stays open, Yes writes this
+        // window's value of exactly those fields, and one changed while the box was open is asked
+        // about in turn.
+        const auto saved = platform::ui::writeAsking(
+            [&](const platform::WriteIntent& with) {
+                return shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors,
+                                                     with);
+            },
+            [&](const platform::Error& refused, const platform::WriteIntent& current) {
+                return platform::ui::askToReplace(refused,
+                                                  QString("car %1's table as set here").arg(m_ctx.currentCar),
+                                                  kTelemetryTitle, current);
+            },
+            intent);
+        if (!saved) return false;
+        const platform::Status& written = *saved;
         if (!written) {
             showRefusal("Save File", written.message());
             return false;
@@ -240,9 +246,13 @@ void frmMRTelem::cmdOK_Click() {
             return platform::Status::fail(platform::ErrorCode::Refused, "it could not be read before");
         auto back = shared::PutTelemetryTableBack(m_ctx.setupDirectory,
                                                   shared::TelemetryTableWritten(previous, packets, car));
-        // The window's copy is the file as it now stands.
-        shared::TelemetryPacketTable now;
-        if (shared::ReadTelemetryPackets(m_ctx.setupDirectory, car, now)) m_packets = now;
+        // The window goes on from what it opened on, its own base: another program's change since
+        // stays another program's. A file that was not there is the file as it now stands.
+        m_packets = previous;
+        if (previous.File.isAbsent()) {
+            shared::TelemetryPacketTable now;
+            if (shared::ReadTelemetryPackets(m_ctx.setupDirectory, car, now)) m_packets = now;
+        }
         return back;
     };
     if (!shared::ui::saveWithCarFile(m_ctx, change, packetFile)) return;

@@ -641,4 +641,57 @@ TEST_F(RefusedSaves, TelemetrySetupWritesBothFilesOrNeither) {
     EXPECT_EQ(listOfCar1(), 256u);
 }
 
+// Telemetry Setup put the packet file back when the car file could not be written, then took the
+// file as it stood for the window's own: a rate another program had changed meanwhile became what
+// the window had read, and the next OK wrote the window's rate back over it. Now the put-back gives
+// back only the window's fields, and the window goes on from what it opened on: the next OK leaves
+// the other program's rate as it stands.
+TEST_F(RefusedSaves, TelemetrySetupAfterAFailedCarFileKeepsItsOwnBase) {
+    const std::string packetFile = shared::TelemetryPacketPath(setup);
+    const auto list = [this] {
+        shared::TelemetryPacketTable table;
+        EXPECT_TRUE(shared::ReadTelemetryPackets(setup, 1, table).ok());
+        return table.Elements;
+    };
+    // Two channels sent at rate code 3.
+    main->runDialog = [](QDialog& dialog) {
+        auto* window = qobject_cast<config::features::ui::frmMRTelem*>(&dialog);
+        window->selectChannels({5, 6});
+        window->applyRate(3);
+        window->cmdOK_Click();
+        return dialog.result() == QDialog::Accepted ? 1 : 0;
+    };
+    action("mnuTelemetry")->trigger();
+    ASSERT_EQ(list()[0].ChannelId, 5);
+    ASSERT_EQ(list()[1].ChannelId, 6);
+    const auto carSent = *platform::readFile(carPath());
+    mark();
+    main->runDialog = [&](QDialog& dialog) {
+        auto* window = qobject_cast<config::features::ui::frmMRTelem*>(&dialog);
+        // Another program changes channel 5's rate; the car file cannot be written.
+        auto bytes = *platform::readFile(packetFile);
+        bytes[shared::telemetryTableOffset(1) + 2] = 9;
+        test_support::saveMeanwhile(packetFile, bytes);
+        const PairCase unwritable = carFileUnwritable("", carPath(), carSent, "");
+        unwritable.meanwhile();
+        window->selectChannels({6});
+        window->applyRate(4);
+        messages.queueAnswer(Answer::Yes);
+        window->cmdOK_Click();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_NE(texts().find("is put back as it was"), std::string::npos) << texts();
+        EXPECT_EQ(list()[0].RateCode, 9);
+        EXPECT_EQ(list()[1].RateCode, 3) << "put back";
+        // The car file mended, OK again.
+        test_support::restoreFile(carPath(), carSent);
+        window->cmdOK_Click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << texts();
+        return dialog.result() == QDialog::Accepted ? 1 : 0;
+    };
+    action("mnuTelemetry")->trigger();
+    EXPECT_EQ(list()[0].RateCode, 9) << "the other program's rate stands";
+    EXPECT_EQ(list()[1].RateCode, 4);
+    EXPECT_NE(*platform::readFile(carPath()), carSent);
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -493,17 +496,38 @@ TEST_F(SetupTest, OkKeepsADefinitionFileThatCouldNotBeReadWhenTheTableWasRead) {
 }
 
 // Another program saved the file while the dialog was open: OK writes only the definitions the
-// user changed, keeps the other program's, and asks before it goes over a definition changed
-// there meanwhile (No writes nothing, Yes only the user's).
+// user changed, keeps the other program's, and asks before it deletes a definition changed there
+// meanwhile (No writes nothing, Yes only the user's deletion). Definitions are told apart by
+// name: one the other program put in place of the deleted one under another name is another
+// definition, and stays without a box.
 TEST_F(SetupTest, OkWritesOnlyTheUsersDefinitionsAndAsksOverOneChangedMeanwhile) {
     const std::filesystem::path path = dir.file("EXCEL.RPT");
     ASSERT_TRUE(WriteReportDefinitions(table, {dir.str(), "6.2.0"}));
     const ReportDefinitionTable stored = table;
     const auto storedBytes = platform::readFile(path.string());
     ASSERT_TRUE(storedBytes.ok());
-    for (const bool same : {false, true}) {
-        SCOPED_TRACE(same ? "the deleted definition changed meanwhile"
-                          : "another definition changed meanwhile");
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::function<void(ReportDefinitionTable&)> theirs;
+        bool asked;
+        Names after;
+    } cases[] = {
+        {"another definition changed meanwhile",
+         [](ReportDefinitionTable& t) { t.Definitions[2] = definitionOf("Theirs", kLapReport, {"RPM"}); },
+         false,
+         {"Split times", "Theirs", "A lap report"}},
+        {"the deleted definition replaced by another meanwhile",
+         [](ReportDefinitionTable& t) { t.Definitions[0] = definitionOf("Theirs", kLapReport, {"RPM"}); },
+         false,
+         {"Theirs", "Split times", stored.Definitions[2].name(), "A lap report"}},
+        {"the deleted definition changed meanwhile",
+         [](ReportDefinitionTable& t) { t.Definitions[0].ReportKind = kLapReport; },
+         true,
+         {"Split times", stored.Definitions[2].name(), "A lap report"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         test_support::restoreFile(path, *storedBytes);
         table = ReportDefinitionTable{};
         ASSERT_TRUE(ReadReportDefinitions(table, {dir.str(), "6.2.0"}));
@@ -512,10 +536,10 @@ TEST_F(SetupTest, OkWritesOnlyTheUsersDefinitionsAndAsksOverOneChangedMeanwhile)
         clickItem(dialog->lvwReports, 0);
         dialog->cmdDelete->click();
         ReportDefinitionTable other = stored;
-        other.Definitions[same ? 0 : 2] = definitionOf("Theirs", kLapReport, {"RPM"});
+        c.theirs(other);
         const auto theirs = encodeReportDefinitions(other, "6.2.0");
         test_support::saveMeanwhile(path, theirs);
-        if (same) {
+        if (c.asked) {
             messages.queueAnswer(platform::ui::Answer::No);
             dialog->cmdOK->click();
             ASSERT_EQ(messages.requests().size(), said + 1);
@@ -528,17 +552,120 @@ TEST_F(SetupTest, OkWritesOnlyTheUsersDefinitionsAndAsksOverOneChangedMeanwhile)
         }
         dialog->cmdOK->click();
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_EQ(messages.requests().size(), said + (same ? 2 : 0));
-        // Definitions are told apart by name: the other program's "Theirs" in place of the one the
-        // user deleted is another definition, and stays.
-        std::vector<std::string> names;
+        EXPECT_EQ(messages.requests().size(), said + (c.asked ? 2 : 0));
+        Names names;
         for (int k = 0; k < table.ReportCount; ++k)
             names.push_back(table.Definitions[static_cast<std::size_t>(k)].name());
-        if (same)
-            EXPECT_EQ(names, (std::vector<std::string>{"Theirs", "Split times", stored.Definitions[2].name(),
-                                                       "A lap report"}));
-        else
-            EXPECT_EQ(names, (std::vector<std::string>{"Split times", "Theirs", "A lap report"}));
+        EXPECT_EQ(names, c.after);
+    }
+}
+
+// Setup saved the whole definition the user edited: another program's change to another field
+// of it went back to what the dialog had read, with a box that named the definition alone, or
+// none. Now OK merges the definition at the field against what the dialog opened on: another
+// program's change to another field stands without a box, made before the dialog opened or while
+// it is open; the same field changed there to another value is asked, the box naming the
+// definition, the field and both values; Yes writes this dialog's value of that field alone, No
+// writes nothing and leaves the dialog open with the user's definition.
+TEST_F(SetupTest, OkMergesTheEditedDefinitionAtTheField) {
+    const std::filesystem::path path = dir.file("EXCEL.RPT");
+    ASSERT_TRUE(WriteReportDefinitions(table, {dir.str(), "6.2.0"}));
+    const ReportDefinitionTable stored = table;
+    const auto storedBytes = *platform::readFile(path.string());
+    // Another program's changes to "Global  laps": its kind, and its first channel.
+    const auto kindThere = [](ReportDefinition& d) { d.ReportKind = kLapReport; };
+    const auto channelThere = [](ReportDefinition& d) { d.ChannelEntries[0].setChannelName("Speed"); };
+    enum class When { BeforeOpening, WhileOpen };
+    const struct {
+        const char* name;
+        When when;
+        std::vector<std::function<void(ReportDefinition&)>> theirs;
+        bool kindHere;  // the user changes the kind (to Split), else the name (to "Global mine")
+        std::optional<platform::ui::Answer> answer;  // none: no box
+        std::int16_t kind;                           // the definition's kind in the file after
+        const char* nameAfter;                       // its name there after
+    } rows[] = {
+        {"the kind changed there before the dialog opened, the name here",
+         When::BeforeOpening,
+         {kindThere},
+         false,
+         std::nullopt,
+         kLapReport,
+         "Global mine"},
+        {"the kind changed there while the dialog is open, the name here",
+         When::WhileOpen,
+         {kindThere},
+         false,
+         std::nullopt,
+         kLapReport,
+         "Global mine"},
+        {"the kind changed on both sides, No",
+         When::WhileOpen,
+         {kindThere, channelThere},
+         true,
+         platform::ui::Answer::No,
+         kLapReport,
+         "Global  laps"},
+        {"the kind changed on both sides, Yes",
+         When::BeforeOpening,
+         {kindThere, channelThere},
+         true,
+         platform::ui::Answer::Yes,
+         kSplitReport,
+         "Global  laps"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        test_support::restoreFile(path, storedBytes);
+        table = ReportDefinitionTable{};
+        ASSERT_TRUE(ReadReportDefinitions(table, {dir.str(), "6.2.0"}));
+        ReportDefinitionTable other = stored;
+        for (const auto& change : row.theirs) change(other.Definitions[0]);
+        const auto theirs = encodeReportDefinitions(other, "6.2.0");
+        if (row.when == When::BeforeOpening) test_support::saveMeanwhile(path, theirs);
+        const std::size_t said = messages.requests().size();
+        auto dialog = setup([&](frmEditReports& editor) {
+            if (row.kindHere) {
+                editor.cboType->setCurrentIndex(kSplitReport);
+            } else {
+                editor.txtName->setText("Global mine");
+            }
+            editor.cmdOK->click();
+        });
+        clickItem(dialog->lvwReports, 0);
+        dialog->cmdEdit->click();
+        if (row.when == When::WhileOpen) test_support::saveMeanwhile(path, theirs);
+        if (row.answer) messages.queueAnswer(*row.answer);
+        dialog->cmdOK->click();
+
+        ASSERT_EQ(messages.requests().size(), said + (row.answer ? 1 : 0))
+            << (messages.requests().empty() ? "" : messages.requests().back().text.toStdString());
+        if (row.answer) {
+            const QString text = messages.requests().back().text;
+            EXPECT_TRUE(text.contains(QString::fromStdString(path.string()))) << text.toStdString();
+            EXPECT_TRUE(text.contains(
+                "\"Global  laps\", the report kind: the file now holds Lap, this window Splits"))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains("channel 1")) << text.toStdString();
+        }
+        ReportDefinitionTable now;
+        ASSERT_TRUE(ReadReportDefinitions(now, {dir.str(), "6.2.0"}));
+        ASSERT_EQ(now.ReportCount, 4);
+        const ReportDefinition& d = now.Definitions[0];
+        EXPECT_EQ(d.name(), row.nameAfter);
+        EXPECT_EQ(d.ReportKind, row.kind);
+        // Another program's change the user did not make stands.
+        EXPECT_EQ(d.ChannelEntries[0].channelName(), row.theirs.size() > 1 ? "Speed" : "RPM");
+        for (std::size_t k = 1; k < 4; ++k)
+            EXPECT_EQ(now.Definitions[k].name(), stored.Definitions[k].name()) << k;
+        if (row.answer == platform::ui::Answer::No) {
+            EXPECT_EQ(*platform::readFile(path.string()), theirs);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(dialog->workTable().Definitions[0].ReportKind, kSplitReport) << "the user's value";
+            dialog->cmdCancel->click();
+        } else {
+            EXPECT_FALSE(dialog->isVisible());
+        }
     }
 }
 
