@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -27,11 +28,13 @@
 #include "analysis/dialogs/ui/frmFileLoad.h"
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "platform/core/file_util.h"
+#include "platform/core/settings_store.h"
 #include "shared/car_field_io.h"
 #include "shared/channel_descriptors.h"
 #include "shared/ui/frmCalibration.h"
 #include "shared/ui/frmDataIn.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/qstring_print.h"
 
 namespace {
 
@@ -65,20 +68,20 @@ protected:
 
     // Channel Table > Edit Channel on the table's first channel, `inside` run on the editor.
     void editFirstChannel(const std::function<void(QDialog&)>& inside) {
-        openAndRun("mnuChlData", "frmChlData", [&](QDialog& table) {
-            auto& list = control<QTreeWidget>(table, "lvwData");
-            list.setCurrentItem(list.topLevelItem(0));
-            bool opened = false;
-            auto watch = test_support::onNextDialog<QDialog>([&](QDialog& editor) {
-                opened = true;
-                inside(editor);
-                if (editor.isVisible()) editor.reject();
-            });
-            table.findChild<QAction*>("mnuEditChannel")->trigger();
-            watch.wait();
-            EXPECT_TRUE(opened);
-            table.findChild<QAction*>("mnuClose")->trigger();
-        });
+        openAndRun("mnuChlData", "frmChlData",
+                   [&](QDialog& table) { analysis_test::editChannelOfTable(table, 0, inside); });
+    }
+    // The program closed and started again on the same install and settings.
+    void restart() {
+        program->main().close();
+        program.reset();
+        auto store = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(store.ok());
+        program.emplace(std::move(*store));
+        ASSERT_TRUE(program->main().MDIForm_Load());
+        program->main().show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(session().currentFolder().Outings[0].Loaded) << "the sample outing did not reopen";
     }
     static void typeUpperAndOk(QDialog& editor, const QString& upper) {
         control<QLineEdit>(editor, "txtscale(1)").setText(upper);
@@ -128,9 +131,10 @@ TEST_F(EditorWindowsKeepValues, TwoOutingsOfOneCarStoreOneChannelWithNoBox) {
     EXPECT_EQ(at622, 1);
 }
 
-// Current Calibration: the first point of the table set to 123.4567 and saved; opened again, the point shown as
-// "123.5" is picked, Edit Value, and both boxes left with OK (its value and its bits), and saved: the outing's file is
-// not written, and the point keeps its value to the last bit. It used to be written as 123.5.
+// Current Calibration: the first point of the table set to 123.4567 and saved; opened again, the point shown
+// as "123.5" is picked, Edit Value, and both boxes left with OK (its value and its bits), and saved: the
+// outing's file is not written, and the point keeps its value to the last bit. It used to be written as
+// 123.5.
 TEST_F(EditorWindowsKeepValues, CurrentCalibrationKeepsAPointOnlyLookedAt) {
     const std::string path = outing().DataFilePath;
     const auto sample = platform::readFile(path).value();
@@ -181,8 +185,9 @@ TEST_F(EditorWindowsKeepValues, CurrentCalibrationKeepsAPointOnlyLookedAt) {
 // Channel Table > Edit Channel > Digital Filters, OK with nothing changed, then OK of the editor:
 // nothing planted (the smoothing and kernel the dialog cannot show stay), the descriptor file is
 // not written. A filter type chosen there is stored in the channel's descriptor at the editor's
-// OK, and is what the file holds for the next start.
+// OK, and the editor shows it after the program is started again.
 TEST_F(EditorWindowsKeepValues, DigitalFiltersThroughEditChannel) {
+    QString chosen;  // the filter the editor shows once Digital Filters closed
     const auto filterThenOk = [&](const std::function<void(QDialog&)>& inFilters) {
         editFirstChannel([&](QDialog& editor) {
             auto watch = test_support::onNextDialog<QDialog>([&](QDialog& filters) {
@@ -192,6 +197,7 @@ TEST_F(EditorWindowsKeepValues, DigitalFiltersThroughEditChannel) {
             });
             QTest::mouseClick(&control<QPushButton>(editor, "cmdFilter"), Qt::LeftButton);
             EXPECT_TRUE(watch.wait());
+            chosen = control<QLabel>(editor, "lblFilter").text();
             control<QPushButton>(editor, "cmdOK").click();
         });
     };
@@ -199,6 +205,7 @@ TEST_F(EditorWindowsKeepValues, DigitalFiltersThroughEditChannel) {
     filterThenOk([](QDialog&) {});
     EXPECT_TRUE(said().empty()) << said().front();
     EXPECT_EQ(platform::readFile(dsc()).value(), before) << "nothing written";
+    const QString unfiltered = chosen;
 
     filterThenOk([](QDialog& filters) { control<QComboBox>(filters, "cboType").setCurrentIndex(2); });
     EXPECT_TRUE(said().empty()) << said().front();
@@ -222,6 +229,13 @@ TEST_F(EditorWindowsKeepValues, DigitalFiltersThroughEditChannel) {
         EXPECT_TRUE(std::equal(now.begin(), now.end(), expected.begin())) << "the filter type alone";
     }
     EXPECT_EQ(written, 1);
+
+    // Started again, Edit Channel shows the filter chosen.
+    const QString stored = chosen;
+    EXPECT_NE(stored, unfiltered);
+    restart();
+    editFirstChannel(
+        [&](QDialog& editor) { EXPECT_EQ(control<QLabel>(editor, "lblFilter").text(), stored); });
 }
 
 }  // namespace

@@ -78,18 +78,7 @@ const std::vector<StoringWindow>& storingWindows() {
     static const std::vector<StoringWindow> windows = {
         {"Channel Table > Edit Channel", "mnuChlData", "frmChlData",
          [](QDialog& table, const std::function<void(QDialog&)>& inside) {
-             auto& list = *table.findChild<QTreeWidget*>("lvwData");
-             list.setCurrentItem(list.topLevelItem(0));
-             bool opened = false;
-             auto watch = test_support::onNextDialog<QDialog>([&](QDialog& d) {
-                 opened = true;
-                 inside(d);
-                 if (d.isVisible()) d.reject();
-             });
-             table.findChild<QAction*>("mnuEditChannel")->trigger();
-             watch.wait();
-             EXPECT_TRUE(opened);
-             table.findChild<QAction*>("mnuClose")->trigger();
+             analysis_test::editChannelOfTable(table, 0, inside);
          },
          [](QDialog& w, const QString& upper) { w.findChild<QLineEdit*>("txtscale(1)")->setText(upper); }},
         {"Channel Scalings (Make Global)", "mnuChannelScalings", "frmScaleEdit",
