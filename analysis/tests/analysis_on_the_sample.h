@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QTreeWidget>
 
 #include "analysis/analysis_program.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -23,6 +25,24 @@
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis_test {
+
+/// In the Channel Table window, Edit Channel on the channel of row `row`: `inside` runs on the
+/// editor while it is open (one left open is cancelled), and the table is closed after it.
+inline void editChannelOfTable(QDialog& table, int row, const std::function<void(QDialog&)>& inside) {
+    auto* list = table.findChild<QTreeWidget*>("lvwData");
+    ASSERT_NE(list, nullptr);
+    list->setCurrentItem(list->topLevelItem(row));
+    bool opened = false;
+    auto watch = test_support::onNextDialog<QDialog>([&](QDialog& editor) {
+        opened = true;
+        inside(editor);
+        if (editor.isVisible()) editor.reject();
+    });
+    table.findChild<QAction*>("mnuEditChannel")->trigger();
+    watch.wait();
+    EXPECT_TRUE(opened);
+    table.findChild<QAction*>("mnuClose")->trigger();
+}
 
 class AnalysisOnTheSample : public ::testing::Test {
 protected:

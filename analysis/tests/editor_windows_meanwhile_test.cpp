@@ -3,7 +3,8 @@
 // changed keeps the other program's change; the user's change to another field of the record the
 // other program changed (before the window opened, or while it is open) stands beside it with no
 // box; the user's change to the very field the other program changed asks the one box naming the
-// file, the field and both values, No writes nothing and Yes writes that field alone.
+// file, the field and both values, No writes nothing and leaves the window open as edited, and Yes
+// writes that field alone.
 
 #include <gtest/gtest.h>
 
@@ -77,18 +78,7 @@ const std::vector<StoringWindow>& storingWindows() {
     static const std::vector<StoringWindow> windows = {
         {"Channel Table > Edit Channel", "mnuChlData", "frmChlData",
          [](QDialog& table, const std::function<void(QDialog&)>& inside) {
-             auto& list = *table.findChild<QTreeWidget*>("lvwData");
-             list.setCurrentItem(list.topLevelItem(0));
-             bool opened = false;
-             auto watch = test_support::onNextDialog<QDialog>([&](QDialog& d) {
-                 opened = true;
-                 inside(d);
-                 if (d.isVisible()) d.reject();
-             });
-             table.findChild<QAction*>("mnuEditChannel")->trigger();
-             watch.wait();
-             EXPECT_TRUE(opened);
-             table.findChild<QAction*>("mnuClose")->trigger();
+             analysis_test::editChannelOfTable(table, 0, inside);
          },
          [](QDialog& w, const QString& upper) { w.findChild<QLineEdit*>("txtscale(1)")->setText(upper); }},
         {"Channel Scalings (Make Global)", "mnuChannelScalings", "frmScaleEdit",
@@ -151,12 +141,16 @@ TEST_F(EditorWindowsChangedMeanwhile, TheUsersChangeToAFieldChangedMeanwhileIsAs
             const std::size_t messagesBefore = messages.requests().size();
             messages.queueAnswer(answer);
             std::vector<std::uint8_t> theirs;
+            bool open = false;
+            QString shownAfter;
             openAndRun(c.command, c.windowName, [&](QDialog& w) {
                 c.reach(w, [&](QDialog& d) {
                     ASSERT_TRUE(testdata::changeEveryDescriptorUpperScale(dsc(), 555.0f).ok());
                     theirs = platform::readFile(dsc()).value();
                     c.change(d, QString::number(upper));
                     pressOK(d);
+                    open = d.isVisible();
+                    shownAfter = d.findChild<QLineEdit*>("txtscale(1)")->text();
                     if (d.isVisible()) d.reject();
                 });
             });
@@ -172,8 +166,11 @@ TEST_F(EditorWindowsChangedMeanwhile, TheUsersChangeToAFieldChangedMeanwhileIsAs
             if (answer == platform::ui::Answer::No) {
                 EXPECT_EQ(platform::readFile(dsc()).value(), theirs) << "No writes nothing";
                 EXPECT_EQ(recordsScaledTo(upper, true), 0);
+                EXPECT_TRUE(open) << "No leaves the window open";
+                EXPECT_EQ(shownAfter, QString::number(upper)) << "with the user's value";
             } else {
                 EXPECT_EQ(recordsScaledTo(upper, true), 1) << "Yes writes the user's field alone";
+                EXPECT_FALSE(open) << "saved and closed";
             }
         }
     }

@@ -1,8 +1,9 @@
 // The configuration program's windows that store channel descriptors, on the sample install,
 // while another program (analysis) changes the descriptor file: an OK with nothing changed
-// writes nothing and keeps the other program's change; a change of the user's own to a record the
-// other program changed meanwhile asks the one box naming the file and the record, and No keeps
-// the file as the other program left it.
+// writes nothing and keeps the other program's change; the user's change to another field stands
+// beside the other program's with no box; a change of the user's own to the very field the other
+// program changed meanwhile asks the one box naming the file, the record, the field and both
+// values, and No keeps the file as the other program left it and the window open as edited.
 
 #include <gtest/gtest.h>
 
@@ -108,62 +109,136 @@ TEST_F(ConfigWindowsChangedMeanwhile, DigitalFiltersKeepWhatTheyCannotShow) {
     EXPECT_TRUE(messages.requests().empty());
 }
 
-// The user's own change to a field the other program changed meanwhile (the upper scale, with the
-// units beside it): the box names the file, the record, the field and both values; No writes
-// nothing, Yes writes the user's field alone and keeps every other. The calibration window stores
-// the channel's parameters only at Save Changes.
-TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsAsked) {
+// The windows that store a channel's descriptor, driven as the user does: an upper scale of
+// `upper` typed into the channel's editor and the window's save given. `meanwhile` runs once the
+// window has read the descriptor file, before the user's change; `saved` is given the window that
+// saved once its save is done or refused.
+struct DescriptorWindow {
+    const char* name;
+    Opener open;
+    std::function<Step(std::function<void()> meanwhile, QString upper, std::function<void(QWidget&)> saved)>
+        change;
+    // The upper scale the window that saved shows the user after a save not made.
+    std::function<QString(QWidget&)> shownUpper;
+    // The window saves the calibrations too: after No it says that nothing was saved.
+    bool saysNothingSaved;
+};
+
+QString upperBox(QWidget& editor) { return editor.findChild<QLineEdit*>("txtscale(1)")->text(); }
+
+std::vector<DescriptorWindow> descriptorWindows() {
     const auto properties = [](QWidget& w) { as<config::channels::ui::frmChlData>(w).EditOneChannel(); };
-    const auto upperScale777 = [](QWidget& d) {
-        typeInto(d, "txtscale(1)", "777");
+    const auto typeUpper = [](QWidget& d, const QString& upper) {
+        typeInto(d, "txtscale(1)", upper.toLatin1().constData());
         pressOk(d);
     };
-    const struct {
-        const char* name;
-        Opener open;
-        // The user's change, with the other program's change made once the window has read.
-        std::function<Step(std::vector<std::uint8_t>& theirs)> change;
-        // The window saves before it closes: after No it says that nothing was saved.
-        bool closed;
-    } cases[] = {
+    return {
         {"Channel Data > Edit Channel", menu("mnuChannelData"),
-         [&](std::vector<std::uint8_t>& theirs) {
-             return withInner(properties, [&](QWidget& d) {
-                 otherProgramChangesEveryUnit();
-                 ASSERT_TRUE(testdata::changeEveryDescriptorUpperScale(dsc(), 555.0f).ok());
-                 theirs = platform::readFile(dsc()).value();
-                 upperScale777(d);
+         [=](std::function<void()> meanwhile, QString upper, std::function<void(QWidget&)> saved) {
+             return withInner(properties, [=](QWidget& d) {
+                 meanwhile();
+                 typeUpper(d, upper);
+                 saved(d);
              });
          },
-         false},
+         upperBox, false},
         {"Analog Cals > Channel Parameters, Save Changes", menu("mnuEditCal"),
-         [&](std::vector<std::uint8_t>& theirs) {
-             return [&](QWidget& w) {
-                 auto watch = test_support::onNextDialog<QWidget>(upperScale777);
+         [=](std::function<void()> meanwhile, QString upper, std::function<void(QWidget&)> saved) {
+             return [=](QWidget& w) {
+                 auto watch = test_support::onNextDialog<QWidget>([&](QWidget& d) { typeUpper(d, upper); });
                  w.findChild<QAction*>("mnuParameters")->trigger();
                  EXPECT_TRUE(watch.wait());
-                 otherProgramChangesEveryUnit();
-                 ASSERT_TRUE(testdata::changeEveryDescriptorUpperScale(dsc(), 555.0f).ok());
-                 theirs = platform::readFile(dsc()).value();
+                 meanwhile();
                  pressOk(w);
-                 // A save not made leaves the window open with the edits: the user closes it.
-                 if (w.isVisible()) dynamic_cast<QDialog&>(w).done(QDialog::Rejected);
+                 saved(w);
              };
+         },
+         // The channel's parameters, opened again.
+         [](QWidget& w) {
+             QString shown;
+             auto watch = test_support::onNextDialog<QDialog>([&](QDialog& d) {
+                 shown = upperBox(d);
+                 d.reject();
+             });
+             w.findChild<QAction*>("mnuParameters")->trigger();
+             EXPECT_TRUE(watch.wait());
+             return shown;
          },
          true},
     };
+}
+
+// The window left as the user sees it after its save: whether it is still open, and the upper
+// scale it shows then. One left open is closed without a save, as the user would.
+struct AfterSave {
+    bool open = false;
+    QString upper;
+    std::function<void(QWidget&)> take(const DescriptorWindow& w) {
+        return [this, &w](QWidget& window) {
+            open = window.isVisible();
+            if (!open) return;
+            upper = w.shownUpper(window);
+            dynamic_cast<QDialog&>(window).done(QDialog::Rejected);
+        };
+    }
+};
+
+// The other program changes the units of every descriptor, before the window opened or while it
+// is open; the user changes the upper scale of one: both stand, and nothing is asked.
+TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToAnotherFieldStandsBesideTheOtherProgramsWithNoBox) {
+    for (const DescriptorWindow& w : descriptorWindows())
+        for (const bool beforeOpened : {true, false}) {
+            SCOPED_TRACE(std::string(w.name) + (beforeOpened ? ", before it opened" : ", while it is open"));
+            platform::ui::ScopedMessageHandler messages;
+            const std::function<void()> theirs = [this] { otherProgramChangesEveryUnit(); };
+            AfterSave after;
+            runConfig([&](config::frmMDIForm& main) {
+                if (beforeOpened) theirs();
+                throughWindow(main, w.open,
+                              w.change(beforeOpened ? std::function<void()>([] {}) : theirs,
+                                       QStringLiteral("888"), after.take(w)));
+            });
+            for (const auto& m : messages.requests())
+                ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+            EXPECT_FALSE(after.open) << "saved and closed";
+            shared::ChannelDescriptorTable table;
+            ASSERT_TRUE(shared::ReadChannelDescriptors((m_home / "Setup").string(), table).ok());
+            EXPECT_EQ(
+                std::count_if(table.Descriptors.begin(), table.Descriptors.end(),
+                              [](const shared::ChannelDescriptor& d) { return d.UpperScale == 888.0f; }),
+                1)
+                << "the user's field";
+            expectTheirUnits();
+            // The next round's upper scale is again a change of the user's.
+            ASSERT_TRUE(testdata::changeEveryDescriptorUpperScale(dsc(), 100.0f).ok());
+        }
+}
+
+// The user's own change to a field the other program changed meanwhile (the upper scale, with the
+// units beside it): the box names the file, the record, the field and both values; No writes
+// nothing and leaves the window open with the user's value, Yes writes the user's field alone and
+// keeps every other. The calibration window stores the channel's parameters only at Save Changes.
+TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsAsked) {
     const auto sample = platform::readFile(dsc()).value();
-    for (const auto& c : cases) {
+    for (const DescriptorWindow& w : descriptorWindows()) {
         for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
-            SCOPED_TRACE(std::string(c.name) + (answer == platform::ui::Answer::No ? ", No" : ", Yes"));
+            SCOPED_TRACE(std::string(w.name) + (answer == platform::ui::Answer::No ? ", No" : ", Yes"));
             // Each round starts from the sample's file: the window reads it before the other
             // program's change.
             test_support::restoreFile(dsc(), sample);
             platform::ui::ScopedMessageHandler messages;
             messages.queueAnswer(answer);
             std::vector<std::uint8_t> theirs;
-            runConfig([&](config::frmMDIForm& main) { throughWindow(main, c.open, c.change(theirs)); });
-            const bool saysNothingSaved = c.closed && answer == platform::ui::Answer::No;
+            const auto meanwhile = [&] {
+                otherProgramChangesEveryUnit();
+                ASSERT_TRUE(testdata::changeEveryDescriptorUpperScale(dsc(), 555.0f).ok());
+                theirs = platform::readFile(dsc()).value();
+            };
+            AfterSave after;
+            runConfig([&](config::frmMDIForm& main) {
+                throughWindow(main, w.open, w.change(meanwhile, QStringLiteral("777"), after.take(w)));
+            });
+            const bool saysNothingSaved = w.saysNothingSaved && answer == platform::ui::Answer::No;
             ASSERT_EQ(messages.requests().size(), saysNothingSaved ? 2u : 1u);
             if (saysNothingSaved) {
                 EXPECT_TRUE(messages.requests().back().text.startsWith("Nothing was saved"));
@@ -183,10 +258,14 @@ TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsA
                 EXPECT_EQ(now, theirs) << "No writes nothing";
                 EXPECT_EQ(scaled, 0);
                 expectTheirUnits();
+                EXPECT_TRUE(after.open) << "No leaves the window open";
+                EXPECT_EQ(after.upper.trimmed().toFloat(), 777.0f)
+                    << "with the user's value: " << after.upper.toStdString();
             } else {
                 EXPECT_EQ(scaled, 1) << "Yes writes the user's field";
                 // Only the field asked about is the window's: every record keeps their units.
                 expectTheirUnits();
+                EXPECT_FALSE(after.open) << "saved and closed";
             }
         }
     }

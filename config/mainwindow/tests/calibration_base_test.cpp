@@ -12,8 +12,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
 
 #include "config/features/ui/frmPower.h"
+#include "config/mainwindow/ui/frmSetup.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
@@ -27,6 +30,7 @@
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -111,21 +115,45 @@ struct CalibrationBase : ::testing::Test {
 
 // Logpull's Zero while Edit Calibration is open, then Save Changes with nothing changed: the window
 // put its copy of all 64 calibrations back over the record the notice had refreshed, and the save
-// wrote the old offsets (0 and -60) over Logpull's 10 and 10 with no box. Now nothing is written.
+// wrote the old offsets (0 and -60) over Logpull's 10 and 10 with no box. Now nothing is written;
+// with one point of Brake Press's table edited, that point alone is.
 TEST_F(CalibrationBase, LogpullsZeroWhileTheWindowIsOpenStands) {
-    std::vector<std::uint8_t> zeroed;
-    editCalibration([&](shared::ui::frmCalibration& window) {
-        logpullZeroes(10.0f, 10.0f);
-        zeroed = *platform::readFile(carPath());
-        window.saveChanges();
-        EXPECT_EQ(window.result(), QDialog::Accepted);
-    });
-    EXPECT_TRUE(fresh().empty()) << texts();
-    EXPECT_EQ(*platform::readFile(carPath()), zeroed);
-    EXPECT_EQ(carOnDisk().AnalogCalibrations[0].ZeroOffset, 10.0f);
-    EXPECT_EQ(carOnDisk().AnalogCalibrations[1].ZeroOffset, 10.0f);
-    EXPECT_EQ(main->carStore().record().AnalogCalibrations[1].ZeroOffset, 10.0f);
-    EXPECT_FALSE(main->carStore().changedSinceRead());
+    const struct {
+        const char* name;
+        std::optional<float> point;  // the value typed for Brake Press's first point
+    } cases[] = {{"nothing changed", std::nullopt}, {"one point changed", 77.25f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        again();
+        std::vector<std::uint8_t> zeroed;
+        editCalibration([&](shared::ui::frmCalibration& window) {
+            if (c.point) {
+                window.pickChannel = [] { return std::int16_t{1}; };
+                window.selectChannel();
+                window.selectPoint(0);
+                window.askValue = [&](const std::string& prompt, float start) {
+                    return std::optional<float>(prompt.find("Y Value") != std::string::npos ? *c.point
+                                                                                            : start);
+                };
+                window.EditCalValue();
+            }
+            logpullZeroes(10.0f, 10.0f);
+            zeroed = *platform::readFile(carPath());
+            window.saveChanges();
+            EXPECT_EQ(window.result(), QDialog::Accepted);
+        });
+        EXPECT_TRUE(fresh().empty()) << texts();
+        auto expected = CarConfig::fromBytes(zeroed).value();
+        if (c.point) expected.AnalogCalibrations[1].EngPoints[0] = *c.point;
+        EXPECT_EQ(carOnDisk().toBytes(), expected.toBytes()) << "only the point the user changed is written";
+        if (!c.point) {
+            EXPECT_EQ(*platform::readFile(carPath()), zeroed) << "nothing written";
+        }
+        EXPECT_EQ(carOnDisk().AnalogCalibrations[0].ZeroOffset, 10.0f);
+        EXPECT_EQ(carOnDisk().AnalogCalibrations[1].ZeroOffset, 10.0f);
+        EXPECT_EQ(main->carStore().record().AnalogCalibrations[1].ZeroOffset, 10.0f);
+        EXPECT_FALSE(main->carStore().changedSinceRead());
+    }
 }
 
 // The window changes one field; the other side (Logpull's notice while open) changes others, or
@@ -237,74 +265,128 @@ TEST_F(CalibrationBase, ARenameIsAppendedOnlyWithTheCarFile) {
     }
 }
 
-// Each window that saves the car file, run as the user would: another program changes two fields
-// before the window opens or while it is open, the window changes another: all three stand, with
-// no box. Where the other program changed the window's field too, the box names it with both
-// values, and Yes writes only it.
+// Each window that saves the car file, run as the user would: another program changes fields
+// before the window opens or while it is open (one of them shown in the window and left as it
+// was), the window changes another: all stand, with no box. Where the other program changed the
+// window's field too, the box names it with both values; Yes writes only it, and No writes nothing
+// and leaves the window open with the user's value.
 TEST_F(CalibrationBase, CarFileWindowsWriteOnlyTheFieldsTheyChanged) {
     struct Window {
         const char* name;
         const char* menu;
-        std::function<void(QDialog&)> edit;           // the user's change, and OK
+        std::function<void(QDialog&)> edit;           // the user's change
+        std::function<void(QDialog&)> save;           // OK
+        std::function<QString(QDialog&)> shown;       // the user's value as the window shows it
         std::function<void(CarConfig&)> sameField;    // the other program's change to that field
         std::function<bool(const CarConfig&)> saved;  // the window's value is in the file
         const char* asked;                            // what the box says of that field
+    };
+    const auto calibration = [](QDialog& dialog) {
+        return qobject_cast<shared::ui::frmCalibration*>(&dialog);
     };
     const Window windows[] = {
         {"Power", "mnuPower",
          [](QDialog& dialog) {
              auto* list = dialog.findChild<QComboBox*>("cboPower");
              list->setCurrentIndex(list->findText("After 1 Minute"));
-             qobject_cast<config::features::ui::frmPower*>(&dialog)->cmdOK_Click();
          },
+         [](QDialog& dialog) { qobject_cast<config::features::ui::frmPower*>(&dialog)->cmdOK_Click(); },
+         [](QDialog& dialog) { return dialog.findChild<QComboBox*>("cboPower")->currentText(); },
          [](CarConfig& r) { r.PowerOffDelay = 30; }, [](const CarConfig& r) { return r.PowerOffDelay == 60; },
          "car 1, power off delay: the file now holds 30, this window 60"},
         {"Edit Calibration", "mnuEditCal",
-         [](QDialog& dialog) {
-             auto* window = qobject_cast<shared::ui::frmCalibration*>(&dialog);
+         [=](QDialog& dialog) {
+             auto* window = calibration(dialog);
              window->pickChannel = [] { return std::int16_t{1}; };
              window->selectChannel();
              window->setMethod(4);
-             window->saveChanges();
          },
+         [=](QDialog& dialog) { calibration(dialog)->saveChanges(); },
+         [=](QDialog& dialog) { return calibration(dialog)->calTypeCaption(); },
          [](CarConfig& r) { r.AnalogCalibrations[1].CalMethod = 1; },
          [](const CarConfig& r) { return r.AnalogCalibrations[1].CalMethod == 4; },
          "Brake Press, calibration method: the file now holds 1, this window 4"},
+        {"Setup Sheet", "mnuSetupSheet",
+         [](QDialog& dialog) {
+             auto* sheet = qobject_cast<config::frmSetup*>(&dialog);
+             sheet->grdProperties_Click(1);
+             sheet->editor()->setText("Silverline");
+         },
+         [](QDialog& dialog) { qobject_cast<config::frmSetup*>(&dialog)->cmdOK_Click(); },
+         [](QDialog& dialog) {
+             auto* sheet = qobject_cast<config::frmSetup*>(&dialog);
+             if (sheet->editor()->isVisible()) return sheet->editor()->text();
+             return dialog.findChild<QTableWidget*>("grdProperties")->item(1, 1)->text();
+         },
+         [](CarConfig& r) { platform::storeText(r.TrackName, "Their Track"); },
+         [](const CarConfig& r) { return platform::fetchText(r.TrackName) == "Silverline"; },
+         "car 1, track name: the file now holds Their Track, this window Silverline"},
     };
+    // Fields the windows do not change; the driver's name is shown on the setup sheet.
     const auto otherFields = [](CarConfig& r) {
         platform::storeText(r.CarName, "ShellV9");
+        platform::storeText(r.DriverName, "Their Driver");
         r.AnalogCalibrations[0].ZeroOffset = 10.0f;
+    };
+    const auto otherFieldsStand = [](const CarConfig& disk) {
+        EXPECT_EQ(platform::fetchText(disk.CarName), "ShellV9");
+        EXPECT_EQ(platform::fetchText(disk.DriverName), "Their Driver");
+        EXPECT_EQ(disk.AnalogCalibrations[0].ZeroOffset, 10.0f);
     };
     for (const auto& w : windows)
         for (const bool whileOpen : {false, true})
-            for (const bool same : {false, true}) {
+            for (const std::optional<Answer> same :
+                 {std::optional<Answer>(), std::optional(Answer::Yes), std::optional(Answer::No)}) {
                 SCOPED_TRACE(std::string(w.name) + (whileOpen ? ", while open" : ", before it opened") +
-                             (same ? ", the same field" : ", other fields"));
+                             (!same                  ? ", other fields"
+                              : *same == Answer::Yes ? ", the same field, Yes"
+                                                     : ", the same field, No"));
                 again();
+                std::vector<std::uint8_t> theirBytes;
                 const auto theirs = [&] {
                     otherProgramChanges([&](CarConfig& r) {
                         otherFields(r);
                         if (same) w.sameField(r);
                     });
+                    theirBytes = *platform::readFile(carPath());
                 };
                 if (!whileOpen) theirs();
-                if (same) messages.queueAnswer(Answer::Yes);
-                main->runDialog = [&](QDialog& dialog) {
+                if (same) messages.queueAnswer(*same);
+                bool open = false;
+                QString edited, shownAfter;
+                auto watch = test_support::onNextDialog<QDialog>([&](QDialog& dialog) {
                     if (whileOpen) theirs();
                     w.edit(dialog);
-                    return 0;
-                };
+                    edited = w.shown(dialog);
+                    w.save(dialog);
+                    open = dialog.isVisible();
+                    if (!open) return;
+                    shownAfter = w.shown(dialog);
+                    // The user closes it, and says No to the calibration window's "Save Calibration
+                    // Changes ?".
+                    if (calibration(dialog)) messages.queueAnswer(Answer::No);
+                    dialog.reject();
+                });
                 main->findChild<QAction*>(w.menu)->trigger();
+                EXPECT_TRUE(watch.wait());
                 if (same) {
-                    ASSERT_EQ(fresh().size(), 1u) << texts();
-                    EXPECT_NE(texts().find(w.asked), std::string::npos) << texts();
+                    ASSERT_FALSE(fresh().empty()) << "asked";
+                    EXPECT_NE(fresh().front().text.toStdString().find(w.asked), std::string::npos) << texts();
                 } else {
                     EXPECT_TRUE(fresh().empty()) << texts();
                 }
                 const auto disk = carOnDisk();
-                EXPECT_TRUE(w.saved(disk));
-                EXPECT_EQ(platform::fetchText(disk.CarName), "ShellV9");
-                EXPECT_EQ(disk.AnalogCalibrations[0].ZeroOffset, 10.0f);
+                if (same == Answer::No) {
+                    EXPECT_EQ(*platform::readFile(carPath()), theirBytes) << "No writes nothing";
+                    EXPECT_TRUE(open) << "No leaves the window open";
+                    EXPECT_EQ(shownAfter, edited) << "with the user's value";
+                    EXPECT_FALSE(main->carStore().changedSinceRead())
+                        << "nothing of the edit kept once closed";
+                } else {
+                    EXPECT_FALSE(open) << "saved and closed";
+                    EXPECT_TRUE(w.saved(disk));
+                }
+                otherFieldsStand(disk);
             }
 }
 
