@@ -1,10 +1,12 @@
 #include "shared/car_config.h"
 #include "shared/car_image_file.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "platform/core/file_util.h"
+#include "shared/stored_span.h"
 
 namespace shared {
 
@@ -19,8 +21,8 @@ platform::Result<CarConfig> CarConfig::fromBytes(std::span<const std::uint8_t> b
 }
 
 std::vector<std::uint8_t> CarConfig::toBytes() const {
-    std::vector<std::uint8_t> out;
-    out.reserve(kSize);
+    // Sized whole first: the writer then puts each field in place, growing nothing.
+    std::vector<std::uint8_t> out(kSize);
     writeRecord(out, 0, *this);
     return out;
 }
@@ -88,6 +90,21 @@ platform::Result<CarConfig> readCarImage(const platform::UniqueFd& file, const s
     auto bytes = platform::readFileAt(file, path, position - 1, CarConfig::kSize, platform::ShortRead::Keep);
     if (!bytes) return bytes.error();
     return CarConfig::fromBytes(*bytes);
+}
+
+CarConfig carHeadingOf(std::span<const std::uint8_t> bytes) {
+    CarConfig record{};
+    const auto take = [&](auto& field) {
+        const auto span = storedSpanOf(record, field);
+        if (!span || span->offset >= bytes.size()) return;
+        platform::ByteReader in(
+            bytes.subspan(span->offset, std::min(span->length, bytes.size() - span->offset)));
+        FieldReader reader(in);
+        reader(field);
+    };
+    take(record.FileMagic);
+    take(record.FileVersion);
+    return record;
 }
 
 std::optional<int> fileMajorVersion(const CarConfig& record) {

@@ -252,6 +252,10 @@ struct CarConfig {
 
 static_assert(storedSize<CarConfig>() == CarConfig::kSize);
 
+/// A blank record with only the file heading (FileMagic) and version (FileVersion) of an image
+/// read, as many bytes of them as it holds: enough to tell the kind and layout of a file.
+CarConfig carHeadingOf(std::span<const std::uint8_t> bytes);
+
 /// True when FileMagic is one that the loggers and this suite write: "ZAQ LCU" (padded),
 /// or a magic holding "ECU", which marks the loggers with 8,192-byte memory pages.
 bool hasLoggerMagic(const CarConfig& record);

@@ -7,11 +7,13 @@
 // every record be checked at compile time.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/byte_io.h"
 
@@ -100,10 +102,42 @@ private:
 /// end and sets overrun().
 using FieldReader = detail::BasicFieldReader<platform::ByteReader>;
 
-/// Writes a record field by field through a ByteWriter.
-class FieldWriter {
+namespace detail {
+
+/// Bytes known to have room for a whole record: its fields are put without a test each.
+class InsidePlace {
 public:
-    explicit FieldWriter(platform::ByteWriter& out) : m_out(out) {}
+    explicit InsidePlace(std::uint8_t* p) : m_p(p) {}
+
+    void u8(std::uint8_t v) { *m_p++ = v; }
+    void i16(std::int16_t v) { put(static_cast<std::uint16_t>(v)); }
+    void u16(std::uint16_t v) { put(v); }
+    void i32(std::int32_t v) { put(static_cast<std::uint32_t>(v)); }
+    void f32(float v) { put(std::bit_cast<std::uint32_t>(v)); }
+    void bytes(std::span<const std::uint8_t> b) {
+        std::memcpy(m_p, b.data(), b.size());
+        m_p += b.size();
+    }
+
+private:
+    template <class U>
+    void put(U v) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(m_p, &v, sizeof(U));
+        } else {
+            for (std::size_t i = 0; i < sizeof(U); ++i) m_p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        }
+        m_p += sizeof(U);
+    }
+
+    std::uint8_t* m_p;
+};
+
+/// Writes a record field by field into a sink of little-endian fields.
+template <class Sink>
+class BasicFieldWriter {
+public:
+    explicit BasicFieldWriter(Sink& out) : m_out(out) {}
 
     void operator()(const std::uint8_t& x) { m_out.u8(x); }
     void operator()(const char& x) { m_out.u8(static_cast<std::uint8_t>(x)); }
@@ -115,8 +149,17 @@ public:
     void operator()(const std::array<T, N>& a) {
         for (const auto& e : a) (*this)(e);
     }
+    // Text and byte fields are put whole.
+    template <std::size_t N>
+    void operator()(const std::array<char, N>& a) {
+        m_out.bytes(std::span(reinterpret_cast<const std::uint8_t*>(a.data()), N));
+    }
+    template <std::size_t N>
+    void operator()(const std::array<std::uint8_t, N>& a) {
+        m_out.bytes(a);
+    }
     template <class T>
-    requires requires(FieldWriter& v, const T& t) { T::visit(v, t); }
+    requires requires(BasicFieldWriter& v, const T& t) { T::visit(v, t); }
     void operator()(const T& t) { T::visit(*this, t); }
     template <class A, class B, class... Rest>
     void operator()(const A& a, const B& b, const Rest&... rest) {
@@ -126,8 +169,13 @@ public:
     }
 
 private:
-    platform::ByteWriter& m_out;
+    Sink& m_out;
 };
+
+}  // namespace detail
+
+/// Writes a record field by field through a ByteWriter.
+using FieldWriter = detail::BasicFieldWriter<platform::ByteWriter>;
 
 /// Counts the stored bytes of a record; usable in constant expressions.
 class FieldSizer {
@@ -181,8 +229,11 @@ T readRecord(std::span<const std::uint8_t> bytes) {
 /// A record written into a byte buffer at a position.
 template <class T>
 void writeRecord(std::vector<std::uint8_t>& out, std::size_t pos, const T& record) {
-    platform::ByteWriter bw(out, pos);
-    FieldWriter writer(bw);
+    // Room for the whole record first: its fields then go in place, growing nothing.
+    constexpr std::size_t size = storedSize<T>();
+    if (out.size() < pos + size) out.resize(pos + size, 0);
+    detail::InsidePlace place(out.data() + pos);
+    detail::BasicFieldWriter<detail::InsidePlace> writer(place);
     writer(record);
 }
 

@@ -4,39 +4,66 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
+#include "shared/stored_span.h"
 
 namespace shared {
 
 namespace {
 
-class CarFieldList {
+// A field as the image lays it out: where its bytes lie (found through the record's field list,
+// the one the reader and writer walk), how they are shown, and the words that name it.
+struct LaidField {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    CarFieldKind kind = CarFieldKind::Bytes;
+    int channel = -1;  // the analog channel whose record holds the field; -1: the setup
+    std::string name;  // "zero offset"; where `namedBy` is a channel, the words before its name
+    int namedBy = -1;  // the analog channel whose name ends the field's name, or -1
+};
+
+// Names the record's fields, each by the member (or entry) that holds it in a blank record; the
+// bytes of each are where the field list puts that member.
+class LayoutBuilder {
 public:
-    explicit CarFieldList(std::string setupName)
-        : m_key("setup"), m_record(setupName), m_setup(std::move(setupName)) {}
-    // The fields added from here on belong to this record.
-    void record(std::string key, std::string name) {
-        m_key = std::move(key);
-        m_record = std::move(name);
+    explicit LayoutBuilder(const CarConfig& blank) : m_blank(blank) {}
+
+    // The fields added from here on belong to this analog channel's record (-1: the setup's).
+    void channel(int id) { m_channel = id; }
+
+    template <class Part>
+    void add(std::string name, const Part& part, CarFieldKind kind) {
+        add(std::move(name), part, part, kind);
     }
-    void add(std::string name, std::size_t offset, std::size_t length, CarFieldKind kind) {
-        m_fields.push_back({m_key, m_record, std::move(name), offset, length, kind});
+    // One field from the start of `first` to the end of `last`, for members whose bytes belong
+    // together.
+    template <class First, class Last>
+    void add(std::string name, const First& first, const Last& last, CarFieldKind kind, int namedBy = -1) {
+        const auto from = storedSpanOf(m_blank, first);
+        const auto to = storedSpanOf(m_blank, last);
+        // A member the field list does not hold gives a field of no bytes, which leaves a gap.
+        LaidField field{0, 0, kind, m_channel, std::move(name), namedBy};
+        if (from && to && to->offset + to->length > from->offset) {
+            field.offset = from->offset;
+            field.length = to->offset + to->length - from->offset;
+        }
+        m_fields.push_back(std::move(field));
     }
-    // `count` fields of `length` bytes from `offset`, named by `nameOf(k)`.
-    template <class NameOf>
-    void repeat(std::size_t offset, std::size_t count, std::size_t length, CarFieldKind kind, NameOf nameOf) {
-        for (std::size_t k = 0; k < count; ++k) add(nameOf(k), offset + k * length, length, kind);
+    // A field for each entry of `entries`, named by `nameOf(k)`.
+    template <class T, std::size_t N, class NameOf>
+    void each(const std::array<T, N>& entries, CarFieldKind kind, NameOf nameOf) {
+        for (std::size_t k = 0; k < N; ++k) add(nameOf(k), entries[k], kind);
     }
-    std::vector<CarFileField> take() { return std::move(m_fields); }
-    const std::string& setupName() const { return m_setup; }
+    std::vector<LaidField> take() { return std::move(m_fields); }
 
 private:
-    std::string m_key;
-    std::string m_record;
-    std::string m_setup;
-    std::vector<CarFileField> m_fields;
+    const CarConfig& m_blank;
+    int m_channel = -1;
+    std::vector<LaidField> m_fields;
 };
 
 std::string numberedField(const char* what, std::size_t k) {
@@ -52,175 +79,196 @@ std::string analogFieldName(const CarConfig& names, std::size_t id) {
     return name.empty() ? numberedField("analog channel", id) : name;
 }
 
-void addHeadFields(CarFieldList& f) {
-    f.add("logger head word 0", 0x00, 2, CarFieldKind::UInt16);
-    f.add("memory size", 0x02, 2, CarFieldKind::UInt16);
-    f.add("logger serial number", 0x04, 2, CarFieldKind::UInt16);
-    f.add("logger clock", 0x06, 2, CarFieldKind::UInt16);
-    f.add("logger head word 8", 0x08, 2, CarFieldKind::UInt16);
-    f.add("logger head words 10", 0x0A, 6, CarFieldKind::UInt16);
-    f.add("logger head word 16", 0x10, 2, CarFieldKind::UInt16);
-    f.add("logger head long 18", 0x12, 4, CarFieldKind::Int32);
-    f.add("logger head word 22", 0x16, 2, CarFieldKind::UInt16);
-    f.add("download time", 0x18, 8, CarFieldKind::Int32);
-    f.add("logger head word 32", 0x20, 2, CarFieldKind::UInt16);
-    f.add("fast rate flag", 0x22, 2, CarFieldKind::UInt16);
-    f.add("logger text", 0x24, 28, CarFieldKind::Text);
-    f.add("logged time", 0x40, 4, CarFieldKind::Int32);
-    f.add("logging state long 68", 0x44, 4, CarFieldKind::Int32);
-    f.add("wrap count", 0x48, 2, CarFieldKind::Int16);
-    f.add("beacon count", 0x4A, 2, CarFieldKind::Int16);
-    f.add("session number", 0x4C, 2, CarFieldKind::Int16);
-    f.add("outing number", 0x4E, 2, CarFieldKind::Int16);
-    f.add("lap number", 0x50, 2, CarFieldKind::Int16);
-    f.add("wrap time", 0x52, 4, CarFieldKind::Int32);
-    f.add("logger counters", 0x56, 32, CarFieldKind::Int32);
-    f.add("qualifying target", 0x76, 2, CarFieldKind::Int16);
-    f.add("logging state word 120", 0x78, 2, CarFieldKind::Int16);
-    f.add("split count", 0x7A, 2, CarFieldKind::Int16);
-    f.add("pace laps", 0x7C, 2, CarFieldKind::Int16);
-    f.add("TMS barometer", 0x7E, 2, CarFieldKind::Int16);
-    f.add("engine log book totals", 0x80, 24, CarFieldKind::Int32);
-    f.add("engine log book word", 0x98, 2, CarFieldKind::UInt16);
-    f.add("engine log book reserved bytes", 0x9A, 6, CarFieldKind::Bytes);
-    f.add("engine log book counters", 0xA0, 96, CarFieldKind::Int32);
+void addHeadFields(const CarConfig& c, LayoutBuilder& f) {
+    f.add("logger head word 0", c.HeadWord00, CarFieldKind::UInt16);
+    f.add("memory size", c.MemorySizeCode, CarFieldKind::UInt16);
+    f.add("logger serial number", c.LoggerSerial, CarFieldKind::UInt16);
+    f.add("logger clock", c.LoggerClock, CarFieldKind::UInt16);
+    f.add("logger head word 8", c.HeadWord08, CarFieldKind::UInt16);
+    f.add("logger head words 10", c.HeadWords0A, CarFieldKind::UInt16);
+    f.add("logger head word 16", c.HeadWord10, CarFieldKind::UInt16);
+    f.add("logger head long 18", c.HeadLong12, CarFieldKind::Int32);
+    f.add("logger head word 22", c.HeadWord16, CarFieldKind::UInt16);
+    f.add("download time", c.DownloadTime, CarFieldKind::Int32);
+    f.add("logger head word 32", c.HeadWord20, CarFieldKind::UInt16);
+    f.add("fast rate flag", c.FastRateFlag, CarFieldKind::UInt16);
+    f.add("logger text", c.LoggerText, CarFieldKind::Text);
+    f.add("logged time", c.LoggedTime, CarFieldKind::Int32);
+    f.add("logging state long 68", c.StateLong44, CarFieldKind::Int32);
+    f.add("wrap count", c.WrapCount, CarFieldKind::Int16);
+    f.add("beacon count", c.BeaconCount, CarFieldKind::Int16);
+    f.add("session number", c.SessionNumber, CarFieldKind::Int16);
+    f.add("outing number", c.OutingNumber, CarFieldKind::Int16);
+    f.add("lap number", c.LapNumber, CarFieldKind::Int16);
+    f.add("wrap time", c.WrapTime, CarFieldKind::Int32);
+    f.add("logger counters", c.LoggerCounters, CarFieldKind::Int32);
+    f.add("qualifying target", c.QualifyingTarget, CarFieldKind::Int16);
+    f.add("logging state word 120", c.StateWord78, CarFieldKind::Int16);
+    f.add("split count", c.SplitCount, CarFieldKind::Int16);
+    f.add("pace laps", c.PaceLaps, CarFieldKind::Int16);
+    f.add("TMS barometer", c.TmsBarometer, CarFieldKind::Int16);
+    f.add("engine log book totals", c.EngineLogbookTotals, CarFieldKind::Int32);
+    f.add("engine log book word", c.EngineLogbookWord, CarFieldKind::UInt16);
+    f.add("engine log book reserved bytes", c.EngineLogbookReserved, CarFieldKind::Bytes);
+    f.add("engine log book counters", c.EngineLogbookCounters, CarFieldKind::Int32);
 }
 
-void addIdentificationFields(CarFieldList& f) {
-    f.add("file heading", 0x100, 16, CarFieldKind::Text);
-    f.add("file version", 0x110, 8, CarFieldKind::Text);
-    f.add("driver name", 0x118, 16, CarFieldKind::Text);
-    f.add("track name", 0x128, 16, CarFieldKind::Text);
-    f.add("car name", 0x138, 8, CarFieldKind::Text);
-    f.add("comment 1", 0x140, 32, CarFieldKind::Text);
-    f.add("comment 2", 0x160, 32, CarFieldKind::Text);
-    f.add("start RPM", 0x180, 2, CarFieldKind::Int16);
-    f.add("stop RPM", 0x182, 2, CarFieldKind::Int16);
-    f.add("start speed", 0x184, 2, CarFieldKind::Int16);
-    f.add("stop speed", 0x186, 2, CarFieldKind::Int16);
-    f.add("start switch", 0x188, 2, CarFieldKind::Int16);
-    f.repeat(0x18A, 8, 6, CarFieldKind::Int16,
-             [](std::size_t k) { return numberedField("digital input", k + 1); });
-    f.add("track length", 0x1BA, 2, CarFieldKind::Int16);
-    f.add("beacon mask", 0x1BC, 2, CarFieldKind::Int16);
-    f.add("logging options", 0x1BE, 2, CarFieldKind::Int16);
-    f.add("fuel calibration", 0x1C0, 4, CarFieldKind::Float);
+void addIdentificationFields(const CarConfig& c, LayoutBuilder& f) {
+    f.add("file heading", c.FileMagic, CarFieldKind::Text);
+    f.add("file version", c.FileVersion, CarFieldKind::Text);
+    f.add("driver name", c.DriverName, CarFieldKind::Text);
+    f.add("track name", c.TrackName, CarFieldKind::Text);
+    f.add("car name", c.CarName, CarFieldKind::Text);
+    f.add("comment 1", c.Comment1, CarFieldKind::Text);
+    f.add("comment 2", c.Comment2, CarFieldKind::Text);
+    f.add("start RPM", c.StartRPM, CarFieldKind::Int16);
+    f.add("stop RPM", c.StopRPM, CarFieldKind::Int16);
+    f.add("start speed", c.StartSpeed, CarFieldKind::Int16);
+    f.add("stop speed", c.StopSpeed, CarFieldKind::Int16);
+    f.add("start switch", c.StartSwitch, CarFieldKind::Int16);
+    f.each(c.DigitalChannels, CarFieldKind::Int16,
+           [](std::size_t k) { return numberedField("digital input", k + 1); });
+    f.add("track length", c.TrackLength, CarFieldKind::Int16);
+    f.add("beacon mask", c.BeaconMask, CarFieldKind::Int16);
+    f.add("logging options", c.LoggingFlags, CarFieldKind::Int16);
+    f.add("fuel calibration", c.FuelCalibration, CarFieldKind::Float);
 }
 
-void addSettingFields(CarFieldList& f) {
-    f.add("reserved words 452", 0x1C4, 8, CarFieldKind::Int16);
-    f.add("serial output channels", 0x1CC, 32, CarFieldKind::Int16);
-    f.add("serial output port", 0x1EC, 2, CarFieldKind::Int16);
-    f.add("ECU interface", 0x1EE, 2, CarFieldKind::Int16);
-    f.add("reserved bytes 496", 0x1F0, 6, CarFieldKind::Bytes);
-    f.add("tyre-sensor system", 0x1F6, 2, CarFieldKind::Int16);
-    f.add("system speed channel", 0x1F8, 2, CarFieldKind::Int16);
-    f.add("RPM channel", 0x1FA, 2, CarFieldKind::Int16);
-    f.add("steering wheel type", 0x1FC, 2, CarFieldKind::Int16);
-    f.add("qualifying options", 0x1FE, 2, CarFieldKind::Int16);
-    f.add("engine name", 0x200, 16, CarFieldKind::Text);
-    f.add("engine number", 0x210, 2, CarFieldKind::Int16);
-    f.repeat(0x212, 8, 8, CarFieldKind::Bytes,
-             [](std::size_t k) { return numberedField("engine log book entry", k + 1); });
-    f.add("reserved bytes 594", 0x252, 2, CarFieldKind::Bytes);
-    f.repeat(0x254, 4, 12, CarFieldKind::Int16,
-             [](std::size_t k) { return std::string("dash screen ") + kFieldDashScreens[k] + ", channels"; });
-    f.add("maximum RPM", 0x284, 2, CarFieldKind::Int16);
-    f.add("shift pointer", 0x286, 2, CarFieldKind::Int16);
-    f.add("total fuel", 0x288, 2, CarFieldKind::Int16);
-    f.add("tank size", 0x28A, 2, CarFieldKind::Int16);
-    f.add("fuel per segment", 0x28C, 2, CarFieldKind::Int16);
-    f.add("fuel correction", 0x28E, 4, CarFieldKind::Float);
-    f.add("fuel count mode", 0x292, 2, CarFieldKind::Int16);
-    f.add("gear channel", 0x294, 2, CarFieldKind::Int16);
-    f.add("fuel channel", 0x296, 2, CarFieldKind::Int16);
-    f.add("neutral lamp", 0x298, 2, CarFieldKind::Int16);
-    f.repeat(0x29A, 4, 2, CarFieldKind::Int16, [](std::size_t k) {
+void addSettingFields(const CarConfig& c, LayoutBuilder& f) {
+    f.add("reserved words 452", c.Reserved1C4, CarFieldKind::Int16);
+    f.add("serial output channels", c.SerialOutChannels, CarFieldKind::Int16);
+    f.add("serial output port", c.SerialOutPort, CarFieldKind::Int16);
+    f.add("ECU interface", c.EcuInterface, CarFieldKind::Int16);
+    f.add("reserved bytes 496", c.Reserved1F0, CarFieldKind::Bytes);
+    f.add("tyre-sensor system", c.TmsType, CarFieldKind::Int16);
+    f.add("system speed channel", c.SystemSpeedChannel, CarFieldKind::Int16);
+    f.add("RPM channel", c.RpmChannel, CarFieldKind::Int16);
+    f.add("steering wheel type", c.SteeringWheelType, CarFieldKind::Int16);
+    f.add("qualifying options", c.QualifyingFlags, CarFieldKind::Int16);
+    f.add("engine name", c.EngineName, CarFieldKind::Text);
+    f.add("engine number", c.EngineNumber, CarFieldKind::Int16);
+    f.each(c.LogbookEntries, CarFieldKind::Bytes,
+           [](std::size_t k) { return numberedField("engine log book entry", k + 1); });
+    f.add("reserved bytes 594", c.Reserved252, CarFieldKind::Bytes);
+    f.each(c.DashScreens, CarFieldKind::Int16,
+           [](std::size_t k) { return std::string("dash screen ") + kFieldDashScreens[k] + ", channels"; });
+    f.add("maximum RPM", c.MaxRpmCode, CarFieldKind::Int16);
+    f.add("shift pointer", c.ShiftPointer, CarFieldKind::Int16);
+    f.add("total fuel", c.TotalFuel, CarFieldKind::Int16);
+    f.add("tank size", c.TankSize, CarFieldKind::Int16);
+    f.add("fuel per segment", c.GalsPerSegment, CarFieldKind::Int16);
+    f.add("fuel correction", c.FuelCorrection, CarFieldKind::Float);
+    f.add("fuel count mode", c.FuelCountMode, CarFieldKind::Int16);
+    f.add("gear channel", c.GearChannel, CarFieldKind::Int16);
+    f.add("fuel channel", c.FuelChannel, CarFieldKind::Int16);
+    f.add("neutral lamp", c.NeutralLamp, CarFieldKind::Int16);
+    f.each(c.Annunciators, CarFieldKind::Int16, [](std::size_t k) {
         return std::string("dash screen ") + kFieldDashScreens[k] + ", annunciators";
     });
-    f.repeat(0x2A2, 4, 8, CarFieldKind::Int16, [](std::size_t k) {
+    f.each(c.SatelliteChannels, CarFieldKind::Int16, [](std::size_t k) {
         return std::string("dash screen ") + kFieldDashScreens[k] + ", satellite channels";
     });
-    f.add("reserved bytes 706", 0x2C2, 8, CarFieldKind::Bytes);
-    f.add("display intensity", 0x2CA, 2, CarFieldKind::Int16);
-    f.add("time format", 0x2CC, 2, CarFieldKind::Int16);
-    f.add("power off delay", 0x2CE, 2, CarFieldKind::Int16);
-    f.add("units", 0x2D0, 2, CarFieldKind::Int16);
-    f.add("system speed mode", 0x2D2, 2, CarFieldKind::Int16);
-    f.repeat(0x2D4, 6, 2, CarFieldKind::Int16,
-             [](std::size_t k) { return std::string("power, ") + kFieldSupplies[k]; });
-    f.add("alarm RPM", 0x2E0, 2, CarFieldKind::Int16);
-    f.add("alarm speed", 0x2E2, 2, CarFieldKind::Int16);
-    f.add("alarm delay", 0x2E4, 2, CarFieldKind::Int16);
-    f.add("alarm states", 0x2E6, 16, CarFieldKind::Bytes);
-    f.add("stored password", 0x2F6, 8, CarFieldKind::Bytes);
-    f.add("qualifying lamp", 0x2FE, 2, CarFieldKind::Int16);
-    f.repeat(0x300, 16, 32, CarFieldKind::Bytes, [](std::size_t k) { return numberedField("alarm", k + 1); });
-    f.add("beacon times", 0x500, 1024, CarFieldKind::Int32);
+    f.add("reserved bytes 706", c.Reserved2C2, CarFieldKind::Bytes);
+    f.add("display intensity", c.DisplayIntensity, CarFieldKind::Int16);
+    f.add("time format", c.TimeFormat, CarFieldKind::Int16);
+    f.add("power off delay", c.PowerOffDelay, CarFieldKind::Int16);
+    f.add("units", c.UnitsFlags, CarFieldKind::Int16);
+    f.add("system speed mode", c.SystemSpeedMode, CarFieldKind::Int16);
+    f.each(c.PowerOptions, CarFieldKind::Int16,
+           [](std::size_t k) { return std::string("power, ") + kFieldSupplies[k]; });
+    f.add("alarm RPM", c.AlarmRPM, CarFieldKind::Int16);
+    f.add("alarm speed", c.AlarmSpeed, CarFieldKind::Int16);
+    f.add("alarm delay", c.AlarmDelay, CarFieldKind::Int16);
+    f.add("alarm states", c.AlarmStates, CarFieldKind::Bytes);
+    f.add("stored password", c.StoredPassword, CarFieldKind::Bytes);
+    f.add("qualifying lamp", c.QualifyingLed, CarFieldKind::Int16);
+    f.each(c.Alarms, CarFieldKind::Bytes, [](std::size_t k) { return numberedField("alarm", k + 1); });
+    f.add("beacon times", c.BeaconTimes, CarFieldKind::Int32);
 }
 
-void addTableFields(const CarConfig& names, CarFieldList& f) {
-    f.add("logging table count", 0x900, 2, CarFieldKind::Int16);
-    f.add("first region size", 0x902, 2, CarFieldKind::Int16);
-    f.add("telemetry channel count", 0x904, 2, CarFieldKind::Int16);
-    f.add("telemetry port", 0x906, 2, CarFieldKind::Int16);
-    f.add("left bar graph", 0x908, 10, CarFieldKind::Bytes);
-    f.add("right bar graph", 0x912, 10, CarFieldKind::Bytes);
-    f.repeat(0x91C, 4, 5, CarFieldKind::Bytes, [](std::size_t k) {
-        return std::string("dash screen ") + kFieldDashScreens[k] + ", precision";
-    });
-    f.repeat(0x930, 16, 8, CarFieldKind::Int16,
-             [](std::size_t k) { return numberedField("tell-tale", k + 1); });
-    f.add("tell-tale RPM", 0x9B0, 2, CarFieldKind::Int16);
-    f.add("tell-tale speed", 0x9B2, 2, CarFieldKind::Int16);
-    f.add("tell-tale reset", 0x9B4, 2, CarFieldKind::Int16);
-    f.add("tell-tale delay", 0x9B6, 2, CarFieldKind::Int16);
-    f.repeat(0x9B8, 5, 14, CarFieldKind::Int16,
-             [](std::size_t k) { return numberedField("shift lamps RPM", k + 1); });
-    f.add("reserved bytes 2558", 0x9FE, 2, CarFieldKind::Bytes);
+void addTableFields(const CarConfig& c, LayoutBuilder& f) {
+    f.add("logging table count", c.LoggingTableCount, CarFieldKind::Int16);
+    f.add("first region size", c.FirstRegionSize, CarFieldKind::Int16);
+    f.add("telemetry channel count", c.TelemetryChannelCount, CarFieldKind::Int16);
+    f.add("telemetry port", c.TelemetryPort, CarFieldKind::Int16);
+    f.add("left bar graph", c.BarGraphs[0], CarFieldKind::Bytes);
+    f.add("right bar graph", c.BarGraphs[1], CarFieldKind::Bytes);
+    f.each(c.DashPrecision, CarFieldKind::Bytes,
+           [](std::size_t k) { return std::string("dash screen ") + kFieldDashScreens[k] + ", precision"; });
+    f.each(c.Telltales, CarFieldKind::Int16, [](std::size_t k) { return numberedField("tell-tale", k + 1); });
+    f.add("tell-tale RPM", c.TelltaleRPM, CarFieldKind::Int16);
+    f.add("tell-tale speed", c.TelltaleSpeed, CarFieldKind::Int16);
+    f.add("tell-tale reset", c.TelltaleReset, CarFieldKind::Int16);
+    f.add("tell-tale delay", c.TelltaleDelay, CarFieldKind::Int16);
+    f.each(c.ShiftLamps, CarFieldKind::Int16,
+           [](std::size_t k) { return numberedField("shift lamps RPM", k + 1); });
+    f.add("reserved bytes 2558", c.Reserved9FE, CarFieldKind::Bytes);
     // The table's closing entry lies in the reserved text behind it: the two are one field.
-    f.add("logging table", 0xA00, 0x780, CarFieldKind::Bytes);
-    f.repeat(0x1180, 8, 16, CarFieldKind::Bytes,
-             [](std::size_t k) { return numberedField("output", k + 1); });
+    f.add("logging table", c.LoggingTable, c.Reserved1000, CarFieldKind::Bytes);
+    f.each(c.Outputs, CarFieldKind::Bytes, [](std::size_t k) { return numberedField("output", k + 1); });
     // The compiled code refers to its constant pool: the two are one field.
-    f.add("compiled on-board math", 0x1200, 0x480, CarFieldKind::Bytes);
-    f.repeat(0x1680, 64, 4, CarFieldKind::Float,
-             [](std::size_t k) { return numberedField("on-board constant", k + 1); });
-    f.repeat(0x1780, 64, 16, CarFieldKind::Text,
-             [&names](std::size_t k) { return "tag id of " + analogFieldName(names, k); });
-    f.add("split records", 0x1B80, 72, CarFieldKind::Int32);
-    f.add("split record count", 0x1BC8, 2, CarFieldKind::Int16);
-    f.add("qualifying split times", 0x1BCA, 16, CarFieldKind::Int16);
+    f.add("compiled on-board math", c.OnboardMathCode, c.OnboardMathConstants, CarFieldKind::Bytes);
+    f.each(c.CarConstants, CarFieldKind::Float,
+           [](std::size_t k) { return numberedField("on-board constant", k + 1); });
+    for (std::size_t k = 0; k < c.TagIds.size(); ++k)
+        f.add("tag id of", c.TagIds[k], c.TagIds[k], CarFieldKind::Text, static_cast<int>(k));
+    f.add("split records", c.SplitRecords, CarFieldKind::Int32);
+    f.add("split record count", c.SplitRecordCount, CarFieldKind::Int16);
+    f.add("qualifying split times", c.SplitTimes, CarFieldKind::Int16);
     // The check value is the sum of the frames: the two are one field.
-    f.add("telemetry frames", 0x1BDA, 0x402, CarFieldKind::Bytes);
-    f.add("qualifying split distances", 0x1FDC, 16, CarFieldKind::Int16);
-    f.add("reserved bytes 8172", 0x1FEC, 20, CarFieldKind::Bytes);
+    f.add("telemetry frames", c.TelemetryFrames, c.TelemetryCheck, CarFieldKind::Bytes);
+    f.add("qualifying split distances", c.SplitDistances, CarFieldKind::Int16);
+    f.add("reserved bytes 8172", c.Reserved1FEC, CarFieldKind::Bytes);
 }
 
-void addCalibrationFields(const CarConfig& names, CarFieldList& f) {
-    const std::string setup = f.setupName();
-    for (std::size_t id = 0; id < 64; ++id) {
-        const std::size_t at = 0x2000 + 100 * id;
-        f.record(numberedField("analog channel", id), analogFieldName(names, id));
-        f.add("calibration method", at, 2, CarFieldKind::Int16);
-        f.add("zero offset", at + 2, 4, CarFieldKind::Float);
-        f.add("calibration points", at + 6, 80, CarFieldKind::CalibrationPoints);
-        f.add("quadratic coefficient", at + 86, 4, CarFieldKind::Float);
-        f.add("scale", at + 90, 4, CarFieldKind::Float);
-        f.add("offset", at + 94, 4, CarFieldKind::Float);
-        f.add("reserved bytes", at + 98, 2, CarFieldKind::Bytes);
+void addCalibrationFields(const CarConfig& c, LayoutBuilder& f) {
+    for (std::size_t id = 0; id < c.AnalogCalibrations.size(); ++id) {
+        const AnalogCalibration& cal = c.AnalogCalibrations[id];
+        f.channel(static_cast<int>(id));
+        f.add("calibration method", cal.CalMethod, CarFieldKind::Int16);
+        f.add("zero offset", cal.ZeroOffset, CarFieldKind::Float);
+        f.add("calibration points", cal.PointCount, cal.EngPoints, CarFieldKind::CalibrationPoints);
+        f.add("quadratic coefficient", cal.CoeffA, CarFieldKind::Float);
+        f.add("scale", cal.CoeffB, CarFieldKind::Float);
+        f.add("offset", cal.CoeffC, CarFieldKind::Float);
+        f.add("reserved bytes", cal.Reserved, CarFieldKind::Bytes);
     }
-    f.record("setup", setup);
-    f.add("reserved bytes 14592", 0x3900, 256, CarFieldKind::Bytes);
-    f.repeat(0x3A00, 32, 8, CarFieldKind::Float, [](std::size_t k) {
-        return numberedField("expansion channel", 224 + k) + ", scale and offset";
-    });
-    f.add("reserved bytes 15104", 0x3B00, 120, CarFieldKind::Bytes);
-    f.add("setup sheet conditions", 0x3B78, 64, CarFieldKind::Bytes);
-    f.add("setup sheet car", 0x3BB8, 48, CarFieldKind::Bytes);
-    f.add("reserved bytes 15336", 0x3BE8, 24, CarFieldKind::Bytes);
-    f.repeat(0x3C00, 64, 16, CarFieldKind::Bytes,
-             [](std::size_t k) { return numberedField("ECU channel", 128 + k) + ", calibration"; });
+    f.channel(-1);
+    f.add("reserved bytes 14592", c.Reserved3900, CarFieldKind::Bytes);
+    f.each(c.ExpansionCalibrations, CarFieldKind::Float,
+           [](std::size_t k) { return numberedField("expansion channel", 224 + k) + ", scale and offset"; });
+    f.add("reserved bytes 15104", c.Reserved3B00, CarFieldKind::Bytes);
+    f.add("setup sheet conditions", c.SetupConditions, CarFieldKind::Bytes);
+    f.add("setup sheet car", c.SetupCar, CarFieldKind::Bytes);
+    f.add("reserved bytes 15336", c.Reserved3BE8, CarFieldKind::Bytes);
+    f.each(c.EcuCalibrations, CarFieldKind::Bytes,
+           [](std::size_t k) { return numberedField("ECU channel", 128 + k) + ", calibration"; });
+}
+
+// The image's fields in stored order, laid out once.
+const std::vector<LaidField>& laidFields() {
+    static const std::vector<LaidField> fields = [] {
+        const auto blank = std::make_unique<CarConfig>();
+        LayoutBuilder f(*blank);
+        addHeadFields(*blank, f);
+        addIdentificationFields(*blank, f);
+        addSettingFields(*blank, f);
+        addTableFields(*blank, f);
+        addCalibrationFields(*blank, f);
+        return f.take();
+    }();
+    return fields;
+}
+
+CarFileField named(const LaidField& laid, const CarConfig& names, const std::string& setupName) {
+    CarFileField field{"setup", setupName, laid.name, laid.offset, laid.length, laid.kind};
+    if (laid.channel >= 0) {
+        const auto id = static_cast<std::size_t>(laid.channel);
+        field.recordKey = numberedField("analog channel", id);
+        field.record = analogFieldName(names, id);
+    }
+    if (laid.namedBy >= 0) field.name += " " + analogFieldName(names, static_cast<std::size_t>(laid.namedBy));
+    return field;
 }
 
 std::string fieldFloatText(float value) {
@@ -238,13 +286,40 @@ std::string joinedValues(const std::vector<std::string>& parts) {
 }  // namespace
 
 std::vector<CarFileField> carFileFields(const CarConfig& names, const std::string& setupName) {
-    CarFieldList f(setupName);
-    addHeadFields(f);
-    addIdentificationFields(f);
-    addSettingFields(f);
-    addTableFields(names, f);
-    addCalibrationFields(names, f);
-    return f.take();
+    std::vector<CarFileField> fields;
+    fields.reserve(laidFields().size());
+    for (const LaidField& laid : laidFields()) fields.push_back(named(laid, names, setupName));
+    return fields;
+}
+
+std::vector<CarFileField> changedCarFileFields(const CarConfig& names, const std::string& setupName,
+                                               std::span<const std::uint8_t> one,
+                                               std::span<const std::uint8_t> other) {
+    const auto differs = [&](const LaidField& laid) {
+        const std::size_t end = laid.offset + laid.length;
+        const bool inOne = end <= one.size();
+        return inOne != (end <= other.size()) ||
+               (inOne && !std::equal(one.begin() + static_cast<std::ptrdiff_t>(laid.offset),
+                                     one.begin() + static_cast<std::ptrdiff_t>(end),
+                                     other.begin() + static_cast<std::ptrdiff_t>(laid.offset)));
+    };
+    // The images compared a block at a time: only the fields of a block that differs are looked at.
+    constexpr std::size_t kBlock = 64;
+    const auto& laid = laidFields();
+    const std::size_t common = std::min(one.size(), other.size());
+    const std::size_t size = std::max(one.size(), other.size());
+    std::vector<CarFileField> fields;
+    auto next = laid.begin();  // the first field not looked at yet
+    for (std::size_t at = 0; at < size && next != laid.end(); at += kBlock) {
+        const std::size_t end = std::min(at + kBlock, size);
+        if (end <= common && std::memcmp(one.data() + at, other.data() + at, end - at) == 0) continue;
+        next = std::partition_point(next, laid.end(),
+                                    [at](const LaidField& f) { return f.offset + f.length <= at; });
+        for (; next != laid.end() && next->offset < end; ++next) {
+            if (differs(*next)) fields.push_back(named(*next, names, setupName));
+        }
+    }
+    return fields;
 }
 
 namespace {
@@ -360,9 +435,12 @@ platform::ShowField carFieldShow(const std::vector<CarFileField>& fields) {
 std::vector<platform::FileChange> takeChangedFields(const std::string& path, const std::string& setupName,
                                                     const CarConfig& base, const CarConfig& mine,
                                                     CarConfig& target, const platform::WriteIntent& intent) {
-    const auto fields = carFileFields(mine, setupName);
-    const auto baseRecords = carFileRecords(base.toBytes(), fields);
-    const auto mineRecords = carFileRecords(mine.toBytes(), fields);
+    const auto baseImage = base.toBytes();
+    const auto mineImage = mine.toBytes();
+    const auto fields = changedCarFileFields(mine, setupName, baseImage, mineImage);
+    if (fields.empty()) return {};
+    const auto baseRecords = carFileRecords(baseImage, fields);
+    const auto mineRecords = carFileRecords(mineImage, fields);
     auto image = target.toBytes();
     const auto targetRecords = carFileRecords(image, fields);
     const auto merge =

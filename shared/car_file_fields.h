@@ -37,8 +37,15 @@ struct CarFileField {
 
 /// The fields of the image, in stored order: an analog channel's calibration fields are a record
 /// of their own, named by the tag id `names` holds ("analog channel 5" where it holds none), the
-/// others one record named `setupName` ("car 1").
+/// others one record named `setupName` ("car 1"). Each field is named by the members of CarConfig
+/// that hold it, and lies where the record's field list (CarConfig::visit) stores them.
 std::vector<CarFileField> carFileFields(const CarConfig& names, const std::string& setupName);
+
+/// Those of the fields that hold other bytes in image `one` than in `other`, in stored order. A
+/// merge at the field needs no others: a field the window left as it was keeps the file's bytes.
+std::vector<CarFileField> changedCarFileFields(const CarConfig& names, const std::string& setupName,
+                                               std::span<const std::uint8_t> one,
+                                               std::span<const std::uint8_t> other);
 
 /// A field's value in an image, as a box shows it ("-60", "bar", "3 points: 0 = 0, 512 = 50,
 /// 1023 = 100").

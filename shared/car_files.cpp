@@ -1,6 +1,8 @@
 #include "shared/car_files.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "shared/car_convert.h"
 #include "shared/car_image_file.h"
 #include "shared/file_failure.h"
+#include "shared/stored_span.h"
 
 namespace shared {
 
@@ -83,7 +86,7 @@ std::optional<std::string> whyNoCarImage(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kOldCarImageSize)
         return "it holds " + std::to_string(bytes.size()) + " bytes, fewer than the " +
                std::to_string(CarConfig::kSize) + " of a car image";
-    const auto probe = readRecord<CarConfig>(bytes);
+    const auto probe = carHeadingOf(bytes);
     if (!hasLoggerMagic(probe))
         return "its heading is \"" + fieldShown(probe.FileMagic) +
                "\", not \"ZAQ LCU\", the heading of a car file";
@@ -94,8 +97,7 @@ std::optional<std::string> whyNoCarImage(std::span<const std::uint8_t> bytes) {
 
 platform::Result<CarConfig> parseCarFile(std::span<const std::uint8_t> bytes) {
     if (auto why = whyNoCarImage(bytes)) return platform::Error{ErrorCode::BadFormat, *why};
-    const auto probe = readRecord<CarConfig>(bytes);
-    auto record = isOldLayout(probe) ? ConvertOldCarFile(bytes) : CarConfig::fromBytes(bytes);
+    auto record = isOldLayout(carHeadingOf(bytes)) ? ConvertOldCarFile(bytes) : CarConfig::fromBytes(bytes);
     if (!record) return record;
     if (auto check = checkCarConfig(record.value()); !check) return check.error();
     return record;
@@ -113,7 +115,7 @@ CarFileRead readCarFile(const std::filesystem::path& path) {
         out.state = platform::FileState::unusable(path.string(), record.message());
         return out;
     }
-    out.converted = isOldLayout(readRecord<CarConfig>(*bytes));
+    out.converted = isOldLayout(carHeadingOf(*bytes));
     out.record = std::move(record.value());
     const std::size_t imageSize = out.converted ? kOldCarImageSize : CarConfig::kSize;
     if (bytes->size() > imageSize) out.tail.assign(bytes->begin() + imageSize, bytes->end());
@@ -228,9 +230,11 @@ std::string CarStore::keepOlderLayout(const platform::FileState& read) {
     return {};
 }
 
-bool CarStore::changedSinceRead() const {
+bool CarStore::changedSinceRead() const { return changedFrom(m_record.toBytes()); }
+
+bool CarStore::changedFrom(std::span<const std::uint8_t> image) const {
     return !m_carLoaded || m_recordCar != m_currentCar || !m_recordAsRead ||
-           *m_recordAsRead != m_record.toBytes();
+           !std::equal(m_recordAsRead->begin(), m_recordAsRead->end(), image.begin(), image.end());
 }
 
 void CarStore::revertToRead() {
@@ -242,24 +246,47 @@ void CarStore::revertToRead() {
     if (auto asRead = CarConfig::fromBytes(*m_recordAsRead)) m_record = asRead.value();
 }
 
+namespace {
+
+// The stamp: the magic and the program's version stamped, the logger head and the logging state
+// reset. Calls `set(field, value)` for each field of `record` it sets.
+template <class Set>
+void stampFields(const std::string& programVersion, CarConfig& record, Set&& set) {
+    std::array<char, 16> magic{};
+    platform::storeText(magic, "ZAQ LCU");
+    std::array<char, 8> version{};
+    platform::storeText(version, programVersion);
+    set(record.FileMagic, magic);
+    set(record.FileVersion, version);
+    set(record.HeadWord00, std::uint16_t{0});
+    set(record.MemorySizeCode, std::uint16_t{4});
+    set(record.LoggerSerial, std::uint16_t{0});
+    set(record.LoggerClock, std::uint16_t{0});
+    set(record.HeadWord08, std::uint16_t{0});
+    set(record.HeadWords0A, std::array<std::uint16_t, 3>{});
+    set(record.LoggedTime, std::int32_t{0});
+    set(record.StateLong44, std::int32_t{0});
+    set(record.WrapCount, std::int16_t{0});
+    set(record.BeaconCount, std::int16_t{0});
+    set(record.SessionNumber, std::int16_t{0});
+    set(record.OutingNumber, std::int16_t{0});
+    set(record.LapNumber, std::int16_t{0});
+    set(record.WrapTime, std::int32_t{0});
+    set(record.StateWord78, std::int16_t{0});
+}
+
+}  // namespace
+
 void CarStore::stamp(CarConfig& record) const {
-    platform::storeText(record.FileMagic, "ZAQ LCU");
-    platform::storeText(record.FileVersion, m_programVersion);
-    record.HeadWord00 = 0;
-    record.MemorySizeCode = 4;
-    record.LoggerSerial = 0;
-    record.LoggerClock = 0;
-    record.HeadWord08 = 0;
-    record.HeadWords0A.fill(0);
-    record.LoggedTime = 0;
-    record.StateLong44 = 0;
-    record.WrapCount = 0;
-    record.BeaconCount = 0;
-    record.SessionNumber = 0;
-    record.OutingNumber = 0;
-    record.LapNumber = 0;
-    record.WrapTime = 0;
-    record.StateWord78 = 0;
+    stampFields(m_programVersion, record, [](auto& field, const auto& value) { field = value; });
+}
+
+void CarStore::stampImage(std::vector<std::uint8_t>& image) const {
+    // Each stamped field's bytes where the record's field list stores it.
+    const auto blank = std::make_unique<CarConfig>();
+    stampFields(m_programVersion, *blank, [&](const auto& field, const auto& value) {
+        if (const auto span = storedSpanOf(*blank, field)) writeRecord(image, span->offset, value);
+    });
 }
 
 bool CarStore::mergesFields() const {
@@ -269,28 +296,25 @@ bool CarStore::mergesFields() const {
 
 std::string CarStore::setupName() const { return "car " + std::to_string(m_currentCar); }
 
-platform::RecordFamily CarStore::recordFamily(const std::vector<CarFileField>& fields) const {
+platform::RecordFamily CarStore::recordFamily(const std::vector<CarFileField>& fields,
+                                              std::vector<std::uint8_t>& composed) const {
     platform::RecordFamily family;
     family.parse =
         [fields](std::span<const std::uint8_t> bytes) -> platform::Result<std::vector<platform::Record>> {
         if (auto why = whyNoCarImage(bytes)) return platform::Error{ErrorCode::BadFormat, *why};
-        if (isOldLayout(readRecord<CarConfig>(bytes)))
+        if (isOldLayout(carHeadingOf(bytes)))
             return platform::Error{ErrorCode::Changed, "it is now written in the older layout"};
         return carFileRecords(bytes.first(CarConfig::kSize), fields);
     };
     // The merged fields over the file as it stands, stamped; the bytes after its image kept.
     family.compose =
-        [this, fields](
+        [this, fields, &composed](
             std::span<const std::uint8_t> now,
             std::span<const platform::Record> merged) -> platform::Result<std::vector<std::uint8_t>> {
-        std::vector<std::uint8_t> image(now.begin(),
-                                        now.begin() + static_cast<std::ptrdiff_t>(CarConfig::kSize));
-        layCarFileRecords(merged, fields, image);
-        auto record = CarConfig::fromBytes(image);
-        if (!record) return record.error();
-        stamp(record.value());
-        auto bytes = record->toBytes();
-        bytes.insert(bytes.end(), now.begin() + static_cast<std::ptrdiff_t>(CarConfig::kSize), now.end());
+        std::vector<std::uint8_t> bytes(now.begin(), now.end());
+        layCarFileRecords(merged, fields, bytes);
+        stampImage(bytes);
+        composed = bytes;
         return bytes;
     };
     family.show = carFieldShow(fields);
@@ -306,20 +330,32 @@ std::vector<platform::FileChange> CarStore::fieldsChangedBothSides() const {
     return takeChangedFields(m_fileState.path, setupName(), base.value(), m_record, now);
 }
 
-Status CarStore::saveMerged(const platform::WriteIntent& intent) {
-    const auto base = CarConfig::fromBytes(*m_recordAsRead);
-    if (!base) return platform::prefixed(base.error(), "Error : ");
-    const auto fields = carFileFields(m_record, setupName());
-    const auto written = platform::writeMerged(m_fileState.path, carFileRecords(base->toBytes(), fields),
-                                               carFileRecords(m_record.toBytes(), fields),
-                                               recordFamily(fields), intent, carFileShape());
+Status CarStore::saveMerged(std::span<const std::uint8_t> mine, const platform::WriteIntent& intent) {
+    const auto& base = *m_recordAsRead;
+    // Only the fields the window changed take part: every other one keeps the file's bytes.
+    const auto fields = changedCarFileFields(m_record, setupName(), base, mine);
+    std::vector<std::uint8_t> composed;
+    const auto written =
+        platform::writeMerged(m_fileState.path, carFileRecords(base, fields), carFileRecords(mine, fields),
+                              recordFamily(fields, composed), intent, carFileShape());
     if (!written) {
         stamp(m_record);
         return platform::prefixed(written.error(), "Error : ");
     }
-    // The record follows the file as written, the other program's fields with it.
-    auto read = readCarFile(m_carFilePath);
-    if (read.state.isLoaded() && !read.converted) {
+    // The record follows the file as written, the other program's fields with it: the bytes the
+    // merge made, which the file held when the lock was let go (whatever came after is another
+    // program's change, which the next save keeps), or where the merge left the file as it was,
+    // the file as it is now.
+    if (auto record = CarConfig::fromBytes(composed); record && checkCarConfig(record.value())) {
+        m_record = std::move(record.value());
+        m_fileState = platform::FileState::read(m_carFilePath.string(), composed);
+        const auto imageEnd = composed.begin() + static_cast<std::ptrdiff_t>(CarConfig::kSize);
+        m_tail.assign(imageEnd, composed.end());
+        m_recordAsRead.emplace(composed.begin(), imageEnd);
+        if (m_written) m_written();
+        return {};
+    }
+    if (auto read = readCarFile(m_carFilePath); read.state.isLoaded() && !read.converted) {
         m_record = std::move(read.record);
         m_fileState = std::move(read.state);
         m_tail = std::move(read.tail);
@@ -333,7 +369,8 @@ Status CarStore::saveMerged(const platform::WriteIntent& intent) {
 
 Status CarStore::SaveCarFile(platform::WriteIntent intent) {
     // Nothing changed since the file was read: nothing is written, whatever the file holds now.
-    if (!changedSinceRead()) return {};
+    const auto mine = m_record.toBytes();
+    if (!changedFrom(mine)) return {};
     if (m_carFilePath.empty()) {
         stamp(m_record);
         return Status::fail(ErrorCode::Refused, "Error : No car file loaded");
@@ -345,7 +382,7 @@ Status CarStore::SaveCarFile(platform::WriteIntent intent) {
                                                     m_carFilePath.string() + ": the load of car " +
                                                     std::to_string(m_currentCar) + " failed");
     }
-    if (mergesFields()) return saveMerged(intent);
+    if (mergesFields()) return saveMerged(mine, intent);
     stamp(m_record);
     if (auto written = writeCarFile(m_fileState, m_record, m_tail, intent); !written) {
         return platform::prefixed(written.error(), "Error : ");

@@ -191,10 +191,16 @@ private:
 
     // The record with magic and version stamped and the logger head and logging state reset.
     void stamp(CarConfig& record) const;
-    // The merging save: the record's changed fields over the file as it stands.
-    platform::Status saveMerged(const platform::WriteIntent& intent);
-    // The car file's family for a save merged at the field.
-    platform::RecordFamily recordFamily(const std::vector<CarFileField>& fields) const;
+    // The merging save: the record's changed fields (`mine` its image) over the file as it stands.
+    platform::Status saveMerged(std::span<const std::uint8_t> mine, const platform::WriteIntent& intent);
+    // Whether `image`, the record's, is not the image as read (or the record not the file's).
+    bool changedFrom(std::span<const std::uint8_t> image) const;
+    // The stamp laid over the image at the start of `image`.
+    void stampImage(std::vector<std::uint8_t>& image) const;
+    // The car file's family for a save merged at the field; the bytes it composes, which the file
+    // holds once the save is done, go to `composed`.
+    platform::RecordFamily recordFamily(const std::vector<CarFileField>& fields,
+                                        std::vector<std::uint8_t>& composed) const;
 
     // Keeps the file `read` names, as it was read, beside it; empty when it stands there, else why not.
     static std::string keepOlderLayout(const platform::FileState& read);

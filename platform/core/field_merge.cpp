@@ -46,6 +46,13 @@ const Record* findRecord(std::span<const Record> records, const std::string& key
     return nullptr;
 }
 
+// The field named `name` of `record`, looked for first at `at`: records of one layout hold their
+// fields in the same order, so a walk over one finds each field of the others at once.
+const Field* fieldAt(const Record& record, const std::string& name, std::size_t at) {
+    if (at < record.fields.size() && record.fields[at].name == name) return &record.fields[at];
+    return record.field(name);
+}
+
 bool sameField(const Field* a, const Field* b) {
     if (!a || !b) return a == b;
     return a->bytes == b->bytes;
@@ -164,55 +171,60 @@ private:
         Record merged = now;
         merged.name = window.name;
         // Each field the window holds, then each it removed.
-        std::vector<std::string> names;
-        for (const Field& f : window.fields) names.push_back(f.name);
+        for (std::size_t k = 0; k < window.fields.size(); ++k)
+            mergeField(base, window, now, window.fields[k].name, k, merged);
         if (base) {
-            for (const Field& f : base->fields) {
-                if (!window.field(f.name)) names.push_back(f.name);
+            for (std::size_t k = 0; k < base->fields.size(); ++k) {
+                const std::string& name = base->fields[k].name;
+                if (!fieldAt(window, name, k)) mergeField(base, window, now, name, k, merged);
             }
-        }
-        for (const std::string& name : names) {
-            const Field* b = base ? base->field(name) : nullptr;
-            const Field* w = window.field(name);
-            const Field* n = now.field(name);
-            if (base && sameField(w, b)) continue;  // unchanged here: the file's bytes stay
-            if (sameField(w, n)) continue;          // the file holds the window's value already
-            const bool changedThere = base ? !sameField(n, b) : n != nullptr;
-            if (changedThere) {
-                const FileChange* shown =
-                    m_intent.confirmed(FileChange::Kind::Field, m_path, window.name, window.offset, name);
-                const bool asShown =
-                    shown && shown->there == (n != nullptr) && (!n || shown->bytes == n->bytes);
-                if (!asShown) {
-                    FileChange change{FileChange::Kind::Field,
-                                      m_path,
-                                      window.name,
-                                      window.offset,
-                                      n != nullptr,
-                                      n ? n->bytes : Bytes{},
-                                      false,
-                                      0,
-                                      0,
-                                      "it changed since it was read"};
-                    change.field = name;
-                    change.nowText = show(now, n);
-                    change.windowText = show(window, w);
-                    m_result.asked.push_back(std::move(change));
-                    continue;
-                }
-            }
-            setField(merged, name, w);
         }
         m_result.merged.push_back(std::move(merged));
     }
 
-    static void setField(Record& record, const std::string& name, const Field* value) {
-        auto at = std::find_if(record.fields.begin(), record.fields.end(),
-                               [&](const Field& f) { return f.name == name; });
+    // Merges the field `name` (found at `at` in records of one layout) into `merged`.
+    void mergeField(const Record* base, const Record& window, const Record& now, const std::string& name,
+                    std::size_t at, Record& merged) {
+        const Field* b = base ? fieldAt(*base, name, at) : nullptr;
+        const Field* w = fieldAt(window, name, at);
+        const Field* n = fieldAt(now, name, at);
+        if (base && sameField(w, b)) return;  // unchanged here: the file's bytes stay
+        if (sameField(w, n)) return;          // the file holds the window's value already
+        const bool changedThere = base ? !sameField(n, b) : n != nullptr;
+        if (changedThere) {
+            const FileChange* shown =
+                m_intent.confirmed(FileChange::Kind::Field, m_path, window.name, window.offset, name);
+            const bool asShown = shown && shown->there == (n != nullptr) && (!n || shown->bytes == n->bytes);
+            if (!asShown) {
+                FileChange change{FileChange::Kind::Field,
+                                  m_path,
+                                  window.name,
+                                  window.offset,
+                                  n != nullptr,
+                                  n ? n->bytes : Bytes{},
+                                  false,
+                                  0,
+                                  0,
+                                  "it changed since it was read"};
+                change.field = name;
+                change.nowText = show(now, n);
+                change.windowText = show(window, w);
+                m_result.asked.push_back(std::move(change));
+                return;
+            }
+        }
+        setField(merged, name, at, w);
+    }
+
+    static void setField(Record& record, const std::string& name, std::size_t at, const Field* value) {
+        auto found = at < record.fields.size() && record.fields[at].name == name
+                         ? record.fields.begin() + static_cast<std::ptrdiff_t>(at)
+                         : std::find_if(record.fields.begin(), record.fields.end(),
+                                        [&](const Field& f) { return f.name == name; });
         if (!value) {
-            if (at != record.fields.end()) record.fields.erase(at);
-        } else if (at != record.fields.end()) {
-            at->bytes = value->bytes;
+            if (found != record.fields.end()) record.fields.erase(found);
+        } else if (found != record.fields.end()) {
+            found->bytes = value->bytes;
         } else {
             record.fields.push_back(*value);
         }
@@ -299,11 +311,32 @@ Record RecordLayout::split(const std::string& name, std::uint64_t offset,
     return record;
 }
 
+RecordLayout RecordLayout::changedBetween(std::span<const std::uint8_t> one,
+                                          std::span<const std::uint8_t> other) const {
+    const auto part = [](std::span<const std::uint8_t> bytes, const FieldSpec& f) {
+        if (f.offset >= bytes.size()) return std::span<const std::uint8_t>{};
+        return bytes.subspan(f.offset, std::min(f.length, bytes.size() - f.offset));
+    };
+    RecordLayout changed;
+    changed.size = size;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const auto a = part(one, fields[k]);
+        const auto b = part(other, fields[k]);
+        const bool isIdentity = identity && *identity == k;
+        if (!isIdentity && std::equal(a.begin(), a.end(), b.begin(), b.end())) continue;
+        if (isIdentity) changed.identity = changed.fields.size();
+        changed.fields.push_back(fields[k]);
+    }
+    return changed;
+}
+
 Bytes RecordLayout::join(const Record& record, Bytes under) const {
     if (under.size() < size) under.resize(size, 0);
+    std::size_t at = 0;  // where the record holds the next field, when it holds them in this order
     for (const FieldSpec& f : fields) {
-        const Field* field = record.field(f.name);
+        const Field* field = fieldAt(record, f.name, at);
         if (!field) continue;
+        at = static_cast<std::size_t>(field - record.fields.data()) + 1;
         std::copy_n(field->bytes.begin(), std::min(field->bytes.size(), f.length),
                     under.begin() + static_cast<std::ptrdiff_t>(f.offset));
     }

@@ -134,6 +134,10 @@ struct RecordLayout {
     /// split into the layout's fields (split, join and show take the fields as given: a layout
     /// covered() first covers every byte).
     Record split(const std::string& name, std::uint64_t offset, std::span<const std::uint8_t> bytes) const;
+    /// The layout of only those fields (and the identity field) whose bytes differ between `one`
+    /// and `other`: all a merge of a record changed from `one` to `other` needs, since a field the
+    /// window left as it was keeps the file's bytes.
+    RecordLayout changedBetween(std::span<const std::uint8_t> one, std::span<const std::uint8_t> other) const;
     /// The bytes of `record`'s fields laid at their offsets over `under` (at least `size` long).
     std::vector<std::uint8_t> join(const Record& record, std::vector<std::uint8_t> under) const;
     /// How a box shows the fields of records of this layout.

@@ -293,7 +293,12 @@ struct RecordPiece {
 Result<std::optional<Bytes>> mergedRecord(const std::string& path, std::span<const std::uint8_t> slice,
                                           std::uint64_t size, const RecordWrite& record,
                                           const WriteIntent& intent, std::vector<FileChange>& meanwhile) {
-    const RecordLayout& layout = *record.layout;
+    // Where the file holds the whole record, only the fields the writer changed take part: every
+    // other one keeps the file's bytes. A record the file lacks (in part) is merged whole, so that
+    // the fields the file does not hold come from the writer.
+    const bool wholeThere = !record.asRead.empty() && slice.size() >= record.replacement.size();
+    const RecordLayout layout =
+        wholeThere ? record.layout->changedBetween(record.asRead, record.replacement) : *record.layout;
     std::vector<Record> base;
     std::vector<Record> window;
     std::vector<Record> file;

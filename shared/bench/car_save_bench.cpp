@@ -49,9 +49,8 @@ void BM_OneFieldCarFileSave(benchmark::State& state) {
         if (failed) return state.SkipWithError("a save failed");
     }
     timing.report(state);
+    benchsupport::markSystemCallBound(state);
 }
-BENCHMARK(BM_OneFieldCarFileSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_OneFieldCarFileSave)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
-
-BENCHMARK_MAIN();

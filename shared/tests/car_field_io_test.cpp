@@ -1,4 +1,5 @@
 #include "shared/car_field_io.h"
+#include "shared/stored_span.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,29 @@ TEST(FieldReader, ARecordCutShortReadsAsItsBytesPaddedWithZeros) {
         EXPECT_EQ(in.pos(), kOuterSize);
         EXPECT_EQ(in.overrun(), cut < kOuterSize);
     }
+}
+
+// A field, an entry of one and a field of an entry's record are found where the reader takes
+// them, whatever the record's layout in memory (Outer is padded there, not when stored); a part
+// of another object is none of the record's.
+TEST(StoredSpanOf, FindsEachPartWhereTheReaderTakesIt) {
+    const Outer r{};
+    using Span = shared::StoredSpan;
+    EXPECT_EQ(shared::storedSpanOf(r, r), (Span{0, kOuterSize}));
+    EXPECT_EQ(shared::storedSpanOf(r, r.X), (Span{0, 1}));
+    EXPECT_EQ(shared::storedSpanOf(r, r.Inners), (Span{1, 18}));
+    EXPECT_EQ(shared::storedSpanOf(r, r.Inners[0]), (Span{1, 9}));
+    EXPECT_EQ(shared::storedSpanOf(r, r.Inners[1]), (Span{10, 9}));
+    EXPECT_EQ(shared::storedSpanOf(r, r.Inners[1].B), (Span{12, 4}));
+    EXPECT_EQ(shared::storedSpanOf(r, r.Inners[1].Text), (Span{16, 3}));
+    EXPECT_EQ(shared::storedSpanOf(r, r.Inners[1].Text[2]), (Span{18, 1}));
+    EXPECT_EQ(shared::storedSpanOf(r, r.Y), (Span{19, 4}));
+    EXPECT_EQ(shared::storedSpanOf(r, r.Z[2]), (Span{27, 2}));
+
+    const Outer other{};
+    EXPECT_FALSE(shared::storedSpanOf(r, other.Y));
+    const std::int32_t loose = 0;
+    EXPECT_FALSE(shared::storedSpanOf(r, loose));
 }
 
 }  // namespace

@@ -33,6 +33,48 @@ TEST(CarFileFields, CoverTheImageOnceInStoredOrder) {
     EXPECT_EQ(next, CarConfig::kSize);
 }
 
+// Each field lies where the reader takes the member that holds it: a field's bytes change with
+// that member and with no other.
+TEST(CarFileFields, LieWhereTheReaderTakesTheirMembers) {
+    CarConfig record{};
+    platform::storeText(record.TagIds[3], "Throttle");
+    const auto fields = shared::carFileFields(record, "car 1");
+    struct Case {
+        std::string name;
+        void (*change)(CarConfig&);
+    };
+    const std::vector<Case> cases = {
+        {"car 1, memory size", [](CarConfig& c) { c.MemorySizeCode = 9; }},
+        {"car 1, power off delay", [](CarConfig& c) { c.PowerOffDelay = 60; }},
+        {"car 1, tag id of Throttle", [](CarConfig& c) { c.TagIds[3][15] = 'x'; }},
+        {"car 1, logging table", [](CarConfig& c) { c.Reserved1000[383] = 'x'; }},
+        {"car 1, telemetry frames", [](CarConfig& c) { c.TelemetryCheck = 7; }},
+        {"car 1, alarm 16", [](CarConfig& c) { c.Alarms[15].Reserved[0] = 1; }},
+        {"Throttle, zero offset", [](CarConfig& c) { c.AnalogCalibrations[3].ZeroOffset = 10.0f; }},
+        {"Throttle, calibration points", [](CarConfig& c) { c.AnalogCalibrations[3].EngPoints[12] = 1.0f; }},
+        {"car 1, ECU channel 191, calibration", [](CarConfig& c) { c.EcuCalibrations[63].Offset = 1.0f; }},
+    };
+    const auto before = record.toBytes();
+    for (const auto& c : cases) {
+        CarConfig changed = record;
+        c.change(changed);
+        const auto after = changed.toBytes();
+        const auto differing = shared::changedCarFileFields(record, "car 1", before, after);
+        ASSERT_EQ(differing.size(), 1u) << c.name;
+        EXPECT_EQ(differing[0].record + ", " + differing[0].name, c.name);
+        const auto& field = fieldNamed(fields, c.name);
+        EXPECT_EQ(differing[0].offset, field.offset) << c.name;
+        EXPECT_EQ(differing[0].length, field.length) << c.name;
+        for (std::size_t k = 0; k < before.size(); ++k) {
+            if (before[k] != after[k]) {
+                EXPECT_GE(k, field.offset) << c.name;
+                EXPECT_LT(k, field.offset + field.length) << c.name;
+            }
+        }
+    }
+    EXPECT_TRUE(shared::changedCarFileFields(record, "car 1", before, before).empty());
+}
+
 // A field is found where the record keeps it, named by the channel's tag id, and its value is
 // shown as the box shows it.
 TEST(CarFileFields, NameAndShowWhatTheRecordHolds) {
