@@ -235,14 +235,51 @@ void addCalibrationFields(const CarConfig& c, LayoutBuilder& f) {
     }
     f.channel(-1);
     f.add("reserved bytes 14592", c.Reserved3900, CarFieldKind::Bytes);
-    f.each(c.ExpansionCalibrations, CarFieldKind::Float,
-           [](std::size_t k) { return numberedField("expansion channel", 224 + k) + ", scale and offset"; });
+    for (std::size_t k = 0; k < c.ExpansionCalibrations.size(); ++k) {
+        const ExpansionCalibration& cal = c.ExpansionCalibrations[k];
+        const std::string channel = numberedField("expansion channel", 224 + k) + ", ";
+        f.add(channel + "scale", cal.Scale, CarFieldKind::Float);
+        f.add(channel + "offset", cal.Offset, CarFieldKind::Float);
+    }
     f.add("reserved bytes 15104", c.Reserved3B00, CarFieldKind::Bytes);
-    f.add("setup sheet conditions", c.SetupConditions, CarFieldKind::Bytes);
-    f.add("setup sheet car", c.SetupCar, CarFieldKind::Bytes);
+    const SetupConditionsRecord& sheet = c.SetupConditions;
+    const std::string conditions = "setup sheet conditions, ";
+    f.add(conditions + "conditions", sheet.Conditions, CarFieldKind::Text);
+    f.add(conditions + "wind", sheet.Wind, CarFieldKind::Text);
+    f.add(conditions + "temperature", sheet.Temperature, CarFieldKind::Int16);
+    f.add(conditions + "relative humidity", sheet.RelHumidity, CarFieldKind::Int16);
+    f.add(conditions + "barometer", sheet.Barometer, CarFieldKind::Int16);
+    f.add(conditions + "correction", sheet.Correction, CarFieldKind::Int16);
+    f.add(conditions + "density altitude", sheet.DensityAltitude, CarFieldKind::Int16);
+    f.add(conditions + "ADR", sheet.Adr, CarFieldKind::Int16);
+    f.add(conditions + "track temperature", sheet.TrackTemperature, CarFieldKind::Int16);
+    f.add(conditions + "reserved bytes", sheet.Reserved, CarFieldKind::Bytes);
+    const SetupCarRecord& car = c.SetupCar;
+    const std::string carSheet = "setup sheet car, ";
+    f.add(carSheet + "lane", car.Lane, CarFieldKind::Text);
+    f.add(carSheet + "reaction time", car.ReactionTime, CarFieldKind::Int16);
+    f.add(carSheet + "60 feet", car.SixtyFeet, CarFieldKind::Int16);
+    f.add(carSheet + "330 feet", car.ThreeThirtyFeet, CarFieldKind::Int16);
+    f.add(carSheet + "reserved bytes 1", car.Reserved1, CarFieldKind::Bytes);
+    f.add(carSheet + "1/8 mile speed", car.EighthMph, CarFieldKind::Int16);
+    f.add(carSheet + "1/4 mile time", car.QuarterEt, CarFieldKind::Int16);
+    f.add(carSheet + "1/4 mile speed", car.QuarterMph, CarFieldKind::Int16);
+    f.add(carSheet + "set number", car.SetNumber, CarFieldKind::Int16);
+    f.add(carSheet + "compound", car.Compound, CarFieldKind::Int16);
+    f.add(carSheet + "runs on tires", car.RunsOnTires, CarFieldKind::Int16);
+    f.add(carSheet + "tire pressure", car.TirePressure, CarFieldKind::Int16);
+    f.add(carSheet + "1/8 mile time", car.EighthEt, CarFieldKind::Int16);
+    f.add(carSheet + "reserved bytes 2", car.Reserved2, CarFieldKind::Bytes);
     f.add("reserved bytes 15336", c.Reserved3BE8, CarFieldKind::Bytes);
-    f.each(c.EcuCalibrations, CarFieldKind::Bytes,
-           [](std::size_t k) { return numberedField("ECU channel", 128 + k) + ", calibration"; });
+    for (std::size_t k = 0; k < c.EcuCalibrations.size(); ++k) {
+        const EcuCalibration& cal = c.EcuCalibrations[k];
+        const std::string channel = numberedField("ECU channel", 128 + k) + ", ";
+        f.add(channel + "scale", cal.Scale, CarFieldKind::Float);
+        f.add(channel + "offset", cal.Offset, CarFieldKind::Float);
+        f.add(channel + "logging", cal.LogEnable, CarFieldKind::Int16);
+        f.add(channel + "rate", cal.EcuRate, CarFieldKind::Int16);
+        f.add(channel + "reserved bytes", cal.Reserved, CarFieldKind::Bytes);
+    }
 }
 
 // The image's fields in stored order, laid out once.
@@ -284,6 +321,23 @@ std::string joinedValues(const std::vector<std::string>& parts) {
 }
 
 }  // namespace
+
+std::vector<CarFileField> loggingEntryFields(std::size_t offset) {
+    static const LoggingTableEntry blank{};
+    std::vector<CarFileField> fields;
+    const auto add = [&](const char* name, const auto& member, CarFieldKind kind) {
+        const auto span = storedSpanOf(blank, member);
+        fields.push_back({{}, {}, name, offset + span->offset, span->length, kind});
+    };
+    add("channel id", blank.ChannelId, CarFieldKind::Int16);
+    add("rate code", blank.RateCode, CarFieldKind::UInt8);
+    add("sample bytes", blank.SampleBytes, CarFieldKind::UInt8);
+    add("region start offset", blank.StartOffset, CarFieldKind::UInt16);
+    add("region start page", blank.StartPage, CarFieldKind::UInt16);
+    add("write offset", blank.EndOffset, CarFieldKind::UInt16);
+    add("write page", blank.EndPage, CarFieldKind::UInt16);
+    return fields;
+}
 
 std::vector<CarFileField> carFileFields(const CarConfig& names, const std::string& setupName) {
     std::vector<CarFileField> fields;
@@ -333,6 +387,9 @@ std::string fieldBytesText(CarFieldKind kind, std::span<const std::uint8_t> byte
         return joinedValues(parts);
     case CarFieldKind::UInt16:
         for (std::size_t k = 0; k < bytes.size() / 2; ++k) parts.push_back(std::to_string(in.u16()));
+        return joinedValues(parts);
+    case CarFieldKind::UInt8:
+        for (std::size_t k = 0; k < bytes.size(); ++k) parts.push_back(std::to_string(in.u8()));
         return joinedValues(parts);
     case CarFieldKind::Int32:
         for (std::size_t k = 0; k < bytes.size() / 4; ++k) parts.push_back(std::to_string(in.i32()));

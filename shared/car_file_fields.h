@@ -19,6 +19,7 @@ namespace shared {
 enum class CarFieldKind {
     Int16,              // little-endian i16 values
     UInt16,             // little-endian u16 values
+    UInt8,              // byte values
     Int32,              // little-endian i32 values
     Float,              // little-endian f32 values
     Text,               // text, blanks and NULs at the end not shown
@@ -46,6 +47,11 @@ std::vector<CarFileField> carFileFields(const CarConfig& names, const std::strin
 std::vector<CarFileField> changedCarFileFields(const CarConfig& names, const std::string& setupName,
                                                std::span<const std::uint8_t> one,
                                                std::span<const std::uint8_t> other);
+
+/// The fields of the logging table entry at `offset` of the image ("channel id", "rate code", ...).
+/// The car file keeps the whole table one field (its regions are laid out together); a data file's
+/// header, which the logger wrote, shows an entry's fields one by one.
+std::vector<CarFileField> loggingEntryFields(std::size_t offset);
 
 /// A field's value in an image, as a box shows it ("-60", "bar", "3 points: 0 = 0, 512 = 50,
 /// 1023 = 100").

@@ -52,7 +52,7 @@ public:
             const std::size_t k = (m_part - begin) / sizeof(Element);
             m_at += k * storedSize<Element>();
             (*this)(field[k]);
-        } else if constexpr (requires(FieldLocator& v, const T& t) { T::visit(v, t); }) {
+        } else if constexpr (requires(FieldLocator & v, const T& t) { T::visit(v, t); }) {
             T::visit(*this, field);
         }
         m_done = true;  // within this field and not reached: no field of the record is the part

@@ -96,6 +96,39 @@ std::string hex(std::size_t offset) {
     return text;
 }
 
+// The car file's fields of the image, where a record's fields are found.
+const std::vector<shared::CarFileField>& carFields() {
+    static const std::vector<shared::CarFileField> fields = shared::carFileFields(shared::CarConfig{}, {});
+    return fields;
+}
+
+bool inLoggingTable(std::size_t offset) {
+    constexpr std::size_t kTable = 0xA00;
+    return offset >= kTable && offset < kTable + shared::CarConfig::kLoggingTableEntries * 12;
+}
+
+// The field at [offset, offset + size) named `name`, or, where the car file names the fields of
+// the record lying there, one field each ("the calibration of channel 130, zero offset").
+void addSplit(std::vector<HeaderField>& fields, std::string name, std::size_t offset, std::size_t size) {
+    std::vector<shared::CarFileField> parts;
+    if (inLoggingTable(offset)) {
+        parts = shared::loggingEntryFields(offset);
+    } else {
+        for (const auto& f : carFields())
+            if (f.offset >= offset && f.offset + f.length <= offset + size) parts.push_back(f);
+    }
+    if (parts.size() < 2) {
+        fields.push_back({std::move(name), offset, size, {}});
+        return;
+    }
+    for (const auto& part : parts) {
+        // The car file names a setup field by what it belongs to too ("ECU channel 130, offset").
+        const auto comma = part.name.rfind(", ");
+        const std::string own = comma == std::string::npos ? part.name : part.name.substr(comma + 2);
+        fields.push_back({name + ", " + own, part.offset, part.length, part.kind});
+    }
+}
+
 std::vector<HeaderField> layOutFields() {
     FieldLayout layout;
     static const shared::CarConfig blank{};
@@ -118,7 +151,7 @@ std::vector<HeaderField> layOutFields() {
                 name += " " + std::to_string(first + span.Entry);
             }
         }
-        fields.push_back({std::move(name), span.Offset, span.Size});
+        addSplit(fields, std::move(name), span.Offset, span.Size);
     }
     return fields;
 }
@@ -136,7 +169,11 @@ std::shared_ptr<const platform::RecordLayout> HeaderFieldLayout() {
         header.size = shared::CarConfig::kSize;
         for (const HeaderField& field : HeaderFields()) {
             platform::FieldSpec spec{field.Name, field.Offset, field.Size, {}};
-            if (field.Size == 2)
+            if (field.Kind)
+                spec.show = [kind = *field.Kind](std::span<const std::uint8_t> b) {
+                    return shared::carFieldValueText({{}, {}, {}, 0, b.size(), kind}, b);
+                };
+            else if (field.Size == 2)
                 spec.show = [](std::span<const std::uint8_t> b) {
                     return std::to_string(static_cast<std::int16_t>(b[0] | b[1] << 8));
                 };

@@ -89,6 +89,9 @@ struct WindowCase {
     std::function<std::pair<std::size_t, std::vector<std::uint8_t>>(std::size_t block, bool again)>
         sameField = {};
     std::vector<std::string> asks = {};
+    // Another field of the record the window changes, which another program writes meanwhile
+    // ([offset, bytes]); none where the window's field is a record of its own.
+    std::optional<std::pair<std::size_t, std::vector<std::uint8_t>>> sameRecord = {};
 };
 
 const std::vector<WindowCase>& windowCases() {
@@ -114,10 +117,11 @@ const std::vector<WindowCase>& windowCases() {
          0x3C00,
          0x3C10,
          [](std::size_t, bool again) {
-             return std::pair{std::size_t{0x3C04},
+             return std::pair{std::size_t{0x3C00},
                               std::vector<std::uint8_t>{static_cast<std::uint8_t>(again), 0, 0x80, 0x3F}};
          },
-         {"the header, the calibration of channel 128"}},
+         {"the header, the calibration of channel 128, scale: the file now holds 1", ", this window 2.5"},
+         std::pair{std::size_t{0x3C04}, std::vector<std::uint8_t>{0, 0, 0x20, 0x41}}},  // offset 10
         {"Setup Sheet",
          "mnuEditSetup",
          "frmSetup",
@@ -126,10 +130,12 @@ const std::vector<WindowCase>& windowCases() {
          0x3B78,
          0x3BB8,
          [](std::size_t, bool again) {
-             return std::pair{std::size_t{0x3B78},
-                              std::vector<std::uint8_t>{again ? std::uint8_t{8} : std::uint8_t{7}, 0}};
+             auto wind = text16(again ? "SE 3" : "SE 2");
+             wind.resize(8);
+             return std::pair{std::size_t{0x3B78 + 32}, wind};
          },
-         {"the header, the setup conditions"}},
+         {"the header, the setup conditions, wind: the file now holds SE ", ", this window NW 5"},
+         std::pair{std::size_t{0x3B78 + 40}, std::vector<std::uint8_t>{0x66, 0x08}}},  // 21.50 C
         {"Insert/Delete Beacon",
          "mnuEditBeacon(1)",
          "frmInsertBeacon",
@@ -220,9 +226,11 @@ TEST_F(OutingWindowsMeanwhile, ASaveKeepsAFieldAnotherProgramChangedWhileTheWind
         EXPECT_EQ(messages.requests().size(), seen) << lastMessage();
         if (!c.change) continue;
 
-        // One change in the window: it lands beside the other program's.
+        // One change in the window: it lands beside the other program's, also beside its change
+        // to another field of the same record.
         openAndRun(c, [&](QDialog& w) {
             writeMeanwhile(kDriver, text16("Other " + std::to_string(++round)));
+            if (c.sameRecord) writeMeanwhile(c.sameRecord->first, c.sameRecord->second);
             theirs = outingBytes();
             c.change(w);
             c.save(w);
@@ -232,6 +240,12 @@ TEST_F(OutingWindowsMeanwhile, ASaveKeepsAFieldAnotherProgramChangedWhileTheWind
             std::equal(theirs.begin() + kDriver, theirs.begin() + kDriver + 16, after.begin() + kDriver))
             << "the other program's driver was written over";
         EXPECT_FALSE(after == theirs) << "the window's change was not saved";
+        if (c.sameRecord) {
+            const auto& [at, bytes] = *c.sameRecord;
+            EXPECT_TRUE(
+                std::equal(bytes.begin(), bytes.end(), after.begin() + static_cast<std::ptrdiff_t>(at)))
+                << "the other program's field of the same record was written over";
+        }
         for (std::size_t i = 0; i < std::min(after.size(), theirs.size()); ++i) {
             const bool own = c.to > c.from ? i >= c.from && i < c.to : i >= blockAt;
             if (!own) {

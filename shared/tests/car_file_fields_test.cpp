@@ -52,7 +52,8 @@ TEST(CarFileFields, LieWhereTheReaderTakesTheirMembers) {
         {"car 1, alarm 16", [](CarConfig& c) { c.Alarms[15].Reserved[0] = 1; }},
         {"Throttle, zero offset", [](CarConfig& c) { c.AnalogCalibrations[3].ZeroOffset = 10.0f; }},
         {"Throttle, calibration points", [](CarConfig& c) { c.AnalogCalibrations[3].EngPoints[12] = 1.0f; }},
-        {"car 1, ECU channel 191, calibration", [](CarConfig& c) { c.EcuCalibrations[63].Offset = 1.0f; }},
+        {"car 1, ECU channel 191, offset", [](CarConfig& c) { c.EcuCalibrations[63].Offset = 1.0f; }},
+        {"car 1, setup sheet conditions, wind", [](CarConfig& c) { c.SetupConditions.Wind[2] = 1; }},
     };
     const auto before = record.toBytes();
     for (const auto& c : cases) {

@@ -51,8 +51,9 @@ struct BigOuting {
 };
 
 void BM_SaveOneHeaderField(benchmark::State& state) {
-    state.SetLabel("save of one field of a 100 MB outing's header (the driver), merged at the field, "
-                   "written in place, journaled");
+    state.SetLabel(
+        "save of one field of a 100 MB outing's header (the driver), merged at the field, "
+        "written in place, journaled");
     test_support::ScratchDir dir;
     BigOuting merged(dir.path() / "MERGED.DAT");
     BigOuting whole(dir.path() / "WHOLE.DAT");
@@ -74,33 +75,33 @@ void BM_SaveOneHeaderField(benchmark::State& state) {
     bool failed = false;
     for (auto _ : state) {
         const std::string driver = "Driver " + std::to_string(++round % 100);
-        timing.round({{"path",
-                       [&] {
-                           platform::storeText(merged.header.DriverName, driver);
-                           failed |= static_cast<bool>(
-                               WriteDataFileHeader(merged.path, merged.mark, merged.asRead, merged.header));
-                           merged.asRead = merged.header.toBytes();
-                       }},
-                      {"whole_record", [&] {
-                           platform::storeText(whole.header.DriverName, driver);
-                           const auto opened =
-                               OpenOutingDataFile(whole.path, whole.mark, platform::InPlaceFile::Access::Read);
-                           failed |= !opened.File.has_value();
-                           const platform::RecordWrite record{"the header", 0, whole.asRead,
-                                                              whole.header.toBytes()};
-                           failed |= !platform::writeRecords(whole.path, std::span(&record, 1),
-                                                             platform::RecordWriteMode::InPlace,
-                                                             platform::WriteIntent::Own,
-                                                             OutingDataFileShape(whole.path, whole.mark))
-                                          .ok();
-                           whole.asRead = record.replacement;
-                       }}});
+        timing.round(
+            {{"path",
+              [&] {
+                  platform::storeText(merged.header.DriverName, driver);
+                  failed |= static_cast<bool>(
+                      WriteDataFileHeader(merged.path, merged.mark, merged.asRead, merged.header));
+                  merged.asRead = merged.header.toBytes();
+              }},
+             {"whole_record", [&] {
+                  platform::storeText(whole.header.DriverName, driver);
+                  const auto opened =
+                      OpenOutingDataFile(whole.path, whole.mark, platform::InPlaceFile::Access::Read);
+                  failed |= !opened.File.has_value();
+                  const platform::RecordWrite record{"the header", 0, whole.asRead, whole.header.toBytes()};
+                  failed |= !platform::writeRecords(
+                                 whole.path, std::span(&record, 1), platform::RecordWriteMode::InPlace,
+                                 platform::WriteIntent::Own, OutingDataFileShape(whole.path, whole.mark))
+                                 .ok();
+                  whole.asRead = record.replacement;
+              }}});
         if (failed) return state.SkipWithError("a save failed");
     }
     timing.report(state);
     // The save's time is mostly the journal's flushes and the write's, which the plain write pays as well.
     benchsupport::markSystemCallBound(state);
-    state.counters["file_MB"] = static_cast<double>(kSampleBytes + shared::CarConfig::kSize) / (1024.0 * 1024.0);
+    state.counters["file_MB"] =
+        static_cast<double>(kSampleBytes + shared::CarConfig::kSize) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_SaveOneHeaderField)->Unit(benchmark::kMicrosecond)->Iterations(200);
 

@@ -300,5 +300,71 @@ TEST(DataFileHeader, AConversionIsWrittenOnlyOverTheHeaderItWasMadeFrom) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// A record of the header (a calibration, a logging table entry, the setup conditions) is merged
+// field by field: another program's change to one of its fields and the window's change to another
+// both stand, and a field changed on both sides is named with its values as the window shows them.
+TEST(DataFileHeader, TheFieldsOfARecordInTheHeaderMergeOneByOne) {
+    using shared::CarConfig;
+    using Edit = std::function<void(CarConfig&)>;
+    const struct {
+        const char* what;
+        Edit theirs;
+        Edit mine;
+        const char* asked;  // the field asked about, none where both stand
+    } cases[] = {
+        {"two fields of an analog calibration",
+         [](CarConfig& h) { h.AnalogCalibrations[5].ZeroOffset = 10.0f; },
+         [](CarConfig& h) { h.AnalogCalibrations[5].EngPoints[1] = 50.0f; }, nullptr},
+        {"the scale and the offset of an ECU calibration",
+         [](CarConfig& h) { h.EcuCalibrations[0].Offset = 10.0f; },
+         [](CarConfig& h) { h.EcuCalibrations[0].Scale = 2.5f; }, nullptr},
+        {"two fields of a logging table entry", [](CarConfig& h) { h.LoggingTable[3].RateCode = 7; },
+         [](CarConfig& h) { h.LoggingTable[3].ChannelId = 130; }, nullptr},
+        {"two setup conditions", [](CarConfig& h) { h.SetupConditions.Temperature = 2150; },
+         [](CarConfig& h) { platform::storeText(h.SetupConditions.Wind, "NW 5"); }, nullptr},
+        {"the zero offset of an analog calibration",
+         [](CarConfig& h) { h.AnalogCalibrations[5].ZeroOffset = 10.0f; },
+         [](CarConfig& h) { h.AnalogCalibrations[5].ZeroOffset = 0.5f; },
+         "the calibration of channel 5, zero offset: the file now holds 10, this window 0.5"},
+        {"the offset of an ECU calibration", [](CarConfig& h) { h.EcuCalibrations[0].Offset = 10.0f; },
+         [](CarConfig& h) { h.EcuCalibrations[0].Offset = -1.25f; },
+         "the calibration of channel 128, offset: the file now holds 10, this window -1.25"},
+        {"the rate code of a logging table entry", [](CarConfig& h) { h.LoggingTable[3].RateCode = 7; },
+         [](CarConfig& h) { h.LoggingTable[3].RateCode = 255; },
+         "the logging table entry 3, rate code: the file now holds 7, this window 255"},
+        {"the wind", [](CarConfig& h) { platform::storeText(h.SetupConditions.Wind, "SE 2"); },
+         [](CarConfig& h) { platform::storeText(h.SetupConditions.Wind, "NW 5"); },
+         "the setup conditions, wind: the file now holds SE 2, this window NW 5"},
+    };
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("RUN.DAT");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto opened = loggerFile();
+        ASSERT_TRUE(platform::writeFileAt(path, 0, opened).ok());
+        const CarConfig base = *CarConfig::fromBytes(opened);
+        CarConfig theirs = base;
+        c.theirs(theirs);
+        ASSERT_TRUE(platform::writeFileAt(path, 0, theirs.toBytes()).ok());
+        CarConfig mine = base;
+        c.mine(mine);
+        const auto written = WriteDataFileHeader(path, headOf(opened), mine);
+        const auto after = *CarConfig::fromBytes(*platform::readFile(path));
+        if (!c.asked) {
+            EXPECT_EQ(written.Fault, HeaderFault::None) << written.Error.message;
+            CarConfig both = theirs;
+            c.mine(both);
+            EXPECT_EQ(after.toBytes(), both.toBytes()) << "both changes stand";
+            continue;
+        }
+        EXPECT_EQ(after.toBytes(), theirs.toBytes()) << "nothing written";
+        ASSERT_EQ(written.Error.changes.size(), 1u) << written.Error.message;
+        const auto& asked = written.Error.changes[0];
+        EXPECT_EQ(asked.name + ", " + asked.field + ": the file now holds " + asked.nowText +
+                      ", this window " + asked.windowText,
+                  std::string("the header, ") + c.asked);
+    }
+}
+
 }  // namespace
 }  // namespace analysis::core
