@@ -594,6 +594,9 @@ bool CMainFrame::hasMonitorWindows() const {
 void CMainFrame::saveWindowState() {
     auto& store = m_app.settings();
     const WindowPlacement p = placement();
+    // Only what this run changed goes back, and only where what is stored is still what it read:
+    // another program's change stands (no box asks at a close).
+    platform::SettingsStore::ChangesOnly changesOnly(store);
     (void)store.saveInt(s::kSettings, s::kShowCmd, static_cast<std::int32_t>(p.showCmd));
     (void)store.saveInt(s::kSettings, "Top", p.top);
     (void)store.saveInt(s::kSettings, "Left", p.left);
