@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <optional>
 #include <set>
+#include <span>
 
 #include "analysis/mainwindow/settings_values.h"
 #include "platform/core/cp1252.h"
@@ -64,20 +65,30 @@ platform::Status CreateDefaultGroups(platform::SettingsStore& store, ChannelGrou
             table.Groups[i].Channels.push_back(fixedText(c, kGroupChannelLength));
     }
     platform::SettingsStore::Transaction change(store);
+    platform::SettingsValues written{section, {}};
     for (const auto& g : defaultGroups()) {
-        auto st = store.saveString(section, fixedText(g.Name, kGroupNameLength), groupListText(g.Channels));
+        const std::string name = fixedText(g.Name, kGroupNameLength);
+        const std::string text = groupListText(g.Channels);
+        auto st = store.saveString(section, name, text);
         if (!st) return st;
+        written.values.emplace_back(name, text);
     }
-    return change.commit();
+    auto st = change.commit();
+    if (st) table.Read = std::move(written);
+    return st;
 }
 
 void ReadChannelGroups(const platform::SettingsStore& store, ChannelGroupTable& table, ActionTable& actions) {
-    const auto values = store.getAllSettings(analysisSection(kGroups));
+    const std::string section = analysisSection(kGroups);
+    const auto values = store.getAllSettings(section);
     for (std::size_t i = 1; i < kGroupMenuEntries; ++i) {
         actions.setCaption(groupEntry(i), "");
         actions.setVisible(groupEntry(i), false);
     }
     if (values.empty()) return;
+    // The raw texts: a list rebuilt from the table may be spelt otherwise than stored.
+    table.Read = {section, {}};
+    for (const auto& [name, text] : values) table.Read.values.emplace_back(name, text);
     actions.setVisible(kGroupsMenu, true);
     table.Groups.assign(values.size(), ChannelGroup{});
     for (std::size_t i = 0; i < values.size() && i < kGroupMenuEntries; ++i) {
@@ -105,10 +116,10 @@ platform::Status CheckChannelGroups(const ChannelGroupTable& table) {
 }
 
 platform::Status SaveChannelGroups(platform::SettingsStore& store, const ChannelGroupTable& asRead,
-                                   const ChannelGroupTable& table) {
+                                   const ChannelGroupTable& table, const platform::WriteIntent& intent) {
     const std::string section = analysisSection(kGroups);
     if (auto st = CheckChannelGroups(table); !st) return st;
-    const auto key = [](const std::string& name) {
+    const auto key = [](std::string_view name) {
         return platform::SettingsStore::nameKey(fixedText(name, kGroupNameLength));
     };
     const auto readAs = [&](const std::string& k) -> const ChannelGroup* {
@@ -117,36 +128,40 @@ platform::Status SaveChannelGroups(platform::SettingsStore& store, const Channel
         return nullptr;
     };
     // A group is written under the name it is stored by, which may be longer than the 20
-    // characters the table keeps.
-    std::map<std::string, std::string> storedNames;
-    for (const auto& [name, list] : store.getAllSettings(section)) storedNames.emplace(key(name), name);
+    // characters the table keeps: as read, or, for a group the window added, as another program
+    // may have stored it meanwhile.
+    platform::SettingsValues base = asRead.Read;
+    base.section = section;
+    std::vector<std::string> storedNames;
+    for (const auto& value : base.values) storedNames.push_back(value.first);
+    bool looked = false;
     const auto storedName = [&](const std::string& name) {
-        const auto found = storedNames.find(key(name));
-        return found != storedNames.end() ? found->second : fixedText(name, kGroupNameLength);
+        const auto in = [&](const std::vector<std::string>& names) {
+            return std::find_if(names.begin(), names.end(),
+                                [&](const std::string& n) { return key(n) == key(name); });
+        };
+        if (auto found = in(storedNames); found != storedNames.end()) return *found;
+        if (!looked) {
+            looked = true;
+            for (const auto& value : store.getAllSettings(section)) storedNames.push_back(value.first);
+            if (auto found = in(storedNames); found != storedNames.end()) return *found;
+        }
+        return fixedText(name, kGroupNameLength);
     };
 
-    std::vector<std::string> removed;
+    // The window's values: those read, with the groups the user deleted, added or changed.
+    platform::SettingsValues window = base;
     for (const auto& g : asRead.Groups) {
         const bool kept = std::any_of(table.Groups.begin(), table.Groups.end(),
                                       [&](const ChannelGroup& t) { return key(t.Name) == key(g.Name); });
-        if (!kept && storedNames.contains(key(g.Name))) removed.push_back(storedName(g.Name));
+        if (!kept) window.set(storedName(g.Name), std::nullopt);
     }
-    std::vector<const ChannelGroup*> changed;
     for (const auto& g : table.Groups) {
         const ChannelGroup* read = readAs(key(g.Name));
-        if (read == nullptr || read->Channels != g.Channels) changed.push_back(&g);
+        if (read == nullptr || read->Channels != g.Channels)
+            window.set(storedName(g.Name), groupListText(g.Channels));
     }
-    if (removed.empty() && changed.empty()) return {};
-
-    platform::SettingsStore::Transaction change(store);
-    if (!change.started()) return change.started();
-    for (const auto& name : removed)
-        if (auto st = store.deleteValue(section, name); !st) return st;
-    for (const ChannelGroup* g : changed) {
-        if (auto st = store.saveString(section, storedName(g->Name), groupListText(g->Channels)); !st)
-            return st;
-    }
-    return change.commit();
+    return platform::saveSettingsMerged(store, std::span(&base, 1), std::span(&window, 1), intent);
 }
 
 platform::Status SaveChannelsOn(platform::SettingsStore& store, std::string_view section,

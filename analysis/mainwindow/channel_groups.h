@@ -9,6 +9,7 @@
 
 #include "analysis/core/outing_records.h"
 #include "analysis/mainwindow/action_table.h"
+#include "platform/core/settings_merge.h"
 #include "platform/core/settings_store.h"
 
 namespace analysis::mainwindow {
@@ -29,11 +30,16 @@ struct ChannelGroup {
 
 struct ChannelGroupTable {
     std::vector<ChannelGroup> Groups;
+    /// The section's values as read (or written) last, each name and text as stored: what a save
+    /// weighs the user's changes against. A table built by hand holds none.
+    platform::SettingsValues Read;
 };
 
-/// Writes the eight default groups when the section holds none.
+/// Writes the eight default groups when the section holds none (the table then holds them, as
+/// read).
 platform::Status CreateDefaultGroups(platform::SettingsStore& store, ChannelGroupTable& table);
-/// Fills the table (when the section holds any value) and the group menu entries.
+/// Fills the table (when the section holds any value), with the values as stored, and the group
+/// menu entries.
 void ReadChannelGroups(const platform::SettingsStore& store, ChannelGroupTable& table, ActionTable& actions);
 inline constexpr const char* kChannelGroupsTitle = "Channel Groups";
 inline constexpr const char* kTooManyGroupsText = "No more than 47 channel groups can be saved";
@@ -42,13 +48,17 @@ inline constexpr const char* kTooManyGroupsText = "No more than 47 channel group
 /// two groups whose names are one setting name (the text names the group). Title
 /// kChannelGroupsTitle.
 platform::Status CheckChannelGroups(const ChannelGroupTable& table);
-/// Writes what the user changed since the groups were read (`asRead`): a group added or whose
-/// channels changed, each under the name it is stored by, and a group deleted, as one change.
-/// Every other group stands as stored, also one another program added or changed meanwhile.
-/// A table that CheckChannelGroups refuses is not written; a failure leaves the stored groups as
-/// they were.
+/// Writes what the user changed since the groups were read (`asRead`, its Read the values as
+/// stored then): a group added or whose channels changed, each under the name it is stored by, and
+/// a group deleted, merged at the value over the groups as they stand, as one change
+/// (saveSettingsMerged). Every other group stands as stored, also one another program added or
+/// changed meanwhile; a group the user did not touch is never written. A group another program
+/// changed too, to another text, fails the save with ErrorCode::Changed naming it and both texts
+/// (the box's question); `intent` carries the user's Yes. A table that CheckChannelGroups refuses
+/// is not written; a failure leaves the stored groups as they were.
 platform::Status SaveChannelGroups(platform::SettingsStore& store, const ChannelGroupTable& asRead,
-                                   const ChannelGroupTable& table);
+                                   const ChannelGroupTable& table,
+                                   const platform::WriteIntent& intent = platform::WriteIntent::Own);
 /// Writes "Channels" in a section: the short names of the channels shown in the outing's
 /// current lap, each followed by ",".
 platform::Status SaveChannelsOn(platform::SettingsStore& store, std::string_view section,

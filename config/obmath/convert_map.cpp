@@ -1,5 +1,7 @@
 #include "config/obmath/convert_map.h"
 
+#include <span>
+
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
@@ -26,35 +28,55 @@ platform::Status WriteConvertEntry(platform::SettingsStore& settings, std::strin
                                std::string(descriptor) + ", " + periodText(period));
 }
 
+namespace {
+
+// An entry as the window lists a value: the text before the first comma and the text after it
+// (a text without a comma is all descriptor, with no period).
+ConvertEntry entryOf(const std::string& name, const std::string& text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) return {name, text, {}};
+    return {name, text.substr(0, comma), text.substr(comma + 1)};
+}
+
+}  // namespace
+
 std::vector<ConvertEntry> LoadConvertNames(const platform::SettingsStore& settings) {
     std::vector<ConvertEntry> entries;
-    for (const auto& [key, text] : settings.getAllSettings(kConvertSection)) {
-        const std::size_t comma = text.find(',');
-        if (comma == std::string::npos) {
-            entries.push_back({key, text, {}});
-        } else {
-            entries.push_back({key, text.substr(0, comma), text.substr(comma + 1)});
-        }
-    }
+    for (const auto& [key, text] : settings.getAllSettings(kConvertSection))
+        entries.push_back(entryOf(key, text));
     return entries;
 }
 
-platform::Status SaveConvertMap(platform::SettingsStore& settings, const std::vector<ConvertEntry>& entries) {
+platform::SettingsValues ConvertMapAsStored(const platform::SettingsStore& settings) {
+    platform::SettingsValues read{std::string(kConvertSection), {}};
+    for (const auto& [key, text] : settings.getAllSettings(kConvertSection))
+        read.values.emplace_back(key, text);
+    return read;
+}
+
+platform::Status SaveConvertMap(platform::SettingsStore& settings, const platform::SettingsValues& read,
+                                const std::vector<ConvertEntry>& entries,
+                                const platform::WriteIntent& intent) {
     for (const ConvertEntry& e : entries) {
         if (platform::trimRight(e.column).empty())
             return platform::Status::fail(platform::ErrorCode::BadFormat,
                                           "A conversion entry without a channel name cannot be saved");
     }
-    platform::SettingsStore::Transaction change(settings);
-    if (!change.started()) return change.started();
-    if (auto st = settings.deleteSection(kConvertSection); !st) return st;
+    platform::SettingsValues base = read;
+    base.section = kConvertSection;
+    // The window's values: none but its entries, each as read where the user left it so.
+    platform::SettingsValues window{base.section, {}};
+    for (const auto& value : base.values) window.set(value.first, std::nullopt);
     for (const ConvertEntry& e : entries) {
-        if (auto st = settings.saveString(kConvertSection, platform::trimRight(e.column),
-                                          e.descriptor + "," + e.period);
-            !st)
-            return st;
+        const std::string name(platform::trimRight(e.column));
+        const auto asRead = base.find(name);
+        if (asRead && entryOf(name, *asRead) == ConvertEntry{name, e.descriptor, e.period}) {
+            window.set(name, asRead);
+        } else {
+            window.set(name, e.descriptor + "," + e.period);
+        }
     }
-    return change.commit();
+    return platform::saveSettingsMerged(settings, std::span(&base, 1), std::span(&window, 1), intent);
 }
 
 bool isDistanceName(std::string_view descriptor) {

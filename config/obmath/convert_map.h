@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/result.h"
+#include "platform/core/settings_merge.h"
 
 namespace platform {
 class SettingsStore;
@@ -50,10 +51,21 @@ struct ConvertEntry {
 /// and the text after it (a text without a comma is all descriptor, with no period).
 std::vector<ConvertEntry> LoadConvertNames(const platform::SettingsStore& settings);
 
-/// Replaces the section by the entries (descriptor + "," + period) in one change of the
-/// settings store: on any failure the section stays as it was. An entry without a column
-/// name cannot be stored and refuses the save.
-platform::Status SaveConvertMap(platform::SettingsStore& settings, const std::vector<ConvertEntry>& entries);
+/// Every value of the section as stored, name and text: what a save of "Edit Convert" weighs the
+/// user's changes against.
+platform::SettingsValues ConvertMapAsStored(const platform::SettingsStore& settings);
+
+/// Writes the entries (descriptor + "," + period) over the section as it stands, against the
+/// values as the window read them (`read`), merged at the value in one change of the settings
+/// store (saveSettingsMerged): an entry added, changed or removed in the window is written; an
+/// entry the window left as read stays as stored (its text as stored, also another program's
+/// change), and so does every entry another program added. An entry changed there too, to
+/// another text, fails the save with ErrorCode::Changed naming it and both texts; `intent` carries
+/// the user's Yes. On any failure the section stays as it was. An entry without a column name
+/// cannot be stored and refuses the save.
+platform::Status SaveConvertMap(platform::SettingsStore& settings, const platform::SettingsValues& read,
+                                const std::vector<ConvertEntry>& entries,
+                                const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
 /// The rates "Select Channel" offers, fastest last, with their rate codes, and the periods
 /// "Convert Names" offers in the same order. Both preselect the fourth.

@@ -522,6 +522,41 @@ TEST_F(MainFrameTest, TheFrameOpensWithItsCaptionOnTheScreen) {
     }
 }
 
+// At close the frame's place goes back over the settings as they stand, against what this run
+// read: another program's change to a value the frame kept stands, and so does its change to a
+// value the frame changed too, since no box asks at a close.
+TEST_F(MainFrameTest, AClosePutsThePlaceOverTheSettingsAsTheyStand) {
+    const struct {
+        const char* name;
+        const char* changedThere;  // by another program while Logpull is open
+        bool leftKeptThere;        // the frame moved sideways: its Left goes back unless changed there
+    } cases[] = {
+        {"another program moved it down, the frame moved sideways", "Top", false},
+        {"another program moved it sideways too", "Left", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.reset();
+        ASSERT_TRUE(app->settings().saveInt(s::kSettings, "Left", 100));
+        ASSERT_TRUE(app->settings().saveInt(s::kSettings, "Top", 80));
+        ASSERT_TRUE(app->settings().saveInt(s::kSettings, "Right", 500));
+        ASSERT_TRUE(app->settings().saveInt(s::kSettings, "Bottom", 380));
+        frame = std::make_unique<CMainFrame>(*app);
+        frame->start();
+        ASSERT_EQ(frame->frameGeometry().topLeft(), QPoint(100, 80));
+        auto other = platform::SettingsStore::open(app->settings().path());
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE((*other)->saveInt(s::kSettings, c.changedThere, 4321));
+        frame->move(frame->x() + 40, frame->y());
+        withNextDialog([](QDialog* dialog) { dialog->reject(); });  // no workspace saved
+        frame->close();
+        EXPECT_EQ((*other)->getInt(s::kSettings, "Left", 0), c.leftKeptThere ? 4321 : 140);
+        EXPECT_EQ((*other)->getInt(s::kSettings, "Top", 0), c.leftKeptThere ? 80 : 4321);
+        EXPECT_EQ((*other)->getInt(s::kSettings, "Right", 0), 540);
+        EXPECT_EQ((*other)->getInt(s::kSettings, "Bottom", 0), 380);
+    }
+}
+
 TEST(OnScreenFrame, MovesAndCutsAFrameIntoTheAvailableArea) {
     const QRect area(0, 30, 1024, 738);  // a panel above
     EXPECT_EQ(onScreenFrame(QRect(0, 0, 600, 600), area), QRect(0, 30, 600, 600));

@@ -1,5 +1,7 @@
 #include "logpull/ui/CMainFrame.h"
 
+#include <span>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,6 +24,7 @@
 #include "logpull/main_frame_rows.h"
 #include "logpull/live_values.h"
 #include "logpull/logpull_settings.h"
+#include "platform/core/settings_merge.h"
 #include "logpull/maintenance.h"
 #include "logpull/ui/CAddressView.h"
 #include "logpull/ui/CChildFrame.h"
@@ -86,6 +89,10 @@ CMainFrame::CMainFrame(CLogpullApp& app, QWidget* parent)
     m_app.setMainFrame(this);
     setWindowTitle(CLogpullApp::programTitle());
     auto& store = m_app.settings();
+    // The place as stored: what a close weighs the frame's place against.
+    m_placeRead.section = s::kSettings;
+    for (const char* name : {s::kShowCmd, "Top", "Left", "Bottom", "Right"})
+        m_placeRead.set(name, store.find(s::kSettings, name));
     const int left = store.getInt(s::kSettings, "Left", 0);
     const int top = store.getInt(s::kSettings, "Top", 0);
     const int right = store.getInt(s::kSettings, "Right", 600);
@@ -594,11 +601,21 @@ bool CMainFrame::hasMonitorWindows() const {
 void CMainFrame::saveWindowState() {
     auto& store = m_app.settings();
     const WindowPlacement p = placement();
-    (void)store.saveInt(s::kSettings, s::kShowCmd, static_cast<std::int32_t>(p.showCmd));
-    (void)store.saveInt(s::kSettings, "Top", p.top);
-    (void)store.saveInt(s::kSettings, "Left", p.left);
-    (void)store.saveInt(s::kSettings, "Bottom", p.bottom);
-    (void)store.saveInt(s::kSettings, "Right", p.right);
+    // Merged at the value against what this run read: what it did not change stays as stored. A
+    // value another program changed too stands, since no box asks at a close.
+    platform::SettingsValues place = m_placeRead;
+    place.set(s::kShowCmd, std::to_string(static_cast<std::int32_t>(p.showCmd)));
+    place.set("Top", std::to_string(p.top));
+    place.set("Left", std::to_string(p.left));
+    place.set("Bottom", std::to_string(p.bottom));
+    place.set("Right", std::to_string(p.right));
+    auto saved = platform::saveSettingsMerged(store, std::span(&m_placeRead, 1), std::span(&place, 1));
+    if (saved.code() == platform::ErrorCode::Changed) {
+        for (const platform::FileChange& change : saved.error().changes)
+            place.set(change.field, m_placeRead.find(change.field));
+        saved = platform::saveSettingsMerged(store, std::span(&m_placeRead, 1), std::span(&place, 1));
+    }
+    if (saved) m_placeRead = std::move(place);
 }
 
 }  // namespace logpull::ui

@@ -13,6 +13,7 @@
 #include "logpull/workspace_file.h"
 #include "platform/core/action_table.h"
 #include "platform/core/file_state.h"
+#include "platform/core/settings_merge.h"
 
 class QLabel;
 class QMdiArea;
@@ -98,6 +99,7 @@ private:
     QTimer* m_timer;
     QLabel* m_panes[5] = {};
     platform::ActionTable m_actions;
+    platform::SettingsValues m_placeRead;  // the place as stored when the frame was made
     platform::ui::ActionMenus* m_menus = nullptr;
     bool m_unlocked = false;
     bool m_memoryViewOpen = false;

@@ -74,6 +74,62 @@ TEST_F(FileDialogs, ZeroChannelsAsksFirstAndRemembersTheZeroValue) {
     EXPECT_EQ(child<QLineEdit>(again, "txtZero")->text(), " 2.500");
 }
 
+// The offset OK keeps goes over the settings as they stand, against the offset as stored when the
+// window opened: another program's change of it stands unless the user typed another, which is
+// asked about, naming both values; Yes keeps the user's, No applies nothing and leaves the window
+// open as edited.
+TEST_F(FileDialogs, ZeroChannelsKeepsTheOffsetMergedAtTheValue) {
+    enum class When { Before, Meanwhile };
+    const struct {
+        const char* name;
+        When when;
+        const char* typed;  // nothing where the user leaves the offset shown
+        platform::ui::Answer answer;
+        std::string stored;
+    } cases[] = {
+        {"another program changes it before the window opens", When::Before, nullptr, {}, "7"},
+        {"another program changes it while the window is open", When::Meanwhile, nullptr, {}, "7"},
+        {"both change it: Yes", When::Meanwhile, "2.5", platform::ui::Answer::Yes, "2.5"},
+        {"both change it: No", When::Meanwhile, "2.5", platform::ui::Answer::No, "7"},
+    };
+    outing().Laps[0].Channels[0].Shown = core::kTrue;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opened = platform::SettingsStore::open(host.settings().path());
+        ASSERT_TRUE(opened.ok());
+        platform::SettingsStore& other = **opened;
+        ASSERT_TRUE(other.saveString("Analysis\\UserOptions", "ChannelOffset", "1"));
+        if (c.when == When::Before) {
+            ASSERT_TRUE(other.saveString("Analysis\\UserOptions", "ChannelOffset", "7"));
+        }
+        frmCalOffset d(host);
+        d.show();
+        if (c.when == When::Meanwhile) {
+            ASSERT_TRUE(other.saveString("Analysis\\UserOptions", "ChannelOffset", "7"));
+        }
+        child<QListWidget>(d, "lstChannel")->item(0)->setCheckState(Qt::Checked);
+        if (c.typed) child<QLineEdit>(d, "txtZero")->setText(c.typed);
+        const std::size_t before = messages.requests().size();
+        messages.queueAnswer(platform::ui::Answer::Yes);  // apply the offsets
+        if (c.typed) messages.queueAnswer(c.answer);
+        child<QPushButton>(d, "cmdOK")->click();
+        ASSERT_EQ(messages.requests().size(), before + (c.typed ? 2u : 1u));
+        if (c.typed) {
+            const QString said = messages.requests().back().text;
+            EXPECT_TRUE(
+                said.contains("Analysis\\UserOptions, ChannelOffset: the file now holds 7, this window 2.5"))
+                << said.toStdString();
+        }
+        EXPECT_EQ(other.getString("Analysis\\UserOptions", "ChannelOffset"), c.stored);
+        const bool no = c.typed && c.answer == platform::ui::Answer::No;
+        EXPECT_EQ(d.accepted(), !no);
+        EXPECT_EQ(d.isVisible(), no);
+        if (no) {
+            EXPECT_EQ(child<QLineEdit>(d, "txtZero")->text(), "2.5");
+        }
+    }
+}
+
 TEST_F(FileDialogs, ZeroChannelsReportsAFailureAndStaysOpen) {
     outing().Laps[0].Channels[0].Shown = core::kTrue;
     frmCalOffset d(host);

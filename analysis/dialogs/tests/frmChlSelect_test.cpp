@@ -188,5 +188,90 @@ TEST_F(ChannelPickDialog, SaveAsksForANameAndAddsTheSelectedChannelsAsAGroup) {
     EXPECT_EQ(selectedRows(d), (std::vector<int>{0, 2}));
 }
 
+// Another program (a second analysis) changes the groups while the window is open: OK writes only
+// the group the user changed, weighed against the groups as stored when the window opened (the
+// raw texts, not the lists rebuilt from them), over the groups as they stand. Another program's
+// change to another group stands without a box; the same group changed on both sides, unalike,
+// is asked, naming it and both texts: Yes writes only it, No writes nothing and leaves the window
+// open as edited.
+TEST_F(ChannelPickDialog, OkMergesTheGroupsAtTheGroup) {
+    enum class Row { Alone, ABefore, AMeanwhile, BothYes, BothNo };
+    const struct {
+        const char* name;
+        Row row;
+    } cases[] = {
+        {"the window changes Cooling, nothing else does", Row::Alone},
+        {"another program changes Engine before the window opens", Row::ABefore},
+        {"another program changes Engine while the window is open", Row::AMeanwhile},
+        {"another program changes Engine and Cooling while it is open: Yes", Row::BothYes},
+        {"another program changes Engine and Cooling while it is open: No", Row::BothNo},
+    };
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    const std::string section = "Analysis\\Groups";
+    // Engine is stored spelt otherwise than a list rebuilt from it would be.
+    const Values start{{"Engine", "Oil Temp , Oil Pressure,ignored"}, {"Cooling", "Water Temp,"}};
+    const std::string otherEngine = "RPM,", otherCooling = "Oil Temp,",
+                      windowCooling = "Water Temp,Oil Pressure,";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opened = platform::SettingsStore::open(host.settings().path());
+        ASSERT_TRUE(opened.ok());
+        platform::SettingsStore& other = **opened;
+        ASSERT_TRUE(other.deleteSection(section));
+        for (const auto& [name, text] : start) ASSERT_TRUE(other.saveString(section, name, text));
+        mainwindow::ActionTable actions(mainwindow::mainWindowRows());
+        mainwindow::ReadChannelGroups(host.settings(), groups, actions);
+        if (c.row == Row::ABefore) {
+            ASSERT_TRUE(other.saveString(section, "Engine", otherEngine));
+        }
+
+        const bool asked = c.row == Row::BothYes || c.row == Row::BothNo;
+        platform::ui::ScopedMessageHandler answers;
+        if (asked)
+            answers.queueAnswer(c.row == Row::BothYes ? platform::ui::Answer::Yes : platform::ui::Answer::No);
+        frmChlSelect d(host, groups, "Add Channel(s) to Lap");
+        d.show();
+        if (c.row == Row::AMeanwhile || asked) {
+            ASSERT_TRUE(other.saveString(section, "Engine", otherEngine));
+        }
+        if (asked) {
+            ASSERT_TRUE(other.saveString(section, "Cooling", otherCooling));
+        }
+        // The user saves two channels as the group Cooling, picked by name.
+        auto* list = d.findChild<QListWidget*>("lstChannel");
+        list->clearSelection();
+        list->item(1)->setSelected(true);
+        list->item(2)->setSelected(true);
+        auto answer = test_support::onNextDialog<frmChlGroups>([](frmChlGroups& names) {
+            test_support::child<QComboBox>(names, "cboGroup")->setCurrentIndex(1);
+            test_support::child<QPushButton>(names, "cmdOK")->click();
+        });
+        d.findChild<QPushButton*>("cmdSave")->click();
+        QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+
+        std::vector<QString> said;
+        for (const auto& m : answers.requests()) said.push_back(m.text);
+        if (asked) {
+            ASSERT_EQ(said.size(), 1u);
+            const QString line = QString::fromStdString(section + ", Cooling: the file now holds " +
+                                                        otherCooling + ", this window " + windowCooling);
+            EXPECT_TRUE(said[0].contains(line)) << said[0].toStdString();
+            EXPECT_FALSE(said[0].contains("Engine")) << "only the group changed on both sides is asked";
+        } else {
+            EXPECT_TRUE(said.empty()) << said.front().toStdString();
+        }
+        const std::string engine = c.row == Row::Alone ? start[0].second : otherEngine;
+        const std::string cooling = c.row == Row::BothNo ? otherCooling : windowCooling;
+        EXPECT_EQ(other.getAllSettings(section), (Values{{"Engine", engine}, {"Cooling", cooling}}));
+        EXPECT_EQ(d.isVisible(), c.row == Row::BothNo);
+        if (c.row == Row::BothNo) {
+            ASSERT_EQ(groups.Groups.size(), 2u);
+            EXPECT_EQ(mainwindow::groupListText(groups.Groups[1].Channels), windowCooling)
+                << "the window keeps what the user set";
+        }
+        d.close();
+    }
+}
+
 }  // namespace
 }  // namespace analysis::dialogs::ui

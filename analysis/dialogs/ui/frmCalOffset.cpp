@@ -5,9 +5,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <span>
+
 #include "analysis/mainwindow/settings_values.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/format_helpers.h"
 #include "shared/ui/form_util.h"
 
@@ -66,8 +69,9 @@ frmCalOffset::frmCalOffset(mainwindow::FolderHost& host, QWidget* parent) : QDia
     connect(cmdCancel, &QPushButton::clicked, this, &frmCalOffset::reject);
 
     // Loading.
-    const std::string zero =
-        m_host.settings().getString(mainwindow::analysisSection(kUserOptions), kChannelOffset, "0");
+    const std::string section = mainwindow::analysisSection(kUserOptions);
+    m_read = {section, {{kChannelOffset, m_host.settings().find(section, kChannelOffset)}}};
+    const std::string zero = m_read.find(kChannelOffset).value_or("0");
     for (const ZeroLine& line : zeroChannelLines(m_host.plotContext())) {
         auto* item = new QListWidgetItem(qs(line.Text), lstChannel);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -76,6 +80,7 @@ frmCalOffset::frmCalOffset(mainwindow::FolderHost& host, QWidget* parent) : QDia
     }
     if (lstChannel->count() > 0) lstChannel->setCurrentRow(0);
     txtZero->setText(qs(shared::FormatValue(static_cast<float>(platform::Val(zero)))));
+    m_shownZero = txtZero->text();
     shared::ui::selectWhole(txtZero);
     lstChannel_Click();
     m_accepted = false;
@@ -101,14 +106,26 @@ void frmCalOffset::cmdOK_Click() {
             channels.push_back(static_cast<std::int16_t>(lstChannel->item(i)->data(kChannelRole).toInt()));
     }
     const float zero = static_cast<float>(platform::Val(ss(txtZero->text())));
+    // The offset is kept as typed, unless the text shows what was read; another program's change
+    // of it since the window opened is asked about first (No: nothing applied, the window stays).
+    platform::SettingsValues typed = m_read;
+    if (txtZero->text() != m_shownZero) typed.set(kChannelOffset, platform::cstr(zero));
+    const auto kept = platform::ui::writeAsking(
+        [&](const platform::WriteIntent& intent) {
+            return platform::saveSettingsMerged(m_host.settings(), std::span(&m_read, 1),
+                                                std::span(&typed, 1), intent);
+        },
+        [&](const platform::Error& refused, const platform::WriteIntent& current) {
+            return platform::ui::askToReplace(refused, QStringLiteral("the offset as set here"),
+                                              QString::fromUtf8(kChannelOffsetsTitle), current);
+        });
+    if (!kept) return;
     if (!applyZeroOffsets(m_host.plotContext(), channels, zero)) {
         platform::ui::msgBox(kUpdateOffsetsFailedText, Buttons::OkOnly, Icon::Exclamation,
                              kChannelOffsetsTitle);
         return;
     }
     m_accepted = true;
-    (void)m_host.settings().saveString(mainwindow::analysisSection(kUserOptions), kChannelOffset,
-                                       platform::cstr(zero));
     accept();
 }
 

@@ -6,6 +6,7 @@
 
 #include "analysis/dialogs/zero_offsets.h"
 #include "analysis/mainwindow/folder_host.h"
+#include "platform/core/settings_merge.h"
 
 class QLineEdit;
 class QListWidget;
@@ -26,6 +27,8 @@ private:
 
     mainwindow::FolderHost& m_host;
     bool m_accepted = false;
+    platform::SettingsValues m_read;  // the offset as stored when the window opened
+    QString m_shownZero;              // the offset as first shown
     QListWidget* lstChannel;
     QLineEdit* txtZero;
     QPushButton* cmdOK;

@@ -10,6 +10,7 @@
 #include "shared/ui/list_keys.h"
 #include "platform/ui/list_columns.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::dialogs::ui {
@@ -28,6 +29,14 @@ QPushButton* button(QWidget* parent, const char* name, const char* text, const c
     return b;
 }
 
+// The groups as stored when the window opens: what it shows, and what OK weighs the user's
+// changes against.
+mainwindow::ChannelGroupTable readGroups(mainwindow::FolderHost& host,
+                                         mainwindow::ChannelGroupTable& groups) {
+    mainwindow::ReadChannelGroups(host.settings(), groups, host.actions());
+    return groups;
+}
+
 QListWidget* twoColumnList(QWidget* parent, const char* name) {
     auto* l = new QListWidget(parent);
     l->setObjectName(name);
@@ -40,7 +49,7 @@ QListWidget* twoColumnList(QWidget* parent, const char* name) {
 
 frmChlSelect::frmChlSelect(mainwindow::FolderHost& host, mainwindow::ChannelGroupTable& groups,
                            const std::string& caption, QWidget* parent)
-    : QDialog(parent), m_host(host), m_groups(groups), m_groupsAsRead(groups) {
+    : QDialog(parent), m_host(host), m_groups(groups), m_groupsAsRead(readGroups(host, groups)) {
     setObjectName("frmChlSelect");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(shared::ui::px(7200), shared::ui::px(6000));
@@ -180,9 +189,20 @@ void frmChlSelect::cmdOK_Click() {
     ChannelPickResult r;
     r.ChosenChannels = selectedShortNames(outing(), m_entries, selection());
     r.Accepted = !r.ChosenChannels.empty();
-    if (auto st = mainwindow::SaveChannelGroups(m_host.settings(), m_groupsAsRead, m_groups); !st) {
-        platform::ui::msgBox(qs(st.message()), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                             mainwindow::kChannelGroupsTitle);
+    // A group another program changed too since the window opened is asked about, naming it and
+    // both texts; No leaves the window open as edited.
+    const auto saved = platform::ui::writeAsking(
+        [&](const platform::WriteIntent& intent) {
+            return mainwindow::SaveChannelGroups(m_host.settings(), m_groupsAsRead, m_groups, intent);
+        },
+        [&](const platform::Error& refused, const platform::WriteIntent& current) {
+            return platform::ui::askToReplace(refused, QStringLiteral("the groups as set here"),
+                                              QString::fromUtf8(mainwindow::kChannelGroupsTitle), current);
+        });
+    if (!saved) return;
+    if (!*saved) {
+        platform::ui::msgBox(qs(saved->message()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, mainwindow::kChannelGroupsTitle);
     }
     mainwindow::ReadChannelGroups(m_host.settings(), m_groups, m_host.actions());
     m_result = std::move(r);

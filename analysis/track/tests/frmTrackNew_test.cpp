@@ -136,6 +136,36 @@ TEST_F(TrackCommandsTest, TheBuildersCloseBoxSavesNothingAndKeepsTheSettingsHeld
     EXPECT_EQ(readTrackSettings(form->settings()).CreateMode, 1);
 }
 
+// The settings the builder keeps as it closes go back over the settings as they stand: another
+// program's change to a setting the builder left stands, and so does its change to one the
+// builder changed too, since no box asks at a close.
+TEST_F(TrackCommandsTest, TheBuildersCloseKeepsAnotherProgramsChangeOfTheSettings) {
+    for (const bool modeThereToo : {false, true}) {
+        SCOPED_TRACE(modeThereToo ? "another program changes the mode too"
+                                  : "another program changes the angle");
+        ASSERT_TRUE(form->settings().saveString("Analysis\\Track", "CreateMode", "0"));
+        ASSERT_TRUE(form->settings().saveString("Analysis\\Track", "GlobalAngle", "0"));
+        auto opened = platform::SettingsStore::open(form->settings().path());
+        ASSERT_TRUE(opened.ok());
+        platform::SettingsStore& other = **opened;
+        commands->BuilderOpened = [&](frmTrackNew& builder) {
+            QTimer::singleShot(0, &builder, [&] {
+                EXPECT_TRUE(other.saveString("Analysis\\Track", "GlobalAngle", "45"));
+                if (modeThereToo) {
+                    EXPECT_TRUE(other.saveString("Analysis\\Track", "CreateMode", "2"));
+                }
+                auto* gyro = builder.findChild<QRadioButton*>("optMode(1)");
+                ASSERT_NE(gyro, nullptr);
+                QTest::mouseClick(gyro, Qt::LeftButton, {}, QPoint(6, gyro->height() / 2));
+                builder.close();
+            });
+        };
+        run("mnuNewMap");
+        EXPECT_EQ(other.getString("Analysis\\Track", "GlobalAngle"), "45");
+        EXPECT_EQ(other.getString("Analysis\\Track", "CreateMode"), modeThereToo ? "2" : "1");
+    }
+}
+
 TEST_F(TrackCommandsTest, TheTrackDataDialogsCloseBoxActsAsCancel) {
     TrackDataValues values{0, 4.5f, "Dry", "Vantrel"};
     auto& folder = form->session().currentFolder();

@@ -564,6 +564,9 @@ void frmTrackNew::mnuSaveTrack_Click() { save(false); }
 
 void frmTrackNew::done(int result) {
     // Cancel, Escape, File > Exit and the close box all end here: the settings held are kept.
+    // Only those changed in this run go back, and only where what is stored is still what was
+    // read: another program's change stands (no box asks at a close).
+    platform::SettingsStore::ChangesOnly changesOnly(m_settings);
     writeTrackSettings(m_settings, m_build.Settings);
     QDialog::done(result);
 }

@@ -449,6 +449,76 @@ TEST_F(OnboardWindows, EditConvertSavesTheWholeMapInOneChange) {
     EXPECT_EQ(values[0].second, "Speed, 0.05");
 }
 
+// "Edit Convert" saves over the map as it stands, against the entries as the window read them:
+// another program's change to another entry (before the window opened or while it is open)
+// stands without a box, and an entry it changed too is asked, naming it and both texts: Yes
+// writes only it, No writes nothing and leaves the window open as edited.
+TEST_F(OnboardWindows, EditConvertMergesTheMapAtTheEntry) {
+    enum class Row { ABefore, AMeanwhile, BothYes, BothNo };
+    const struct {
+        const char* name;
+        Row row;
+    } cases[] = {
+        {"another program changes Time before the window opens, the window removes Spd", Row::ABefore},
+        {"another program changes Time while the window is open", Row::AMeanwhile},
+        {"another program changes Time and Spd while it is open: Yes", Row::BothYes},
+        {"another program changes Time and Spd while it is open: No", Row::BothNo},
+    };
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    const std::string section(config::kConvertSection);
+    auto main = start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opened = platform::SettingsStore::open(settings->path());
+        ASSERT_TRUE(opened.ok());
+        platform::SettingsStore& other = **opened;
+        ASSERT_TRUE(other.deleteSection(section));
+        // Time is stored spelt otherwise than the window would write it.
+        ASSERT_TRUE(other.saveString(section, "Time", "Elapsed Time"));
+        ASSERT_TRUE(other.saveString(section, "Spd", "Speed, 0.05"));
+        if (c.row == Row::ABefore) {
+            ASSERT_TRUE(other.saveString(section, "Time", "Lap Time, 0.01"));
+        }
+        const bool asked = c.row == Row::BothYes || c.row == Row::BothNo;
+        const std::size_t shownBefore = messages.requests().size();
+        if (asked)
+            messages.queueAnswer(c.row == Row::BothYes ? platform::ui::Answer::Yes
+                                                       : platform::ui::Answer::No);
+        bool saved = false, stillEdited = false;
+        main->runDialog = [&](QDialog& dialog) {
+            auto& edit = dynamic_cast<config::frmEditConvert&>(dialog);
+            if (c.row != Row::ABefore) {
+                EXPECT_TRUE(other.saveString(section, "Time", "Lap Time, 0.01"));
+            }
+            if (asked) {
+                EXPECT_TRUE(other.saveString(section, "Spd", "Speed, 0.1"));
+            }
+            edit.DeleteRecord(1);  // Spd
+            saved = edit.SaveChanges();
+            stillEdited = edit.changed() && edit.entries().size() == 1u;
+            return 0;
+        };
+        EXPECT_TRUE(main->actions().trigger("mnuEditConvert"));
+        const auto said = std::vector(messages.requests().begin() + static_cast<std::ptrdiff_t>(shownBefore),
+                                      messages.requests().end());
+        if (asked) {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_TRUE(said[0].text.contains(QString::fromStdString(
+                section + ", Spd: the file now holds Speed, 0.1, this window nothing")))
+                << said[0].text.toStdString();
+            EXPECT_FALSE(said[0].text.contains("Time")) << "only the entry changed on both sides is asked";
+        } else {
+            EXPECT_TRUE(said.empty()) << said.front().text.toStdString();
+        }
+        EXPECT_EQ(saved, c.row != Row::BothNo);
+        EXPECT_EQ(stillEdited, c.row == Row::BothNo) << "No leaves the window as edited";
+        const Values expected = c.row == Row::BothNo
+                                    ? Values{{"Time", "Lap Time, 0.01"}, {"Spd", "Speed, 0.1"}}
+                                    : Values{{"Time", "Lap Time, 0.01"}};
+        EXPECT_EQ(other.getAllSettings(section), expected);
+    }
+}
+
 // "Create New Channel" asks "New Math Channel" for the name, which shows the id the channel will
 // take; the new id is named in the car channel table and the descriptor file at once and the
 // Channels list offers it. An imported channel is named there too, but offered only after a

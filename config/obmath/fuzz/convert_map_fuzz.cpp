@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)config::ReadConvertMap(*settings, firstName);
     const auto entries = config::LoadConvertNames(*settings);
-    if (config::SaveConvertMap(*settings, entries)) {
+    if (config::SaveConvertMap(*settings, config::ConvertMapAsStored(*settings), entries)) {
         // Names that differ only in trailing blanks or case are one value of the store.
         if (config::LoadConvertNames(*settings).size() > entries.size()) __builtin_trap();
     }

@@ -17,6 +17,7 @@
 #include "shared/ui/print_job.h"
 #include "shared/ui/printer_setup.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/heading_sort.h"
 
@@ -122,6 +123,7 @@ frmEditConvert::~frmEditConvert() = default;
 void frmEditConvert::LoadConvertNames() {
     m_changed = false;
     m_entries = config::LoadConvertNames(m_settings);
+    m_read = config::ConvertMapAsStored(m_settings);
     ShowConvertNames();
 }
 
@@ -183,11 +185,23 @@ void frmEditConvert::DeleteRecord(int entry) {
 }
 
 bool frmEditConvert::SaveChanges() {
-    if (auto st = SaveConvertMap(m_settings, m_entries); !st) {
-        msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save Convert");
+    // An entry another program changed too since the window read it is asked about, naming it and
+    // both texts; No writes nothing and leaves the window open as edited.
+    const auto saved = platform::ui::writeAsking(
+        [&](const platform::WriteIntent& intent) {
+            return SaveConvertMap(m_settings, m_read, m_entries, intent);
+        },
+        [&](const platform::Error& refused, const platform::WriteIntent& current) {
+            return platform::ui::askToReplace(refused, QStringLiteral("the entries as set here"),
+                                              QStringLiteral("Save Convert"), current);
+        });
+    if (!saved) return false;
+    if (!*saved) {
+        msgBox(qs(saved->message()), Buttons::OkOnly, Icon::Exclamation, "Save Convert");
         return false;
     }
-    m_changed = false;
+    // The map as it now stands, another program's entries with it.
+    LoadConvertNames();
     return true;
 }
 

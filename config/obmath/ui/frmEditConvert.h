@@ -71,6 +71,7 @@ private:
 
     platform::SettingsStore& m_settings;
     std::vector<ConvertEntry> m_entries;
+    platform::SettingsValues m_read;  // the map as the window read it: what a save weighs against
     bool m_changed = false;
     bool m_closeChecked = false;
     std::unique_ptr<QPrinter> m_ownPrinter;
