@@ -118,16 +118,6 @@ platform::Status SavePalette(platform::SettingsStore& store, const Palette& Pale
     return {};
 }
 
-platform::Status SaveChangedColors(platform::SettingsStore& store, const Palette& colours,
-                                   const Palette& shown) {
-    for (std::size_t i = 0; i < kPaletteSize; ++i) {
-        if (colours[i] == shown[i]) continue;
-        if (auto s = store.saveString(kPaletteSection, PaletteValueName(i), std::to_string(colours[i])); !s)
-            return s;
-    }
-    return {};
-}
-
 std::string GetColorName(ColorValue colour) {
     for (const auto& [value, name] : kNamedColors) {
         if (value == colour) return std::string(name);

@@ -36,11 +36,6 @@ std::size_t LoadPalette(const platform::SettingsStore& store, Palette& PaletteCo
 
 /// Writes all 20 colours as decimal text, as the palette editor does on OK.
 platform::Status SavePalette(platform::SettingsStore& store, const Palette& PaletteColors);
-/// OK of the palette editor: writes "Colorii" only for the colours that differ from `shown`, the
-/// palette the editor opened on, so every other stored colour stays as it is (also one another
-/// program changed meanwhile).
-platform::Status SaveChangedColors(platform::SettingsStore& store, const Palette& colours,
-                                   const Palette& shown);
 
 /// The colour's name from the named-colour table, else its red, green and blue components
 /// as three digits each joined by "." (red first), e.g. "000.129.128".

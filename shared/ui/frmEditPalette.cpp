@@ -8,8 +8,12 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include <span>
+
+#include "platform/core/settings_store.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/dialog_values.h"
 #include "shared/palette_rows.h"
 #include "shared/ui/form_util.h"
@@ -73,6 +77,10 @@ frmEditPalette::frmEditPalette(Palette& PaletteColors, platform::SettingsStore& 
     connect(cmdOK, &QPushButton::clicked, this, &frmEditPalette::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditPalette::cmdCancel_Click);
     connect(tabStrip, &QTabBar::tabBarClicked, this, &frmEditPalette::tabStrip_Click);
+
+    m_read.section = kPaletteSection;
+    for (std::size_t i = 0; i < kPaletteSize; ++i)
+        m_read.set(PaletteValueName(i), m_settings.find(kPaletteSection, PaletteValueName(i)));
 }
 
 void frmEditPalette::showColour(std::size_t index) {
@@ -121,13 +129,28 @@ void frmEditPalette::tabStrip_Click(int tab) {
 }
 
 void frmEditPalette::cmdOK_Click() {
-    // Only the swatches the user changed: the other colours stay as stored.
+    // Only the swatches the user changed, weighed against the colours as stored when the editor
+    // opened: another program's change of another colour stands; one of the same colour is asked
+    // about first (No: nothing written, the editor stays open).
+    platform::SettingsValues chosen = m_read;
     for (std::size_t i = 0; i < kPaletteSize; ++i)
-        if (m_colours[i] != m_shown[i]) m_palette[i] = m_colours[i];
-    if (auto st = SaveChangedColors(m_settings, m_colours, m_shown); !st) {
-        platform::ui::msgBox("Error : " + qs(st.message()), platform::ui::Buttons::OkOnly,
+        if (m_colours[i] != m_shown[i]) chosen.set(PaletteValueName(i), std::to_string(m_colours[i]));
+    const auto saved = platform::ui::writeAsking(
+        [&](const platform::WriteIntent& intent) {
+            return platform::saveSettingsMerged(m_settings, std::span(&m_read, 1), std::span(&chosen, 1),
+                                                intent);
+        },
+        [&](const platform::Error& refused, const platform::WriteIntent& current) {
+            return platform::ui::askToReplace(refused, QStringLiteral("the colours chosen here"),
+                                              QStringLiteral("Color Palette"), current);
+        });
+    if (!saved) return;
+    if (!*saved) {
+        platform::ui::msgBox("Error : " + qs(saved->message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, "Color Palette");
     }
+    for (std::size_t i = 0; i < kPaletteSize; ++i)
+        if (m_colours[i] != m_shown[i]) m_palette[i] = m_colours[i];
     DialogAccepted = kTrue;
     accept();
 }

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include "platform/core/settings_merge.h"
 #include "shared/palette.h"
 
 class QLabel;
@@ -48,7 +49,8 @@ private:
     platform::SettingsStore& m_settings;
     ColourPicker m_pick;
     Palette m_colours{};
-    Palette m_shown{};  // the colours the editor opened on
+    Palette m_shown{};                // the colours the editor opened on
+    platform::SettingsValues m_read;  // the colours as stored when the editor opened
     QTabBar* tabStrip;
     QGroupBox* fraPalette;
     std::array<QLabel*, kPaletteSize> lblName{};

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
 #include "shared/dialog_values.h"
 #include "shared/palette.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -79,6 +80,69 @@ TEST_F(PaletteFixture, OkWritesOnlyTheColoursTheUserChanged) {
     EXPECT_EQ(store->getString(kPaletteSection, "Color00"), "16777215");
     EXPECT_EQ(store->getString(kPaletteSection, "Color11"), "65535");
     EXPECT_EQ(store->getAllSettings(kPaletteSection).size(), 2u);
+}
+
+// OK weighs the swatches changed against the colours as stored when the editor opened, over the
+// settings as they stand: another program's change of another colour stands without a box; the
+// same colour changed on both sides is asked, naming it and both values; Yes writes only it, No
+// writes nothing and leaves the editor open.
+TEST_F(PaletteFixture, OkMergesAtTheColourWithAnotherProgramsChange) {
+    enum class When { Before, Meanwhile };
+    const struct {
+        const char* name;
+        When when;
+        const char* otherColour;  // the colour another program changes (to 255)
+        platform::ui::Answer answer;
+        const char* color00;  // stored after OK
+    } cases[] = {
+        {"another colour, before the editor opens", When::Before, "Color11", {}, "16777215"},
+        {"another colour, while the editor is open", When::Meanwhile, "Color11", {}, "16777215"},
+        {"the same colour: Yes", When::Meanwhile, "Color00", platform::ui::Answer::Yes, "16777215"},
+        {"the same colour: No", When::Meanwhile, "Color00", platform::ui::Answer::No, "255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opened = platform::SettingsStore::open(store->path());
+        ASSERT_TRUE(opened.ok());
+        platform::SettingsStore& other = **opened;
+        ASSERT_TRUE(other.deleteValue(kPaletteSection, "Color00"));
+        ASSERT_TRUE(other.saveString(kPaletteSection, "Color11", "8421376"));
+        ASSERT_TRUE(other.saveString(kPaletteSection, "Color12", "128"));
+        Palette shownPalette = DefaultPalette();
+        DialogAccepted = kFalse;
+        platform::ui::ScopedMessageHandler messages;
+        if (c.when == When::Before) {
+            ASSERT_TRUE(other.saveString(kPaletteSection, c.otherColour, "255"));
+        }
+        ui::frmEditPalette form(shownPalette, *store, picker);
+        form.show();
+        if (c.when == When::Meanwhile) {
+            ASSERT_TRUE(other.saveString(kPaletteSection, c.otherColour, "255"));
+            ASSERT_TRUE(other.saveString(kPaletteSection, "Color12", "64"));  // not the editor's either
+        }
+        form.lblColor_Click(0);
+        const bool asked = std::string_view(c.otherColour) == "Color00";
+        if (asked) messages.queueAnswer(c.answer);
+        QTest::mouseClick(form.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        ASSERT_EQ(messages.requests().size(), asked ? 1u : 0u);
+        if (asked) {
+            const QString said = messages.requests().back().text;
+            EXPECT_TRUE(
+                said.contains("Analysis\\UserOptions\\Palette, Color00: the file now holds 255, "
+                              "this window 16777215"))
+                << said.toStdString();
+        }
+        EXPECT_EQ(other.getString(kPaletteSection, "Color00"), c.color00);
+        EXPECT_EQ(other.getString(kPaletteSection, "Color11"), asked ? "8421376" : "255");
+        EXPECT_EQ(other.getString(kPaletteSection, "Color12"), c.when == When::Meanwhile ? "64" : "128");
+        const bool no = asked && c.answer == platform::ui::Answer::No;
+        EXPECT_EQ(form.isVisible(), no);
+        EXPECT_EQ(DialogAccepted, no ? kFalse : kTrue);
+        EXPECT_EQ(shownPalette[0], no ? DefaultPalette()[0] : 16777215);
+        if (no) {
+            EXPECT_EQ(form.findChild<QLabel*>("lblName_0")->text(), "00 .. white");
+        }
+    }
 }
 
 TEST_F(PaletteFixture, EscapeLeavesTheAcceptedFlag) {
