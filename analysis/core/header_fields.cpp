@@ -168,16 +168,16 @@ std::shared_ptr<const platform::RecordLayout> HeaderFieldLayout() {
         platform::RecordLayout header;
         header.size = shared::CarConfig::kSize;
         for (const HeaderField& field : HeaderFields()) {
-            platform::FieldSpec spec{field.Name, field.Offset, field.Size, {}};
+            platform::FieldSpec laid{field.Name, field.Offset, field.Size, {}};
             if (field.Kind)
-                spec.show = [kind = *field.Kind](std::span<const std::uint8_t> b) {
+                laid.show = [kind = *field.Kind](std::span<const std::uint8_t> b) {
                     return shared::carFieldValueText({{}, {}, {}, 0, b.size(), kind}, b);
                 };
             else if (field.Size == 2)
-                spec.show = [](std::span<const std::uint8_t> b) {
+                laid.show = [](std::span<const std::uint8_t> b) {
                     return std::to_string(static_cast<std::int16_t>(b[0] | b[1] << 8));
                 };
-            header.fields.push_back(std::move(spec));
+            header.fields.push_back(std::move(laid));
         }
         return std::make_shared<const platform::RecordLayout>(header.covered());
     }();
