@@ -5,6 +5,7 @@
 
 #include "analysis/mainwindow/plot_popups.h"
 #include "analysis/mainwindow/settings_values.h"
+#include "platform/core/number_rules.h"
 
 namespace analysis::mainwindow {
 namespace {
@@ -176,60 +177,82 @@ void readUserOptions(const platform::SettingsStore& store, core::AnalysisSession
     session.AlwaysConvert = u.getBool("AlwaysConvert", core::kFalse) != 0;
 }
 
-platform::Status saveUserOptions(platform::SettingsStore& store, const core::AnalysisSession& session) {
-    const core::UserOptions& o = session.Options;
-    Writes w;
-    SectionValues tr(store, "TrackReport");
+std::vector<platform::SettingsValues> userOptionValues(const core::UserOptions& o, bool processBeacon,
+                                                       bool alwaysConvert) {
+    std::vector<platform::SettingsValues> sections;
+    // The section's values, made the first time it is named.
+    const auto in = [&](std::string_view section) -> platform::SettingsValues& {
+        const std::string path = analysisSection(section);
+        for (auto& s : sections)
+            if (s.section == path) return s;
+        return sections.emplace_back(platform::SettingsValues{path, {}});
+    };
+    const auto text = [&](std::string_view section, std::string name, std::string value) {
+        in(section).values.emplace_back(std::move(name), std::move(value));
+    };
+    const auto number = [&](std::string_view section, std::string name, std::int32_t value) {
+        text(section, std::move(name), std::to_string(value));
+    };
+    const auto boolean = [&](std::string_view section, std::string name, std::int16_t value) {
+        text(section, std::move(name), std::string(platform::boolSettingText(value != 0)));
+    };
     for (int i = 0; i < 6; ++i)
-        w(tr.saveFloat(indexed("BandData", i + 1), o.BandData[static_cast<std::size_t>(i)]));
+        text("TrackReport", indexed("BandData", i + 1),
+             platform::cstr(o.BandData[static_cast<std::size_t>(i)]));
     for (int i = 0; i < 5; ++i)
-        w(tr.saveInt(indexed("BandColor", i + 1), o.BandColor[static_cast<std::size_t>(i)]));
-    SectionValues pr(store, "Print");
-    w(pr.saveInt("PrintLeftLegend", o.PrintLeftLegend));
-    w(pr.saveInt("PrintRightLegend", o.PrintRightLegend));
-    w(pr.saveInt("PrintTopLegend", o.PrintTopLegend));
-    w(pr.saveInt("PrintBottomLegend", o.PrintBottomLegend));
-    SectionValues u(store, "UserOptions");
-    w(u.saveInt("PrintLegendCount", o.PrintLegendCount));
-    w(u.saveInt("PrintGridStyle", o.PrintGridStyle));
-    w(u.saveInt("PrintGridColor", o.PrintGridColor));
-    w(u.saveBool("PrintGridCompact", o.PrintGridCompact));
-    w(u.saveFloat("ZoomPercent", o.ZoomPercent));
-    w(u.saveFloat("ScrollPercent", o.ScrollPercent));
-    w(u.saveBool("VerticalGrid", o.VerticalGrid));
-    w(u.saveBool("HorizontalGrid", o.HorizontalGrid));
-    w(u.saveBool("TurnMarkerOn", o.TurnMarkerOn));
-    w(u.saveBool("ShowStatistics", o.ShowStatistics));
-    w(u.saveBool("NumericCursor", o.NumericCursor));
-    w(u.saveBool("VerticalCursor", o.VerticalCursor));
-    w(u.saveBool("HorizontalCursor", o.HorizontalCursor));
-    w(u.saveBool("TrackOnTop", o.TrackOnTop));
-    w(u.saveBool("StatusBar", o.StatusBar));
-    w(u.saveBool("ProcessBeacon", session.ProcessBeacon ? core::kTrue : core::kFalse));
-    w(u.saveBool("OnlyFastLaps", o.OnlyFastLaps));
-    w(u.saveBool("EventMarkers", o.EventMarkers));
-    w(u.saveBool("ShowFastLap", o.ShowFastLap));
-    w(u.saveBool("HideTrackButtons", o.HideTrackButtons));
-    w(u.saveBool("AutoSizeNumeric", o.AutoSizeNumeric));
-    w(u.saveBool("AutoMoveNumeric", o.AutoMoveNumeric));
-    w(u.saveBool("AutoMoveTrack", o.AutoMoveTrack));
-    w(u.saveBool("HistoAutoScale", o.HistoAutoScale));
-    w(u.saveInt("ColorTheme", o.ColorTheme));
-    w(u.saveBool("HistoTimeScale", o.HistoTimeScale));
-    w(u.saveBool("HistoTotal", o.HistoTotal));
-    w(u.saveBool("AutoTileMode", o.AutoTileMode));
-    w(u.saveBool("FreqPlotView", o.FreqPlotView));
-    w(u.saveBool("AutoFilterET", o.AutoFilterET));
-    w(u.saveInt("CustomBackground", o.CustomBackground));
-    w(u.saveInt("CustomForeground", o.CustomForeground));
-    SectionValues ch(store, "Channels");
-    for (std::size_t i = 0; i < o.xSelect.size(); ++i) w(ch.saveBool(kXSelectNames[i], o.xSelect[i]));
-    w(u.saveInt("ColorOfTurns", o.ColorOfTurns));
-    w(u.saveInt("ColorOfStraights", o.ColorOfStraights));
-    SectionValues rp(store, "Reports");
-    w(rp.saveText("Template", o.Template));
-    w(rp.saveText("AppPath", o.AppPath));
-    w(u.saveBool("AlwaysConvert", session.AlwaysConvert ? core::kTrue : core::kFalse));
+        number("TrackReport", indexed("BandColor", i + 1), o.BandColor[static_cast<std::size_t>(i)]);
+    number("Print", "PrintLeftLegend", o.PrintLeftLegend);
+    number("Print", "PrintRightLegend", o.PrintRightLegend);
+    number("Print", "PrintTopLegend", o.PrintTopLegend);
+    number("Print", "PrintBottomLegend", o.PrintBottomLegend);
+    constexpr std::string_view u = "UserOptions";
+    number(u, "PrintLegendCount", o.PrintLegendCount);
+    number(u, "PrintGridStyle", o.PrintGridStyle);
+    number(u, "PrintGridColor", o.PrintGridColor);
+    boolean(u, "PrintGridCompact", o.PrintGridCompact);
+    text(u, "ZoomPercent", platform::cstr(o.ZoomPercent));
+    text(u, "ScrollPercent", platform::cstr(o.ScrollPercent));
+    boolean(u, "VerticalGrid", o.VerticalGrid);
+    boolean(u, "HorizontalGrid", o.HorizontalGrid);
+    boolean(u, "TurnMarkerOn", o.TurnMarkerOn);
+    boolean(u, "ShowStatistics", o.ShowStatistics);
+    boolean(u, "NumericCursor", o.NumericCursor);
+    boolean(u, "VerticalCursor", o.VerticalCursor);
+    boolean(u, "HorizontalCursor", o.HorizontalCursor);
+    boolean(u, "TrackOnTop", o.TrackOnTop);
+    boolean(u, "StatusBar", o.StatusBar);
+    boolean(u, "ProcessBeacon", processBeacon ? core::kTrue : core::kFalse);
+    boolean(u, "OnlyFastLaps", o.OnlyFastLaps);
+    boolean(u, "EventMarkers", o.EventMarkers);
+    boolean(u, "ShowFastLap", o.ShowFastLap);
+    boolean(u, "HideTrackButtons", o.HideTrackButtons);
+    boolean(u, "AutoSizeNumeric", o.AutoSizeNumeric);
+    boolean(u, "AutoMoveNumeric", o.AutoMoveNumeric);
+    boolean(u, "AutoMoveTrack", o.AutoMoveTrack);
+    boolean(u, "HistoAutoScale", o.HistoAutoScale);
+    number(u, "ColorTheme", o.ColorTheme);
+    boolean(u, "HistoTimeScale", o.HistoTimeScale);
+    boolean(u, "HistoTotal", o.HistoTotal);
+    boolean(u, "AutoTileMode", o.AutoTileMode);
+    boolean(u, "FreqPlotView", o.FreqPlotView);
+    boolean(u, "AutoFilterET", o.AutoFilterET);
+    number(u, "CustomBackground", o.CustomBackground);
+    number(u, "CustomForeground", o.CustomForeground);
+    for (std::size_t i = 0; i < o.xSelect.size(); ++i) boolean("Channels", kXSelectNames[i], o.xSelect[i]);
+    number(u, "ColorOfTurns", o.ColorOfTurns);
+    number(u, "ColorOfStraights", o.ColorOfStraights);
+    text("Reports", "Template", o.Template);
+    text("Reports", "AppPath", o.AppPath);
+    boolean(u, "AlwaysConvert", alwaysConvert ? core::kTrue : core::kFalse);
+    return sections;
+}
+
+platform::Status saveUserOptions(platform::SettingsStore& store, const core::AnalysisSession& session) {
+    Writes w;
+    for (const auto& section :
+         userOptionValues(session.Options, session.ProcessBeacon, session.AlwaysConvert)) {
+        for (const auto& [name, text] : section.values) w(store.saveString(section.section, name, *text));
+    }
     return w.result();
 }
 

@@ -4,7 +4,10 @@
 // whose range matters to the windows (zoom and scroll percents, legend count, colour theme,
 // histogram bins) take their default when the stored value lies outside it.
 
+#include <vector>
+
 #include "analysis/core/analysis_session.h"
+#include "platform/core/settings_merge.h"
 #include "platform/core/settings_store.h"
 
 namespace analysis::mainwindow {
@@ -27,5 +30,9 @@ platform::Status saveFolderOptions(platform::SettingsStore& store, int n, const 
 /// AlwaysConvert).
 void readUserOptions(const platform::SettingsStore& store, core::AnalysisSession& session);
 platform::Status saveUserOptions(platform::SettingsStore& store, const core::AnalysisSession& session);
+/// The texts saveUserOptions writes, section by section ("Analysis\UserOptions"), each section's
+/// values in the order they are written: what a window that sets options weighs its changes by.
+std::vector<platform::SettingsValues> userOptionValues(const core::UserOptions& options, bool processBeacon,
+                                                       bool alwaysConvert);
 
 }  // namespace analysis::mainwindow

@@ -28,10 +28,12 @@
 #include <QSignalSpy>
 
 #include "analysis/analysis_program.h"
+#include "analysis/laps/ui/frmQualifying.h"
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/math/ui/frmConstants.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "tools/sampledata/sample_install.h"
@@ -306,6 +308,131 @@ TEST_F(WindowSettingsRows, GroupNamesWritesOnlyTheNameChangedThere) {
     EXPECT_NE(asked.find("Replace it with the names set here?"), std::string::npos) << asked;
     EXPECT_EQ(messages.requests().back().buttons, platform::ui::Buttons::YesNo);
     EXPECT_EQ(nameAt(read(), 0), otherName);
+}
+
+// The windows whose OK or close saves settings values the user set there (Options: the floppy
+// folder; Qualifying Mode: the user distances) weigh them against the values as stored when the
+// window opened, over the settings as they stand. Another program's change of another value of
+// the section, before the window opened or while it is open, stands without a box; the same value
+// changed on both sides is asked, naming it and both values: Yes writes the window's value, No
+// writes nothing and leaves the window open with the user's value.
+TEST_F(WindowSettingsRows, SettingsWindowsMergeTheirValuesWithAnotherProgramsChange) {
+    using platform::ui::Answer;
+    struct Window {
+        const char* command;
+        const char* section;
+        const char* valueA;  // a value the window leaves as it shows it
+        const char* valueB;  // the value the user sets there
+        const char* readA;
+        const char* readB;
+        const char* otherA;     // what another program sets A to
+        const char* otherB;     // and B
+        const char* setB;       // what the user sets B to
+        const char* closeWith;  // the button that saves
+        bool cancelSaves;       // Cancel saves too (and asks again)
+        std::function<void(QDialog&, const char*)> set;
+        std::function<std::string(QDialog&)> held;  // the user's B as the open window holds it
+    };
+    const Window options{
+        "mnuOptions",
+        "Paths",
+        "DataDirectory",
+        "FloppyDirectory",
+        "/data/read",
+        "/media/read",
+        "/data/other",
+        "/media/other",
+        "/media/set",
+        "cmdOK",
+        false,
+        [](QDialog& w, const char* value) { control<QLineEdit>(w, "txtFloppy").setText(value); },
+        [](QDialog& w) { return control<QLineEdit>(w, "txtFloppy").text().toStdString(); }};
+    const Window qualifying{"mnuQualifyMode",
+                            "Analysis\\UserOptions\\Segments",
+                            "S0",
+                            "S1",
+                            "100",
+                            "200",
+                            "150",
+                            "250",
+                            "300",
+                            "cmdCancel",
+                            true,
+                            [](QDialog& w, const char* value) {
+                                control<QRadioButton>(w, "optDistance").click();
+                                auto distances = test_support::onNextDialog<QDialog>([&](QDialog& d) {
+                                    control<QLineEdit>(d, "txtDistance(1)").setText(value);
+                                    click(d, "cmdOK");
+                                });
+                                click(w, "cmdDistance");
+                                EXPECT_TRUE(distances.wait());
+                            },
+                            [](QDialog& w) {
+                                const auto& window = dynamic_cast<analysis::laps::ui::frmQualifying&>(w);
+                                return platform::cstr(window.userDistances()[1]);
+                            }};
+    enum class When { Before, Meanwhile };
+    const struct {
+        const char* name;
+        const Window* window;
+        When when;
+        bool sameValue;  // another program changes B, else A
+        Answer answer;
+    } cases[] = {
+        {"Options: another value, before it opens", &options, When::Before, false, {}},
+        {"Options: another value, while it is open", &options, When::Meanwhile, false, {}},
+        {"Options: the same value: Yes", &options, When::Meanwhile, true, Answer::Yes},
+        {"Options: the same value: No", &options, When::Meanwhile, true, Answer::No},
+        {"Qualifying Mode: another value, before it opens", &qualifying, When::Before, false, {}},
+        {"Qualifying Mode: another value, while it is open", &qualifying, When::Meanwhile, false, {}},
+        {"Qualifying Mode: the same value: Yes", &qualifying, When::Meanwhile, true, Answer::Yes},
+        {"Qualifying Mode: the same value: No", &qualifying, When::Meanwhile, true, Answer::No},
+    };
+    // The basic edition keeps Qualifying Mode's entry disabled (the loaded program sets that).
+    program->main().actions().setEnabled("mnuQualifyMode", true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Window& w = *c.window;
+        ASSERT_TRUE(otherProgram->saveString(w.section, w.valueA, w.readA));
+        ASSERT_TRUE(otherProgram->saveString(w.section, w.valueB, w.readB));
+        const char* changed = c.sameValue ? w.valueB : w.valueA;
+        const std::string elsewhere = c.sameValue ? w.otherB : w.otherA;
+        if (c.when == When::Before) {
+            ASSERT_TRUE(otherProgram->saveString(w.section, changed, elsewhere));
+        }
+        const bool asked = c.sameValue;
+        const bool no = asked && c.answer == Answer::No;
+        const auto questions = messages.requests().size();
+        openAndRun(w.command, [&](QDialog& window) {
+            if (c.when == When::Meanwhile) {
+                ASSERT_TRUE(otherProgram->saveString(w.section, changed, elsewhere));
+            }
+            w.set(window, w.setB);
+            const Rows meanwhile = test_support::settingsRows(settingsPath);
+            if (asked) messages.queueAnswer(c.answer);
+            click(window, w.closeWith);
+            ASSERT_EQ(messages.requests().size(), questions + (asked ? 1u : 0u));
+            if (asked) {
+                const std::string said = messages.requests().back().text.toStdString();
+                EXPECT_NE(said.find(std::string(w.section) + ", " + w.valueB + ": the file now holds " +
+                                    elsewhere + ", this window " + w.setB),
+                          std::string::npos)
+                    << said;
+            }
+            EXPECT_EQ(window.isVisible(), no);
+            if (no) {
+                EXPECT_EQ(test_support::settingsRows(settingsPath), meanwhile) << "No writes nothing";
+                EXPECT_EQ(w.held(window), w.setB) << "the window keeps the user's value";
+                // Closed in the end (with Yes where Cancel saves too) for the next case.
+                if (w.cancelSaves) messages.queueAnswer(Answer::Yes);
+                window.reject();
+            }
+        });
+        EXPECT_EQ(otherProgram->getString(w.section, w.valueA), c.sameValue ? w.readA : elsewhere);
+        if (!no) {
+            EXPECT_EQ(otherProgram->getString(w.section, w.valueB), w.setB);
+        }
+    }
 }
 
 }  // namespace

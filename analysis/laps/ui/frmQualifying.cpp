@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <span>
+
 #include "analysis/core/record_access.h"
 #include "analysis/laps/qualifying_file.h"
 #include "analysis/laps/ui/frmUserSplits.h"
@@ -17,6 +19,7 @@
 #include "platform/core/number_rules.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::laps::ui {
@@ -100,12 +103,15 @@ frmQualifying::frmQualifying(const plot::PlotContext& context, platform::Setting
     connect(cmdDistance, &QPushButton::clicked, this, &frmQualifying::cmdDistance_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmQualifying::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::finished, this, &frmQualifying::saveUserDistances);
 
-    const mainwindow::SectionReader segments(settings, kSegmentsSection);
-    for (int i = 0; i < kMaxSections; ++i)
-        m_distances[static_cast<std::size_t>(i)] =
-            static_cast<float>(platform::Val(segments.getText(segmentName(i), "0")));
+    m_read.section = mainwindow::analysisSection(kSegmentsSection);
+    for (int i = 0; i < kMaxSections; ++i) {
+        const std::string name = segmentName(i);
+        const auto stored = settings.find(m_read.section, name);
+        m_read.set(name, stored);
+        m_distances[static_cast<std::size_t>(i)] = static_cast<float>(platform::Val(stored.value_or("0")));
+    }
+    m_readDistances = m_distances;
 
     const core::OutingRecord* o = outing();
     if (!o) return;
@@ -146,8 +152,6 @@ frmQualifying::frmQualifying(const plot::PlotContext& context, platform::Setting
                     plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(context), lapTime) + ")"));
 }
 
-frmQualifying::~frmQualifying() { saveUserDistances(); }
-
 core::OutingRecord* frmQualifying::outing() const { return m_context.currentOuting(); }
 
 std::int16_t frmQualifying::currentLap() const {
@@ -155,12 +159,36 @@ std::int16_t frmQualifying::currentLap() const {
     return o ? o->CurrentLap : std::int16_t{0};
 }
 
-void frmQualifying::saveUserDistances() {
-    if (m_saved) return;
+bool frmQualifying::saveUserDistances() {
+    if (m_saved) return true;
+    // Only the distances changed here, as the user set them; the others stay as stored, whoever
+    // stored them.
+    platform::SettingsValues set = m_read;
+    for (int i = 0; i < kMaxSections; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (m_distances[k] != m_readDistances[k]) set.set(segmentName(i), platform::cstr(m_distances[k]));
+    }
+    const auto saved = platform::ui::writeAsking(
+        [&](const platform::WriteIntent& intent) {
+            return platform::saveSettingsMerged(m_settings, std::span(&m_read, 1), std::span(&set, 1),
+                                                intent);
+        },
+        [&](const platform::Error& refused, const platform::WriteIntent& current) {
+            return platform::ui::askToReplace(refused, QStringLiteral("the distances set here"),
+                                              QString::fromUtf8(kQualifyTitle), current);
+        });
+    if (!saved) return false;
+    if (!*saved) {
+        platform::ui::msgBox(qs(saved->message()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, kQualifyTitle);
+    }
     m_saved = true;
-    mainwindow::SectionValues segments(m_settings, kSegmentsSection);
-    for (int i = 0; i < kMaxSections; ++i)
-        (void)segments.saveText(segmentName(i), platform::cstr(m_distances[static_cast<std::size_t>(i)]));
+    return true;
+}
+
+void frmQualifying::done(int result) {
+    if (!saveUserDistances()) return;
+    QDialog::done(result);
 }
 
 void frmQualifying::CalcSoftSplits(std::int16_t lap) {

@@ -2,7 +2,10 @@
 // "Qualifying Mode": divides the current lap of the current outing into at most eight sections
 // by the split beacons, the loaded track map's splits or the user's distances, lists them and
 // exports them with a comment as a qualifying mode file. The user distances are read from the
-// settings when the window opens and written back however it closes.
+// settings when the window opens; those the user changed here are written back however it closes,
+// merged at the value against the distances it opened on: another program's change of another
+// distance stands, one of the same distance is asked about first, and No keeps the window open
+// with the user's distances.
 
 #include <functional>
 #include <optional>
@@ -13,6 +16,7 @@
 #include "analysis/laps/qualifying_sections.h"
 #include "analysis/laps/user_distances.h"
 #include "analysis/plot/plot_context.h"
+#include "platform/core/settings_merge.h"
 #include "platform/core/settings_store.h"
 
 class QLabel;
@@ -31,7 +35,6 @@ class frmQualifying : public QDialog {
 public:
     frmQualifying(const plot::PlotContext& context, platform::SettingsStore& settings,
                   std::string setupFolder, QWidget* parent = nullptr);
-    ~frmQualifying() override;
 
     /// The save dialog: the file chosen in a folder, none when cancelled (tests replace it).
     std::function<std::optional<std::string>(const std::string& folder)> ChooseFile;
@@ -46,13 +49,18 @@ public:
     const SectionTable& sections() const { return m_table; }
     const UserDistances& userDistances() const { return m_distances; }
 
+    /// Closes the window once the user distances changed here are saved; a No to the box over
+    /// another program's change of the same distance keeps it open.
+    void done(int result) override;
+
 private:
     void optSplit_Click();
     void optSoft_Click();
     void optDistance_Click();
     void cmdDistance_Click();
     void cmdOK_Click();
-    void saveUserDistances();
+    // Saves the user distances changed here; false where the user said No.
+    bool saveUserDistances();
     core::OutingRecord* outing() const;
     std::int16_t currentLap() const;
 
@@ -61,6 +69,9 @@ private:
     std::string m_setupFolder;
     SectionTable m_table;
     UserDistances m_distances{};
+    // The user distances as stored when the window opened, and as read from them.
+    platform::SettingsValues m_read;
+    UserDistances m_readDistances{};
     bool m_saved = false;
     QRadioButton* optSplit;
     QRadioButton* optSoft;

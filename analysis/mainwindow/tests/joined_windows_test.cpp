@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -156,6 +157,90 @@ TEST_F(JoinedWindowsTest, ARunThatStartedOnTheDefaultsWritesNothingBackAtClose) 
     auto expected = before;
     expected.push_back("Analysis\\RecentFiles|RecentFile1|" + (m_other / "NEXT.DAT").string());
     EXPECT_EQ(test_support::settingsRows(path), expected);
+}
+
+// In a run that started while another program held the settings, Options > OK saves the options
+// the user set there at once (the run writes nothing back at its close), merged at the value
+// against the options the run read (their defaults), over the settings as they stand: another
+// program's change of another option, before the window opened or while it is open, stands with
+// no box; the same option changed on both sides is asked, naming it and both values: Yes writes the
+// window's, No writes nothing and leaves the window open with the user's choice.
+TEST_F(JoinedWindowsTest, OptionsOkOnHeldSettingsMergesTheOptionsSetThereAtTheValue) {
+    using platform::ui::Answer;
+    enum class When { Before, Meanwhile };
+    const struct {
+        const char* name;
+        When when;
+        const char* changed;  // the option another program changes
+        const char* to;
+        Answer answer;
+    } cases[] = {
+        {"another option, before Options opens", When::Before, "ZoomPercent", "10", {}},
+        {"another option, while Options is open", When::Meanwhile, "ZoomPercent", "10", {}},
+        {"the same option: Yes", When::Meanwhile, "ScrollPercent", "75", Answer::Yes},
+        {"the same option: No", When::Meanwhile, "ScrollPercent", "75", Answer::No},
+    };
+    constexpr const char* kOptions = "Analysis\\UserOptions";
+    const std::string path = m_scratch.file("settings.db");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (main) main->close();
+        main.reset();
+        if (!store) {
+            auto opened = platform::SettingsStore::open(path);
+            ASSERT_TRUE(opened.ok());
+            store = std::move(*opened);
+        }
+        ASSERT_TRUE(store->saveString(kOptions, "ZoomPercent", "75"));
+        ASSERT_TRUE(store->saveString(kOptions, "ScrollPercent", "10"));
+        store.reset();
+        {
+            test_support::SettingsHolder holder(path, test_support::SettingsHolder::Hold::Everything);
+            ASSERT_TRUE(holder.held());
+            ASSERT_NO_FATAL_FAILURE(openMain());
+        }
+        ASSERT_EQ(main->session().Options.ScrollPercent, 25.0f) << "read as its default";
+        auto opened = platform::SettingsStore::open(path);
+        ASSERT_TRUE(opened.ok());
+        store = std::move(*opened);
+        if (c.when == When::Before) {
+            ASSERT_TRUE(store->saveString(kOptions, c.changed, c.to));
+        }
+        const bool asked = std::string_view(c.changed) == "ScrollPercent";
+        const bool no = asked && c.answer == Answer::No;
+        auto options = test_support::onNextDialog([&](QWidget& dialog) {
+            if (c.when == When::Meanwhile) {
+                ASSERT_TRUE(store->saveString(kOptions, c.changed, c.to));
+            }
+            auto* scroll = test_support::child<QComboBox>(dialog, "cboScroll");
+            scroll->setCurrentIndex(scroll->findText("50"));
+            const auto rows = test_support::settingsRows(path);
+            const auto questions = messages.requests().size();
+            if (asked) messages.queueAnswer(c.answer);
+            test_support::child<QPushButton>(dialog, "cmdOK")->click();
+            ASSERT_EQ(messages.requests().size(), questions + (asked ? 1u : 0u))
+                << messages.requests().back().text.toStdString();
+            if (asked) {
+                const QString said = messages.requests().back().text;
+                EXPECT_TRUE(
+                    said.contains("Analysis\\UserOptions, ScrollPercent: the file now holds 75, "
+                                  "this window 50"))
+                    << said.toStdString();
+            }
+            EXPECT_EQ(dialog.isVisible(), no);
+            if (no) {
+                EXPECT_EQ(test_support::settingsRows(path), rows) << "No writes nothing";
+                EXPECT_EQ(scroll->currentText(), "50");
+                EXPECT_EQ(main->session().Options.ScrollPercent, 25.0f);
+                test_support::child<QPushButton>(dialog, "cmdCancel")->click();
+            }
+        });
+        ASSERT_TRUE(main->actions().trigger("mnuOptions"));
+        EXPECT_TRUE(options.wait());
+        EXPECT_EQ(store->getString(kOptions, "ZoomPercent"), asked ? "75" : "10");
+        EXPECT_EQ(store->getString(kOptions, "ScrollPercent"), no ? "75" : "50");
+        EXPECT_EQ(main->session().Options.ScrollPercent, no ? 25.0f : 50.0f);
+    }
 }
 
 // The download program announces a new file while folder 0 is on screen and folder 1, behind

@@ -327,25 +327,9 @@ void frmMDIForm::mnuOptions_Click() {
     ReentryGuard::Scope busy(m_guard);
     frmOptions dialog(m_session, this);
     dialog.GetPaletteColor = [this](std::int32_t colour) { return GetPaletteColor(colour); };
-    const std::string floppy = m_settings->getString(shared::kPathsSection, shared::kFloppyDirectoryName, "");
-    dialog.setFloppyFolder(floppy);
+    // OK saves the floppy folder the user changed (and, in a run on held settings, the options).
+    dialog.keepIn(*m_settings);
     if (dialog.exec() != QDialog::Accepted) return;
-    if (m_settings->startedOnDefaults()) {
-        // A run on held settings does not write its options back at close (they were read as
-        // defaults): what the user set here is saved now, or said at once while it cannot be.
-        platform::SettingsStore::Deliberate userSet(*m_settings,
-                                                    platform::SettingsStore::Deliberate::Kind::UserSet);
-        (void)saveUserOptions(*m_settings, m_session);
-    }
-    // The folder is written only when the user changed it here.
-    if (auto st = dialog.floppyFolder() == floppy
-                      ? platform::Status::success()
-                      : m_settings->saveString(shared::kPathsSection, shared::kFloppyDirectoryName,
-                                               dialog.floppyFolder());
-        !st) {
-        platform::ui::msgBox(qs(st.message()), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                             "Options");
-    }
     SetColorTheme();
     selectFolderTab(m_session.CurrentFolder);
 }

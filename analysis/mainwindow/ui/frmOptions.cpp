@@ -17,8 +17,16 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <span>
+
 #include "analysis/mainwindow/options_form.h"
+#include "analysis/mainwindow/options_io.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/colour.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
+#include "shared/folder_paths.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::mainwindow::ui {
@@ -279,8 +287,23 @@ void frmOptions::txtMargins_LostFocus(int index) {
     if (!checkedMargin(ss(box->text()))) box->setText(QString::number(storedMarginOf(index)));
 }
 
-void frmOptions::cmdOK_Click() {
-    core::UserOptions& o = m_session.Options;
+void frmOptions::keepIn(platform::SettingsStore& settings) {
+    m_settings = &settings;
+    const std::string name(shared::kFloppyDirectoryName);
+    m_read = {std::string(shared::kPathsSection), {{name, settings.find(shared::kPathsSection, name)}}};
+    setFloppyFolder(m_read.find(name).value_or(""));
+    // A run on held settings shows the options it read as their defaults; what OK weighs the
+    // user's changes against is what the settings hold now that the window opens.
+    m_readOptions.clear();
+    if (!settings.startedOnDefaults()) return;
+    for (auto section :
+         userOptionValues(m_session.Options, m_session.ProcessBeacon, m_session.AlwaysConvert)) {
+        for (auto& [valueName, text] : section.values) text = settings.find(section.section, valueName);
+        m_readOptions.push_back(std::move(section));
+    }
+}
+
+void frmOptions::chosenOptions(core::UserOptions& o, bool& processBeacon) const {
     // A list without a selected entry keeps the stored value.
     if (cboScheme->currentIndex() >= 0) o.ColorTheme = static_cast<std::int16_t>(cboScheme->currentIndex());
     o.CustomBackground = swatchColour(lblCustom[0]);
@@ -291,7 +314,7 @@ void frmOptions::cmdOK_Click() {
         if (kSwitches[i].Option) {
             o.*(kSwitches[i].Option) = on ? core::kTrue : core::kFalse;
         } else {
-            m_session.ProcessBeacon = !on;
+            processBeacon = !on;
         }
     }
     if (cboZoom->currentIndex() >= 0)
@@ -309,7 +332,60 @@ void frmOptions::cmdOK_Click() {
         o.PrintGridStyle = static_cast<std::int16_t>(cboLineStyle->currentIndex());
     o.PrintGridColor = swatchColour(lblColor);
     o.PrintGridCompact = chkGridFine->isChecked() ? core::kTrue : core::kFalse;
-    m_floppyFolder = ss(txtFloppy->text().trimmed());
+}
+
+bool frmOptions::keepChanges(const core::UserOptions& chosen, bool processBeacon, const std::string& floppy) {
+    if (m_settings == nullptr) return true;
+    // Weighed against the values as stored when the box opened.
+    std::vector<platform::SettingsValues> base{m_read};
+    std::vector<platform::SettingsValues> window{m_read};
+    if (floppy != m_read.find(shared::kFloppyDirectoryName).value_or(""))
+        window[0].set(shared::kFloppyDirectoryName, floppy);
+    // A run on held settings does not write its options back at its close: the options the user
+    // changed here are saved now, or said at once while they cannot be.
+    const bool held = !m_readOptions.empty();
+    if (held) {
+        const auto shown =
+            userOptionValues(m_session.Options, m_session.ProcessBeacon, m_session.AlwaysConvert);
+        const auto set = userOptionValues(chosen, processBeacon, m_session.AlwaysConvert);
+        for (std::size_t k = 0; k < m_readOptions.size(); ++k) {
+            base.push_back(m_readOptions[k]);
+            platform::SettingsValues changed = m_readOptions[k];
+            for (std::size_t j = 0; j < set[k].values.size(); ++j) {
+                if (set[k].values[j].second != shown[k].values[j].second)
+                    changed.set(set[k].values[j].first, set[k].values[j].second);
+            }
+            window.push_back(std::move(changed));
+        }
+    }
+    std::optional<platform::SettingsStore::Deliberate> userSet;
+    if (held) userSet.emplace(*m_settings, platform::SettingsStore::Deliberate::Kind::UserSet);
+    const auto saved = platform::ui::writeAsking(
+        [&](const platform::WriteIntent& intent) {
+            return platform::saveSettingsMerged(*m_settings, base, window, intent);
+        },
+        [&](const platform::Error& refused, const platform::WriteIntent& current) {
+            return platform::ui::askToReplace(refused, QStringLiteral("the options set here"),
+                                              QStringLiteral("Options"), current);
+        });
+    if (!saved) return false;
+    if (!*saved) {
+        platform::ui::msgBox(qs(saved->message()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "Options");
+    }
+    return true;
+}
+
+void frmOptions::cmdOK_Click() {
+    core::UserOptions chosen = m_session.Options;
+    bool processBeacon = m_session.ProcessBeacon;
+    chosenOptions(chosen, processBeacon);
+    const std::string floppy = ss(txtFloppy->text().trimmed());
+    // No to a change of the same value by another program: nothing is taken, the box stays.
+    if (!keepChanges(chosen, processBeacon, floppy)) return;
+    m_session.Options = chosen;
+    m_session.ProcessBeacon = processBeacon;
+    m_floppyFolder = floppy;
     accept();
 }
 

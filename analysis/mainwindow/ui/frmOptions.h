@@ -2,14 +2,25 @@
 // "Options": the colour scheme, status bar, display switches, zoom and scroll steps and print
 // grid, margins and legends. It edits the in-memory user options; OK copies the controls into
 // them, Cancel leaves them as they were. The caller applies the colour theme after OK.
+//
+// Kept in the settings (keepIn), OK saves what the user changed here at once, merged at the value
+// against what the box opened on: the floppy folder, and in a run that started on the defaults
+// (which writes nothing back at its close) the options too. Another program's change of any other
+// value stands; one of the same value is asked about first, and No keeps the box open as edited.
 
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 
 #include "analysis/core/outing_open.h"
+#include "platform/core/settings_merge.h"
+
+namespace platform {
+class SettingsStore;
+}
 
 class QCheckBox;
 class QComboBox;
@@ -35,6 +46,8 @@ public:
     /// The floppy folder the box starts with; after OK, the one it holds (empty: no floppy).
     void setFloppyFolder(const std::string& folder);
     const std::string& floppyFolder() const { return m_floppyFolder; }
+    /// Shows the floppy folder as stored in `settings`, where OK saves what the user changed here.
+    void keepIn(platform::SettingsStore& settings);
 
     void tbsOptions_Click();
     void cboScheme_Click();
@@ -51,6 +64,10 @@ protected:
 private:
     void Form_Load();
     std::int32_t storedMarginOf(int index) const;
+    // The options as the controls set them over those the box opened on.
+    void chosenOptions(core::UserOptions& o, bool& processBeacon) const;
+    // Saves the changes OK keeps in the settings kept in (keepIn); false where the user said No.
+    bool keepChanges(const core::UserOptions& chosen, bool processBeacon, const std::string& floppy);
     static void setSwatch(QLabel* swatch, std::int32_t colour);
     static std::int32_t swatchColour(const QLabel* swatch);
 
@@ -74,6 +91,11 @@ private:
     QLineEdit* txtFloppy;
     QPushButton* cmdFloppy;
     std::string m_floppyFolder;
+    platform::SettingsStore* m_settings = nullptr;
+    // The floppy folder as stored when the box opened (the section "Paths").
+    platform::SettingsValues m_read;
+    // In a run on held settings, the options as stored when the box opened (by userOptionValues).
+    std::vector<platform::SettingsValues> m_readOptions;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 };
