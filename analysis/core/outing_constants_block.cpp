@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string_view>
 
 #include "platform/core/byte_io.h"
@@ -10,6 +11,7 @@
 #include "analysis/core/data_file_header.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "shared/math/math_constants.h"
 
 namespace analysis::core {
 namespace {
@@ -87,31 +89,103 @@ std::vector<std::uint8_t> EncodeOutingConstantsBlock(const std::vector<OutingCon
 
 namespace {
 
-// The block's fields for `entries` entries, which a write merges one by one: its title, count and
-// zeros, then each entry's name and value, shown as the constants editor shows them. The title says
-// what the bytes are: where another program changed it, they are no block of these entries any more,
-// and nothing is merged into them.
-std::shared_ptr<const platform::RecordLayout> blockLayout(std::size_t entries) {
-    auto layout = std::make_shared<platform::RecordLayout>();
-    layout->size = kConstantsHeaderSize + kConstantEntrySize * entries;
-    layout->identity = 0;
-    layout->fields = {{"the title", 0, 32, {}}, {"the count", 32, 2, [](std::span<const std::uint8_t> b) {
-                                                     return std::to_string(platform::ByteReader(b).i16());
-                                                 }}};
-    for (std::size_t k = 0; k < entries; ++k) {
-        const std::size_t at = kConstantsHeaderSize + kConstantEntrySize * k;
-        const std::string entry = "constant " + std::to_string(k + 1);
-        layout->fields.push_back({entry + "'s name", at, 32, {}});
-        layout->fields.push_back({entry + "'s value", at + 32, 4, [](std::span<const std::uint8_t> b) {
-                                      return b.size() < 4 ? platform::showBytes(b)
-                                                          : platform::cstr(platform::ByteReader(b).f32());
-                                  }});
-    }
-    return std::make_shared<const platform::RecordLayout>(layout->covered());
+constexpr std::string_view kBlockName = "the outing constants block";
+
+std::string shownValue(std::span<const std::uint8_t> b) {
+    return b.size() < 4 ? platform::showBytes(b) : platform::cstr(platform::ByteReader(b).f32());
 }
 
-std::size_t entriesIn(std::size_t blockBytes) {
-    return blockBytes <= kConstantsHeaderSize ? 0 : (blockBytes - kConstantsHeaderSize) / kConstantEntrySize;
+std::string shownText(std::span<const std::uint8_t> b) {
+    return platform::fetchText(std::span(reinterpret_cast<const char*>(b.data()), b.size()));
+}
+
+// A block of more constants than a constants list holds would be read only in part, by every
+// program that reads it: it is never written.
+platform::Error tooMany(const std::string& fileName, std::size_t count, std::string_view because = {}) {
+    return platform::Error{platform::ErrorCode::Refused,
+                           "The file " + fileName + " was not written over: " + std::string(kBlockName) +
+                               " would hold " + std::to_string(count) + " constants" + std::string(because) +
+                               ", and no more than " + std::to_string(shared::math::kMaxConstants) +
+                               " constants can be defined."};
+}
+
+// The block as a list of constants told by name, as the constant files are: each entry a record
+// keyed by its name (a name held twice by its place among those of that name), with its name's
+// bytes and its value as fields. The title says what the bytes are: bytes behind the samples under
+// another title are no block of these entries, and nothing is merged into them.
+platform::RecordFamily blockEntries(const std::string& fileName) {
+    platform::RecordFamily family;
+    family.parse =
+        [fileName](std::span<const std::uint8_t> bytes) -> platform::Result<std::vector<platform::Record>> {
+        std::vector<platform::Record> records;
+        if (bytes.empty()) return records;
+        const auto head = bytes.first(std::min<std::size_t>(bytes.size(), 32));
+        if (bytes.size() < kConstantsHeaderSize || shownText(head).find(kConstantsTitle) == std::string::npos)
+            return platform::Error{
+                platform::ErrorCode::Refused,
+                "The file " + fileName + " was not written over: " + std::string(kBlockName) + " holds " +
+                    platform::showBytes(head) + ", not " + std::string(kConstantsTitle) + "."};
+        const auto count =
+            static_cast<std::size_t>(std::max<std::int16_t>(platform::ByteReader(bytes, 32).i16(), 0));
+        std::map<std::string, std::size_t> namesakes;
+        // Entries the count promises but the bytes lack are none, as the reader has it.
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t at = kConstantsHeaderSize + kConstantEntrySize * k;
+            if (at + kConstantEntrySize > bytes.size()) break;
+            const auto entry = bytes.subspan(at, kConstantEntrySize);
+            const std::string name = shownText(entry.first(32));
+            const std::size_t before = namesakes[name]++;
+            records.push_back({before == 0 ? name : name + "#" + std::to_string(before + 1),
+                               std::string(kBlockName) + ", " + name,
+                               {{"name", {entry.begin(), entry.begin() + 32}},
+                                {"value", {entry.begin() + 32, entry.end()}}}});
+        }
+        return records;
+    };
+    // The block as the file holds it (its title and reserved bytes as they are), or a new one,
+    // with the merged entries in order and their count.
+    family.compose =
+        [fileName](std::span<const std::uint8_t> now,
+                   std::span<const platform::Record> merged) -> platform::Result<std::vector<std::uint8_t>> {
+        if (merged.size() > shared::math::kMaxConstants)
+            return tooMany(fileName, merged.size(), ", with those saved there since it was read");
+        std::vector<std::uint8_t> out =
+            now.size() >= kConstantsHeaderSize
+                ? std::vector<std::uint8_t>(now.begin(), now.begin() + kConstantsHeaderSize)
+                : EncodeOutingConstantsBlock({});
+        const auto count = static_cast<std::uint16_t>(merged.size());
+        out[32] = static_cast<std::uint8_t>(count & 0xFF);
+        out[33] = static_cast<std::uint8_t>(count >> 8);
+        for (const platform::Record& r : merged)
+            for (const char* field : {"name", "value"})
+                if (const platform::Field* f = r.field(field))
+                    out.insert(out.end(), f->bytes.begin(), f->bytes.end());
+        return out;
+    };
+    family.show = [](const platform::Record&, const platform::Field& field) {
+        return field.name == "value" ? shownValue(field.bytes) : shownText(field.bytes);
+    };
+    return family;
+}
+
+// The window's block: a constant it holds under a name the block read holds too keeps the name's
+// bytes as read (their padding among them), so that only what the user changed differs from them.
+std::vector<std::uint8_t> windowBlock(const platform::RecordFamily& family,
+                                      std::span<const std::uint8_t> asRead,
+                                      const std::vector<OutingConstantEntry>& entries) {
+    std::vector<std::uint8_t> block = EncodeOutingConstantsBlock(entries);
+    const auto read = family.parse(asRead);
+    const auto mine = family.parse(block);
+    if (!read || !mine) return block;
+    std::map<std::string, const platform::Field*> names;
+    for (const platform::Record& r : *read) names.emplace(r.key, r.field("name"));
+    for (std::size_t k = 0; k < mine->size(); ++k) {
+        const auto same = names.find((*mine)[k].key);
+        if (same == names.end() || !same->second) continue;
+        std::copy(same->second->bytes.begin(), same->second->bytes.end(),
+                  block.begin() + static_cast<std::ptrdiff_t>(kConstantsHeaderSize + kConstantEntrySize * k));
+    }
+    return block;
 }
 
 }  // namespace
@@ -122,7 +196,7 @@ platform::Status WriteOutingConstantsBlock(const std::string& fileName, const Da
                                            platform::WriteIntent intent) {
     using platform::ErrorCode;
     if (position < 1) return platform::Status::fail(ErrorCode::OutOfRange, "no block position");
-    if (entries.size() > 32767) return platform::Status::fail(ErrorCode::OutOfRange, "too many");
+    if (entries.size() > shared::math::kMaxConstants) return tooMany(fileName, entries.size());
     // Only the outing's own file: another file at its path may hold anything where this
     // outing's block would go. The block sits right behind the sample data: a file shorter
     // than the sample data would leave a gap before it.
@@ -134,13 +208,14 @@ platform::Status WriteOutingConstantsBlock(const std::string& fileName, const Da
             return "it ends before its samples do: no room for its constants";
         return std::nullopt;
     };
-    // Merged at the field over the block as the file holds it: an entry the window did not
-    // change keeps what the file holds now. A block the file did not hold is written whole.
-    platform::RecordWrite block{"the outing constants block",
+    // Merged by name over the block as the file holds it: a constant the window did not change
+    // keeps what the file holds now, and one added there stands beside the window's own.
+    auto family = std::make_shared<const platform::RecordFamily>(blockEntries(fileName));
+    platform::RecordWrite block{std::string(kBlockName),
                                 static_cast<std::uint64_t>(position) - 1,
                                 {asRead.begin(), asRead.end()},
-                                EncodeOutingConstantsBlock(entries)};
-    if (!asRead.empty()) block.layout = blockLayout(std::max(entriesIn(asRead.size()), entries.size()));
+                                windowBlock(*family, asRead, entries)};
+    block.entries = std::move(family);
     return platform::writeRecords(fileName, std::span(&block, 1), platform::RecordWriteMode::InPlace, intent,
                                   shape);
 }

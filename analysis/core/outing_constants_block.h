@@ -48,10 +48,14 @@ std::vector<std::uint8_t> EncodeOutingConstantsBlock(const std::vector<OutingCon
 
 /// Writes the block at the 1-based file position, in place, into the outing's own data file
 /// (as `mark` marks it; any other file at the path is left as it is, Refused with the reason),
-/// only where the file still holds `asRead`, the block's bytes as read (empty: the file ended
-/// there): a block changed meanwhile gives ErrorCode::Changed, naming the file and the block,
-/// and nothing is written, except where `intent` confirms the block as a box showed it. A block that reaches
-/// past the file's end needs the room first, so a full disk leaves the file, and its old block, as they were.
+/// merged by constant name over the block as the file holds it, `asRead` being the block's bytes
+/// as read (empty: the file ended there): a constant the window did not change keeps the file's
+/// value, one another program added stands, one changed there and here to another value (or
+/// removed there and changed here) gives ErrorCode::Changed, naming the file and each constant,
+/// and nothing is written, except where `intent` confirms what a box showed. Bytes there under
+/// another title, or a block of more constants than a constants list holds, are Refused. A block
+/// that reaches past the file's end needs the room first, so a full disk leaves the file, and its
+/// old block, as they were.
 platform::Status WriteOutingConstantsBlock(const std::string& fileName, const DataFileMark& mark,
                                            std::int32_t position, std::span<const std::uint8_t> asRead,
                                            const std::vector<OutingConstantEntry>& entries,

@@ -1,5 +1,7 @@
 #include "analysis/math/math_constants.h"
 
+#include <algorithm>
+
 #include "analysis/core/outing_constants_block.h"
 #include "analysis/core/outing_open.h"
 #include "platform/core/number_rules.h"
@@ -11,11 +13,17 @@ platform::Result<std::vector<core::OutingConstantEntry>> SaveOutingConstants(
     const std::vector<core::OutingConstantEntry>& read, std::span<const std::uint8_t> blockRead,
     platform::WriteIntent intent) {
     std::vector<core::OutingConstantEntry> entries;
-    for (std::size_t i = 0; i < constants.size(); ++i) {
-        const auto& c = constants[i];
+    // Each constant is paired with the one read under its name (a namesake with the namesake of
+    // its place among them), wherever the list moved it.
+    std::vector<bool> paired(read.size(), false);
+    for (const auto& c : constants) {
+        const auto same = std::find_if(read.begin(), read.end(), [&](const core::OutingConstantEntry& r) {
+            return !paired[static_cast<std::size_t>(&r - read.data())] && r.Name == c.Name;
+        });
+        if (same != read.end()) paired[static_cast<std::size_t>(same - read.begin())] = true;
         // The text shows a number to seven digits: one not edited keeps every bit read.
-        if (i < read.size() && read[i].Name == c.Name && platform::cstr(read[i].Value) == c.Value) {
-            entries.push_back(read[i]);
+        if (same != read.end() && platform::cstr(same->Value) == c.Value) {
+            entries.push_back(*same);
             continue;
         }
         entries.push_back({c.Name, static_cast<float>(platform::Val(c.Value))});

@@ -16,7 +16,8 @@ namespace analysis::math {
 /// Writes the outing constants block of the outing's logger data file over the block as it was
 /// read (`blockRead`, its bytes; empty: the file ended there), as WriteOutingConstantsBlock
 /// does; each value text is read as the number it begins with (a link gives 0), except that a
-/// constant shown as it was read from `read` keeps the number read. Gives the entries written:
+/// constant shown as it was read from `read` (paired by name, wherever the list moved it) keeps
+/// the number read. Gives the entries written:
 /// the block they make is the version the next write of the block goes over.
 platform::Result<std::vector<core::OutingConstantEntry>> SaveOutingConstants(
     const core::OutingRecord& outing, const std::vector<shared::math::ConstantRecord>& constants,

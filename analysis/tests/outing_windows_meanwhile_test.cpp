@@ -162,15 +162,15 @@ const std::vector<WindowCase>& windowCases() {
          },
          0,
          0,
-         // The first time the other program writes its own block where the window adds to the
-         // block it read; the second time (over that block) it adds a constant where the window does.
+         // The block is merged by constant name: the other program saves the constant the window
+         // pastes, the first time where the window adds it to the block it read, the second time
+         // (over that block) where the window changes it.
          [](std::size_t block, bool again) {
              using analysis::core::EncodeOutingConstantsBlock;
-             return std::pair{block,
-                              again ? EncodeOutingConstantsBlock({{"Their_Gain", 3.0f}, {"Their_Wing", 4.0f}})
-                                    : EncodeOutingConstantsBlock({{"Their_Gain", 3.0f}})};
+             return std::pair{block, EncodeOutingConstantsBlock(
+                                         {{"Their_Gain", 3.0f}, {"Wing_Gain", again ? 4.0f : 2.0f}})};
          },
-         {"the outing constants block"}},
+         {"the outing constants block, Wing_Gain, value: the file now holds ", ", this window 1.5"}},
     };
     return cases;
 }

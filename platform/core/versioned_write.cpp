@@ -263,10 +263,12 @@ bool asExpected(const std::string& path, std::span<const std::uint8_t> slice, st
     return holds(slice, size, record, record.asRead);
 }
 
-// The bytes of `whole` that a record's comparisons need: its span as read and as written.
+// The bytes of `whole` that a record's comparisons need: its span as read and as written (a list
+// of keyed entries: all the file holds from the record on).
 std::span<const std::uint8_t> sliceOf(std::span<const std::uint8_t> whole, const RecordWrite& record) {
     if (record.offset >= whole.size()) return {};
-    const std::size_t length = std::max(record.asRead.size(), record.replacement.size());
+    const std::size_t length =
+        record.entries ? whole.size() : std::max(record.asRead.size(), record.replacement.size());
     const auto offset = static_cast<std::size_t>(record.offset);
     return whole.subspan(offset, std::min(length, whole.size() - offset));
 }
@@ -315,6 +317,28 @@ Result<std::optional<Bytes>> mergedRecord(const std::string& path, std::span<con
     return std::optional<Bytes>(std::move(bytes));
 }
 
+// The same for a record that is a list of keyed entries, merged by key with what the file holds
+// from the record on (`slice`).
+Result<std::optional<Bytes>> mergedEntries(const std::string& path, std::span<const std::uint8_t> slice,
+                                           std::uint64_t size, const RecordWrite& record,
+                                           const WriteIntent& intent, std::vector<FileChange>& meanwhile) {
+    const RecordFamily& family = *record.entries;
+    auto base = family.parse(record.asRead);
+    if (!base) return base.error();
+    auto window = family.parse(record.replacement);
+    if (!window) return window.error();
+    auto file = family.parse(slice);
+    if (!file) return file.error();
+    FieldMerge merge = mergeFields(path, *base, *window, *file, intent, family.show);
+    if (merge.refused) return *merge.refused;
+    meanwhile.insert(meanwhile.end(), merge.asked.begin(), merge.asked.end());
+    if (!merge.changesFile) return std::optional<Bytes>{};
+    auto bytes = family.compose(slice, merge.merged);
+    if (!bytes) return bytes.error();
+    if (holds(slice, size, record, *bytes)) return std::optional<Bytes>{};
+    return std::optional<Bytes>(std::move(*bytes));
+}
+
 // The pieces that change the file, or the error naming every record changed since it was read.
 // A file the user confirmed whole, as it still is (`asShown`), has no record to ask about.
 Result<std::vector<RecordPiece>> changedRecords(
@@ -326,8 +350,9 @@ Result<std::vector<RecordPiece>> changedRecords(
     for (const RecordWrite& record : records) {
         auto slice = sliceFor(record);
         if (!slice) return slice.error();
-        if (record.layout && !asShown && !record.replacement.empty()) {
-            auto merged = mergedRecord(path, *slice, size, record, intent, meanwhile);
+        if ((record.layout || record.entries) && !asShown && !record.replacement.empty()) {
+            auto merged = record.entries ? mergedEntries(path, *slice, size, record, intent, meanwhile)
+                                         : mergedRecord(path, *slice, size, record, intent, meanwhile);
             if (!merged) return merged.error();
             if (*merged) changed.push_back({record.offset, std::move(**merged)});
             continue;
@@ -362,8 +387,10 @@ Status writeRecordsInPlace(const std::string& path, std::span<const RecordWrite>
     auto changed = changedRecords(
         path, records, *size, intent, asShown, [&](const RecordWrite& record) -> Result<Bytes> {
             if (record.offset >= *size) return Bytes{};
-            return file->read(record.offset, std::max(record.asRead.size(), record.replacement.size()),
-                              ShortRead::Keep);
+            const std::size_t length = record.entries
+                                           ? static_cast<std::size_t>(*size - record.offset)
+                                           : std::max(record.asRead.size(), record.replacement.size());
+            return file->read(record.offset, length, ShortRead::Keep);
         });
     if (!changed) return changed.error();
     // All the records or none: a write that fails part way leaves the file as it was.

@@ -92,6 +92,7 @@ Result<FileState> copyFile(const std::string& from, const FileState& to,
                            WriteIntent intent = WriteIntent::Own);
 
 struct RecordLayout;
+struct RecordFamily;
 
 /// One record of a file as its writer read it and as it writes it now.
 struct RecordWrite {
@@ -103,6 +104,11 @@ struct RecordWrite {
     /// field, writing only the fields changed since `asRead` and keeping the file's bytes of the
     /// others, and asks only about fields changed on both sides. None: the record is one field.
     std::shared_ptr<const RecordLayout> layout{};
+    /// A record that is a list of keyed records (entries merged by their key, not by place):
+    /// parse and compose over the record's bytes, the file's bytes at it being all it holds
+    /// from the record's offset on. The write then merges the entries at the field as
+    /// writeMerged does, an entry added on either side standing. None: `layout` or one field.
+    std::shared_ptr<const RecordFamily> entries{};
 };
 
 /// How records reach the file.

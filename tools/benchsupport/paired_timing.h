@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace benchsupport {
@@ -97,6 +100,22 @@ private:
     bool m_warmEach = false;
     std::function<void()> m_settle;
 };
+
+/// Has `timing` wait, untimed after every turn, until the process holds no more open files than
+/// now (at most 2 s): for saves that close their journal on a thread of their own once they are
+/// done, so that the close falls in no other work's time.
+inline void settleOpenFilesAfterEachTurn(PairedTiming& timing) {
+    const auto openFiles = [] {
+        std::error_code ec;
+        const std::filesystem::directory_iterator fds("/proc/self/fd", ec);
+        return ec ? 0 : std::distance(begin(fds), end(fds));
+    };
+    timing.settleAfterEachTurn([openFiles, settled = openFiles()] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (openFiles() > settled && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    });
+}
 
 /// Reports a time the path is measured against that is not run (an aim, a link's limit), in
 /// µs, as the references are: "<name>_us" and "path_per_<name>".

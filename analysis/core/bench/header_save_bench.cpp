@@ -8,13 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "analysis/core/data_file_header.h"
@@ -57,20 +54,8 @@ void BM_SaveOneHeaderField(benchmark::State& state) {
     test_support::ScratchDir dir;
     BigOuting merged(dir.path() / "MERGED.DAT");
     BigOuting whole(dir.path() / "WHOLE.DAT");
-    // A save closes its journal on a thread of its own once it is done: waited for untimed, so
-    // that it falls in no other work's time.
-    const auto openDescriptors = [] {
-        std::error_code ec;
-        const std::filesystem::directory_iterator fds("/proc/self/fd", ec);
-        return ec ? 0 : std::distance(begin(fds), end(fds));
-    };
-    const auto settled = openDescriptors();
     benchsupport::PairedTiming timing;
-    timing.settleAfterEachTurn([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (openDescriptors() > settled && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-    });
+    benchsupport::settleOpenFilesAfterEachTurn(timing);
     int round = 0;
     bool failed = false;
     for (auto _ : state) {

@@ -20,6 +20,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
+#include "platform/core/number_rules.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 #include "tools/testdata/logger_data_writer.h"
@@ -168,23 +169,48 @@ TEST_F(OutingWrites, NothingChangedWritesNothingAndKeepsTheFilesTime) {
     EXPECT_TRUE(platform::fileStampOf(path) == stampWithBlock) << "the block was written with its own bytes";
 }
 
+std::vector<std::uint8_t> blockOf(const std::vector<OutingConstantEntry>& entries) {
+    return EncodeOutingConstantsBlock(entries);
+}
+
+// The block's constants as the reader has them, as "Name=value".
+std::vector<std::string> constantsIn(const std::string& path, std::int32_t position) {
+    std::vector<std::string> shown;
+    auto block = ReadOutingConstantsBlock(path, position);
+    if (!block.ok() || !block->has_value()) return {"no block"};
+    for (const auto& e : **block) shown.push_back(e.Name + "=" + platform::cstr(e.Value));
+    return shown;
+}
+
 struct BlockCase {
     const char* what;
     std::function<void(const std::string& path, std::size_t at)> meanwhile;
-    ErrorCode own;        // the editor's own write
-    float expectedRatio;  // the block's first value afterwards
+    ErrorCode own;                       // the editor's own write
+    std::vector<std::string> constants;  // the block afterwards
 };
 
+// The block merged by constant name: the window read no block and writes Ratio; another program's
+// change to the header, or a block of another constant it writes meanwhile, stands beside it; a
+// block holding Ratio too is asked about, naming the constant, and written over only when confirmed.
 TEST_F(OutingWrites, AConstantsBlockWriteGoesOnlyOverTheBlockItRead) {
     const auto position = static_cast<std::int32_t>(original.size() + 1);
-    const auto theirs = EncodeOutingConstantsBlock({{"Ratio", 7.0f}});
     const BlockCase cases[] = {
         {"the header changed meanwhile is kept",
          [](const std::string& p, std::size_t) { writeMeanwhile(p, kDriver, textField("Theirs")); },
-         ErrorCode::None, 4.0f},
-        {"the block written meanwhile is refused",
-         [&theirs](const std::string& p, std::size_t at) { writeMeanwhile(p, at, theirs); },
-         ErrorCode::Changed, 7.0f},
+         ErrorCode::None,
+         {"Ratio=4"}},
+        {"a block of another constant written meanwhile stands",
+         [](const std::string& p, std::size_t at) {
+             writeMeanwhile(p, at, blockOf({{"Gain", 7.0f}}));
+         },
+         ErrorCode::None,
+         {"Gain=7", "Ratio=4"}},
+        {"a block of the same constant written meanwhile is refused",
+         [](const std::string& p, std::size_t at) {
+             writeMeanwhile(p, at, blockOf({{"Gain", 7.0f}, {"Ratio", 7.0f}}));
+         },
+         ErrorCode::Changed,
+         {"Gain=7", "Ratio=7"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,17 +218,17 @@ TEST_F(OutingWrites, AConstantsBlockWriteGoesOnlyOverTheBlockItRead) {
         c.meanwhile(path, original.size());
         const auto written = WriteOutingConstantsBlock(path, mark, position, {}, {{"Ratio", 4.0f}});
         EXPECT_EQ(written.ok() ? ErrorCode::None : written.code(), c.own) << written.message();
-        auto block = ReadOutingConstantsBlock(path, position);
-        ASSERT_TRUE(block.ok() && block->has_value());
-        EXPECT_EQ((**block)[0].Value, c.expectedRatio);
+        EXPECT_EQ(constantsIn(path, position), c.constants);
         if (!written.ok()) {
-            EXPECT_NE(written.message().find("the outing constants block changed since it was read"),
-                      std::string::npos)
+            EXPECT_NE(
+                written.message().find("the outing constants block, Ratio, value changed since it was read"),
+                std::string::npos)
                 << written.message();
             ASSERT_TRUE(WriteOutingConstantsBlock(path, mark, position, {}, {{"Ratio", 4.0f}},
                                                   WriteIntent::Own.confirming(written.error()))
                             .ok());
-            EXPECT_EQ((**ReadOutingConstantsBlock(path, position))[0].Value, 4.0f);
+            EXPECT_EQ(constantsIn(path, position), (std::vector<std::string>{"Gain=7", "Ratio=4"}))
+                << "only the constant the box named is written";
         }
         if (std::string(c.what).starts_with("the header")) {
             EXPECT_EQ(fieldAt(now(), kDriver), "Theirs");
@@ -219,6 +245,57 @@ TEST_F(OutingWrites, AConstantsBlockWriteGoesOnlyOverTheBlockItRead) {
     EXPECT_EQ(refused.code(), ErrorCode::Refused);
     EXPECT_NE(refused.message().find("not the outing's data file"), std::string::npos) << refused.message();
     EXPECT_EQ(now(), other);
+}
+
+// Every program reads at most 513 constants of a block (a constants list holds no more): a write
+// whose block would hold more, the window's own constants or those merged with another program's,
+// is refused, saying so, and writes nothing; one that reaches 513 exactly is written.
+TEST_F(OutingWrites, ABlockNeverGrowsPastWhatAConstantsListHolds) {
+    const auto position = static_cast<std::int32_t>(original.size() + 1);
+    const auto named = [](const std::string& prefix, int count) {
+        std::vector<OutingConstantEntry> list;
+        for (int k = 0; k < count; ++k) list.push_back({prefix + std::to_string(k), static_cast<float>(k)});
+        return list;
+    };
+    const auto joined = [](std::vector<OutingConstantEntry> a, const std::vector<OutingConstantEntry>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const auto read = named("C", 300);
+    const struct {
+        const char* what;
+        std::vector<OutingConstantEntry> theirs;  // the block another program writes meanwhile
+        std::vector<OutingConstantEntry> mine;    // the window's constants
+        const char* refusal;                      // none: written
+    } cases[] = {
+        {"theirs and the window's together would be 520", joined(read, named("T", 200)),
+         joined(read, named("W", 20)), "would hold 520 constants, with those saved there since it was read"},
+        {"theirs and the window's together are 513", joined(read, named("T", 200)),
+         joined(read, named("W", 13)), nullptr},
+        {"the window's own would be 514", read, joined(read, named("W", 214)), "would hold 514 constants"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto file = original;
+        const auto asReadBlock = blockOf(read);
+        file.insert(file.end(), asReadBlock.begin(), asReadBlock.end());
+        ASSERT_TRUE(platform::writeFileAtomically(path, file).ok());
+        writeMeanwhile(path, original.size(), blockOf(c.theirs));
+        const auto before = now();
+        const auto written = WriteOutingConstantsBlock(path, mark, position, asReadBlock, c.mine);
+        if (!c.refusal) {
+            ASSERT_TRUE(written.ok()) << written.message();
+            EXPECT_EQ((**ReadOutingConstantsBlock(path, position)).size(), 513u);
+            continue;
+        }
+        EXPECT_EQ(written.code(), ErrorCode::Refused) << written.message();
+        EXPECT_NE(written.message().find(c.refusal), std::string::npos) << written.message();
+        EXPECT_NE(written.message().find(path + " was not written over"), std::string::npos)
+            << written.message();
+        EXPECT_NE(written.message().find("no more than 513 constants can be defined"), std::string::npos)
+            << written.message();
+        EXPECT_EQ(now(), before) << "nothing is written";
+    }
 }
 
 // The block's title says the bytes behind the samples are the outing's constants. Where another
@@ -240,12 +317,37 @@ TEST_F(OutingWrites, ABlockWhoseTitleChangedThereIsNeverMergedInto) {
     EXPECT_EQ(now(), theirs);
 }
 
-// What a box shows and what its answer covers, for the header's fields and for the constants
-// block, both merged at the field. A field another program changed, before the window opened (the
-// header read again since, or not) or while it is open, stays under the user's change to another
-// field, without a box; one changed there to the window's value asks nothing. Two fields of one
-// write changed there to other values are named in one box; a field changed again while the box
-// is open is asked about again, nothing written until then. Neither has a form read in part: a
+// Names another program wrote padded with NULs are the names read: a save of one constant's value
+// writes only that value, and the names keep every byte they were read with.
+TEST_F(OutingWrites, AConstantsBlockSaveKeepsTheNamesAsRead) {
+    const auto position = static_cast<std::int32_t>(original.size() + 1);
+    auto theirs = blockOf({{"Ratio", 2.0f}, {"Gain", 1.0f}});
+    for (std::size_t k = 0; k < 2; ++k) {
+        auto name =
+            theirs.begin() + static_cast<std::ptrdiff_t>(kConstantsHeaderSize + kConstantEntrySize * k);
+        std::replace(name, name + 32, std::uint8_t{' '}, std::uint8_t{0});
+    }
+    auto file = original;
+    file.insert(file.end(), theirs.begin(), theirs.end());
+    ASSERT_TRUE(platform::writeFileAtomically(path, file).ok());
+    ASSERT_TRUE(
+        WriteOutingConstantsBlock(path, mark, position, theirs, {{"Ratio", 4.0f}, {"Gain", 1.0f}}).ok());
+    auto expected = file;
+    const auto four = blockOf({{"Ratio", 4.0f}});
+    const std::size_t value = original.size() + kConstantsHeaderSize + 32;
+    std::copy_n(four.begin() + static_cast<std::ptrdiff_t>(kConstantsHeaderSize + 32), 4,
+                expected.begin() + static_cast<std::ptrdiff_t>(value));
+    EXPECT_EQ(now(), expected);
+}
+
+// What a box shows and what its answer covers, for the header's fields, merged at the field, and
+// for the constants block, merged by constant name. A field another program changed, before the
+// window opened (the header read again since, or not) or while it is open, stays under the user's
+// change to another field, without a box; one changed there to the window's value asks nothing.
+// Two fields of one write changed there to other values are named in one box; a field changed
+// again while the box is open is asked about again, nothing written until then. A constant another
+// program added, moved or renamed stands beside the window's change to another, its value kept; one
+// it removed that the window changed is asked about, naming it. Neither has a form read in part: a
 // file that is not the outing's is refused.
 TEST_F(OutingWrites, EachAnswerCoversExactlyWhatItsBoxShowed) {
     using test_support::AnsweredBoxes;
@@ -253,16 +355,23 @@ TEST_F(OutingWrites, EachAnswerCoversExactlyWhatItsBoxShowed) {
     const auto asStatus = [](const HeaderProblem& problem) {
         return problem ? platform::Status(problem.Error) : platform::Status();
     };
-    const auto block = [](float ratio) { return EncodeOutingConstantsBlock({{"Ratio", ratio}}); };
+    // The block as the window read it, and what it saves: Ratio 2 -> 4.
+    const auto ownBlock = blockOf({{"Ratio", 2.0f}, {"Gain", 1.0f}});
+    const std::vector<OutingConstantEntry> ratioSet{{"Ratio", 4.0f}, {"Gain", 1.0f}};
+    const auto theirBlock = [&](const std::vector<OutingConstantEntry>& entries) {
+        return [this, entries] { writeMeanwhile(path, original.size(), blockOf(entries)); };
+    };
     const struct {
         const char* name;
         bool constants;   // the constants block, else the header
         bool readAgain;   // the outing read again before the window opens
-        bool bothFields;  // the user changes the driver and the track, else the driver alone (or the block)
+        bool bothFields;  // the user changes the driver and the track, else the driver alone
         std::function<void()> meanwhile;
         std::function<void()> whileAsked;
         std::vector<std::vector<std::string>> boxes;
-        const char* driver;  // the driver in the end
+        const char* driver;                        // the driver in the end
+        std::vector<OutingConstantEntry> saved{};  // the constants the window saves
+        std::vector<std::string> block{};          // the constants in the end
     } cases[] = {
         {"header: the track changed before the window opened, read again since",
          false,
@@ -311,24 +420,86 @@ TEST_F(OutingWrites, EachAnswerCoversExactlyWhatItsBoxShowed) {
          true,
          true,
          false,
-         [&] { writeMeanwhile(path, original.size(), block(7.0f)); },
+         theirBlock({{"Ratio", 7.0f}, {"Gain", 1.0f}}),
          {},
          {},
-         nullptr},
-        {"constants: the block changed again while the box is open",
+         nullptr,
+         ratioSet,
+         {"Ratio=4", "Gain=1"}},
+        {"constants: another constant changed since the window read the block",
          true,
          false,
          false,
-         [&] { writeMeanwhile(path, original.size(), block(7.0f)); },
-         [&] { writeMeanwhile(path, original.size(), block(8.0f)); },
-         {{"the outing constants block, constant 1's value"},
-          {"the outing constants block, constant 1's value"}},
-         nullptr},
+         theirBlock({{"Ratio", 2.0f}, {"Gain", 9.0f}}),
+         {},
+         {},
+         nullptr,
+         ratioSet,
+         {"Ratio=4", "Gain=9"}},
+        {"constants: the constants moved there keep their values",
+         true,
+         false,
+         false,
+         theirBlock({{"Gain", 1.5f}, {"Ratio", 2.0f}}),
+         {},
+         {},
+         nullptr,
+         ratioSet,
+         {"Gain=1.5", "Ratio=4"}},
+        {"constants: a constant renamed there keeps its value",
+         true,
+         false,
+         false,
+         theirBlock({{"Ratio", 2.0f}, {"Grip", 1.5f}}),
+         {},
+         {},
+         nullptr,
+         ratioSet,
+         {"Ratio=4", "Grip=1.5"}},
+        {"constants: another constant added there and one added here both stand",
+         true,
+         false,
+         false,
+         theirBlock({{"Ratio", 2.0f}, {"Gain", 1.0f}, {"Wing", 3.0f}}),
+         {},
+         {},
+         nullptr,
+         {{"Ratio", 2.0f}, {"Gain", 1.0f}, {"Aero", 6.0f}},
+         {"Ratio=2", "Gain=1", "Wing=3", "Aero=6"}},
+        {"constants: the constant changed again while the box is open",
+         true,
+         false,
+         false,
+         theirBlock({{"Ratio", 7.0f}, {"Gain", 1.0f}}),
+         theirBlock({{"Ratio", 8.0f}, {"Gain", 1.0f}}),
+         {{"the outing constants block, Ratio, value"}, {"the outing constants block, Ratio, value"}},
+         nullptr,
+         ratioSet,
+         {"Ratio=4", "Gain=1"}},
+        {"constants: the same constant added there and here",
+         true,
+         false,
+         false,
+         theirBlock({{"Ratio", 2.0f}, {"Gain", 1.0f}, {"Aero", 3.0f}}),
+         {},
+         {{"the outing constants block, Aero, value"}},
+         nullptr,
+         {{"Ratio", 2.0f}, {"Gain", 1.0f}, {"Aero", 6.0f}},
+         {"Ratio=2", "Gain=1", "Aero=6"}},
+        {"constants: the constant the window changed removed there",
+         true,
+         false,
+         false,
+         theirBlock({{"Gain", 1.0f}}),
+         {},
+         {{"the outing constants block, Ratio"}},
+         nullptr,
+         ratioSet,
+         {"Gain=1", "Ratio=4"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto file = original;
-        const auto ownBlock = block(2.0f);
         if (c.constants) file.insert(file.end(), ownBlock.begin(), ownBlock.end());
         ASSERT_TRUE(platform::writeFileAtomically(path, file).ok());
         auto headerRead = asRead;
@@ -346,23 +517,23 @@ TEST_F(OutingWrites, EachAnswerCoversExactlyWhatItsBoxShowed) {
             path,
             [&](const platform::WriteIntent& intent) {
                 if (c.constants)
-                    return WriteOutingConstantsBlock(path, mark, position, blockRead, {{"Ratio", 4.0f}},
-                                                     intent);
+                    return WriteOutingConstantsBlock(path, mark, position, blockRead, c.saved, intent);
                 return asStatus(WriteDataFileHeader(path, mark, headerRead, header, intent));
             },
             c.whileAsked);
         ASSERT_TRUE(boxes.last.ok()) << boxes.last.message();
         EXPECT_EQ(boxes.shown, c.boxes) << boxes.said();
         const auto after = now();
-        ASSERT_EQ(after.size(), boxes.beforeLast.size());
         if (c.constants) {
-            EXPECT_EQ((**ReadOutingConstantsBlock(path, position))[0].Value, 4.0f);
+            EXPECT_EQ(constantsIn(path, position), c.block);
+            ASSERT_GE(after.size(), original.size());
             EXPECT_TRUE(std::equal(after.begin(),
                                    after.begin() + static_cast<std::ptrdiff_t>(original.size()),
                                    boxes.beforeLast.begin()))
                 << "only the block is written";
             continue;
         }
+        ASSERT_EQ(after.size(), boxes.beforeLast.size());
         EXPECT_EQ(fieldAt(after, kDriver), c.driver);
         EXPECT_EQ(fieldAt(after, kTrack), c.bothFields ? "My track" : fieldAt(boxes.beforeLast, kTrack));
         for (std::size_t i = 0; i < after.size(); ++i) {

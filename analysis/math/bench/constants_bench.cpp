@@ -13,12 +13,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "analysis/core/outing_constants_block.h"
@@ -97,19 +94,8 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
     int value = 0;
     benchsupport::PairedTiming timing;
     // A save closes its journal on a thread of its own once it is done (the close frees the
-    // journal's room on the disk, which the save need not wait for): waited for untimed, so that
-    // it falls in no other work's time.
-    const auto openDescriptors = [] {
-        std::error_code ec;
-        const std::filesystem::directory_iterator fds("/proc/self/fd", ec);
-        return ec ? 0 : std::distance(begin(fds), end(fds));
-    };
-    const auto settled = openDescriptors();
-    timing.settleAfterEachTurn([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (openDescriptors() > settled && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-    });
+    // journal's room on the disk, which the save need not wait for).
+    benchsupport::settleOpenFilesAfterEachTurn(timing);
     const auto openAndSave = [&] {
         math::ConstantEditor editor;
         (void)editor.Open(big.session, big.math);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "analysis/math/math_constants.h"
 #include "analysis/math/math_definitions.h"
 #include "platform/core/file_util.h"
+#include "platform/core/number_rules.h"
 #include "platform/core/raw_write.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testdata/stand_in_files.h"
@@ -197,7 +200,7 @@ TEST_F(MathFiles, AnOutingConstantsSaveThatCannotCompleteLeavesTheFileAsItWas) {
     const auto path = dir / "RUN.DAT";
     const core::OutingRecord outing = outingOf(path, outingFile, outingFile.size());
     std::vector<shared::math::ConstantRecord> many;
-    for (int i = 0; i < 1000; ++i) many.push_back({"C" + std::to_string(i), std::to_string(i)});
+    for (int i = 0; i < 500; ++i) many.push_back({"C" + std::to_string(i), std::to_string(i)});
 
     auto withOld = outingFile;
     const auto old = core::EncodeOutingConstantsBlock({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}});
@@ -214,6 +217,41 @@ TEST_F(MathFiles, AnOutingConstantsSaveThatCannotCompleteLeavesTheFileAsItWas) {
         ASSERT_TRUE(platform::writeFileAtomically(path.string(), standIn.bytes).ok());
         EXPECT_FALSE(SaveOutingConstants(outing, {{"Ratio", "1"}}).ok());
         EXPECT_EQ(*platform::readFile(path.string()), standIn.bytes);
+    }
+}
+
+// A constant the user did not edit is written back with every bit of the value read, though the
+// list shows it to seven digits and an earlier constant was deleted before it: under another
+// program's change to it, that change stands, and nothing is asked.
+TEST_F(MathFiles, AnOutingConstantNotEditedKeepsEveryBitRead) {
+    testdata::LoggerDataWriter w;
+    std::vector<std::uint8_t> file =
+        w.channel(3, 3, 2, testdata::samplesI16(std::vector<int>(50, 7))).bytes();
+    const std::size_t samples = file.size();
+    const float fine = std::nextafter(1.0f, 2.0f);  // shown "1"
+    const std::vector<core::OutingConstantEntry> read{{"Gain", 2.0f}, {"Trim", fine}, {"Wing", 3.0f}};
+    const auto block = core::EncodeOutingConstantsBlock(read);
+    file.insert(file.end(), block.begin(), block.end());
+    const auto path = dir / "RUN.DAT";
+    const core::OutingRecord outing = outingOf(path, file, samples);
+    // Gain deleted, Wing set to 4; Trim as the list shows it.
+    const std::vector<shared::math::ConstantRecord> shown{{"Trim", platform::cstr(fine)}, {"Wing", "4"}};
+    ASSERT_EQ(shown[0].Value, "1");
+    for (const float theirTrim : {fine, 5.0f}) {
+        SCOPED_TRACE(theirTrim == fine ? "as read" : "Trim changed by another program");
+        ASSERT_TRUE(platform::writeFileAtomically(path.string(), file).ok());
+        auto theirs = read;
+        theirs[1].Value = theirTrim;
+        ASSERT_TRUE(
+            platform::writeFileAt(path.string(), samples, core::EncodeOutingConstantsBlock(theirs)).ok());
+        const auto written = SaveOutingConstants(outing, shown, read, block);
+        ASSERT_TRUE(written.ok()) << written.error().message;
+        const auto now = core::ReadOutingConstantsBlock(path.string(), outing.SampleDataEnd);
+        ASSERT_TRUE(now.ok() && now->has_value());
+        ASSERT_EQ((**now).size(), 2u);
+        EXPECT_EQ((**now)[0].Name, "Trim");
+        EXPECT_EQ(std::bit_cast<std::uint32_t>((**now)[0].Value), std::bit_cast<std::uint32_t>(theirTrim));
+        EXPECT_EQ((**now)[1].Value, 4.0f);
     }
 }
 

@@ -199,11 +199,12 @@ TEST_F(ConstantsWindow, EachAnswerCoversExactlyWhatItsBoxShowed) {
     }
 }
 
-// The outing's list is merged at the field (each entry's name and value) into the outing's block as
-// the data file holds it. Another program sets Trim (1 -> 4) in place, before the window opened or
-// while it is open; the window sets Gain: both stand, and no box asks. The window sets Trim too: the
-// box names it and both values; Yes writes only it; No writes nothing and the window stays open
-// with the user's value.
+// The outing's list is merged by constant name into the outing's block as the data file holds it.
+// Another program sets Trim (1 -> 4) in place, before the window opened or while it is open; the
+// window sets Gain: both stand, and no box asks. The window sets Trim too: the box names it and
+// both values; Yes writes only it; No writes nothing and the window stays open with the user's
+// value. Another program's constant added beside the window's own, and the constants it moved or
+// renamed, stand with their values; one it removed that the window changed is asked about, naming it.
 TEST_F(ConstantsWindow, TheOutingsConstantsEachAnswerCoversExactlyWhatItsBoxShowed) {
     using platform::ui::Answer;
     const auto& outing = session.Folders[0].Outings[0];
@@ -215,23 +216,113 @@ TEST_F(ConstantsWindow, TheOutingsConstantsEachAnswerCoversExactlyWhatItsBoxShow
                                                 {{"Gain", 2}, {"Trim", 1}})
                     .ok());
     const auto asRead = *platform::readFile(data);
-    const auto theirs = core::EncodeOutingConstantsBlock({{"Gain", 2}, {"Trim", 4}});
+    using Entries = std::vector<core::OutingConstantEntry>;
+    const Entries trimSet{{"Gain", 2}, {"Trim", 4}};
+    const std::string asked =
+        "In the file " + data + ", another program changed what this window changed too:\n\n";
     const struct {
         const char* name;
         bool beforeOpen;       // the other program wrote before the window opened, else while it is open
-        const char* constant;  // the one the window sets
+        Entries theirs;        // the block it writes
+        bool add;              // the window adds its constant, else sets it
+        const char* constant;  // the one the window adds or sets
         const char* value;
-        std::optional<Answer> asked;  // the answer to the box, none where no box may ask
-        float gain, trim;             // in the block in the end
+        std::optional<Answer> answer;  // the answer to the box, none where no box may ask
+        std::string box;               // what the box says
+        Entries block;                 // in the block in the end
     } cases[] = {
-        {"another constant, written before the window opened", true, "Gain", "3", std::nullopt, 3, 4},
-        {"another constant, written while the window is open", false, "Gain", "3", std::nullopt, 3, 4},
-        {"the same constant, written while the window is open, Yes", false, "Trim", "5", Answer::Yes, 2, 5},
-        {"the same constant, written while the window is open, No", false, "Trim", "5", Answer::No, 2, 4},
+        {"another constant, written before the window opened",
+         true,
+         trimSet,
+         false,
+         "Gain",
+         "3",
+         std::nullopt,
+         "",
+         {{"Gain", 3}, {"Trim", 4}}},
+        {"another constant, written while the window is open",
+         false,
+         trimSet,
+         false,
+         "Gain",
+         "3",
+         std::nullopt,
+         "",
+         {{"Gain", 3}, {"Trim", 4}}},
+        {"the same constant, written while the window is open, Yes",
+         false,
+         trimSet,
+         false,
+         "Trim",
+         "5",
+         Answer::Yes,
+         asked + "the outing constants block, Trim, value: the file now holds 4, this window 5\n\nWrite this "
+                 "window's value?",
+         {{"Gain", 2}, {"Trim", 5}}},
+        {"the same constant, written while the window is open, No",
+         false,
+         trimSet,
+         false,
+         "Trim",
+         "5",
+         Answer::No,
+         asked + "the outing constants block, Trim, value: the file now holds 4, this window 5\n\nWrite this "
+                 "window's value?",
+         {{"Gain", 2}, {"Trim", 4}}},
+        {"a constant added there, another added here",
+         false,
+         {{"Gain", 2}, {"Trim", 1}, {"Wing", 6}},
+         true,
+         "Aero",
+         "7",
+         std::nullopt,
+         "",
+         {{"Gain", 2}, {"Trim", 1}, {"Wing", 6}, {"Aero", 7}}},
+        {"the constants moved there",
+         false,
+         {{"Trim", 1}, {"Gain", 2}},
+         false,
+         "Gain",
+         "3",
+         std::nullopt,
+         "",
+         {{"Trim", 1}, {"Gain", 3}}},
+        {"a constant renamed there",
+         false,
+         {{"Gain", 2}, {"Trim_Front", 1}},
+         false,
+         "Gain",
+         "3",
+         std::nullopt,
+         "",
+         {{"Gain", 3}, {"Trim_Front", 1}}},
+        {"the constant set here removed there, Yes",
+         false,
+         {{"Gain", 2}},
+         false,
+         "Trim",
+         "5",
+         Answer::Yes,
+         "In the file " + data +
+             ", the outing constants block, Trim changed since it was read.\n\nReplace it with the outing "
+             "constants of this window?",
+         {{"Gain", 2}, {"Trim", 5}}},
+        {"the constant set here removed there, No",
+         false,
+         {{"Gain", 2}},
+         false,
+         "Trim",
+         "5",
+         Answer::No,
+         "In the file " + data +
+             ", the outing constants block, Trim changed since it was read.\n\nReplace it with the outing "
+             "constants of this window?",
+         {{"Gain", 2}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(platform::writeFileAtomically(data, asRead).ok());
+        const auto theirs = core::EncodeOutingConstantsBlock(c.theirs);
         if (c.beforeOpen) {
             ASSERT_TRUE(platform::writeFileAt(data, blockAt, theirs).ok());
         }
@@ -240,36 +331,39 @@ TEST_F(ConstantsWindow, TheOutingsConstantsEachAnswerCoversExactlyWhatItsBoxShow
         if (!c.beforeOpen) {
             ASSERT_TRUE(platform::writeFileAt(data, blockAt, theirs).ok());
         }
-        const int row = static_cast<int>(rows(*form).indexOf(c.constant));
-        ASSERT_GE(row, 0);
-        select(*form, {row});
         entered = std::pair{std::string(c.constant), std::string(c.value)};
-        QTest::keyClick(child<QTreeWidget>(form.get(), "lvwConst"), Qt::Key_Return);
+        int row = -1;
+        if (c.add) {
+            QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+        } else {
+            row = static_cast<int>(rows(*form).indexOf(c.constant));
+            ASSERT_GE(row, 0);
+            select(*form, {row});
+            QTest::keyClick(child<QTreeWidget>(form.get(), "lvwConst"), Qt::Key_Return);
+        }
         const std::size_t seen = messages.requests().size();
-        if (c.asked) messages.queueAnswer(*c.asked);
+        if (c.answer) messages.queueAnswer(*c.answer);
         QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
         const auto block = core::ReadOutingConstantsBlock(data, outing.SampleDataEnd);
         ASSERT_TRUE(block.ok() && block->has_value());
-        ASSERT_EQ((**block).size(), 2u);
-        EXPECT_EQ((**block)[0].Value, c.gain);
-        EXPECT_EQ((**block)[1].Value, c.trim);
+        ASSERT_EQ((**block).size(), c.block.size());
+        for (std::size_t k = 0; k < c.block.size(); ++k) {
+            EXPECT_EQ((**block)[k].Name, c.block[k].Name) << k;
+            EXPECT_EQ((**block)[k].Value, c.block[k].Value) << k;
+        }
         const auto after = *platform::readFile(data);
         EXPECT_TRUE(
             std::equal(asRead.begin(), asRead.begin() + static_cast<std::ptrdiff_t>(blockAt), after.begin()))
             << "only the block is written";
-        if (!c.asked) {
+        if (!c.answer) {
             EXPECT_FALSE(form->isVisible());
             EXPECT_EQ(messages.requests().size(), seen) << messages.requests().back().text.toStdString();
             continue;
         }
         ASSERT_EQ(messages.requests().size(), seen + 1);
-        EXPECT_EQ(
-            messages.requests()[seen].text.toStdString(),
-            "In the file " + data +
-                ", another program changed what this window changed too:\n\nthe outing constants "
-                "block, constant 2's value: the file now holds 4, this window 5\n\nWrite this window's value?");
-        EXPECT_EQ(form->isVisible(), c.asked == Answer::No);
-        if (c.asked == Answer::No) {
+        EXPECT_EQ(messages.requests()[seen].text.toStdString(), c.box);
+        EXPECT_EQ(form->isVisible(), c.answer == Answer::No);
+        if (c.answer == Answer::No) {
             EXPECT_EQ(rows(*form, 1)[row], "5") << "the window keeps the user's value";
             messages.queueAnswer(Answer::No);  // do not save on the way out
             form->reject();

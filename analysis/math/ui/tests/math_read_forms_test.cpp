@@ -25,6 +25,7 @@
 #include "analysis/math/ui/math_windows.h"
 #include "analysis/testsupport/sample_main_window.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/settings_rows.h"
@@ -86,16 +87,15 @@ protected:
         return {};
     }
 
-    // The outing's block as the form has it, written in place behind its samples.
+    // The outing's block as the form has it, written in place behind its samples by another
+    // program (a block of more constants than a constants list holds is none the window writes).
     void writeBlock(ReadForm form) {
         std::vector<core::OutingConstantEntry> entries{{"Gain", 2.5f}};
         if (form == ReadForm::MoreThanKept)
             for (int i = 0; i < 520; ++i) entries.push_back({"C" + std::to_string(i), float(i)});
-        std::vector<std::uint8_t> held;
-        ASSERT_TRUE(
-            core::ReadOutingConstantsBlock(outing().DataFilePath, outing().SampleDataEnd, &held).ok());
-        ASSERT_TRUE(core::WriteOutingConstantsBlock(outing().DataFilePath, outing().FileMark,
-                                                    outing().SampleDataEnd, held, entries)
+        ASSERT_TRUE(platform::writeFileAt(outing().DataFilePath,
+                                          static_cast<std::uint64_t>(outing().SampleDataEnd - 1),
+                                          core::EncodeOutingConstantsBlock(entries))
                         .ok());
         if (form == ReadForm::NoHeading) {
             std::fstream file(outing().DataFilePath, std::ios::binary | std::ios::in | std::ios::out);
