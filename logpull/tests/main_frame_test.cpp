@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <random>
 
 #include <sys/stat.h>
@@ -768,6 +769,142 @@ TEST_F(MainFrameTest, ASettingEntryClickedInARunOnHeldSettingsIsSavedOrSaid) {
     EXPECT_EQ(stored(s::kPreserveQmt), "1");
     EXPECT_EQ(stored(s::kAutoDownload), "0");
     EXPECT_EQ(messages.requests().size(), before + 1);
+}
+
+// What the user picks of the program's own settings (a setting entry of the menus, the workspace
+// opened at start) is saved merged at the value against what this run read: another program's
+// change of another setting, made before the program started or while it runs, stands without a
+// box, also once the program closed; the same setting changed there to another value is asked
+// about, naming it and both values: Yes writes only it, No writes nothing.
+TEST_F(MainFrameTest, APickOfASettingIsMergedAtTheValueWithAnotherProgramsChange) {
+    const ScopedInstallFolder home(dir);
+    const std::string path = (dir / "settings.db").string();
+    const std::string pit = (dir / "Pit.nsb").string();        // opened at start
+    const std::string race = (dir / "Race.nsb").string();      // opened by the user
+    const std::string garage = (dir / "Garage.nsb").string();  // another program's pick
+    for (const std::string& file : {pit, race}) {
+        WorkspaceFile workspace;
+        workspace.recordCount = 1;
+        workspace.windows[0].name = storedWindowName("Engine");
+        test_support::restoreFile(file, workspace.toBytes());
+    }
+    using platform::ui::Answer;
+    enum class When { BeforeTheStart, Meanwhile };
+    enum class Pick { ProtectData, AutoDownload, OpenRace };
+    struct Run {
+        When when;
+        const char* changed;  // the setting another program changes
+        std::string changedTo;
+        Pick pick;
+        std::optional<Answer> answer;  // to the box, where one is due
+    };
+    struct Outcome {
+        bool autoShown;  // the mark of Auto Download after the pick (Protect Data's: the pick kept)
+        // What the settings hold once the program closed.
+        const char* autoDownload;
+        const char* preserveBuffer;
+        std::string monitor;
+    };
+    struct Case {
+        const char* name;
+        Run run;
+        Outcome outcome;
+    };
+    const auto before = When::BeforeTheStart;
+    const auto meanwhile = When::Meanwhile;
+    const char* autoDownload = s::kAutoDownload;
+    const char* monitor = s::kMonitor;
+    const std::optional<Answer> noBox;
+    const Case cases[] = {
+        {"Auto Download on before the start, the user protects the data",
+         {before, autoDownload, "1", Pick::ProtectData, noBox},
+         {true, "1", "1", pit}},
+        {"Auto Download on meanwhile, the user protects the data",
+         {meanwhile, autoDownload, "1", Pick::ProtectData, noBox},
+         {false, "1", "1", pit}},
+        {"the workspace to open picked meanwhile, the user protects the data",
+         {meanwhile, monitor, garage, Pick::ProtectData, noBox},
+         {false, "0", "1", garage}},
+        {"Auto Download on meanwhile, the user opens another workspace",
+         {meanwhile, autoDownload, "1", Pick::OpenRace, noBox},
+         {false, "1", "0", race}},
+        {"Auto Download on meanwhile, the user turns it on too",
+         {meanwhile, autoDownload, "1", Pick::AutoDownload, noBox},
+         {true, "1", "0", pit}},
+        {"the workspace to open picked meanwhile, the user opens another: Yes",
+         {meanwhile, monitor, garage, Pick::OpenRace, Answer::Yes},
+         {false, "0", "0", race}},
+        {"the workspace to open picked meanwhile, the user opens another: No",
+         {meanwhile, monitor, garage, Pick::OpenRace, Answer::No},
+         {false, "0", "0", garage}},
+    };
+    auto opened = platform::SettingsStore::open(path);
+    ASSERT_TRUE(opened.ok());
+    platform::SettingsStore& other = **opened;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Run& c = row.run;
+        const Outcome& expected = row.outcome;
+        frame.reset();
+        app.reset();
+        for (const char* flag : {s::kAutoDownload, s::kPreserveBuffer, s::kPreserveQmt})
+            ASSERT_TRUE(other.saveString(s::kSettings, flag, "0"));
+        ASSERT_TRUE(other.saveString(s::kSettings, s::kMonitor, pit));
+        if (c.when == When::BeforeTheStart) {
+            ASSERT_TRUE(other.saveString(s::kSettings, c.changed, c.changedTo));
+        }
+        auto store = platform::SettingsStore::open(path);
+        ASSERT_TRUE(store.ok());
+        app = std::make_unique<CLogpullApp>(
+            std::move(store.value()),
+            std::make_unique<CUsbDevice>(std::make_unique<loggersim::InProcessLink>(logger)));
+        frame = std::make_unique<CMainFrame>(*app);
+        frame->start();
+        ASSERT_EQ(app->workspacePath().toStdString(), pit);
+        if (c.when == When::Meanwhile) {
+            ASSERT_TRUE(other.saveString(s::kSettings, c.changed, c.changedTo));
+        }
+
+        const auto rowsBefore = test_support::settingsRows(path);
+        const std::size_t earlier = messages.requests().size();
+        if (c.answer) messages.queueAnswer(*c.answer);
+        switch (c.pick) {
+        case Pick::ProtectData: menuAction(*frame, "&Protect Data")->trigger(); break;
+        case Pick::AutoDownload: menuAction(*frame, "&Auto Download")->trigger(); break;
+        case Pick::OpenRace:
+            withNextDialog([&](QDialog* dialog) {
+                auto* chooser = qobject_cast<QFileDialog*>(dialog);
+                ASSERT_NE(chooser, nullptr);
+                chooser->selectFile(QString::fromStdString(race));
+                dialog->accept();
+            });
+            menuAction(*frame, "&Open")->trigger();
+            ASSERT_EQ(app->workspacePath().toStdString(), race);
+            break;
+        }
+        EXPECT_EQ(messages.requests().size(), earlier + (c.answer ? 1 : 0));
+        if (c.answer && messages.requests().size() > earlier) {
+            EXPECT_EQ(messages.requests().back().text.toStdString(),
+                      "In the file " + path + ", another program changed what this window changed too:\n\n" +
+                          s::kSettings + ", Monitor: the file now holds " + garage + ", this window " + race +
+                          "\n\nWrite this window's value?");
+        }
+        if (c.answer == Answer::No) {
+            EXPECT_EQ(test_support::settingsRows(path), rowsBefore);
+        }
+        EXPECT_EQ(menuAction(*frame, "&Auto Download")->isChecked(), expected.autoShown);
+        EXPECT_EQ(menuAction(*frame, "&Protect Data")->isChecked(), c.pick == Pick::ProtectData);
+
+        // One more monitor window: the close writes the workspace.
+        frame->openMonitor()->setWindowName("Brakes");
+        const std::size_t beforeClose = messages.requests().size();
+        frame->close();
+        EXPECT_EQ(messages.requests().size(), beforeClose) << "a box at the close";
+        EXPECT_EQ(other.getString(s::kSettings, s::kAutoDownload), expected.autoDownload);
+        EXPECT_EQ(other.getString(s::kSettings, s::kPreserveBuffer), expected.preserveBuffer);
+        EXPECT_EQ(other.getString(s::kSettings, s::kPreserveQmt), "0");
+        EXPECT_EQ(other.getString(s::kSettings, s::kMonitor), expected.monitor);
+    }
 }
 
 // A notice still kept when the program ends (the settings held all along) is said: the user

@@ -13,6 +13,7 @@
 #include "logpull/ui/ProgressDlg.h"
 #include "platform/core/file_util.h"
 #include "platform/core/versioned_write.h"
+#include "platform/ui/unusable_file.h"
 
 namespace logpull::ui {
 
@@ -49,9 +50,15 @@ CLogpullApp::CLogpullApp(std::unique_ptr<platform::SettingsStore> store, std::un
                          QObject* parent)
     : QObject(parent), m_store(std::move(store)), m_device(std::move(device)),
       m_classImages(buildClassImages()) {
-    m_autoDownload = m_store->getInt(s::kSettings, s::kAutoDownload, 0) != 0;
-    m_preserveBuffer = m_store->getInt(s::kSettings, s::kPreserveBuffer, 0) != 0;
-    m_preserveQmt = m_store->getInt(s::kSettings, s::kPreserveQmt, 0) != 0;
+    // On where the stored text starts with a number other than 0; as read, the base of the
+    // user's next pick.
+    const auto on = [this](const char* name) {
+        const auto text = m_choices.read(*m_store, name);
+        return text && platform::parseIntSetting(*text).value_or(0) != 0;
+    };
+    m_autoDownload = on(s::kAutoDownload);
+    m_preserveBuffer = on(s::kPreserveBuffer);
+    m_preserveQmt = on(s::kPreserveQmt);
     removeAbandonedDownloads(*m_store);
 }
 
@@ -61,24 +68,27 @@ QString CLogpullApp::GetProductVersion() { return QStringLiteral("8.1.0"); }
 
 QString CLogpullApp::programTitle() { return QStringLiteral("Logpull - ") + GetProductVersion(); }
 
-namespace {
-
-bool toggleSetting(platform::SettingsStore& store, const char* name, bool& flag) {
-    flag = !flag;
-    // The user's own pick: saved also in a run that started on defaults, or said at once. Read
-    // afresh first, so that what is stored now is what the pick replaces, not a default read
-    // while another program held the settings.
-    (void)store.find(s::kSettings, name);
-    platform::SettingsStore::Deliberate userSet(store, platform::SettingsStore::Deliberate::Kind::UserSet);
-    (void)store.saveInt(s::kSettings, name, flag ? 1 : 0);
-    return flag;
+bool CLogpullApp::saveSettingChoice(const char* name, const std::string& value) {
+    const auto saved = platform::ui::writeAsking(
+        [&](const platform::WriteIntent& intent) { return m_choices.save(*m_store, name, value, intent); },
+        [](const platform::Error& refused, const platform::WriteIntent& current) {
+            return platform::ui::askToReplace(refused, QStringLiteral("the setting picked here"),
+                                              QStringLiteral("Logpull"), current);
+        });
+    // A save the settings file did not take was said by the store, and the pick holds in this run.
+    return saved && (*saved || saved->code() != platform::ErrorCode::Changed);
 }
 
-}  // namespace
+void CLogpullApp::toggleSetting(const char* name, bool& flag) {
+    // Turned over only where the user's pick is kept: No to the box leaves it as it was.
+    if (saveSettingChoice(name, flag ? "0" : "1")) flag = !flag;
+}
 
-void CLogpullApp::toggleAutoDownload() { toggleSetting(*m_store, s::kAutoDownload, m_autoDownload); }
-void CLogpullApp::togglePreserveBuffer() { toggleSetting(*m_store, s::kPreserveBuffer, m_preserveBuffer); }
-void CLogpullApp::togglePreserveQmt() { toggleSetting(*m_store, s::kPreserveQmt, m_preserveQmt); }
+void CLogpullApp::toggleAutoDownload() { toggleSetting(s::kAutoDownload, m_autoDownload); }
+void CLogpullApp::togglePreserveBuffer() { toggleSetting(s::kPreserveBuffer, m_preserveBuffer); }
+void CLogpullApp::togglePreserveQmt() { toggleSetting(s::kPreserveQmt, m_preserveQmt); }
+
+std::string CLogpullApp::readStartWorkspace() { return m_choices.read(*m_store, s::kMonitor).value_or(""); }
 
 void CLogpullApp::DownloadOuting() {
     Progress progress(*this);
@@ -172,7 +182,7 @@ platform::FileState CLogpullApp::workspaceStateOf(const QString& path) const {
     return file == m_workspaceState.path ? m_workspaceState : platform::FileState::absent(file);
 }
 
-bool CLogpullApp::WriteSettingsFile(const QString& path, platform::WriteIntent intent) {
+bool CLogpullApp::WriteSettingsFile(const QString& path, platform::WriteIntent intent, bool opensAtStart) {
     const std::string file = path.toStdString();
     platform::FileState state = workspaceStateOf(path);
     WorkspaceFile image = m_workspace;
@@ -215,7 +225,7 @@ bool CLogpullApp::WriteSettingsFile(const QString& path, platform::WriteIntent i
     }
     m_workspaceState = std::move(*written);
     m_workspace = image;
-    (void)m_store->saveString(s::kSettings, s::kMonitor, file);
+    if (opensAtStart) (void)saveSettingChoice(s::kMonitor, file);
     return true;
 }
 

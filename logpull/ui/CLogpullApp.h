@@ -13,6 +13,7 @@
 #include "logpull/car_files.h"
 #include "logpull/channel_definitions.h"
 #include "logpull/outing_download.h"
+#include "logpull/setting_choices.h"
 #include "logpull/usb_device.h"
 #include "logpull/workspace_file.h"
 #include "logpull/ui/class_images.h"
@@ -56,6 +57,14 @@ public:
     void toggleAutoDownload();
     void togglePreserveBuffer();
     void togglePreserveQmt();
+    /// Saves the user's pick of a setting of this program (a setting entry, the workspace it
+    /// opens at start), merged at the value against what this run read of it: where another
+    /// program changed that value too, a box names it and both texts first. False where the user
+    /// answered No (nothing written); a save the settings file did not take is said.
+    bool saveSettingChoice(const char* name, const std::string& value);
+    /// The workspace the program opens at start as stored now (empty where none is), the base
+    /// of the user's next pick of it.
+    std::string readStartWorkspace();
     bool startLoggerState() const { return m_startLogger; }
     void setStartLoggerState(bool on) { m_startLogger = on; }
 
@@ -81,8 +90,11 @@ public:
     void clearWorkspace();
     /// Writes the workspace of the open monitor windows, only over the version of the file
     /// that was read unless the user confirmed replacing it (`intent`); a file that holds this
-    /// very workspace is not written again. False when nothing could be written.
-    bool WriteSettingsFile(const QString& path, platform::WriteIntent intent = platform::WriteIntent::Own);
+    /// very workspace is not written again. With `opensAtStart` the file, once written, is the
+    /// user's pick of the workspace the program opens at start (saveSettingChoice). False when
+    /// nothing could be written.
+    bool WriteSettingsFile(const QString& path, platform::WriteIntent intent = platform::WriteIntent::Own,
+                           bool opensAtStart = true);
     void LoadSettingsFile(bool reportMissingFile);
     /// What reading the workspace file came to (Absent before any read).
     const platform::FileState& workspaceState() const { return m_workspaceState; }
@@ -95,7 +107,10 @@ public:
 private:
     class Progress;
 
+    void toggleSetting(const char* name, bool& flag);
+
     std::unique_ptr<platform::SettingsStore> m_store;
+    SettingChoices m_choices;  // the user's picks of settings as this run read them
     std::unique_ptr<CUsbDevice> m_device;
     QtPrompts m_prompts;
     CMainFrame* m_mainFrame = nullptr;

@@ -139,7 +139,7 @@ void CMainFrame::start() {
         placeFrame(QRect(frameGeometry().topLeft(), size()));
     }
     m_app.BuildAvailableChannels();
-    const std::string monitor = store.getString(s::kSettings, s::kMonitor, "");
+    const std::string monitor = m_app.readStartWorkspace();
     if (!monitor.empty()) {
         m_app.setWorkspace(QString::fromStdString(monitor));
         m_app.LoadSettingsFile(false);
@@ -557,7 +557,7 @@ void CMainFrame::OnOpenWorkspace() {
     }
     m_app.setWorkspace(path);
     m_app.LoadSettingsFile(true);
-    (void)m_app.settings().saveString(s::kSettings, s::kMonitor, path.toStdString());
+    (void)m_app.saveSettingChoice(s::kMonitor, path.toStdString());
 }
 
 void CMainFrame::OnCloseWorkspace() {
@@ -576,7 +576,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     // read: the close is the program's own doing, not the user's. A name chosen in the save
     // dialog was confirmed there.
     if (!m_app.workspaceName().isEmpty()) {
-        m_app.WriteSettingsFile(m_app.workspacePath(), platform::WriteIntent::Own);
+        // The workspace the program opens at start stays as stored: the user picked no file here.
+        m_app.WriteSettingsFile(m_app.workspacePath(), platform::WriteIntent::Own, false);
         setWorkspaceTitle();
     } else if (const auto intent = chooseSavePath(true)) {
         m_app.WriteSettingsFile(m_app.workspacePath(), *intent);

@@ -692,6 +692,8 @@ std::int32_t SettingsStore::getInt(std::string_view section, std::string_view na
     return def;
 }
 
+std::optional<std::int32_t> parseIntSetting(std::string_view text) { return scanInt(std::string(text)); }
+
 std::string_view boolSettingText(bool value) { return value ? "True" : "False"; }
 
 std::optional<double> parseNumberSetting(std::string_view text) {

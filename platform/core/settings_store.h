@@ -48,6 +48,9 @@ std::optional<bool> parseBoolSetting(std::string_view text);
 /// A stored number: the whole text, surrounding blanks allowed; nothing when any other
 /// character stands in it, so "12abc" is not taken for 12.
 std::optional<double> parseNumberSetting(std::string_view text);
+/// A stored number as getInt reads it: the number the text starts with (after blanks), cut to a
+/// whole one; nothing where none starts it or it does not fit 32 bits.
+std::optional<std::int32_t> parseIntSetting(std::string_view text);
 
 class SettingsStore {
 public:
