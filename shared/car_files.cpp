@@ -457,7 +457,15 @@ void CarStore::takeZeroedFileAsRead() {
     }
     m_fileState = std::move(read.state);
     m_tail = std::move(read.tail);
-    m_recordAsRead = read.record.toBytes();
+    // Of the file, only the offsets become the version read: any other field another program
+    // changed before the notice stays changed there, so that no save, nor any window open on the
+    // record as it was read, takes the program's older value for a change of its own.
+    if (!m_recordAsRead) return;
+    auto asRead = CarConfig::fromBytes(*m_recordAsRead);
+    if (!asRead) return;
+    for (std::size_t id = 0; id < asRead->AnalogCalibrations.size(); ++id)
+        asRead->AnalogCalibrations[id].ZeroOffset = read.record.AnalogCalibrations[id].ZeroOffset;
+    m_recordAsRead = asRead->toBytes();
 }
 
 Status CarStore::exportSetupFile(const platform::FileState& setupFile) const {

@@ -149,8 +149,10 @@ public:
     platform::Status importSetupFile(const std::filesystem::path& setupFile,
                                      platform::WriteIntent intent = platform::WriteIntent::Own);
     /// After the download program wrote new zero offsets into the current car file and the
-    /// record took them: the file as it now stands is the version the next save goes over, when
-    /// it is a car image holding the record's 64 zero offsets. Nothing changes otherwise.
+    /// record took them: when the file is a car image holding the record's 64 zero offsets, the
+    /// offsets count as read (no save writes or asks about them) and the file as it now stands is
+    /// the version a save that replaces it goes over; every other field keeps the value read, so a
+    /// field another program changed before the notice stays its change. Nothing changes otherwise.
     void takeZeroedFileAsRead();
 
     /// Copies the current car file byte for byte to a setup file the user picked in a save dialog

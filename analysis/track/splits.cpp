@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "analysis/track/track_file.h"
 #include "analysis/track/track_header.h"
 #include "platform/core/number_rules.h"
 
@@ -112,14 +113,29 @@ std::optional<std::int16_t> splitNear(const core::TrackState& track, std::int32_
     return std::nullopt;
 }
 
-platform::Status SaveNewSplits(core::TrackState& track, const std::string& trackFile,
-                               platform::WriteIntent intent) {
+TrackHeaderBytes splitBaseOf(const core::TrackState& track) {
+    TrackHeaderBytes base = track.TrackHeader;
+    putSplitList(base, track.TrackSplitCount, splitEntries(track));
+    return base;
+}
+
+platform::Status SaveNewSplits(core::TrackState& track, TrackHeaderBytes& opened,
+                               const std::string& trackFile, platform::WriteIntent intent) {
     if (track.TrackSplitCount < 1)
         return platform::Status::fail(platform::ErrorCode::Refused, "The split list holds no split");
     if (trackFile.empty())
         return platform::Status::fail(platform::ErrorCode::NotFound, "The folder has no track map file");
     putOrdered(track, splitEntries(track));
-    return WriteTrackSplits(trackFile, track.TrackHeader, track.TrackSplitCount, track.TrackSplits, intent);
+    if (auto written = WriteTrackSplits(trackFile, opened, track.TrackSplitCount, track.TrackSplits, intent);
+        !written)
+        return written;
+    // The loaded track follows the file: the user's splits with another program's beside them.
+    takeSplitFields(track.TrackHeader, trackHeaderNow(trackFile).value_or(opened));
+    const auto header = TrackHeaderRecord::fromBytes(track.TrackHeader);
+    if (header.TrackSplitCount >= 1 && header.TrackSplitCount <= kMaxSplitCount)
+        setSplitEntries(
+            track, std::span(header.TrackSplits).first(static_cast<std::size_t>(header.TrackSplitCount) + 1));
+    return {};
 }
 
 }  // namespace analysis::track

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/core/track_state.h"
+#include "analysis/track/track_header.h"
 #include "platform/core/file_state.h"
 #include "platform/core/result.h"
 
@@ -58,13 +59,22 @@ void ReloadTrackSegments(core::TrackState& track);
 /// The first split entry, from 0 to the count, within 200 distance units of `distance`.
 std::optional<std::int16_t> splitNear(const core::TrackState& track, std::int32_t distance);
 
+/// The split fields as a split editor opens on them: the loaded track's header with the split
+/// list the track holds (the one the editor shows) in its split fields. The editor keeps this as
+/// its own; nothing that refreshes the loaded track's header while it is open changes it.
+TrackHeaderBytes splitBaseOf(const core::TrackState& track);
+
 /// SaveNewSplits: orders the split points, sets the end entry to the track length and writes the
 /// list into the header of `trackFile`, which must be the existing track map file the loaded
-/// track came from; nothing else of the file changes. The split fields go only over the header
-/// the track was read with (ErrorCode::Changed when another program changed them meanwhile,
-/// unless `intent` is Confirmed). Refused without a file, and for a list that holds no split
-/// point after the start.
-platform::Status SaveNewSplits(core::TrackState& track, const std::string& trackFile,
+/// track came from; nothing else of the file changes. The split fields are merged at the field
+/// against `opened`, the split fields as the editor opened on them (splitBaseOf): a split another
+/// program changed stands where the editor left it as it was; one the editor changed too, to
+/// another value, fails with ErrorCode::Changed naming it, unless `intent` confirms it. Once
+/// written, the loaded track's split list and header split fields are the file's, and `opened` is
+/// the fields as written. Refused without a file, and for a list that holds no split point after
+/// the start.
+platform::Status SaveNewSplits(core::TrackState& track, TrackHeaderBytes& opened,
+                               const std::string& trackFile,
                                platform::WriteIntent intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::track

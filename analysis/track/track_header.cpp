@@ -207,19 +207,33 @@ platform::Status WriteTrackData(const std::string& path, TrackHeaderBytes& held,
     return writeHeaderRecords(path, held, std::move(records), intent);
 }
 
+void putSplitList(TrackHeaderBytes& header, std::int16_t count, std::span<const std::int32_t> entries) {
+    if (count < 0 || count > kMaxSplitCount || entries.size() < static_cast<std::size_t>(count) + 1) return;
+    auto bytes = heldBytes(header, kTrackSplitFieldsOffset, kSplitFieldsSize);
+    platform::ByteWriter w(bytes);
+    w.i16(count);
+    for (std::size_t i = 0; i <= static_cast<std::size_t>(count); ++i) w.i32(entries[i]);
+    std::copy(bytes.begin(), bytes.end(),
+              header.begin() + static_cast<std::ptrdiff_t>(kTrackSplitFieldsOffset));
+}
+
+void takeSplitFields(TrackHeaderBytes& into, const TrackHeaderBytes& from) {
+    const auto first = from.begin() + static_cast<std::ptrdiff_t>(kTrackSplitFieldsOffset);
+    std::copy(first, first + static_cast<std::ptrdiff_t>(kSplitFieldsSize),
+              into.begin() + static_cast<std::ptrdiff_t>(kTrackSplitFieldsOffset));
+}
+
 platform::Status WriteTrackSplits(const std::string& path, TrackHeaderBytes& held, std::int16_t count,
                                   std::span<const std::int32_t> entries, platform::WriteIntent intent) {
     if (count < 1 || count > kMaxSplitCount || entries.size() < static_cast<std::size_t>(count) + 1)
         return refused("The split list does not fit the track header");
     // The split count, then entries 0 to the count; the entries past it stay as held.
-    auto bytes = heldBytes(held, kTrackSplitFieldsOffset, kSplitFieldsSize);
-    platform::ByteWriter w(bytes);
-    w.i16(count);
-    for (std::size_t i = 0; i <= static_cast<std::size_t>(count); ++i) w.i32(entries[i]);
+    TrackHeaderBytes mine = held;
+    putSplitList(mine, count, entries);
     std::vector<platform::RecordWrite> records;
     records.push_back({"the split list", kTrackSplitFieldsOffset,
-                       heldBytes(held, kTrackSplitFieldsOffset, kSplitFieldsSize), std::move(bytes),
-                       splitListLayout()});
+                       heldBytes(held, kTrackSplitFieldsOffset, kSplitFieldsSize),
+                       heldBytes(mine, kTrackSplitFieldsOffset, kSplitFieldsSize), splitListLayout()});
     return writeHeaderRecords(path, held, std::move(records), intent);
 }
 

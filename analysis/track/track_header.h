@@ -58,6 +58,13 @@ std::string changedTrackDataFields(const TrackDataValues& shown, const TrackData
 /// Highest split count the header's split table holds (entries 0 to 127).
 inline constexpr std::int16_t kMaxSplitCount = 127;  // the split table's 128 entries less one
 
+/// Lays a split list into a header's split fields: the split count, then table entries 0 to it;
+/// the entries past the count keep what the header holds. A count outside 0 to 127, or fewer
+/// entries than it names, lays nothing.
+void putSplitList(TrackHeaderBytes& header, std::int16_t count, std::span<const std::int32_t> entries);
+/// The split fields (the count and the whole table) of `from` laid into `into`.
+void takeSplitFields(TrackHeaderBytes& into, const TrackHeaderBytes& from);
+
 /// Writes a split list (entries 0 to `count`) into the header of an existing track map file of
 /// the current layout: its split count and split table entries 0 to the count; every other byte
 /// of the file stays as it was. The split fields are written only where the file still holds

@@ -140,7 +140,8 @@ TEST_F(SaveSplitsTest, SaveWritesTheOrderedListIntoTheHeaderOfTheTrackFileAndNot
     ASSERT_TRUE(before.ok());
     core::TrackState t = trackWithSplits({0, 300, 100, 0});
     std::copy_n(before->begin(), t.TrackHeader.size(), t.TrackHeader.begin());  // as the load reads it
-    ASSERT_TRUE(SaveNewSplits(t, path).ok());
+    TrackHeaderBytes opened = t.TrackHeader;  // the editor opened on the header, then edited the list
+    ASSERT_TRUE(SaveNewSplits(t, opened, path).ok());
     EXPECT_EQ(splitEntries(t), (std::vector<std::int32_t>{0, 100, 300, kLength}));
     const auto after = platform::readFile(path);
     ASSERT_TRUE(after.ok());
@@ -159,16 +160,17 @@ TEST_F(SaveSplitsTest, SaveWritesTheOrderedListIntoTheHeaderOfTheTrackFileAndNot
 
 TEST_F(SaveSplitsTest, SaveIsRefusedWithoutTheLoadedTracksOwnFileAndCreatesNone) {
     core::TrackState t = trackWithSplits({0, 300, kLength});
-    EXPECT_FALSE(SaveNewSplits(t, "").ok());
+    TrackHeaderBytes opened = splitBaseOf(t);
+    EXPECT_FALSE(SaveNewSplits(t, opened, "").ok());
     const std::string gone = dir.file("GONE.MAP");
-    EXPECT_FALSE(SaveNewSplits(t, gone).ok());
+    EXPECT_FALSE(SaveNewSplits(t, opened, gone).ok());
     EXPECT_FALSE(std::filesystem::exists(gone));
     const std::string old = writeMap("OLD.MAP", false);
     const auto before = platform::readFile(old);
-    EXPECT_FALSE(SaveNewSplits(t, old).ok()) << "a file of the older layout has no split table";
+    EXPECT_FALSE(SaveNewSplits(t, opened, old).ok()) << "a file of the older layout has no split table";
     EXPECT_EQ(platform::readFile(old).value(), before.value());
     core::TrackState none = trackWithSplits({0});
-    EXPECT_FALSE(SaveNewSplits(none, writeMap("NONE.MAP")).ok());
+    EXPECT_FALSE(SaveNewSplits(none, opened, writeMap("NONE.MAP")).ok());
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "analysis/track/ui/frmTrackReport.h"
 #include "analysis/track/ui/frmTrackSplits.h"
 #include "analysis/track/ui/frmViewTrack.h"
+#include "analysis/track/ui/track_builder_commands.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
@@ -222,12 +223,19 @@ TEST_F(TrackWindowsTest, SplitEditorAddsASplitAtTheCursorAndSaveWritesItIntoTheF
 // stands without a box, moved before the editor opened or while it is open; a split changed on
 // both sides to different places is asked, the box naming it and both values; Yes writes the
 // user's split alone, No writes nothing and leaves the editor open with the user's list.
+// The editor went over the loaded track's header as it stood at the save, so where Track Data
+// wrote the map while the editor was open (taking the header as the file then held it, another
+// program's splits and all), another program's moved split went back silently, and a split
+// changed on both sides was written over with no box. The editor now keeps the split fields it
+// opened on. Once saved, the loaded track's list is the file's.
 TEST_F(TrackWindowsTest, SplitEditorSaveMergesTheListAtTheField) {
+    registerTrackBuilder(*main);
     const core::TrackState circle = test::circleTrack(80);
     const std::int32_t length = circle.TrackLength;
     const std::int32_t first = length / 5, second = 2 * length / 5;
     const std::int32_t mine = 3 * length / 5, theirAdded = 4 * length / 5;
     const std::string path = m_scratch.file("CIRCLE.MAP");
+    const std::string comment = "Dry, 24 C";
     using Splits = std::vector<std::int32_t>;
     // The map with `splits` (0, the splits, the length) in its header.
     const auto mapWith = [&](const Splits& splits) {
@@ -249,7 +257,20 @@ TEST_F(TrackWindowsTest, SplitEditorSaveMergesTheListAtTheField) {
                         .ok());
         return *platform::readFile(made);
     };
-    enum class When { BeforeOpening, WhileOpen };
+    // Track Data, through its menu entry, while the editor is open: the map named, the comment
+    // changed, OK.
+    const auto trackDataWrites = [&] {
+        auto dataWatch = test_support::onNextDialog<QWidget>([&](QWidget& data) {
+            EXPECT_EQ(data.windowTitle(), QStringLiteral("Track Data"));
+            data.findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("Circle"));
+            data.findChild<QLineEdit*>(QStringLiteral("txtComment"))
+                ->setText(QString::fromStdString(comment));
+            data.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        ASSERT_TRUE(main->actions().trigger("mnuTrackData"));
+        EXPECT_TRUE(dataWatch.wait());
+    };
+    enum class When { BeforeOpening, WhileOpen, WhileOpenAndTrackDataWrites };
     const struct {
         const char* name;
         When when;
@@ -267,6 +288,11 @@ TEST_F(TrackWindowsTest, SplitEditorSaveMergesTheListAtTheField) {
          {0, first + 7, second, length},
          std::nullopt,
          {0, first + 7, second, mine, length}},
+        {"split 1 moved there while the editor is open, then Track Data written",
+         When::WhileOpenAndTrackDataWrites,
+         {0, first + 7, second, length},
+         std::nullopt,
+         {0, first + 7, second, mine, length}},
         {"split 3 added on both sides, No",
          When::WhileOpen,
          {0, first + 7, second, theirAdded, length},
@@ -274,6 +300,16 @@ TEST_F(TrackWindowsTest, SplitEditorSaveMergesTheListAtTheField) {
          {0, first + 7, second, theirAdded, length}},
         {"split 3 added on both sides, Yes",
          When::WhileOpen,
+         {0, first + 7, second, theirAdded, length},
+         platform::ui::Answer::Yes,
+         {0, first + 7, second, mine, length}},
+        {"split 3 added on both sides, then Track Data written, No",
+         When::WhileOpenAndTrackDataWrites,
+         {0, first + 7, second, theirAdded, length},
+         platform::ui::Answer::No,
+         {0, first + 7, second, theirAdded, length}},
+        {"split 3 added on both sides, then Track Data written, Yes",
+         When::WhileOpenAndTrackDataWrites,
          {0, first + 7, second, theirAdded, length},
          platform::ui::Answer::Yes,
          {0, first + 7, second, mine, length}},
@@ -287,10 +323,16 @@ TEST_F(TrackWindowsTest, SplitEditorSaveMergesTheListAtTheField) {
         if (row.when == When::BeforeOpening) test_support::saveMeanwhile(path, theirs);
         const std::size_t said = messages.requests().size();
         const bool declined = row.answer == platform::ui::Answer::No;
+        const bool trackData = row.when == When::WhileOpenAndTrackDataWrites;
+        std::vector<std::uint8_t> beforeSave;
         auto editorWatch = test_support::onNextDialog<QWidget>([&](QWidget& w) {
             auto* editor = dynamic_cast<frmTrackSplits*>(&w);
             ASSERT_NE(editor, nullptr);
-            if (row.when == When::WhileOpen) test_support::saveMeanwhile(path, theirs);
+            if (row.when != When::BeforeOpening) test_support::saveMeanwhile(path, theirs);
+            if (trackData) {
+                ASSERT_NO_FATAL_FAILURE(trackDataWrites());
+            }
+            beforeSave = *platform::readFile(path);
             auto entryWatch = test_support::onNextDialog<QWidget>([&](QWidget& entry) {
                 entry.findChild<QLineEdit*>(QStringLiteral("txtDataIn"))->setText(QString::number(mine));
                 entry.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
@@ -322,8 +364,14 @@ TEST_F(TrackWindowsTest, SplitEditorSaveMergesTheListAtTheField) {
         const auto saved = ReadTrackFile(path, core::TrackState{});
         ASSERT_TRUE(saved.ok());
         EXPECT_EQ(splitEntries(*saved), row.after);
+        if (trackData) {
+            EXPECT_EQ(platform::trimRight(platform::fetchText(saved->TrackComment)), comment)
+                << "Track Data's comment stands";
+        }
         if (declined) {
-            EXPECT_EQ(*platform::readFile(path), theirs);
+            EXPECT_EQ(*platform::readFile(path), beforeSave) << "No writes nothing";
+        } else {
+            EXPECT_EQ(splitEntries(main->session().Track), row.after) << "the loaded track follows the file";
         }
     }
 }

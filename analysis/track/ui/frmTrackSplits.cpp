@@ -116,8 +116,9 @@ frmTrackSplits::frmTrackSplits(core::AnalysisSession& session, QWidget* parent)
     connect(picTrackSplits, &platform::ui::SurfaceView::keyDown, this,
             [this](int key, int shift) { cursorKey(key, shift); });
 
-    // The list as it was at opening, put back by Cancel.
+    // The list as it was at opening, put back by Cancel, and the split fields the save merges against.
     SavedSplits = splitEntries(m_session.Track);
+    m_opened = splitBaseOf(m_session.Track);
     // The cursor starts on point 250, or on the last point of a shorter track.
     SplitCursorPoint =
         std::min<std::int32_t>(250, std::max<std::int32_t>(m_session.Track.TrackPointCount - 1, 0));
@@ -251,7 +252,9 @@ void frmTrackSplits::SaveAllSplits() {
     // both values; No writes nothing and the window stays open, Yes writes this window's value of
     // exactly those fields.
     const auto written = platform::ui::writeAsking(
-        [&](const platform::WriteIntent& intent) { return SaveNewSplits(m_session.Track, path, intent); },
+        [&](const platform::WriteIntent& intent) {
+            return SaveNewSplits(m_session.Track, m_opened, path, intent);
+        },
         [](const platform::Error& refused, const platform::WriteIntent& current) {
             return platform::ui::askToReplace(refused, "the split list of this window", "Edit Splits",
                                               current);

@@ -12,6 +12,7 @@
 
 #include "analysis/core/analysis_session.h"
 #include "analysis/track/split_editor_view.h"
+#include "analysis/track/track_header.h"
 #include "platform/ui/surface_view.h"
 
 class QAction;
@@ -72,6 +73,10 @@ private:
     core::AnalysisSession& m_session;
     SplitEditorView m_view;
     std::vector<std::int32_t> SavedSplits;
+    // The split fields as the window opened on them, which its save merges against: its own, so
+    // that nothing refreshing the loaded track's header while it is open (another window's write,
+    // a re-read) makes another program's change look like the user's.
+    TrackHeaderBytes m_opened{};
     QMenuBar* m_menu;
 };
 

@@ -270,6 +270,10 @@ TEST_F(CalibrationBase, ARenameIsAppendedOnlyWithTheCarFile) {
 // was), the window changes another: all stand, with no box. Where the other program changed the
 // window's field too, the box names it with both values; Yes writes only it, and No writes nothing
 // and leaves the window open with the user's value.
+// Where the download program's zero notice came after the other program's change while the window
+// was open, the notice took the whole file for the version read: the save then wrote the values
+// the program had read back over the other program's fields with no box, and a field changed on
+// both sides went in without a box. Now the notice takes only the offsets as read.
 TEST_F(CalibrationBase, CarFileWindowsWriteOnlyTheFieldsTheyChanged) {
     struct Window {
         const char* name;
@@ -333,11 +337,16 @@ TEST_F(CalibrationBase, CarFileWindowsWriteOnlyTheFieldsTheyChanged) {
         EXPECT_EQ(platform::fetchText(disk.DriverName), "Their Driver");
         EXPECT_EQ(disk.AnalogCalibrations[0].ZeroOffset, 10.0f);
     };
+    enum class When { BeforeOpening, WhileOpen, WhileOpenThenZeroed };
     for (const auto& w : windows)
-        for (const bool whileOpen : {false, true})
+        for (const When when : {When::BeforeOpening, When::WhileOpen, When::WhileOpenThenZeroed})
             for (const std::optional<Answer> same :
                  {std::optional<Answer>(), std::optional(Answer::Yes), std::optional(Answer::No)}) {
-                SCOPED_TRACE(std::string(w.name) + (whileOpen ? ", while open" : ", before it opened") +
+                const bool whileOpen = when != When::BeforeOpening;
+                SCOPED_TRACE(std::string(w.name) +
+                             (when == When::BeforeOpening ? ", before it opened"
+                              : when == When::WhileOpen   ? ", while open"
+                                                          : ", while open, then Logpull's zero notice") +
                              (!same                  ? ", other fields"
                               : *same == Answer::Yes ? ", the same field, Yes"
                                                      : ", the same field, No"));
@@ -348,6 +357,8 @@ TEST_F(CalibrationBase, CarFileWindowsWriteOnlyTheFieldsTheyChanged) {
                         otherFields(r);
                         if (same) w.sameField(r);
                     });
+                    // The notice takes the file behind the window's back.
+                    if (when == When::WhileOpenThenZeroed) logpullZeroes(10.0f, 10.0f);
                     theirBytes = *platform::readFile(carPath());
                 };
                 if (!whileOpen) theirs();
