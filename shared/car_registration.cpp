@@ -26,7 +26,7 @@ LcuRows loadLcuRows(const platform::SettingsStore& settings, std::string_view da
         const std::string section = lcuSection(r + 1);
         auto& row = rows[static_cast<std::size_t>(r)];
         row.serial = platform::Format(platform::Val(settings.getString(section, kSerialName, "0")), "000");
-        row.path = settings.getString(section, "Download", dataDirectory);
+        row.path = settings.getString(section, kDownloadName, dataDirectory);
     }
     return rows;
 }
@@ -85,28 +85,36 @@ platform::Status saveLcuRows(platform::SettingsStore& settings, const LcuRows& r
         const std::string section = lcuSection(r + 1);
         auto st = settings.saveString(section, kSerialName, platform::cstr(platform::Val(row.serial)));
         if (!st) return st;
-        st = settings.saveString(section, "Download", row.path);
+        st = settings.saveString(section, kDownloadName, row.path);
         if (!st) return st;
     }
     return platform::Status::success();
 }
 
-platform::Status saveChangedLcuRows(platform::SettingsStore& settings, const LcuRows& rows,
-                                    const LcuRows& shown) {
-    for (int r = 0; r < kCarCount; ++r) {
-        const auto& row = rows[static_cast<std::size_t>(r)];
-        const auto& was = shown[static_cast<std::size_t>(r)];
-        const std::string section = lcuSection(r + 1);
+std::vector<platform::SettingsValues> readLcuSettings(const platform::SettingsStore& settings) {
+    std::vector<platform::SettingsValues> read;
+    for (int car = 1; car <= kCarCount; ++car) {
+        platform::SettingsValues& section = read.emplace_back();
+        section.section = lcuSection(car);
+        for (std::string_view name : {kSerialName, kDownloadName})
+            section.set(name, settings.find(section.section, name));
+    }
+    return read;
+}
+
+platform::Status saveChangedLcuRows(platform::SettingsStore& settings,
+                                    std::span<const platform::SettingsValues> read, const LcuRows& rows,
+                                    const LcuRows& shown, const platform::WriteIntent& intent) {
+    std::vector<platform::SettingsValues> window(read.begin(), read.end());
+    for (std::size_t r = 0; r < rows.size() && r < window.size(); ++r) {
+        const auto& row = rows[r];
+        const auto& was = shown[r];
         // "7" typed over a shown "007" is the same number: nothing to write.
         const std::string serial = platform::cstr(platform::Val(row.serial));
-        if (serial != platform::cstr(platform::Val(was.serial))) {
-            if (auto st = settings.saveString(section, kSerialName, serial); !st) return st;
-        }
-        if (row.path != was.path) {
-            if (auto st = settings.saveString(section, "Download", row.path); !st) return st;
-        }
+        if (serial != platform::cstr(platform::Val(was.serial))) window[r].set(kSerialName, serial);
+        if (row.path != was.path) window[r].set(kDownloadName, row.path);
     }
-    return platform::Status::success();
+    return platform::saveSettingsMerged(settings, read, window, intent);
 }
 
 platform::Status createFolderPath(std::string_view path) {

@@ -4,10 +4,13 @@
 // sections "Config\LCUs\Serial1" to "Config\LCUs\Serial10".
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/result.h"
+#include "platform/core/settings_merge.h"
 #include "shared/car_tree_logic.h"
 
 namespace platform {
@@ -20,6 +23,8 @@ namespace shared {
 std::string lcuSection(int car);
 /// The logger's serial number in a registration section.
 inline constexpr std::string_view kSerialName = "Serial";
+/// The folder the download program writes that logger's data files into.
+inline constexpr std::string_view kDownloadName = "Download";
 
 /// One row of the registration as the dialog shows it.
 struct LcuRow {
@@ -51,11 +56,19 @@ bool hasDuplicateSerial(const LcuRows& rows);
 /// Writes "Serial" (the number in the box as decimal text, 0 when there is none) and
 /// "Download" (the folder text as it stands) of every row.
 platform::Status saveLcuRows(platform::SettingsStore& settings, const LcuRows& rows);
+/// The ten registrations as stored, each car's section with its "Serial" and "Download" (nothing
+/// where absent): what the registration window weighs the user's changes against.
+std::vector<platform::SettingsValues> readLcuSettings(const platform::SettingsStore& settings);
+
 /// OK of the registration window: writes "Serial" and "Download" of a row only where the user
-/// changed it from what the window showed (`shown`), so every other value stays as stored,
-/// also one another program wrote while the window was open.
-platform::Status saveChangedLcuRows(platform::SettingsStore& settings, const LcuRows& rows,
-                                    const LcuRows& shown);
+/// changed it from what the window showed (`shown`), merged at the value against `read`, the
+/// registrations as stored when the window opened (saveSettingsMerged): every other value stays
+/// as stored, also one another program wrote while the window was open; a value another program
+/// changed too, unalike, fails the save with ErrorCode::Changed for the box, writing nothing.
+platform::Status saveChangedLcuRows(platform::SettingsStore& settings,
+                                    std::span<const platform::SettingsValues> read, const LcuRows& rows,
+                                    const LcuRows& shown,
+                                    const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
 /// Creates every missing folder along a path, outermost first, then the folder itself.
 platform::Status createFolderPath(std::string_view path);

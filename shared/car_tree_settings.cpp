@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <span>
 
 #include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
@@ -20,6 +21,19 @@ int loadCurrentCar(const platform::SettingsStore& settings) {
 
 platform::Status saveCurrentCar(platform::SettingsStore& settings, int car) {
     return settings.saveString(kCurrentCarSection, kCurrentCarName, std::to_string(car));
+}
+
+platform::Result<platform::SettingsValues> readCurrentCarValue(const platform::SettingsStore& settings) {
+    const std::string_view names[] = {kCurrentCarName};
+    return platform::readSettingsValues(settings, kCurrentCarSection, names);
+}
+
+platform::Status pickCurrentCar(platform::SettingsStore& settings, const platform::SettingsValues& read,
+                                int car, const platform::WriteIntent& intent) {
+    platform::SettingsValues window = read;
+    if (currentCarFromText(read.find(kCurrentCarName).value_or("1")) != car)
+        window.set(kCurrentCarName, std::to_string(car));
+    return platform::saveSettingsMerged(settings, std::span(&read, 1), std::span(&window, 1), intent);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/result.h"
+#include "platform/core/settings_merge.h"
 
 namespace platform {
 class SettingsStore;
@@ -25,6 +26,16 @@ int currentCarFromText(std::string_view text);
 int loadCurrentCar(const platform::SettingsStore& settings);
 /// Writes the car number as decimal text to "CurrentCar".
 platform::Status saveCurrentCar(platform::SettingsStore& settings, int car);
+/// "CurrentCar" as stored (nothing where absent): what a pick of the user's is weighed against.
+/// An error where it could not be read (another program holds the settings).
+platform::Result<platform::SettingsValues> readCurrentCarValue(const platform::SettingsStore& settings);
+/// The user's pick of the current car, merged at the value against `read`, "CurrentCar" as the
+/// program read it (or last wrote it): nothing is written where `read` names that car already;
+/// else the car number goes as decimal text over the settings as they stand, unless another
+/// program stored another text since, which fails the save with ErrorCode::Changed for the box,
+/// writing nothing (saveSettingsMerged).
+platform::Status pickCurrentCar(platform::SettingsStore& settings, const platform::SettingsValues& read,
+                                int car, const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
 /// Remembered placement of the "Setup Folder" window, in twips.
 struct CarTreePlacement {

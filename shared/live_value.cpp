@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <span>
 
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
@@ -66,12 +67,24 @@ void saveCalibrationOptions(platform::SettingsStore& store, const CalibrationOpt
     (void)store.saveBool(kCalOptionsSection, kMilliVoltsName, options.MilliVolts);
 }
 
-void saveChangedCalibrationOptions(platform::SettingsStore& store, const CalibrationOptions& options,
-                                   const CalibrationOptions& shown) {
+platform::SettingsValues readCalibrationOptions(const platform::SettingsStore& store) {
+    platform::SettingsValues read{std::string(kCalOptionsSection), {}};
+    for (std::string_view name : {kManualAdcName, kMilliVoltsName})
+        read.set(name, store.find(kCalOptionsSection, name));
+    return read;
+}
+
+platform::Status saveChangedCalibrationOptions(platform::SettingsStore& store,
+                                               const platform::SettingsValues& read,
+                                               const CalibrationOptions& options,
+                                               const CalibrationOptions& shown,
+                                               const platform::WriteIntent& intent) {
+    platform::SettingsValues window = read;
     if (options.ManualAdc != shown.ManualAdc)
-        (void)store.saveBool(kCalOptionsSection, kManualAdcName, options.ManualAdc);
+        window.set(kManualAdcName, std::string(platform::boolSettingText(options.ManualAdc)));
     if (options.MilliVolts != shown.MilliVolts)
-        (void)store.saveBool(kCalOptionsSection, kMilliVoltsName, options.MilliVolts);
+        window.set(kMilliVoltsName, std::string(platform::boolSettingText(options.MilliVolts)));
+    return platform::saveSettingsMerged(store, std::span(&read, 1), std::span(&window, 1), intent);
 }
 
 bool loggerMismatch(const platform::SettingsStore& store, int currentCar) {

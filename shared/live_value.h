@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/settings_merge.h"
 #include "shared/channel_data_settings.h"
 
 namespace platform {
@@ -48,10 +49,16 @@ struct CalibrationOptions {
 };
 CalibrationOptions loadCalibrationOptions(const platform::SettingsStore& store);
 void saveCalibrationOptions(platform::SettingsStore& store, const CalibrationOptions& options);
-/// The close of the calibration window: writes an option only when the user changed it from
-/// `shown`, what the window opened on.
-void saveChangedCalibrationOptions(platform::SettingsStore& store, const CalibrationOptions& options,
-                                   const CalibrationOptions& shown);
+/// The two options as stored (nothing where absent): what the calibration window weighs the
+/// user's switching against.
+platform::SettingsValues readCalibrationOptions(const platform::SettingsStore& store);
+/// The close of the calibration window: writes an option only when the user switched it from
+/// `shown`, what the window opened on, merged at the value against `read`, the options as stored
+/// then (saveSettingsMerged): another program's change of the other option stands; one of the
+/// same option, unalike, fails the save with ErrorCode::Changed for the box, writing nothing.
+platform::Status saveChangedCalibrationOptions(
+    platform::SettingsStore& store, const platform::SettingsValues& read, const CalibrationOptions& options,
+    const CalibrationOptions& shown, const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
 /// Whether the logger on line ("CurrentLCU") is registered for another car than the current
 /// one, or for none: the warning is due. False when the first registration holding that

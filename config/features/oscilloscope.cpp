@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
@@ -17,6 +18,8 @@ using platform::ui::kButtonShadow;
 namespace {
 
 constexpr double kEdge = 75;
+constexpr std::string_view kScopeValueNames[] = {"ChannelOne", "ChannelTwo", "TimeBase",
+                                                 "Volt/Div1",  "Volt/Div2",  "Cursor"};
 constexpr platform::ui::ColorValue kTraceYellow = 0x00FFFF;  // red 255, green 255, blue 0
 
 // A stored whole number within first..last, or none.
@@ -65,17 +68,26 @@ void saveScopeSettings(platform::SettingsStore& store, const ScopeSettings& s) {
     (void)store.saveString(kScopeSection, "Cursor", s.Cursor ? "1" : "0");
 }
 
-void saveChangedScopeSettings(platform::SettingsStore& store, const ScopeSettings& s,
-                              const ScopeSettings& shown) {
-    const auto save = [&store](bool changed, std::string_view name, const std::string& value) {
-        if (changed) (void)store.saveString(kScopeSection, name, value);
+platform::SettingsValues readScopeValues(const platform::SettingsStore& store) {
+    platform::SettingsValues read{std::string(kScopeSection), {}};
+    for (std::string_view name : kScopeValueNames) read.set(name, store.find(kScopeSection, name));
+    return read;
+}
+
+platform::Status saveChangedScopeSettings(platform::SettingsStore& store,
+                                          const platform::SettingsValues& read, const ScopeSettings& s,
+                                          const ScopeSettings& shown, const platform::WriteIntent& intent) {
+    platform::SettingsValues window = read;
+    const auto choose = [&window](bool changed, std::string_view name, const std::string& value) {
+        if (changed) window.set(name, value);
     };
-    save(s.ChannelOne != shown.ChannelOne, "ChannelOne", std::to_string(s.ChannelOne));
-    save(s.ChannelTwo != shown.ChannelTwo, "ChannelTwo", std::to_string(s.ChannelTwo));
-    save(s.TimeBase != shown.TimeBase, "TimeBase", std::to_string(s.TimeBase));
-    save(s.Volts[0] != shown.Volts[0], "Volt/Div1", std::to_string(s.Volts[0]));
-    save(s.Volts[1] != shown.Volts[1], "Volt/Div2", std::to_string(s.Volts[1]));
-    save(s.Cursor != shown.Cursor, "Cursor", s.Cursor ? "1" : "0");
+    choose(s.ChannelOne != shown.ChannelOne, "ChannelOne", std::to_string(s.ChannelOne));
+    choose(s.ChannelTwo != shown.ChannelTwo, "ChannelTwo", std::to_string(s.ChannelTwo));
+    choose(s.TimeBase != shown.TimeBase, "TimeBase", std::to_string(s.TimeBase));
+    choose(s.Volts[0] != shown.Volts[0], "Volt/Div1", std::to_string(s.Volts[0]));
+    choose(s.Volts[1] != shown.Volts[1], "Volt/Div2", std::to_string(s.Volts[1]));
+    choose(s.Cursor != shown.Cursor, "Cursor", s.Cursor ? "1" : "0");
+    return platform::saveSettingsMerged(store, std::span(&read, 1), std::span(&window, 1), intent);
 }
 
 ScopeTrace::ScopeTrace(const ScopeSettings& settings, double widthTwips, double heightTwips)

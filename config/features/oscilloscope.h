@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/settings_merge.h"
 #include "platform/ui/draw_surface.h"
 
 namespace platform {
@@ -41,11 +42,18 @@ struct ScopeSettings {
 ScopeSettings loadScopeSettings(const platform::SettingsStore& store);
 /// Writes "ChannelOne", "ChannelTwo", "TimeBase", "Volt/Div1", "Volt/Div2", "Cursor" in order.
 void saveScopeSettings(platform::SettingsStore& store, const ScopeSettings& s);
-/// The close of the window: writes, in the same order, only the choices the user changed from
-/// `shown`, the choices it opened on; every other value stays as stored (also one another
-/// program wrote meanwhile, and one the window could not read).
-void saveChangedScopeSettings(platform::SettingsStore& store, const ScopeSettings& s,
-                              const ScopeSettings& shown);
+/// The six values as stored (nothing where absent): what the window weighs the user's choices
+/// against.
+platform::SettingsValues readScopeValues(const platform::SettingsStore& store);
+/// The close of the window: writes only the choices the user changed from `shown`, the choices it
+/// opened on, merged at the value against `read`, the values as stored then
+/// (saveSettingsMerged): every other value stays as stored (also one another program wrote
+/// meanwhile, and one the window could not read); a value another program changed too, unalike,
+/// fails the save with ErrorCode::Changed for the box, writing nothing.
+platform::Status saveChangedScopeSettings(platform::SettingsStore& store,
+                                          const platform::SettingsValues& read, const ScopeSettings& s,
+                                          const ScopeSettings& shown,
+                                          const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
 /// "CH 1 : " and "CH 2 : " with their values; "--" while CH1 is not connected.
 struct ScopeReadout {

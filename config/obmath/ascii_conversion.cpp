@@ -12,6 +12,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/settings_store.h"
 #include "shared/logger_memory.h"
 
 namespace config {
@@ -120,6 +121,8 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
     // Map every column; answers for unknown columns go into the map at once.
     std::vector<ColumnMapping> mappings;
     for (const std::string& name : *names) {
+        // The column's value as read before the user is asked: what the answer is weighed against.
+        const auto read = services.settings.find(kConvertSection, platform::trimRight(name));
         if (auto mapped = ReadConvertMap(services.settings, name)) {
             mappings.push_back(SetConvertColumn(services.descriptors, mapped->descriptor, mapped->period));
             continue;
@@ -149,8 +152,16 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
             mappings.emplace_back();
             continue;
         }
-        if (auto st = WriteConvertEntry(services.settings, name, descriptor, period); !st)
-            outcome.messages.push_back("Unable to save the conversion of " + name + "\n" + st.message());
+        // A No to another program's mapping of the column meanwhile leaves it stored; this file
+        // is converted as the user answered.
+        const auto write = [&](const platform::WriteIntent& intent) {
+            return WriteChosenConvertEntry(services.settings, read, name, descriptor, period, intent);
+        };
+        const auto saved = services.saveAsking
+                               ? services.saveAsking(write)
+                               : std::optional<platform::Status>(write(platform::WriteIntent::Own));
+        if (saved && !*saved)
+            outcome.messages.push_back("Unable to save the conversion of " + name + "\n" + saved->message());
         mappings.push_back(SetConvertColumn(services.descriptors, descriptor, period));
     }
     const auto elapsed =

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 #include "shared/channel_descriptors.h"
 
@@ -38,6 +40,12 @@ struct ConversionServices {
     /// The progress window: a text, and the bar's value 0..21 (-1 leaves it); false stops the
     /// conversion without output.
     std::function<bool(const std::string& text, int value)> progress;
+    /// Makes the write of a column's mapping the user chose, asking where another program mapped
+    /// the column meanwhile (the write refused naming the value changed on both sides): the status
+    /// of the last write, nothing where the user said No. Without it the write is made once.
+    std::function<std::optional<platform::Status>(
+        const std::function<platform::Status(const platform::WriteIntent&)>&)>
+        saveAsking;
 };
 
 struct ConversionOutcome {

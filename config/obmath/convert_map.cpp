@@ -22,10 +22,30 @@ std::optional<MappedColumn> ReadConvertMap(const platform::SettingsStore& settin
 
 std::string periodText(float period) { return platform::cstr(period); }
 
+namespace {
+
+// A mapping as the conversion writes it.
+std::string entryText(std::string_view descriptor, float period) {
+    return std::string(descriptor) + ", " + periodText(period);
+}
+
+}  // namespace
+
 platform::Status WriteConvertEntry(platform::SettingsStore& settings, std::string_view column,
                                    std::string_view descriptor, float period) {
-    return settings.saveString(kConvertSection, platform::trimRight(column),
-                               std::string(descriptor) + ", " + periodText(period));
+    return settings.saveString(kConvertSection, platform::trimRight(column), entryText(descriptor, period));
+}
+
+platform::Status WriteChosenConvertEntry(platform::SettingsStore& settings,
+                                         const std::optional<std::string>& read, std::string_view column,
+                                         std::string_view descriptor, float period,
+                                         const platform::WriteIntent& intent) {
+    const std::string name(platform::trimRight(column));
+    platform::SettingsValues base{std::string(kConvertSection), {}};
+    base.set(name, read);
+    platform::SettingsValues window = base;
+    window.set(name, entryText(descriptor, period));
+    return platform::saveSettingsMerged(settings, std::span(&base, 1), std::span(&window, 1), intent);
 }
 
 namespace {

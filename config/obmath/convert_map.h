@@ -35,6 +35,15 @@ std::optional<MappedColumn> ReadConvertMap(const platform::SettingsStore& settin
 /// Writes one mapping as the conversion does: descriptor + ", " + period text.
 platform::Status WriteConvertEntry(platform::SettingsStore& settings, std::string_view column,
                                    std::string_view descriptor, float period);
+/// The user's mapping of a column the conversion met, written as WriteConvertEntry does but merged
+/// at the value against `read`, the column's value as the conversion read it before asking
+/// (saveSettingsMerged): a mapping another program stored for the column since, to another text,
+/// fails the save with ErrorCode::Changed naming it and both texts, writing nothing; `intent`
+/// carries the user's Yes.
+platform::Status WriteChosenConvertEntry(platform::SettingsStore& settings,
+                                         const std::optional<std::string>& read, std::string_view column,
+                                         std::string_view descriptor, float period,
+                                         const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
 /// A period as the map holds it: decimal text with a point, up to 7 significant digits.
 std::string periodText(float period);

@@ -23,6 +23,7 @@
 #include "platform/core/number_rules.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/surface_view.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/dialog_values.h"
 #include "shared/format_helpers.h"
 #include "shared/ui/form_util.h"
@@ -179,6 +180,7 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
     // program's); elsewhere only a channel the user picks here asks for it.
     m_liveRequested = m_opener;
     if (m_liveRequested) resetLiveAnswer(*m_ctx.settings);
+    m_optionsRead = readCalibrationOptions(*m_ctx.settings);
     m_options = loadCalibrationOptions(*m_ctx.settings);
     m_shownOptions = m_options;
     mnuManualAdc->setChecked(m_options.ManualAdc);
@@ -546,16 +548,24 @@ void frmCalibration::closeWindow() {
         m_accepted = msgBox("Save Calibration Changes ?", Buttons::YesNo, Icon::Question,
                             "Save Calibration") == Answer::Yes;
     }
-    if (m_accepted && save && !save()) {
+    // The options the user switched, weighed against what was stored when the window opened: one
+    // another program switched too is asked about; No leaves the window open as it is.
+    const auto optionsSaved = platform::ui::writeAskingToReplace(
+        [&](const platform::WriteIntent& intent) {
+            return saveChangedCalibrationOptions(*m_ctx.settings, m_optionsRead, m_options, m_shownOptions,
+                                                 intent);
+        },
+        QStringLiteral("the options set here"), QStringLiteral("Calibration Editor"));
+    const bool saved = optionsSaved && (!m_accepted || !save || save());
+    if (!saved) {
         // Not saved: the window stays as the user left it, and closing it asks again.
+        if (optionsSaved) m_changed = true;
         m_accepted = false;
-        m_changed = true;
         m_closing = false;
         Timer1->start();
         if (m_opener) Timer2->start();
         return;
     }
-    saveChangedCalibrationOptions(*m_ctx.settings, m_options, m_shownOptions);
     m_library.CloseCalibrationLibrary();
     done(m_accepted ? Accepted : Rejected);
 }

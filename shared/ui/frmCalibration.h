@@ -142,7 +142,8 @@ private:
     bool m_closing = false;
     std::int32_t m_held = 0;
     CalibrationOptions m_options;
-    CalibrationOptions m_shownOptions;  // the options the window opened on
+    CalibrationOptions m_shownOptions;       // the options the window opened on
+    platform::SettingsValues m_optionsRead;  // the options as stored then
     bool m_warningOff = false;
     bool m_fitWarned = false;
     // Whether the window asks for the live value of its channel (see the opening).

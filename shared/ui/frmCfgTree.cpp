@@ -349,6 +349,11 @@ void frmCfgTree::applyPlacement() {
 }
 
 void frmCfgTree::storePlacement() {
+    notePlacement();
+    (void)saveCarTreePlacement(m_host.settings(), m_placement);
+}
+
+void frmCfgTree::notePlacement() {
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     m_placement.state = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;
     if (m_placement.state == 0) {
@@ -357,7 +362,6 @@ void frmCfgTree::storePlacement() {
         m_placement.width = platform::ui::pixelsToTwips(frame->width());
         m_placement.height = platform::ui::pixelsToTwips(frame->height());
     }
-    (void)saveCarTreePlacement(m_host.settings(), m_placement);
 }
 
 void frmCfgTree::setDivider(double divider) {
@@ -389,7 +393,8 @@ void frmCfgTree::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     if (!frame->isMinimized()) layoutControls();
-    if (isVisible()) storePlacement();
+    // Written by the main window's unload, which leaves what another program stored meanwhile.
+    if (isVisible()) notePlacement();
 }
 
 void frmCfgTree::closeEvent(QCloseEvent* event) {

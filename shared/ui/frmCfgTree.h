@@ -50,7 +50,10 @@ public:
 
     /// Places the window (its MDI frame when it has one) from the remembered values.
     void applyPlacement();
-    /// Stores the window's placement in the remembered values.
+    /// Takes the window's placement into the remembered values (in memory).
+    void notePlacement();
+    /// Takes the window's placement into the remembered values and writes them to the settings:
+    /// the main window's unload, which writes only what this run changed.
     void storePlacement();
 
     /// A click on the node with this tag, as the tree reports it.

@@ -135,15 +135,12 @@ void frmEditPalette::cmdOK_Click() {
     platform::SettingsValues chosen = m_read;
     for (std::size_t i = 0; i < kPaletteSize; ++i)
         if (m_colours[i] != m_shown[i]) chosen.set(PaletteValueName(i), std::to_string(m_colours[i]));
-    const auto saved = platform::ui::writeAsking(
+    const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) {
             return platform::saveSettingsMerged(m_settings, std::span(&m_read, 1), std::span(&chosen, 1),
                                                 intent);
         },
-        [&](const platform::Error& refused, const platform::WriteIntent& current) {
-            return platform::ui::askToReplace(refused, QStringLiteral("the colours chosen here"),
-                                              QStringLiteral("Color Palette"), current);
-        });
+        QStringLiteral("the colours chosen here"), QStringLiteral("Color Palette"));
     if (!saved) return;
     if (!*saved) {
         platform::ui::msgBox("Error : " + qs(saved->message()), platform::ui::Buttons::OkOnly,

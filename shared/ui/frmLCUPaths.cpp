@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/car_registration.h"
 #include "shared/folder_paths.h"
 #include "shared/ui/form_util.h"
@@ -38,6 +39,7 @@ frmLCUPaths::frmLCUPaths(platform::SettingsStore& settings, std::string dataDire
     auto* pathHeading = new QLabel("&Download Path :", frame);
     place(pathHeading, kPathLeft, 300, 2000, 255);
 
+    m_read = readLcuSettings(settings);
     m_shown = loadLcuRows(settings, dataDirectory);
     const LcuRows& rows = m_shown;
     for (int r = 0; r < kCarCount; ++r) {
@@ -124,8 +126,17 @@ void frmLCUPaths::cmdOK_Click() {
                              platform::ui::Icon::Exclamation, "Register");
         return;
     }
-    if (auto st = saveChangedLcuRows(m_settings, rows, m_shown); !st) {
-        platform::ui::msgBox("Error : " + qs(st.message()), platform::ui::Buttons::OkOnly,
+    // Weighed against the registrations as stored when the window opened: a value another
+    // program changed too is asked about, naming it and both values; No leaves the window open
+    // as edited.
+    const auto saved = platform::ui::writeAskingToReplace(
+        [&](const platform::WriteIntent& intent) {
+            return saveChangedLcuRows(m_settings, m_read, rows, m_shown, intent);
+        },
+        QStringLiteral("the registration set here"), QStringLiteral("Register"));
+    if (!saved) return;
+    if (!*saved) {
+        platform::ui::msgBox("Error : " + qs(saved->message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, "Register");
         return;
     }

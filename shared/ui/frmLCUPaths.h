@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 
@@ -46,7 +47,8 @@ private:
 
     platform::SettingsStore& m_settings;
     FolderChooser m_chooseFolder;
-    LcuRows m_shown;  // the rows as the window opened on them
+    std::vector<platform::SettingsValues> m_read;  // the registrations as stored when it opened
+    LcuRows m_shown;                               // the rows as the window opened on them
     int m_row = 0;
     std::array<QLineEdit*, kCarCount> txtLCU{};
     std::array<QLineEdit*, kCarCount> txtPath{};

@@ -1,10 +1,11 @@
-// The telemetry link's settings windows (Port Settings, Set Server) while another program (a
-// second config, beamhub's set-up) changes the same section: OK writes only what the user
-// changed in the window, weighed against what the window read when it opened, over the settings
-// as they stand. Another program's change to any other value stands without a box; a value
-// changed on both sides, unalike, is asked, naming the section, the value and both texts: Yes
-// writes the window's value of exactly that, No writes nothing and leaves the window open as
-// edited.
+// The settings windows of the configuration program (Port Settings, Set Server, Register
+// LCU(s), the oscilloscope, the calibration window's options) while another program (a second
+// config, beamhub's set-up, Logpull) changes the same section: the window's save (OK, or its
+// close) writes only what the user changed in the window, weighed against what the window read
+// when it opened, over the settings as they stand. Another program's change to any other value
+// stands without a box; a value changed on both sides, unalike, is asked, naming the section, the
+// value and both texts: Yes writes the window's value of exactly that, No writes nothing and
+// leaves the window open as edited.
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,22 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "config/features/ui/frmNetwork.h"
+#include "config/features/ui/frmOscilloscope.h"
 #include "config/features/ui/frmSerialPort.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
+#include "shared/ui/frmCalibration.h"
+#include "shared/ui/frmLCUPaths.h"
+#include "shared/ui/tests/channel_forms_fixture.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -48,9 +55,14 @@ struct SettingsWindow {
     std::string a, otherA;           // another program's change of a value the window leaves
     std::string b, windowB, otherB;  // the value the user changes, and another program's
     Values alsoWritten;              // what else the user's change writes
-    std::function<std::unique_ptr<QDialog>(platform::SettingsStore&)> open;
+    // The window opened on config's settings (the channel windows through their context).
+    std::function<std::unique_ptr<QDialog>(platform::SettingsStore&, shared::ui::ChannelContext&)> open;
     std::function<void(QDialog&)> edit;    // the user's change
     std::function<bool(QDialog&)> edited;  // the window shows it still
+    // How the user saves: OK, unless the window saves as it closes.
+    std::function<void(QDialog&)> save = [](QDialog& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    };
 };
 
 // A settings file holding a window's section as it starts, and another program on it.
@@ -79,7 +91,15 @@ struct SettingsWithAnotherProgram {
     std::unique_ptr<platform::SettingsStore> other;
 };
 
-std::vector<SettingsWindow> settingsWindows() {
+// The channel windows' context (a setup folder with its descriptors and a car) beside the table.
+class SettingsWindowsMeanwhile : public shared::ui::test::ChannelForms {
+protected:
+    std::vector<SettingsWindow> settingsWindows();
+    shared::ui::WorkingCalibrations working{};
+};
+
+std::vector<SettingsWindow> SettingsWindowsMeanwhile::settingsWindows() {
+    const auto closes = [](QDialog& d) { d.close(); };
     return {
         {"Port Settings: COM 2 and 19200",
          "Telemetry\\ComSettings",
@@ -90,7 +110,7 @@ std::vector<SettingsWindow> settingsWindows() {
          "2",
          "3",
          {{"Baud", "19200"}},
-         [](platform::SettingsStore& store) {
+         [](platform::SettingsStore& store, shared::ui::ChannelContext&) {
              return std::make_unique<frmSerialPort>(store, "Telemetry", std::int16_t{72}, 1);
          },
          [](QDialog& d) {
@@ -112,14 +132,75 @@ std::vector<SettingsWindow> settingsWindows() {
          "9100",
          "9200",
          {},
-         [](platform::SettingsStore& store) { return std::make_unique<frmNetwork>(store); },
+         [](platform::SettingsStore& store, shared::ui::ChannelContext&) {
+             return std::make_unique<frmNetwork>(store);
+         },
          [](QDialog& d) { static_cast<frmNetwork&>(d).portBox()->setText("9100"); },
          [](QDialog& d) { return static_cast<frmNetwork&>(d).portBox()->text() == "9100"; }},
+        {"Register LCU(s): car 3's logger",
+         "Config\\LCUs\\Serial3",
+         {{"Serial", "5"}, {"Download", "/data/car3"}},
+         "Download",
+         "/data/elsewhere",
+         "Serial",
+         "9",
+         "7",
+         {},
+         [](platform::SettingsStore& store, shared::ui::ChannelContext&) {
+             return std::make_unique<shared::ui::frmLCUPaths>(store, "/data",
+                                                              shared::ui::frmLCUPaths::FolderChooser{});
+         },
+         [](QDialog& d) {
+             auto& w = static_cast<shared::ui::frmLCUPaths&>(d);
+             w.serialBox(2)->setText("9");
+             w.txtLCU_LostFocus(2);
+         },
+         [](QDialog& d) { return static_cast<shared::ui::frmLCUPaths&>(d).serialBox(2)->text() == "009"; }},
+        {"Oscilloscope: the time base, as it closes",
+         "Config\\Oscilloscope",
+         {{"TimeBase", "3"},
+          {"Volt/Div1", "5"},
+          {"Volt/Div2", "5"},
+          {"ChannelOne", "0"},
+          {"ChannelTwo", "0"}},
+         "Volt/Div1",
+         "2",
+         "TimeBase",
+         "4",
+         "6",
+         {},
+         [](platform::SettingsStore& store, shared::ui::ChannelContext& ctx) {
+             ctx.settings = &store;
+             return std::make_unique<config::features::ui::frmOscilloscope>(ctx);
+         },
+         [](QDialog& d) {
+             QTest::mouseClick(d.findChild<QWidget*>("updTime")->findChild<QToolButton*>("up"),
+                               Qt::LeftButton);
+         },
+         [](QDialog& d) {
+             return static_cast<config::features::ui::frmOscilloscope&>(d).trace().settings().TimeBase == 4;
+         },
+         closes},
+        {"Calibration Editor: X Axis mVolts, as it closes",
+         "Config\\LCUs\\UserOptions",
+         {{"ManualADC", "False"}, {"mVoltsDisplay", "False"}},
+         "ManualADC",
+         "True",
+         "mVoltsDisplay",
+         "True",
+         "0",
+         {},
+         [this](platform::SettingsStore& store, shared::ui::ChannelContext& ctx) {
+             ctx.settings = &store;
+             return std::make_unique<shared::ui::frmCalibration>(ctx, working, false, std::int16_t{0});
+         },
+         [](QDialog& d) { d.findChild<QAction*>("mnuMilliVolts")->trigger(); },
+         [](QDialog& d) { return d.findChild<QAction*>("mnuMilliVolts")->isChecked(); },
+         closes},
     };
 }
 
-TEST(SettingsWindowsMeanwhile, TheWindowsChangeIsMergedAtTheValue) {
-    test_support::guiApp();
+TEST_F(SettingsWindowsMeanwhile, TheWindowsChangeIsMergedAtTheValue) {
     enum class Row { ABefore, AMeanwhile, BAlike, BUnalikeYes, BUnalikeNo };
     const struct {
         const char* name;
@@ -144,13 +225,13 @@ TEST(SettingsWindowsMeanwhile, TheWindowsChangeIsMergedAtTheValue) {
             const bool asked = c.row == Row::BUnalikeYes || c.row == Row::BUnalikeNo;
             platform::ui::ScopedMessageHandler messages;
             if (asked) messages.queueAnswer(c.row == Row::BUnalikeYes ? Answer::Yes : Answer::No);
-            const auto window = w.open(*config);
+            const auto window = w.open(*config, ctx);
             window->show();
             if (c.row == Row::AMeanwhile) settings.sets(a);
             if (c.row == Row::BAlike) settings.sets({{w.b, w.windowB}});
             if (asked) settings.sets(both);
             w.edit(*window);
-            QTest::mouseClick(window->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+            w.save(*window);
 
             std::vector<QString> said;
             for (const auto& m : messages.requests()) said.push_back(m.text);

@@ -65,14 +65,11 @@ void frmNetwork::cmdOK_Click() {
     // A value another program changed too since the window opened is asked about, naming it and
     // both values; No leaves the window open as edited. A file that does not take the change has
     // been said by the store.
-    const auto saved = platform::ui::writeAsking(
+    const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) {
             return writeNetworkChoice(m_settings, c, &m_shown, intent);
         },
-        [&](const platform::Error& refused, const platform::WriteIntent& current) {
-            return platform::ui::askToReplace(refused, QStringLiteral("the server as set here"),
-                                              QString::fromUtf8(kSetServerTitle), current);
-        });
+        QStringLiteral("the server as set here"), QString::fromUtf8(kSetServerTitle));
     if (!saved) return;
     accept();
 }

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "platform/ui/surface_view.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/channel_lists.h"
 #include "shared/format_helpers.h"
 #include "shared/live_value.h"
@@ -88,6 +89,7 @@ frmOscilloscope::frmOscilloscope(shared::ui::ChannelContext& ctx, QWidget* paren
     upDown(curs, "updCursor", 1080, 180, [](bool) {});
 
     // Load: each step stands on its own; a stored value that is bad ends the settings early.
+    m_read = readScopeValues(*ctx.settings);
     const ScopeSettings settings = loadScopeSettings(*ctx.settings);
     m_shown = settings;
     m_trace =
@@ -219,9 +221,20 @@ bool frmOscilloscope::connectedShown() const { return lblConnection->isHidden();
 
 void frmOscilloscope::done(int result) {
     if (!m_closed) {
-        m_closed = true;
         Timer1->stop();
-        saveChangedScopeSettings(*m_ctx.settings, m_trace->settings(), m_shown);
+        // The choices the user changed, weighed against what was stored when the window opened: a
+        // value another program changed too is asked about; No leaves the window open as it is.
+        const auto saved = platform::ui::writeAskingToReplace(
+            [&](const platform::WriteIntent& intent) {
+                return saveChangedScopeSettings(*m_ctx.settings, m_read, m_trace->settings(), m_shown,
+                                                intent);
+            },
+            QStringLiteral("the choices set here"), windowTitle());
+        if (!saved) {
+            Timer1->start();
+            return;
+        }
+        m_closed = true;
     }
     QDialog::done(result);
 }

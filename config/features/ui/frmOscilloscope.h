@@ -59,7 +59,8 @@ private:
 
     shared::ui::ChannelContext& m_ctx;
     std::unique_ptr<ScopeTrace> m_trace;
-    ScopeSettings m_shown;  // the choices the window opened on
+    ScopeSettings m_shown;            // the choices the window opened on
+    platform::SettingsValues m_read;  // the values as stored then
     platform::ui::SurfaceView* picScope;
     std::array<QLabel*, 2> lblCursor{};
     QLabel* lblConnection;

@@ -116,17 +116,14 @@ void frmSerialPort::cmdOK_Click() {
     // a No, leave the car's rate as it is too: the window stays open as edited, for Cancel or
     // another try.
     std::int16_t divisor = m_divisor;
-    const auto saved = platform::ui::writeAsking(
+    const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) -> platform::Status {
             auto chosen = savePortChoice(m_settings, m_purpose, c, intent);
             if (!chosen) return chosen.error();
             divisor = *chosen;
             return platform::Status::success();
         },
-        [&](const platform::Error& refused, const platform::WriteIntent& current) {
-            return platform::ui::askToReplace(refused, QStringLiteral("the port settings as set here"),
-                                              windowTitle(), current);
-        });
+        QStringLiteral("the port settings as set here"), windowTitle());
     if (!saved || !*saved) return;
     m_divisor = divisor;
     accept();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -334,15 +335,17 @@ TEST_F(MainWindow, CarTreeOffersEveryItem) {
 // At close the Setup Folder window's place goes back over the settings as they stand, merged at
 // the value against what this run read: another program's change to a value the window kept
 // stands, and so does its change to a value the window changed too, since no box asks at a close
-// (it was put back to this program's value, unseen).
+// (it was put back to this program's value, unseen). A resize in between changes the remembered
+// values only: it wrote all eight at once, putting this run's values back over another program's.
 TEST_F(MainWindow, AClosePutsTheSetupFolderWindowsPlaceOverTheSettingsAsTheyStand) {
     const struct {
         const char* name;
         const char* changedThere;  // by another program while config is open
-        bool keptThere;            // the window moved sideways: its Left is written unless changed there
+        bool resized;              // the window made wider, not moved sideways
     } cases[] = {
         {"another program moved it down, the window moved sideways", "Top", false},
-        {"another program moved it sideways too", "Left", true},
+        {"another program moved it sideways too", "Left", false},
+        {"another program moved it down, the window made wider", "Top", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,12 +363,25 @@ TEST_F(MainWindow, AClosePutsTheSetupFolderWindowsPlaceOverTheSettingsAsTheyStan
         auto other = platform::SettingsStore::open(dir.file("settings.db"));
         ASSERT_TRUE(other.ok());
         ASSERT_TRUE((*other)->saveString("Config\\Setups", c.changedThere, "4321"));
-        frame->move(frame->x() + 40, frame->y());
+        if (c.resized) {
+            frame->resize(frame->width() + 40, frame->height());
+        } else {
+            frame->move(frame->x() + 40, frame->y());
+        }
         const std::string left = std::to_string(platform::ui::pixelsToTwips(frame->x()));
+        const std::string width = std::to_string(platform::ui::pixelsToTwips(frame->width()));
         ASSERT_EQ(frame->y(), 0) << "the window opened where it was";
+        const bool leftThere = std::string_view(c.changedThere) == "Left";
+        if (c.resized) {
+            EXPECT_EQ((*other)->getString("Config\\Setups", "Top"), "4321")
+                << "nothing written before the close";
+        }
         main->close();
-        EXPECT_EQ((*other)->getString("Config\\Setups", "Left"), c.keptThere ? "4321" : left);
-        EXPECT_EQ((*other)->getString("Config\\Setups", "Top"), c.keptThere ? "0" : "4321");
+        EXPECT_EQ((*other)->getString("Config\\Setups", "Left"), leftThere   ? "4321"
+                                                                 : c.resized ? "150"
+                                                                             : left);
+        EXPECT_EQ((*other)->getString("Config\\Setups", "Top"), leftThere ? "0" : "4321");
+        EXPECT_EQ((*other)->getString("Config\\Setups", "Width"), width);
     }
 }
 
@@ -573,6 +589,67 @@ TEST_F(MainWindow, TheCarPickedInARunOnHeldSettingsIsSavedOrSaid) {
     ASSERT_TRUE(reader.ok());
     EXPECT_EQ((*reader)->getString("Config\\LCUs\\CurrentCar", "CurrentCar"), "1");
     EXPECT_EQ(messages.requests().size(), before + 1);
+}
+
+// The car picked in the Setup Folder window is the user's setting, weighed against what this run
+// read (or last wrote): another program's pick before config started is what config starts on,
+// and a pick of the same car meanwhile stands without a box; a pick of another car meanwhile is
+// asked about, naming both: Yes writes config's pick, No leaves the other program's stored while
+// config goes on with the car the user picked.
+TEST_F(MainWindow, ThePickedCarIsWeighedAgainstAnotherProgramsPick) {
+    {
+        auto first = start();  // the fresh install makes car 1; cars 2 and 3 are its copies
+        for (int car : {2, 3})
+            std::filesystem::copy_file(shared::carFilePath(folder("SetupDirectory"), 1),
+                                       shared::carFilePath(folder("SetupDirectory"), car));
+    }
+    enum class When { Before, Meanwhile };
+    const struct {
+        const char* name;
+        When when;
+        const char* other;  // the car another program picks
+        std::optional<Answer> answer;
+        const char* stored;  // after config's pick of car 3
+    } cases[] = {
+        {"another program picked car 2 before config started", When::Before, "2", {}, "3"},
+        {"another program picked car 3 too, meanwhile", When::Meanwhile, "3", {}, "3"},
+        {"another program picked car 2 meanwhile: Yes", When::Meanwhile, "2", Answer::Yes, "3"},
+        {"another program picked car 2 meanwhile: No", When::Meanwhile, "2", Answer::No, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(opened.ok());
+        store = std::move(*opened);
+        auto other = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(other.ok());
+        setting("Config\\LCUs\\CurrentCar", "CurrentCar", "1");
+        if (c.when == When::Before) {
+            ASSERT_TRUE((*other)->saveString("Config\\LCUs\\CurrentCar", "CurrentCar", c.other));
+        }
+        auto main = start();
+        EXPECT_EQ(main->currentCar(), c.when == When::Before ? 2 : 1);
+        if (c.when == When::Meanwhile) {
+            ASSERT_TRUE((*other)->saveString("Config\\LCUs\\CurrentCar", "CurrentCar", c.other));
+        }
+        platform::ui::ScopedMessageHandler answers;
+        if (c.answer) answers.queueAnswer(*c.answer);
+        auto* cars = main->carTree()->findChild<QComboBox*>("cboCar");
+        ASSERT_EQ(cars->count(), 3);
+        QTest::keyClick(cars, Qt::Key_End);  // car 3
+        std::vector<QString> said;
+        for (const auto& m : answers.requests()) said.push_back(m.text);
+        ASSERT_EQ(said.size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_TRUE(
+                said[0].contains("Config\\LCUs\\CurrentCar, CurrentCar: the file now holds 2, this window 3"))
+                << said[0].toStdString();
+            EXPECT_EQ(answers.requests()[0].title, "Current Car");
+        }
+        EXPECT_EQ((*other)->getString("Config\\LCUs\\CurrentCar", "CurrentCar"), c.stored);
+        EXPECT_EQ(main->currentCar(), 3) << "config goes on with the car the user picked";
+        EXPECT_EQ(main->statusPane(1), "Current Car : 003");
+    }
 }
 
 // A car file of the older layout is converted as the program starts and written anew, the file as

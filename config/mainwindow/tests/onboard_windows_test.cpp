@@ -430,6 +430,90 @@ TEST_F(OnboardWindows, TesmarExportConvertsTheChosenFileAskingForUnknownColumns)
     EXPECT_FALSE(settings->find(config::kConvertSection, "Oil"));
 }
 
+// The channel the user chooses for a column the conversion map does not know is written over the
+// map as it stands, weighed against the column's value as the conversion read it before asking:
+// another program's mapping of another column meanwhile stands, and one of the same column alike
+// needs no box; one of the same column, unalike, is asked, naming it and both texts: Yes writes
+// the user's, No leaves the other program's while the file is converted as the user answered.
+TEST_F(OnboardWindows, TheChannelChosenForAColumnIsWeighedAgainstAnotherProgramsMapping) {
+    enum class Row { OtherColumn, Alike, UnalikeYes, UnalikeNo };
+    const struct {
+        const char* name;
+        Row row;
+    } cases[] = {
+        {"another program maps Spd meanwhile, the user Oil", Row::OtherColumn},
+        {"another program maps Oil alike meanwhile", Row::Alike},
+        {"another program maps Oil otherwise meanwhile: Yes", Row::UnalikeYes},
+        {"another program maps Oil otherwise meanwhile: No", Row::UnalikeNo},
+    };
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    const std::string section(config::kConvertSection);
+    auto main = start();
+    const std::string path = dir.file("DataDirectory") + "/RUN.ASC";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "1,\r\n2,\r\nx\r\n0.0,\r\n1.0,\r\nComment,\r\nCar,\r\nTrack,\r\nElapsed Time,Oil,\r\nunits\r\n";
+        for (int i = 0; i < 10; ++i) out << "0." << i << "," << i * 10 << "\r\n";
+    }
+    main->asciiFileChooser = [&](QWidget*, const QString&) {
+        return QStringList{QString::fromStdString(path)};
+    };
+    // A first conversion makes the channels "Elapsed Time" and "Oil" ([New Definition]).
+    main->runDialog = [&](QDialog& dialog) {
+        dialog.findChild<QListWidget*>("lstChannels")->setCurrentRow(0);
+        dialog.findChild<QPushButton*>("cmdOK")->click();
+        return 0;
+    };
+    EXPECT_TRUE(main->actions().trigger("mnuTesmarExport"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opened = platform::SettingsStore::open(settings->path());
+        ASSERT_TRUE(opened.ok());
+        platform::SettingsStore& other = **opened;
+        ASSERT_TRUE(other.deleteSection(section));
+        ASSERT_TRUE(other.saveString(section, "Elapsed Time", "Elapsed Time, 0.01"));
+        std::filesystem::remove(dir.file("DataDirectory") + "/RUN.CNV");
+        const bool asked = c.row == Row::UnalikeYes || c.row == Row::UnalikeNo;
+        platform::ui::ScopedMessageHandler answers;
+        if (asked)
+            answers.queueAnswer(c.row == Row::UnalikeYes ? platform::ui::Answer::Yes
+                                                         : platform::ui::Answer::No);
+        main->runDialog = [&](QDialog& dialog) {
+            auto& select = dynamic_cast<config::frmConvert&>(dialog);
+            EXPECT_EQ(select.findChild<QLineEdit*>("txtChannel")->text(), "Oil");
+            const char* spd = c.row == Row::OtherColumn ? "Speed, 0.05" : nullptr;
+            const char* oil = c.row == Row::Alike ? "Oil, 0.1" : asked ? "Oil Temp, 0.5" : nullptr;
+            if (spd) {
+                EXPECT_TRUE(other.saveString(section, "Spd", spd));
+            }
+            if (oil) {
+                EXPECT_TRUE(other.saveString(section, "Oil", oil));
+            }
+            EXPECT_EQ(select.findChild<QListWidget*>("lstChannels")->currentItem()->text(), "Oil");
+            select.findChild<QPushButton*>("cmdOK")->click();
+            return 0;
+        };
+        EXPECT_TRUE(main->actions().trigger("mnuTesmarExport"));
+        std::vector<QString> said;
+        for (const auto& m : answers.requests())
+            if (m.text.contains(QString::fromStdString(section))) said.push_back(m.text);
+        if (asked) {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_TRUE(said[0].contains(QString::fromStdString(
+                section + ", Oil: the file now holds Oil Temp, 0.5, this window Oil, 0.1")))
+                << said[0].toStdString();
+        } else {
+            EXPECT_TRUE(said.empty()) << said.front().toStdString();
+        }
+        EXPECT_TRUE(std::filesystem::exists(dir.file("DataDirectory") + "/RUN.CNV"))
+            << "converted as answered";
+        Values expected{{"Elapsed Time", "Elapsed Time, 0.01"},
+                        {"Oil", c.row == Row::UnalikeNo ? "Oil Temp, 0.5" : "Oil, 0.1"}};
+        if (c.row == Row::OtherColumn) expected.insert(expected.begin() + 1, {"Spd", "Speed, 0.05"});
+        EXPECT_EQ(other.getAllSettings(section), expected);
+    }
+}
+
 TEST_F(OnboardWindows, EditConvertSavesTheWholeMapInOneChange) {
     auto main = start();
     ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.01f).ok());

@@ -28,6 +28,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/suite_icon.h"
+#include "platform/ui/unusable_file.h"
 #include "platform/ui/window_menu.h"
 #include "shared/car_registration.h"
 #include "shared/car_tree_settings.h"
@@ -295,6 +296,7 @@ bool frmMDIForm::MDIForm_Load() {
     }
     if (!readDescriptors() || m_closing) return false;
 
+    if (auto read = shared::readCurrentCarValue(*m_settings)) m_currentCarRead = std::move(*read);
     m_session.CurrentCar = shared::loadCurrentCar(*m_settings);
     m_session.Hardware = loadHardwareSettings(*m_settings);
     m_actions.setChecked("mnuECUChannels", m_session.Hardware.ECUChannels);
@@ -354,12 +356,27 @@ std::string frmMDIForm::dscVersion() const { return m_session.Channels.dscVersio
 void frmMDIForm::setCurrentCar(int car) {
     m_session.CurrentCar = car;
     // The user's pick, which the radio server follows: saved also in a run that started on
-    // defaults, or said at once. Read afresh first, so that what is stored now is what the pick
-    // replaces, not a default read while another program held the settings.
-    (void)shared::loadCurrentCar(*m_settings);
+    // defaults, or said at once.
     platform::SettingsStore::Deliberate userSet(*m_settings,
                                                 platform::SettingsStore::Deliberate::Kind::UserSet);
-    (void)shared::saveCurrentCar(*m_settings, car);
+    if (!m_currentCarRead) {
+        // A run that could not read it at the start: read afresh first, so that what is stored
+        // now is what the pick replaces, not a default read while another program held the
+        // settings.
+        (void)shared::loadCurrentCar(*m_settings);
+        (void)shared::saveCurrentCar(*m_settings, car);
+        return;
+    }
+    // Weighed against what this run read (or last wrote): another program's pick since is asked
+    // about, naming both cars; No leaves it stored.
+    const auto saved = platform::ui::writeAskingToReplace(
+        [&](const platform::WriteIntent& intent) {
+            return shared::pickCurrentCar(*m_settings, *m_currentCarRead, car, intent);
+        },
+        QStringLiteral("the car picked here"), QStringLiteral("Current Car"));
+    const auto read = m_currentCarRead->find(shared::kCurrentCarName);
+    if (saved && *saved && shared::currentCarFromText(read.value_or("1")) != car)
+        m_currentCarRead->set(shared::kCurrentCarName, std::to_string(car));
 }
 
 void frmMDIForm::LoadCarFile() {

@@ -24,6 +24,7 @@
 #include "config/features/ui/frmShiftLamps.h"
 #include "config/mainwindow/config_session.h"
 #include "platform/core/action_table.h"
+#include "platform/core/settings_merge.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
@@ -231,6 +232,8 @@ private:
 
     std::unique_ptr<platform::SettingsStore> m_settings;
     ConfigSession m_session;
+    // "CurrentCar" as this run read it (or last wrote it): nothing where it could not be read.
+    std::optional<platform::SettingsValues> m_currentCarRead;
     platform::ActionTable m_actions;
     platform::ui::ActionMenus* m_menus = nullptr;
     bool m_closing = false;

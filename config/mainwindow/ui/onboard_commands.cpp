@@ -126,27 +126,31 @@ void frmMDIForm::ImportAsciiFiles() {
         shared::ui::frmMessage progress(this);
         progress.prgMonitor->setMaximum(21);
         progress.allowCancel();
-        ConversionServices services{*m_settings,
-                                    m_session.Channels.descriptors(),
-                                    setupDirectory(),
-                                    versionText(),
-                                    [this](const std::string& column) {
-                                        frmConvert dialog(
-                                            column, m_session.Channels.descriptors(),
-                                            [this](int id) { return m_session.Channels.available(id); },
-                                            this);
-                                        runDialog(dialog);
-                                        return dialog.choice();
-                                    },
-                                    [&progress](const std::string& text, int value) {
-                                        if (!progress.isVisible()) progress.show();
-                                        progress.lblMsg->setText(qs(text));
-                                        if (value >= 0) progress.prgMonitor->setValue(value);
-                                        // The window keeps the others from input, so its
-                                        // Cancel is the one click that can arrive here.
-                                        QCoreApplication::processEvents();
-                                        return !progress.cancelled();
-                                    }};
+        ConversionServices services{
+            *m_settings,
+            m_session.Channels.descriptors(),
+            setupDirectory(),
+            versionText(),
+            [this](const std::string& column) {
+                frmConvert dialog(
+                    column, m_session.Channels.descriptors(),
+                    [this](int id) { return m_session.Channels.available(id); }, this);
+                runDialog(dialog);
+                return dialog.choice();
+            },
+            [&progress](const std::string& text, int value) {
+                if (!progress.isVisible()) progress.show();
+                progress.lblMsg->setText(qs(text));
+                if (value >= 0) progress.prgMonitor->setValue(value);
+                // The window keeps the others from input, so its
+                // Cancel is the one click that can arrive here.
+                QCoreApplication::processEvents();
+                return !progress.cancelled();
+            },
+            [](const auto& write) {
+                return platform::ui::writeAskingToReplace(write, QStringLiteral("the channel chosen here"),
+                                                          qs(kConvertTitle));
+            }};
         const ConversionOutcome outcome = ConvertAsciiFile(ss(file), services);
         progress.close();
         for (const std::string& text : outcome.messages)

@@ -139,11 +139,16 @@ void BM_ConvertAsciiFile(benchmark::State& state) {
     for (auto _ : state) {
         timing.round({{"path",
                        [&] {
-                           config::ConversionServices services{
-                               settings, table, file.dir.str(), "8.1.0", {}, [&](const std::string&, int) {
-                                   ++progressCalls;
-                                   return true;
-                               }};
+                           config::ConversionServices services{settings,
+                                                               table,
+                                                               file.dir.str(),
+                                                               "8.1.0",
+                                                               {},
+                                                               [&](const std::string&, int) {
+                                                                   ++progressCalls;
+                                                                   return true;
+                                                               },
+                                                               {}};
                            failed |= !config::ConvertAsciiFile(file.path, services).written;
                        }},
                       {"floor_read_split", [&] { failed |= floor() < file.rows * kColumns; }}});

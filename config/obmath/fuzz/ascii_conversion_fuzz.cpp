@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::scratchFolder().string(),
         "8.1.0",
         [](const std::string&) { return config::ColumnChoice{config::ColumnChoice::Kind::Skip}; },
+        {},
         {}};
     const auto outcome = config::ConvertAsciiFile(path.string(), services);
     // A written file comes with at most two notes: channels left out, and the line that ended

@@ -74,7 +74,7 @@ protected:
     }
 
     config::ConversionOutcome convert(const std::string& path) {
-        config::ConversionServices services{*settings, descriptors, dir.str(), "8.1.0", chooser, {}};
+        config::ConversionServices services{*settings, descriptors, dir.str(), "8.1.0", chooser, {}, {}};
         return config::ConvertAsciiFile(path, services);
     }
 

@@ -187,14 +187,11 @@ void frmEditConvert::DeleteRecord(int entry) {
 bool frmEditConvert::SaveChanges() {
     // An entry another program changed too since the window read it is asked about, naming it and
     // both texts; No writes nothing and leaves the window open as edited.
-    const auto saved = platform::ui::writeAsking(
+    const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) {
             return SaveConvertMap(m_settings, m_read, m_entries, intent);
         },
-        [&](const platform::Error& refused, const platform::WriteIntent& current) {
-            return platform::ui::askToReplace(refused, QStringLiteral("the entries as set here"),
-                                              QStringLiteral("Save Convert"), current);
-        });
+        QStringLiteral("the entries as set here"), QStringLiteral("Save Convert"));
     if (!saved) return false;
     if (!*saved) {
         msgBox(qs(saved->message()), Buttons::OkOnly, Icon::Exclamation, "Save Convert");
