@@ -52,10 +52,13 @@ std::vector<std::uint8_t> EncodeOutingConstantsBlock(const std::vector<OutingCon
 /// as read (empty: the file ended there): a constant the window did not change keeps the file's
 /// value, one another program added stands, one changed there and here to another value (or
 /// removed there and changed here) gives ErrorCode::Changed, naming the file and each constant,
-/// and nothing is written, except where `intent` confirms what a box showed. Bytes there under
-/// another title, or a block of more constants than a constants list holds, are Refused. A block
-/// that reaches past the file's end needs the room first, so a full disk leaves the file, and its
-/// old block, as they were.
+/// and nothing is written, except where `intent` confirms what a box showed. A block that could not
+/// be used when read (`asRead` no block: a damaged title, a header cut short) is written over only
+/// where `intent` confirms the file could not be used: the window's block whole where the file still
+/// holds what was read, merged by name where the file holds a block now. Bytes there under another
+/// title than they were read with, or a block of more constants than a constants list holds, are
+/// Refused. A block that reaches past the file's end needs the room first, so a full disk leaves
+/// the file, and its old block, as they were.
 platform::Status WriteOutingConstantsBlock(const std::string& fileName, const DataFileMark& mark,
                                            std::int32_t position, std::span<const std::uint8_t> asRead,
                                            const std::vector<OutingConstantEntry>& entries,

@@ -105,7 +105,9 @@ public:
                 m_result.merged.push_back(w);
                 continue;
             }
-            m_result.asked.push_back(recordChange(w, nullptr, "it was removed since it was read"));
+            FileChange removed = recordChange(w, nullptr, "it was removed since it was read");
+            removed.removed = true;
+            m_result.asked.push_back(std::move(removed));
         }
         m_result.changesFile =
             !std::equal(m_result.merged.begin(), m_result.merged.end(), file.begin(), file.end());

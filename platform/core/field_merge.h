@@ -72,7 +72,8 @@ struct FieldMerge {
     /// the window added at the end.
     std::vector<Record> merged;
     /// The fields (and records) changed on both sides, unalike, and not confirmed: each a
-    /// FileChange of kind Field (or Record for a record removed on one side) the box shows.
+    /// FileChange of kind Field (or Record for a record removed on one side, marked `removed`
+    /// where the file no longer holds it) the box shows.
     std::vector<FileChange> asked;
     /// The record whose identity changed there while the window changed it: never written.
     std::optional<Error> refused;

@@ -44,6 +44,9 @@ struct FileChange {
     /// Field: the value in the file now and the window's value, as the box shows them ("psi", "bar").
     std::string nowText{};
     std::string windowText{};
+    /// Record of a save merged at the field: the file no longer holds the record, which another
+    /// program removed since it was read while the window changed it (`why` says so too).
+    bool removed = false;
 
     bool operator==(const FileChange&) const = default;
     /// Whether this is the same part of a file as `other` (not whether it holds the same bytes).

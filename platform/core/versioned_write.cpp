@@ -318,13 +318,23 @@ Result<std::optional<Bytes>> mergedRecord(const std::string& path, std::span<con
 }
 
 // The same for a record that is a list of keyed entries, merged by key with what the file holds
-// from the record on (`slice`).
+// from the record on (`slice`). A record that could not be used when it was read (its bytes as
+// read are none of the family's) has nothing to merge with: once the user confirmed writing over
+// the file that could not be used, the window's record is written whole where the file still holds
+// those bytes, and merged as a record the window added where the file holds one of the family now.
 Result<std::optional<Bytes>> mergedEntries(const std::string& path, std::span<const std::uint8_t> slice,
                                            std::uint64_t size, const RecordWrite& record,
                                            const WriteIntent& intent, std::vector<FileChange>& meanwhile) {
     const RecordFamily& family = *record.entries;
     auto base = family.parse(record.asRead);
-    if (!base) return base.error();
+    if (!base) {
+        if (!intent.confirmed(FileChange::Kind::Unusable, path)) return base.error();
+        if (holds(slice, size, record, record.asRead)) {
+            if (holds(slice, size, record, record.replacement)) return std::optional<Bytes>{};
+            return std::optional<Bytes>(record.replacement);
+        }
+        base = std::vector<Record>{};
+    }
     auto window = family.parse(record.replacement);
     if (!window) return window.error();
     auto file = family.parse(slice);

@@ -107,7 +107,10 @@ struct RecordWrite {
     /// A record that is a list of keyed records (entries merged by their key, not by place):
     /// parse and compose over the record's bytes, the file's bytes at it being all it holds
     /// from the record's offset on. The write then merges the entries at the field as
-    /// writeMerged does, an entry added on either side standing. None: `layout` or one field.
+    /// writeMerged does, an entry added on either side standing. Bytes as read that parse as no
+    /// such list (a record that could not be used when read) are written over only with an intent
+    /// confirming the file could not be used: the replacement whole where the file still holds
+    /// those bytes, merged where it holds such a list now. None: `layout` or one field.
     std::shared_ptr<const RecordFamily> entries{};
 };
 

@@ -71,22 +71,39 @@ QString fieldLine(const FileChange& change) {
     if (change.kind == FileChange::Kind::Field)
         return QStringLiteral("%1, %2: the file now holds %3, this window %4")
             .arg(qs(change.name), qs(change.field), qs(change.nowText), qs(change.windowText));
+    if (change.removed)
+        return QStringLiteral("%1: another program removed it, the file no longer holds it")
+            .arg(qs(change.name));
     return QStringLiteral("%1: %2").arg(qs(change.name), qs(change.why));
 }
 
-// The question over fields changed on both sides, or an empty text where the refusal names
-// anything else.
+// The question over fields changed on both sides and records removed there that the window
+// changed, or an empty text where the refusal names anything else.
 QString fieldQuestion(const Error& refused) {
     const auto& changes = refused.changes;
+    const auto isField = [](const FileChange& c) { return c.kind == FileChange::Kind::Field; };
+    const auto isRemoved = [](const FileChange& c) {
+        return c.kind == FileChange::Kind::Record && c.removed;
+    };
     const bool merged = std::any_of(changes.begin(), changes.end(),
-                                    [](const FileChange& c) { return c.kind == FileChange::Kind::Field; }) &&
+                                    [&](const FileChange& c) { return isField(c) || isRemoved(c); }) &&
                         std::all_of(changes.begin(), changes.end(), [](const FileChange& c) {
                             return c.kind == FileChange::Kind::Field || c.kind == FileChange::Kind::Record;
                         });
     if (!merged) return {};
-    QString text = QStringLiteral("In the file %1, another program changed what this window changed too:\n")
-                       .arg(qs(changes.front().path));
+    const QString path = qs(changes.front().path);
+    if (changes.size() == 1 && isRemoved(changes.front()))
+        return QStringLiteral(
+                   "In the file %1, another program removed %2, which this window changed: the file no "
+                   "longer holds it.\n\nWrite it back as this window holds it?")
+            .arg(path, qs(changes.front().name));
+    QString text =
+        QStringLiteral("In the file %1, another program changed what this window changed too:\n").arg(path);
     for (const FileChange& change : changes) text += QStringLiteral("\n") + fieldLine(change);
+    if (std::none_of(changes.begin(), changes.end(), isField))
+        return text + (std::all_of(changes.begin(), changes.end(), isRemoved)
+                           ? QStringLiteral("\n\nWrite them back as this window holds them?")
+                           : QStringLiteral("\n\nWrite them as this window holds them?"));
     return text + (changes.size() == 1 ? QStringLiteral("\n\nWrite this window's value?")
                                        : QStringLiteral("\n\nWrite this window's values?"));
 }

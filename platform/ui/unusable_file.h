@@ -31,8 +31,9 @@ std::optional<WriteIntent> askToReplace(const FileState& state, const QString& r
 /// file and every part, and asks whether `replacement` may replace them. Yes gives `current`
 /// confirming those parts at the bytes shown, No nothing (the write is not made). A save merged
 /// at the field (field_merge.h) asks only about the fields changed on both sides, one line each
-/// ("Brake Press, units: the file now holds psi, this window bar"); Yes writes the window's value
-/// of exactly those.
+/// ("Brake Press, units: the file now holds psi, this window bar"), and about each record another
+/// program removed that the window changed, saying the file no longer holds it; Yes writes the
+/// window's value of exactly those, and such a record back as the window holds it.
 std::optional<WriteIntent> askToReplace(const Error& refused, const QString& replacement,
                                         const QString& title, const WriteIntent& current = WriteIntent::Own);
 

@@ -299,22 +299,78 @@ TEST_F(OutingWrites, ABlockNeverGrowsPastWhatAConstantsListHolds) {
 }
 
 // The block's title says the bytes behind the samples are the outing's constants. Where another
-// program wrote something else there (the title changed), the window's edits are not merged into
-// those bytes: nothing is written, and the refusal says what the file holds.
-TEST_F(OutingWrites, ABlockWhoseTitleChangedThereIsNeverMergedInto) {
+// program wrote something else there since they were read as a block (the title changed), the
+// window's edits are not merged into those bytes: nothing is written, and the refusal says what the
+// file holds. Bytes that were no block when read (a damaged title, a header cut short) are written
+// over only after the Yes to the box saying the file could not be used: the window's block whole
+// where the file still holds them, merged by name with a block written there since, and never over
+// bytes under another title written there since.
+TEST_F(OutingWrites, BytesThatAreNoConstantsBlockAreWrittenOverOnlyAsReadAndConfirmed) {
     const auto position = static_cast<std::int32_t>(original.size() + 1);
     const auto ownBlock = EncodeOutingConstantsBlock({{"Ratio", 2.0f}});
-    auto file = original;
-    file.insert(file.end(), ownBlock.begin(), ownBlock.end());
-    ASSERT_TRUE(platform::writeFileAtomically(path, file).ok());
-    writeMeanwhile(path, original.size(), textField("Lap notes"));
-    const auto theirs = now();
-    const auto written = WriteOutingConstantsBlock(path, mark, position, ownBlock, {{"Ratio", 4.0f}});
-    EXPECT_EQ(written.code(), ErrorCode::Refused) << written.message();
-    EXPECT_NE(written.message().find("was not written over: the outing constants block holds"),
-              std::string::npos)
-        << written.message();
-    EXPECT_EQ(now(), theirs);
+    auto damaged = ownBlock;
+    damaged[6] = 'X';  // "V5.00 Xuting Constants"
+    const std::vector<std::uint8_t> cutShort(ownBlock.begin(), ownBlock.begin() + 40);
+    const auto mine = EncodeOutingConstantsBlock({{"Ratio", 4.0f}});
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> behind;  // what follows the samples when the window reads it
+        bool yes;                          // the user answered Yes to the box saying it could not be used
+        std::function<void()> meanwhile;
+        std::vector<std::string> constants{};  // the block afterwards; none: the file is as it was
+    } cases[] = {
+        {"read as a block, another title written there since", ownBlock, true,
+         [&] { writeMeanwhile(path, original.size(), textField("Lap notes")); }},
+        {"a damaged title, no Yes", damaged, false, [] {}},
+        {"a damaged title, Yes", damaged, true, [] {}, {"Ratio=4"}},
+        {"a header cut short, Yes", cutShort, true, [] {}, {"Ratio=4"}},
+        {"a damaged title, another title written there since, Yes", damaged, true,
+         [&] { writeMeanwhile(path, original.size(), textField("Lap notes")); }},
+        {"a damaged title, a block written there since, Yes",
+         damaged,
+         true,
+         [&] {
+             writeMeanwhile(path, original.size(), blockOf({{"Gain", 7.0f}}));
+         },
+         {"Gain=7", "Ratio=4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto file = original;
+        file.insert(file.end(), c.behind.begin(), c.behind.end());
+        ASSERT_TRUE(platform::writeFileAtomically(path, file).ok());
+        std::vector<std::uint8_t> blockRead;
+        const auto read = ReadOutingConstantsBlock(path, position, &blockRead);
+        ASSERT_EQ(read.ok(), c.behind == ownBlock);
+        WriteIntent intent = WriteIntent::Own;
+        if (c.yes && !read.ok())
+            intent = intent.confirming(
+                platform::mayWriteOver(platform::FileState::unusable(path, read.message()), intent).error());
+        c.meanwhile();
+        const auto theirs = now();
+        const auto written =
+            WriteOutingConstantsBlock(path, mark, position, blockRead, {{"Ratio", 4.0f}}, intent);
+        if (c.constants.empty()) {
+            EXPECT_EQ(written.code(), ErrorCode::Refused) << written.message();
+            EXPECT_NE(written.message().find("was not written over: the outing constants block holds"),
+                      std::string::npos)
+                << written.message();
+            EXPECT_EQ(now(), theirs);
+            continue;
+        }
+        ASSERT_TRUE(written.ok()) << written.message();
+        EXPECT_EQ(constantsIn(path, position), c.constants);
+        const auto after = now();
+        EXPECT_TRUE(std::equal(theirs.begin(), theirs.begin() + static_cast<std::ptrdiff_t>(original.size()),
+                               after.begin()))
+            << "only the block is written";
+        if (c.constants.size() == 1) {
+            ASSERT_GE(after.size(), original.size() + mine.size());
+            EXPECT_TRUE(std::equal(mine.begin(), mine.end(),
+                                   after.begin() + static_cast<std::ptrdiff_t>(original.size())))
+                << "the window's block is written whole, its title among it";
+        }
+    }
 }
 
 // Names another program wrote padded with NULs are the names read: a save of one constant's value

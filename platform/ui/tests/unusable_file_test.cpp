@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/core/field_merge.h"
 #include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/file_forms.h"
@@ -209,42 +211,89 @@ TEST(AskToReplace, AWriteIntoAFileReadInPartSaysWhatStays) {
     }
 }
 
-// A save merged at the field asks only about the fields changed on both sides, one line each
-// naming the record, the field and both values; Yes confirms exactly those, No writes nothing.
-TEST(AskToReplace, AFieldChangedOnBothSidesIsNamedWithBothValues) {
-    using platform::FileChange;
-    FileChange units{FileChange::Kind::Field,
-                     "/setup/CHANNEL.DSC",
-                     "descriptor 4 (Brake Press)",
-                     768,
-                     true,
-                     Bytes{'p', 's', 'i'},
-                     false,
-                     0,
-                     0,
-                     "it changed since it was read"};
-    units.field = "units";
-    units.nowText = "psi";
-    units.windowText = "bar";
-    const platform::Error refused = platform::changedError("/setup/CHANNEL.DSC", {units});
-    for (const auto answer : {platform::ui::Answer::Yes, platform::ui::Answer::No}) {
-        platform::ui::ScopedMessageHandler boxes;
-        boxes.queueAnswer(answer);
-        const auto intent = platform::ui::askToReplace(refused, QStringLiteral("your settings"), "Save File");
-        ASSERT_EQ(intent.has_value(), answer == platform::ui::Answer::Yes);
-        if (intent) {
-            const FileChange* shown = intent->confirmed(FileChange::Kind::Field, "/setup/CHANNEL.DSC",
-                                                        "descriptor 4 (Brake Press)", 768, "units");
-            ASSERT_NE(shown, nullptr);
-            EXPECT_EQ(shown->bytes, (Bytes{'p', 's', 'i'}));
-            EXPECT_EQ(intent->confirmedChanges().size(), 1u);
+// A save merged at the field asks only about what changed on both sides, as the merge found it:
+// a field changed on both sides, one line each naming the record, the field and both values; a
+// record another program removed that the window changed, said to be gone from the file, Yes
+// writing the window's back; a record the window removes that changed there, as any record
+// changed since it was read. Yes confirms exactly what the box showed, and the merge then writes
+// the window's records; No writes nothing.
+TEST(AskToReplace, WhatChangedOnBothSidesIsNamedAsTheMergeFoundIt) {
+    using platform::Record;
+    const std::string path = "/setup/CHANNEL.DSC";
+    const auto units = [](std::string key, std::string name, std::string value) {
+        return Record{std::move(key), std::move(name), {{"units", Bytes(value.begin(), value.end())}}};
+    };
+    const Record brakeRead = units("4", "descriptor 4 (Brake Press)", "kPa");
+    const Record brakeMine = units("4", "descriptor 4 (Brake Press)", "bar");
+    const Record brakeTheirs = units("4", "descriptor 4 (Brake Press)", "psi");
+    const Record oilRead = units("5", "descriptor 5 (Oil Temp)", "C");
+    const Record oilMine = units("5", "descriptor 5 (Oil Temp)", "F");
+    const Record oilTheirs = units("5", "descriptor 5 (Oil Temp)", "K");
+    const std::string asked =
+        "In the file " + path + ", another program changed what this window changed too:\n\n";
+    const struct {
+        const char* name;
+        std::vector<Record> base, window, file;
+        std::string box;
+    } cases[] = {
+        {"a field changed on both sides",
+         {brakeRead},
+         {brakeMine},
+         {brakeTheirs},
+         asked + "descriptor 4 (Brake Press), units: the file now holds psi, this window bar\n\nWrite this "
+                 "window's value?"},
+        {"a record removed there that this window changed",
+         {brakeRead},
+         {brakeMine},
+         {},
+         "In the file " + path +
+             ", another program removed descriptor 4 (Brake Press), which this window changed: the file no "
+             "longer holds it.\n\nWrite it back as this window holds it?"},
+        {"a field changed on both sides and a record removed there",
+         {brakeRead, oilRead},
+         {brakeMine, oilMine},
+         {oilTheirs},
+         asked + "descriptor 5 (Oil Temp), units: the file now holds K, this window F\n"
+                 "descriptor 4 (Brake Press): another program removed it, the file no longer holds it\n\n"
+                 "Write this window's values?"},
+        {"two records removed there that this window changed",
+         {brakeRead, oilRead},
+         {brakeMine, oilMine},
+         {},
+         asked + "descriptor 4 (Brake Press): another program removed it, the file no longer holds it\n"
+                 "descriptor 5 (Oil Temp): another program removed it, the file no longer holds it\n\n"
+                 "Write them back as this window holds them?"},
+        {"a record this window removes, changed there",
+         {brakeRead},
+         {},
+         {brakeTheirs},
+         "In the file " + path +
+             ", descriptor 4 (Brake Press) changed since it was read.\n\nReplace it with your settings?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto merge = platform::mergeFields(path, c.base, c.window, c.file);
+        ASSERT_FALSE(merge.asked.empty());
+        const platform::Error refused = platform::changedError(path, merge.asked);
+        for (const auto answer : {platform::ui::Answer::Yes, platform::ui::Answer::No}) {
+            platform::ui::ScopedMessageHandler boxes;
+            boxes.queueAnswer(answer);
+            const auto intent =
+                platform::ui::askToReplace(refused, QStringLiteral("your settings"), "Save File");
+            ASSERT_EQ(boxes.requests().size(), 1u);
+            EXPECT_EQ(boxes.requests()[0].text.toStdString(), c.box);
+            EXPECT_EQ(boxes.requests()[0].buttons, platform::ui::Buttons::YesNo);
+            ASSERT_EQ(intent.has_value(), answer == platform::ui::Answer::Yes);
+            if (!intent) continue;
+            EXPECT_EQ(intent->confirmedChanges(), merge.asked);
+            const auto confirmed = platform::mergeFields(path, c.base, c.window, c.file, *intent);
+            EXPECT_TRUE(confirmed.asked.empty());
+            // The records the file no longer held come after the file's own.
+            auto merged = confirmed.merged;
+            std::sort(merged.begin(), merged.end(),
+                      [](const Record& a, const Record& b) { return a.key < b.key; });
+            EXPECT_EQ(merged, c.window) << "Yes writes the window's records as it holds them";
         }
-        ASSERT_EQ(boxes.requests().size(), 1u);
-        EXPECT_EQ(boxes.requests()[0].text.toStdString(),
-                  "In the file /setup/CHANNEL.DSC, another program changed what this window changed too:\n\n"
-                  "descriptor 4 (Brake Press), units: the file now holds psi, this window bar\n\n"
-                  "Write this window's value?");
-        EXPECT_EQ(boxes.requests()[0].buttons, platform::ui::Buttons::YesNo);
     }
 }
 

@@ -220,6 +220,10 @@ TEST_F(ConstantsWindow, TheOutingsConstantsEachAnswerCoversExactlyWhatItsBoxShow
     const Entries trimSet{{"Gain", 2}, {"Trim", 4}};
     const std::string asked =
         "In the file " + data + ", another program changed what this window changed too:\n\n";
+    const std::string removed =
+        "In the file " + data +
+        ", another program removed the outing constants block, Trim, which this window "
+        "changed: the file no longer holds it.\n\nWrite it back as this window holds it?";
     const struct {
         const char* name;
         bool beforeOpen;       // the other program wrote before the window opened, else while it is open
@@ -230,6 +234,7 @@ TEST_F(ConstantsWindow, TheOutingsConstantsEachAnswerCoversExactlyWhatItsBoxShow
         std::optional<Answer> answer;  // the answer to the box, none where no box may ask
         std::string box;               // what the box says
         Entries block;                 // in the block in the end
+        bool damaged = false;          // its block's title damaged (the window cannot read it)
     } cases[] = {
         {"another constant, written before the window opened",
          true,
@@ -303,9 +308,7 @@ TEST_F(ConstantsWindow, TheOutingsConstantsEachAnswerCoversExactlyWhatItsBoxShow
          "Trim",
          "5",
          Answer::Yes,
-         "In the file " + data +
-             ", the outing constants block, Trim changed since it was read.\n\nReplace it with the outing "
-             "constants of this window?",
+         removed,
          {{"Gain", 2}, {"Trim", 5}}},
         {"the constant set here removed there, No",
          false,
@@ -314,10 +317,21 @@ TEST_F(ConstantsWindow, TheOutingsConstantsEachAnswerCoversExactlyWhatItsBoxShow
          "Trim",
          "5",
          Answer::No,
-         "In the file " + data +
-             ", the outing constants block, Trim changed since it was read.\n\nReplace it with the outing "
-             "constants of this window?",
+         removed,
          {{"Gain", 2}}},
+        {"the block damaged before the window opened, Yes",
+         true,
+         trimSet,
+         true,
+         "Aero",
+         "7",
+         Answer::Yes,
+         "The file " + data + " could not be read when it was opened (the outing constants block at byte " +
+             std::to_string(outing.SampleDataEnd) +
+             " is damaged: its title is not \"V5.00 Outing Constants\"), and it may now hold what was saved "
+             "since.\n\nReplace it with the outing constants of this window?",
+         {{"Aero", 7}},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,6 +339,9 @@ TEST_F(ConstantsWindow, TheOutingsConstantsEachAnswerCoversExactlyWhatItsBoxShow
         const auto theirs = core::EncodeOutingConstantsBlock(c.theirs);
         if (c.beforeOpen) {
             ASSERT_TRUE(platform::writeFileAt(data, blockAt, theirs).ok());
+        }
+        if (c.damaged) {
+            ASSERT_TRUE(platform::writeFileAt(data, blockAt + 6, std::vector<std::uint8_t>{'X'}).ok());
         }
         auto form = open();
         QTest::mouseClick(child<QRadioButton>(form.get(), "optOuting"), Qt::LeftButton);
