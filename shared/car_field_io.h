@@ -22,6 +22,27 @@ namespace shared {
 template <class T>
 constexpr std::size_t storedSize();
 
+/// A record's visit() names all its fields in one call; this walks them one by one through the
+/// visitor's own one-field calls. A visitor derives from it and brings its call in with
+/// `using FieldByField<Visitor>::operator();`.
+template <class Visitor>
+class FieldByField {
+public:
+    template <class A, class B, class... Rest>
+    constexpr void operator()(A&& a, B&& b, Rest&&... rest) {
+        auto& self = static_cast<Visitor&>(*this);
+        self(a);
+        self(b);
+        (self(rest), ...);
+    }
+};
+
+/// Whether a field is a std::array (of values, records or arrays).
+template <class T>
+struct IsStdArray : std::false_type {};
+template <class T, std::size_t N>
+struct IsStdArray<std::array<T, N>> : std::true_type {};
+
 namespace detail {
 
 /// Bytes known to hold a whole record: its fields are taken without a test each.
@@ -46,7 +67,7 @@ private:
 
 /// Fills a record field by field from a source of little-endian fields.
 template <class Source>
-class BasicFieldReader {
+class BasicFieldReader : public FieldByField<BasicFieldReader<Source>> {
 public:
     explicit BasicFieldReader(Source& in) : m_in(in) {}
 
@@ -85,12 +106,7 @@ public:
         }
         T::visit(*this, t);
     }
-    template <class A, class B, class... Rest>
-    void operator()(A& a, B& b, Rest&... rest) {
-        (*this)(a);
-        (*this)(b);
-        ((*this)(rest), ...);
-    }
+    using FieldByField<BasicFieldReader>::operator();
 
 private:
     Source& m_in;
@@ -135,7 +151,7 @@ private:
 
 /// Writes a record field by field into a sink of little-endian fields.
 template <class Sink>
-class BasicFieldWriter {
+class BasicFieldWriter : public FieldByField<BasicFieldWriter<Sink>> {
 public:
     explicit BasicFieldWriter(Sink& out) : m_out(out) {}
 
@@ -161,12 +177,7 @@ public:
     template <class T>
     requires requires(BasicFieldWriter& v, const T& t) { T::visit(v, t); }
     void operator()(const T& t) { T::visit(*this, t); }
-    template <class A, class B, class... Rest>
-    void operator()(const A& a, const B& b, const Rest&... rest) {
-        (*this)(a);
-        (*this)(b);
-        ((*this)(rest), ...);
-    }
+    using FieldByField<BasicFieldWriter>::operator();
 
 private:
     Sink& m_out;
@@ -178,7 +189,7 @@ private:
 using FieldWriter = detail::BasicFieldWriter<platform::ByteWriter>;
 
 /// Counts the stored bytes of a record; usable in constant expressions.
-class FieldSizer {
+class FieldSizer : public FieldByField<FieldSizer> {
 public:
     constexpr std::size_t size() const { return m_size; }
 
@@ -197,12 +208,7 @@ public:
     template <class T>
     requires requires(FieldSizer& v, const T& t) { T::visit(v, t); }
     constexpr void operator()(const T& t) { T::visit(*this, t); }
-    template <class A, class B, class... Rest>
-    constexpr void operator()(const A& a, const B& b, const Rest&... rest) {
-        (*this)(a);
-        (*this)(b);
-        ((*this)(rest), ...);
-    }
+    using FieldByField<FieldSizer>::operator();
 
 private:
     std::size_t m_size = 0;

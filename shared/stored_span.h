@@ -25,7 +25,7 @@ namespace detail {
 /// Walks a record's field list as the reader and writer do, adding up stored sizes, down into the
 /// one field, entry or nested record that holds the part looked for, until it reaches the part.
 template <class Part>
-class FieldLocator {
+class FieldLocator : public FieldByField<FieldLocator<Part>> {
 public:
     explicit FieldLocator(const Part& part) : m_part(reinterpret_cast<std::uintptr_t>(&part)) {}
 
@@ -57,19 +57,9 @@ public:
         }
         m_done = true;  // within this field and not reached: no field of the record is the part
     }
-    template <class A, class B, class... Rest>
-    void operator()(const A& a, const B& b, const Rest&... rest) {
-        (*this)(a);
-        (*this)(b);
-        ((*this)(rest), ...);
-    }
+    using FieldByField<FieldLocator>::operator();
 
 private:
-    template <class T>
-    struct IsStdArray : std::false_type {};
-    template <class T, std::size_t N>
-    struct IsStdArray<std::array<T, N>> : std::true_type {};
-
     std::uintptr_t m_part;
     std::size_t m_at = 0;
     bool m_done = false;

@@ -6,21 +6,17 @@
 #include <type_traits>
 
 #include "shared/car_config.h"
+#include "shared/car_field_io.h"
 
 namespace analysis::core {
 namespace {
-
-template <class T>
-struct IsArray : std::false_type {};
-template <class T, std::size_t N>
-struct IsArray<std::array<T, N>> : std::true_type {};
 
 template <class T>
 constexpr bool kWholeElement = std::is_arithmetic_v<T>;
 
 // Walks the record's field list as the reader and writer do, laying out each top-level field;
 // an array of records or of arrays becomes one field per entry.
-class FieldLayout {
+class FieldLayout : public shared::FieldByField<FieldLayout> {
 public:
     struct Span {
         std::size_t Offset;
@@ -31,7 +27,7 @@ public:
 
     template <class T>
     void operator()(const T& field) {
-        if constexpr (IsArray<T>::value) {
+        if constexpr (shared::IsStdArray<T>::value) {
             using Element = typename T::value_type;
             if constexpr (!kWholeElement<Element>) {
                 const std::size_t size = shared::storedSize<Element>();
@@ -41,12 +37,7 @@ public:
         }
         add(shared::storedSize<T>(), -1);
     }
-    template <class A, class B, class... Rest>
-    void operator()(const A& a, const B& b, const Rest&... rest) {
-        (*this)(a);
-        (*this)(b);
-        ((*this)(rest), ...);
-    }
+    using shared::FieldByField<FieldLayout>::operator();
 
 private:
     void add(std::size_t size, int entry) {
