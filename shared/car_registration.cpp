@@ -92,13 +92,10 @@ platform::Status saveLcuRows(platform::SettingsStore& settings, const LcuRows& r
 }
 
 std::vector<platform::SettingsValues> readLcuSettings(const platform::SettingsStore& settings) {
+    const std::string_view names[] = {kSerialName, kDownloadName};
     std::vector<platform::SettingsValues> read;
-    for (int car = 1; car <= kCarCount; ++car) {
-        platform::SettingsValues& section = read.emplace_back();
-        section.section = lcuSection(car);
-        for (std::string_view name : {kSerialName, kDownloadName})
-            section.set(name, settings.find(section.section, name));
-    }
+    for (int car = 1; car <= kCarCount; ++car)
+        read.push_back(platform::findSettingsValues(settings, lcuSection(car), names));
     return read;
 }
 

@@ -68,10 +68,8 @@ void saveCalibrationOptions(platform::SettingsStore& store, const CalibrationOpt
 }
 
 platform::SettingsValues readCalibrationOptions(const platform::SettingsStore& store) {
-    platform::SettingsValues read{std::string(kCalOptionsSection), {}};
-    for (std::string_view name : {kManualAdcName, kMilliVoltsName})
-        read.set(name, store.find(kCalOptionsSection, name));
-    return read;
+    const std::string_view names[] = {kManualAdcName, kMilliVoltsName};
+    return platform::findSettingsValues(store, kCalOptionsSection, names);
 }
 
 platform::Status saveChangedCalibrationOptions(platform::SettingsStore& store,

@@ -69,9 +69,7 @@ void saveScopeSettings(platform::SettingsStore& store, const ScopeSettings& s) {
 }
 
 platform::SettingsValues readScopeValues(const platform::SettingsStore& store) {
-    platform::SettingsValues read{std::string(kScopeSection), {}};
-    for (std::string_view name : kScopeValueNames) read.set(name, store.find(kScopeSection, name));
-    return read;
+    return platform::findSettingsValues(store, kScopeSection, kScopeValueNames);
 }
 
 platform::Status saveChangedScopeSettings(platform::SettingsStore& store,

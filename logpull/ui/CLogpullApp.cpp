@@ -69,12 +69,9 @@ QString CLogpullApp::GetProductVersion() { return QStringLiteral("8.1.0"); }
 QString CLogpullApp::programTitle() { return QStringLiteral("Logpull - ") + GetProductVersion(); }
 
 bool CLogpullApp::saveSettingChoice(const char* name, const std::string& value) {
-    const auto saved = platform::ui::writeAsking(
+    const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) { return m_choices.save(*m_store, name, value, intent); },
-        [](const platform::Error& refused, const platform::WriteIntent& current) {
-            return platform::ui::askToReplace(refused, QStringLiteral("the setting picked here"),
-                                              QStringLiteral("Logpull"), current);
-        });
+        QStringLiteral("the setting picked here"), QStringLiteral("Logpull"));
     // A save the settings file did not take was said by the store, and the pick holds in this run.
     return saved && (*saved || saved->code() != platform::ErrorCode::Changed);
 }

@@ -90,6 +90,13 @@ Result<SettingsValues> readSettingsValues(const SettingsStore& store, std::strin
     return now;
 }
 
+SettingsValues findSettingsValues(const SettingsStore& store, std::string_view section,
+                                  std::span<const std::string_view> names) {
+    SettingsValues found{std::string(section), {}};
+    for (std::string_view name : names) found.set(name, store.find(section, name));
+    return found;
+}
+
 Status saveSettingsMerged(SettingsStore& store, std::span<const SettingsValues> base,
                           std::span<const SettingsValues> window, const WriteIntent& intent) {
     // Nothing changed in the window: nothing to write, and no settings file that must take it.

@@ -41,6 +41,11 @@ struct SettingsValues {
 Result<SettingsValues> readSettingsValues(const SettingsStore& store, std::string_view section,
                                           std::span<const std::string_view> names);
 
+/// The same as a window's base that must open whatever the store says: nothing where a value is
+/// absent or could not be read, so a save weighs a change of it against what is stored then.
+SettingsValues findSettingsValues(const SettingsStore& store, std::string_view section,
+                                  std::span<const std::string_view> names);
+
 /// Writes the window's changes (`window` against `base`, what it read) over the settings as they
 /// stand, merged at the value as above, as one change. Fails having written nothing when the
 /// store does not take the change, and with ErrorCode::Changed (the error carrying each value

@@ -230,10 +230,14 @@ std::optional<Status> writeAsking(const std::function<Status(const WriteIntent&)
 }
 
 std::optional<Status> writeAskingToReplace(const std::function<Status(const WriteIntent&)>& write,
-                                           const QString& replacement, const QString& title) {
-    return writeAsking(write, [&](const Error& refused, const WriteIntent& current) {
-        return askToReplace(refused, replacement, title, current);
-    });
+                                           const QString& replacement, const QString& title,
+                                           const WriteIntent& first) {
+    return writeAsking(
+        write,
+        [&](const Error& refused, const WriteIntent& current) {
+            return askToReplace(refused, replacement, title, current);
+        },
+        first);
 }
 
 }  // namespace platform::ui

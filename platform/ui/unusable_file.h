@@ -76,11 +76,12 @@ using AskAgain = std::function<std::optional<WriteIntent>(const Error& refused, 
 std::optional<Status> writeAsking(const std::function<Status(const WriteIntent&)>& write, const AskAgain& ask,
                                   const WriteIntent& first = WriteIntent::Own);
 
-/// writeAsking with askToReplace as its box: for a save merged at the field (a window's save of
-/// settings, saveSettingsMerged), which asks only about what changed on both sides. The status of
-/// the last write, or nothing where the user said No.
+/// writeAsking with askToReplace as its box (asking whether `replacement` may replace what
+/// changed; for a save merged at the field, only about what changed on both sides). The status
+/// of the last write, or nothing where the user said No.
 std::optional<Status> writeAskingToReplace(const std::function<Status(const WriteIntent&)>& write,
-                                           const QString& replacement, const QString& title);
+                                           const QString& replacement, const QString& title,
+                                           const WriteIntent& first = WriteIntent::Own);
 
 /// The question askToReplace would ask over the file as it stands now, or an empty text where
 /// the write needs no box.

@@ -110,15 +110,12 @@ void frmCalOffset::cmdOK_Click() {
     // of it since the window opened is asked about first (No: nothing applied, the window stays).
     platform::SettingsValues typed = m_read;
     if (txtZero->text() != m_shownZero) typed.set(kChannelOffset, platform::cstr(zero));
-    const auto kept = platform::ui::writeAsking(
+    const auto kept = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) {
             return platform::saveSettingsMerged(m_host.settings(), std::span(&m_read, 1),
                                                 std::span(&typed, 1), intent);
         },
-        [&](const platform::Error& refused, const platform::WriteIntent& current) {
-            return platform::ui::askToReplace(refused, QStringLiteral("the offset as set here"),
-                                              QString::fromUtf8(kChannelOffsetsTitle), current);
-        });
+        QStringLiteral("the offset as set here"), QString::fromUtf8(kChannelOffsetsTitle));
     if (!kept) return;
     if (!applyZeroOffsets(m_host.plotContext(), channels, zero)) {
         platform::ui::msgBox(kUpdateOffsetsFailedText, Buttons::OkOnly, Icon::Exclamation,

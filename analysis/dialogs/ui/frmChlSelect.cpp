@@ -191,14 +191,11 @@ void frmChlSelect::cmdOK_Click() {
     r.Accepted = !r.ChosenChannels.empty();
     // A group another program changed too since the window opened is asked about, naming it and
     // both texts; No leaves the window open as edited.
-    const auto saved = platform::ui::writeAsking(
+    const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) {
             return mainwindow::SaveChannelGroups(m_host.settings(), m_groupsAsRead, m_groups, intent);
         },
-        [&](const platform::Error& refused, const platform::WriteIntent& current) {
-            return platform::ui::askToReplace(refused, QStringLiteral("the groups as set here"),
-                                              QString::fromUtf8(mainwindow::kChannelGroupsTitle), current);
-        });
+        QStringLiteral("the groups as set here"), QString::fromUtf8(mainwindow::kChannelGroupsTitle));
     if (!saved) return;
     if (!*saved) {
         platform::ui::msgBox(qs(saved->message()), platform::ui::Buttons::OkOnly,

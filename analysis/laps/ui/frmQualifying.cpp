@@ -168,15 +168,12 @@ bool frmQualifying::saveUserDistances() {
         const auto k = static_cast<std::size_t>(i);
         if (m_distances[k] != m_readDistances[k]) set.set(segmentName(i), platform::cstr(m_distances[k]));
     }
-    const auto saved = platform::ui::writeAsking(
+    const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) {
             return platform::saveSettingsMerged(m_settings, std::span(&m_read, 1), std::span(&set, 1),
                                                 intent);
         },
-        [&](const platform::Error& refused, const platform::WriteIntent& current) {
-            return platform::ui::askToReplace(refused, QStringLiteral("the distances set here"),
-                                              QString::fromUtf8(kQualifyTitle), current);
-        });
+        QStringLiteral("the distances set here"), QString::fromUtf8(kQualifyTitle));
     if (!saved) return false;
     if (!*saved) {
         platform::ui::msgBox(qs(saved->message()), platform::ui::Buttons::OkOnly,

@@ -360,14 +360,11 @@ bool frmOptions::keepChanges(const core::UserOptions& chosen, bool processBeacon
     }
     std::optional<platform::SettingsStore::Deliberate> userSet;
     if (held) userSet.emplace(*m_settings, platform::SettingsStore::Deliberate::Kind::UserSet);
-    const auto saved = platform::ui::writeAsking(
+    const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) {
             return platform::saveSettingsMerged(*m_settings, base, window, intent);
         },
-        [&](const platform::Error& refused, const platform::WriteIntent& current) {
-            return platform::ui::askToReplace(refused, QStringLiteral("the options set here"),
-                                              QStringLiteral("Options"), current);
-        });
+        QStringLiteral("the options set here"), QStringLiteral("Options"));
     if (!saved) return false;
     if (!*saved) {
         platform::ui::msgBox(qs(saved->message()), platform::ui::Buttons::OkOnly,

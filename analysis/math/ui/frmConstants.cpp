@@ -246,12 +246,9 @@ frmConstants::SaveResult frmConstants::saveLists() {
             if (!asked) return SaveResult::Declined;
             intent = *asked;
         }
-        const auto saved = platform::ui::writeAsking(
+        const auto saved = platform::ui::writeAskingToReplace(
             [&](const platform::WriteIntent& with) { return m_editor.SaveOuting(m_session, with); },
-            [&](const platform::Error& refused, const platform::WriteIntent& current) {
-                return platform::ui::askToReplace(refused, replacement, qs(kSaveConstantsTitle), current);
-            },
-            intent);
+            replacement, qs(kSaveConstantsTitle), intent);
         if (!saved) return SaveResult::Declined;
         const platform::Status& st = *saved;
         if (!st) {
@@ -280,12 +277,9 @@ frmConstants::SaveResult frmConstants::saveLists() {
             }
             intent = *asked;
         }
-        const auto saved = platform::ui::writeAsking(
+        const auto saved = platform::ui::writeAskingToReplace(
             [&](const platform::WriteIntent& with) { return m_editor.SaveGlobal(m_session, m_math, with); },
-            [&](const platform::Error& refused, const platform::WriteIntent& current) {
-                return platform::ui::askToReplace(refused, replacement, qs(kSaveConstantsTitle), current);
-            },
-            intent);
+            replacement, qs(kSaveConstantsTitle), intent);
         if (!saved) {
             // What another program saved meanwhile may be read in place of the edits.
             if (!platform::changeSinceRead(m_editor.GlobalState).empty() &&

@@ -318,15 +318,12 @@ bool frmEditMath::SaveMathChanges() {
         [setup](const std::string&) { return LoadMathChannels(setup).Table.State; });
     if (!intent) return false;
     MathEditor::SaveOutcome outcome;
-    const auto written = platform::ui::writeAsking(
+    const auto written = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& with) {
             outcome = m_editor.SaveMathChanges(m_math.Definitions, setup, with);
             return outcome.Written;
         },
-        [&](const platform::Error& refused, const platform::WriteIntent& current) {
-            return platform::ui::askToReplace(refused, replacement, qs(kSaveMathTitle), current);
-        },
-        *intent);
+        replacement, qs(kSaveMathTitle), *intent);
     if (!written) return false;
     if (!outcome.Saved) {
         if (outcome.Message) {

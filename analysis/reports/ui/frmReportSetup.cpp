@@ -232,14 +232,9 @@ void frmReportSetup::cmdOK_Click() {
         // A definition the user changed was changed by another program meanwhile: the one box
         // names them all; No writes nothing and the dialog stays open, Yes goes over them as the
         // box showed them, and one changed while it was open is asked about in turn.
-        const auto saved = platform::ui::writeAsking(
+        const auto saved = platform::ui::writeAskingToReplace(
             [&](const platform::WriteIntent& with) { return SaveReportDefinitions(m_work, site, with); },
-            [&](const platform::Error& refused, const platform::WriteIntent& current) {
-                return platform::ui::askToReplace(refused,
-                                                  QStringLiteral("the report definitions of this window"),
-                                                  "Report Setup", current);
-            },
-            intent);
+            QStringLiteral("the report definitions of this window"), "Report Setup", intent);
         if (!saved) return;
         const platform::Status& written = *saved;
         if (!written) {

@@ -251,14 +251,11 @@ void frmTrackSplits::SaveAllSplits() {
     // Another program changed a split this window changed too: the one box names each field and
     // both values; No writes nothing and the window stays open, Yes writes this window's value of
     // exactly those fields.
-    const auto written = platform::ui::writeAsking(
+    const auto written = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) {
             return SaveNewSplits(m_session.Track, m_opened, path, intent);
         },
-        [](const platform::Error& refused, const platform::WriteIntent& current) {
-            return platform::ui::askToReplace(refused, "the split list of this window", "Edit Splits",
-                                              current);
-        });
+        "the split list of this window", "Edit Splits");
     if (!written) return;
     const platform::Status& st = *written;
     if (!st) {

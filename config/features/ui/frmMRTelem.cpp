@@ -220,17 +220,12 @@ void frmMRTelem::cmdOK_Click() {
         // field and both values; No writes nothing and the window stays open, Yes writes this
         // window's value of exactly those fields, and one changed while the box was open is asked
         // about in turn.
-        const auto saved = platform::ui::writeAsking(
+        const auto saved = platform::ui::writeAskingToReplace(
             [&](const platform::WriteIntent& with) {
                 return shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors,
                                                      with);
             },
-            [&](const platform::Error& refused, const platform::WriteIntent& current) {
-                return platform::ui::askToReplace(refused,
-                                                  QString("car %1's table as set here").arg(m_ctx.currentCar),
-                                                  kTelemetryTitle, current);
-            },
-            intent);
+            QString("car %1's table as set here").arg(m_ctx.currentCar), kTelemetryTitle, intent);
         if (!saved) return false;
         const platform::Status& written = *saved;
         if (!written) {

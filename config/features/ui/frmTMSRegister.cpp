@@ -188,15 +188,11 @@ void frmTMSRegister::cmdOK_Click() {
             if (bytes) before = std::move(*bytes);
         }
         const shared::TmsRegistration edited = editedOverRead();
-        const auto written = platform::ui::writeAsking(
+        const auto written = platform::ui::writeAskingToReplace(
             [&](const platform::WriteIntent& with) {
                 return shared::WriteTmsRegistration(m_read, edited, m_state, with);
             },
-            [&](const platform::Error& refused, const platform::WriteIntent& current) {
-                return platform::ui::askToReplace(refused, replacement, QStringLiteral("TMS Registration"),
-                                                  current);
-            },
-            *intent);
+            replacement, QStringLiteral("TMS Registration"), *intent);
         if (!written) return false;
         if (!*written) {
             showRefusal("Save File", written->message());

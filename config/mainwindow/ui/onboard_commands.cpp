@@ -61,15 +61,12 @@ void frmMDIForm::OpenOnBoardMathWindow() {
                 opened, replacement, "Save Math",
                 [math](const std::string&) { return ReadMathFile(math).state; });
             if (!intent) return platform::Status::fail(platform::ErrorCode::Refused, {});
-            const auto written = platform::ui::writeAsking(
+            const auto written = platform::ui::writeAskingToReplace(
                 [&](const platform::WriteIntent& with) {
                     platform::FileState read = opened;
                     return WriteMathFile(math, asRead, definitions, read, with);
                 },
-                [&](const platform::Error& refused, const platform::WriteIntent& current) {
-                    return platform::ui::askToReplace(refused, replacement, "Save Math", current);
-                },
-                *intent);
+                replacement, "Save Math", *intent);
             if (!written) return platform::Status::fail(platform::ErrorCode::Refused, {});
             if (!*written) return *written;
             // The program's copy follows the file as it now stands.
