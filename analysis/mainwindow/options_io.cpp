@@ -75,31 +75,45 @@ void readFolderOptions(const platform::SettingsStore& store, int n, core::Folder
     }
 }
 
+platform::SettingsValues folderOptionValues(int n, const core::FolderRecord& f) {
+    const core::FolderOptions& o = f.Options;
+    platform::SettingsValues u{analysisSection(folderSection("UserOptions", n)), {}};
+    const auto text = [&](const char* name, std::string value) {
+        u.values.emplace_back(name, std::move(value));
+    };
+    const auto number = [&](const char* name, std::int32_t value) { text(name, std::to_string(value)); };
+    const auto boolean = [&](const char* name, std::int16_t value) {
+        text(name, std::string(platform::boolSettingText(value != 0)));
+    };
+    number("GroupLaps", o.GroupLaps);
+    number("LapsDisplayed", f.LapsDisplayed);
+    number("HistoBins", o.HistoBins);
+    text("HistoScale", platform::cstr(o.HistoScale));
+    text("AxisXYChannel", fixedText(o.AxisXYChannel, kChannelNameLength));
+    boolean("XYConnected", o.XYConnected);
+    boolean("UpdateOnNewData", f.UpdateOnNewData);
+    boolean("UpdateOnTelemData", f.UpdateOnTelemetry);
+    boolean("DoBanding", o.DoBanding);
+    text("BandChannel", fixedText(o.BandChannel, kChannelNameLength));
+    boolean("XYLineFit", o.XYLineFit);
+    boolean("XYCurveFit", o.XYCurveFit);
+    boolean("TileGraphs", f.StackedBands);
+    boolean("Connected3D", o.Connected3D);
+    text("AxisX3DChannel", fixedText(o.AxisX3DChannel, kChannelNameLength));
+    text("AxisY3DChannel", fixedText(o.AxisY3DChannel, kChannelNameLength));
+    text("AxisZ3DChannel", fixedText(o.AxisZ3DChannel, kChannelNameLength));
+    boolean("GridLines", o.GridLines);
+    boolean("PaintGrid", o.PaintGrid);
+    boolean("ActiveSlice", o.ActiveSlice);
+    text("FolderName", fixedText(f.FolderName, kFolderNameLength));
+    return u;
+}
+
 platform::Status saveFolderOptions(platform::SettingsStore& store, int n, const core::FolderRecord& f) {
     const core::FolderOptions& o = f.Options;
     Writes w;
-    SectionValues u(store, folderSection("UserOptions", n));
-    w(u.saveInt("GroupLaps", o.GroupLaps));
-    w(u.saveInt("LapsDisplayed", f.LapsDisplayed));
-    w(u.saveInt("HistoBins", o.HistoBins));
-    w(u.saveFloat("HistoScale", o.HistoScale));
-    w(u.saveText("AxisXYChannel", fixedText(o.AxisXYChannel, kChannelNameLength)));
-    w(u.saveBool("XYConnected", o.XYConnected));
-    w(u.saveBool("UpdateOnNewData", f.UpdateOnNewData));
-    w(u.saveBool("UpdateOnTelemData", f.UpdateOnTelemetry));
-    w(u.saveBool("DoBanding", o.DoBanding));
-    w(u.saveText("BandChannel", fixedText(o.BandChannel, kChannelNameLength)));
-    w(u.saveBool("XYLineFit", o.XYLineFit));
-    w(u.saveBool("XYCurveFit", o.XYCurveFit));
-    w(u.saveBool("TileGraphs", f.StackedBands));
-    w(u.saveBool("Connected3D", o.Connected3D));
-    w(u.saveText("AxisX3DChannel", fixedText(o.AxisX3DChannel, kChannelNameLength)));
-    w(u.saveText("AxisY3DChannel", fixedText(o.AxisY3DChannel, kChannelNameLength)));
-    w(u.saveText("AxisZ3DChannel", fixedText(o.AxisZ3DChannel, kChannelNameLength)));
-    w(u.saveBool("GridLines", o.GridLines));
-    w(u.saveBool("PaintGrid", o.PaintGrid));
-    w(u.saveBool("ActiveSlice", o.ActiveSlice));
-    w(u.saveText("FolderName", fixedText(f.FolderName, kFolderNameLength)));
+    const platform::SettingsValues u = folderOptionValues(n, f);
+    for (const auto& [name, text] : u.values) w(store.saveString(u.section, name, *text));
 
     SectionValues ind(store, folderSection("Indicators", n));
     w(ind.saveText("IndicatorChannel", fixedText(o.IndicatorChannel, kChannelNameLength)));

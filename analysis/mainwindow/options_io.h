@@ -23,6 +23,9 @@ inline constexpr std::int16_t kMaxColorTheme = 2;
 
 /// The folder's options from "UserOptions\F<n>", "Indicators\F<n>" and "Track\F<n>".
 void readFolderOptions(const platform::SettingsStore& store, int n, core::FolderRecord& folder);
+/// The values of "UserOptions\F<n>" as saveFolderOptions writes them, in its order: what a window
+/// that sets one of them weighs its change by.
+platform::SettingsValues folderOptionValues(int n, const core::FolderRecord& folder);
 /// Writes them; the three Track values last.
 platform::Status saveFolderOptions(platform::SettingsStore& store, int n, const core::FolderRecord& folder);
 

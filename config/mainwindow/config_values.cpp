@@ -4,6 +4,7 @@
 
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/settings_merge.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
 #include "shared/car_files.h"
@@ -50,13 +51,13 @@ HardwareSettings loadHardwareSettings(const platform::SettingsStore& settings) {
     return hw;
 }
 
-platform::Status saveHardwareSettings(platform::SettingsStore& settings, const HardwareSettings& hw) {
-    return saveAll(settings, kHardwareSection,
-                   {{"Level", std::to_string(hw.Level)},
-                    {"ECUChannels", std::string(platform::boolSettingText(hw.ECUChannels))},
-                    {"HideAnalogs", std::string(platform::boolSettingText(hw.HideAnalogs))},
-                    {"ECUChannelCount", std::to_string(hw.ECUChannelCount)},
-                    {"DefaultDash", std::to_string(hw.DefaultDash)}});
+platform::SettingsValues hardwareSettingValues(const HardwareSettings& hw) {
+    return {std::string(kHardwareSection),
+            {{"Level", std::to_string(hw.Level)},
+             {"ECUChannels", std::string(platform::boolSettingText(hw.ECUChannels))},
+             {"HideAnalogs", std::string(platform::boolSettingText(hw.HideAnalogs))},
+             {"ECUChannelCount", std::to_string(hw.ECUChannelCount)},
+             {"DefaultDash", std::to_string(hw.DefaultDash)}}};
 }
 
 BrowserPlacement loadBrowserPlacement(const platform::SettingsStore& settings) {

@@ -12,7 +12,8 @@
 
 namespace platform {
 class SettingsStore;
-}
+struct SettingsValues;
+}  // namespace platform
 
 namespace shared {
 struct CarConfig;
@@ -42,8 +43,9 @@ struct HardwareSettings {
     std::int16_t DefaultDash = 1;
 };
 HardwareSettings loadHardwareSettings(const platform::SettingsStore& settings);
-/// Writes "Level", "ECUChannels", "HideAnalogs", "ECUChannelCount" and "DefaultDash" in that order.
-platform::Status saveHardwareSettings(platform::SettingsStore& settings, const HardwareSettings& hw);
+/// Their stored texts: "Level", "ECUChannels", "HideAnalogs", "ECUChannelCount" and "DefaultDash",
+/// in that order. The user sets them from the menus, each saved as it is picked.
+platform::SettingsValues hardwareSettingValues(const HardwareSettings& hw);
 
 /// Placement of the calibration browser, in twips.
 struct BrowserPlacement {

@@ -9,7 +9,9 @@
 #include <QPushButton>
 
 #include "analysis/core/record_access.h"
+#include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/plot_popups.h"
+#include "platform/ui/user_set_values.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/colour.h"
 #include "shared/dialog_values.h"
@@ -89,7 +91,7 @@ frmEditBands::frmEditBands(core::AnalysisSession& session,
     m_colours = session.Options.BandColor;
     for (int k = 0; k < 5; ++k) showSwatch(k);
     txtData[0]->setFocus();
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdOK, &QPushButton::clicked, this, &frmEditBands::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -133,12 +135,43 @@ std::int32_t pickBandColour(std::int32_t colour) {
 }
 
 bool frmEditBands::edit(core::AnalysisSession& session, std::function<std::int32_t(std::int32_t)> pickColour,
-                        QWidget* parent) {
+                        QWidget* parent, platform::SettingsStore* settings) {
+    const int n = session.CurrentFolder;
+    const std::string channelBefore = session.currentFolder().Options.BandChannel;
+    const auto shownOf = [&](const core::UserOptions& options) {
+        std::vector<platform::SettingsValues> shown{
+            mainwindow::folderOptionValues(n, session.currentFolder())};
+        for (auto& section :
+             mainwindow::userOptionValues(options, session.ProcessBeacon, session.AlwaysConvert))
+            shown.push_back(std::move(section));
+        return shown;
+    };
+    std::optional<platform::ui::UserSetValues> saved;
+    if (settings) saved.emplace(*settings, shownOf(session.Options));
     frmEditBands dialog(session, std::move(pickColour), parent);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (saved) {
+        // OK saves the band channel, limits and colours the user set; No to another program's
+        // change of one of them keeps the dialog open as edited.
+        dialog.m_keep = [&] {
+            core::UserOptions set = session.Options;
+            set.BandData = dialog.typedLimits();
+            set.BandColor = dialog.swatches();
+            return saved->save(shownOf(set), "the bands set here", "Band Colors");
+        };
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        // A channel chosen in the list is the folder's only while the dialog is open.
+        if (saved) session.currentFolder().Options.BandChannel = channelBefore;
+        return false;
+    }
     session.Options.BandData = dialog.typedLimits();
     session.Options.BandColor = dialog.swatches();
     return true;
+}
+
+void frmEditBands::cmdOK_Click() {
+    if (m_keep && !m_keep()) return;
+    accept();
 }
 
 }  // namespace analysis::histogram

@@ -11,6 +11,10 @@
 
 #include "analysis/core/analysis_session.h"
 
+namespace platform {
+class SettingsStore;
+}
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -30,9 +34,11 @@ public:
     frmEditBands(core::AnalysisSession& session, std::function<std::int32_t(std::int32_t)> pickColour,
                  QWidget* parent = nullptr);
 
-    /// Shows the dialog modally; true after OK.
+    /// Shows the dialog modally; true after OK. With `settings`, OK saves what the user set there
+    /// (merged at the value, asked where another program changed the same value) and Cancel puts
+    /// the band channel back.
     static bool edit(core::AnalysisSession& session, std::function<std::int32_t(std::int32_t)> pickColour,
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, platform::SettingsStore* settings = nullptr);
 
     std::array<float, 6> typedLimits() const;
     const std::array<std::int32_t, 5>& swatches() const { return m_colours; }
@@ -42,6 +48,7 @@ protected:
 
 private:
     void cboChannel_Click(int item);
+    void cmdOK_Click();
     void cmdColor_Click(int band);
     void showSwatch(int band);
 
@@ -51,6 +58,8 @@ private:
     std::array<QLineEdit*, 6> txtData{};
     std::array<QLabel*, 5> lblColor{};
     std::array<std::int32_t, 5> m_colours{};
+    // What OK saves first; false keeps the dialog open.
+    std::function<bool()> m_keep;
 };
 
 }  // namespace analysis::histogram

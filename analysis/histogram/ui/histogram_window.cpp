@@ -10,9 +10,11 @@
 #include "analysis/histogram/ui/frmChlParameters.h"
 #include "analysis/histogram/ui/frmHisto.h"
 #include "analysis/histogram/ui/frmHistoScale.h"
+#include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/plot_popups.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
+#include "platform/ui/user_set_values.h"
 #include "platform/ui/colour.h"
 #include "shared/ui/frmDataIn.h"
 
@@ -59,15 +61,25 @@ std::int16_t activeWindowType(MainWindowServices& main) {
 void bindHistogramMenu(MainWindowServices& main, mainwindow::ui::frmPopupMenus& popups) {
     mainwindow::ActionTable& entries = popups.actions();
     entries.bind("mnuHistoBins", [&main, &popups] {
-        auto& bins = main.session().currentFolder().Options.HistoBins;
+        auto& folder = main.session().currentFolder();
+        auto& bins = folder.Options.HistoBins;
+        const int n = main.session().CurrentFolder;
         std::optional<float> typed;
+        std::optional<platform::ui::UserSetValues> saved;
         {
             ReentryGuard::Scope busy(main.guard());
+            saved.emplace(main.settings(), std::vector{mainwindow::folderOptionValues(n, folder)});
             typed = shared::ui::frmDataIn::ask(main.mainWidget(), "Histogram Bins", static_cast<float>(bins));
         }
         if (!typed) return;
         const auto stored = mainwindow::histoBinsFor(bins, *typed);
         if (!stored) return;
+        core::FolderRecord set = folder;
+        set.Options.HistoBins = *stored;
+        // Saved as the user gives it; No to another program's count keeps the bins as they are.
+        if (!saved->save({mainwindow::folderOptionValues(n, set)}, "the histogram bins given here",
+                         "Histogram Bins"))
+            return;
         bins = *stored;
         popups.redraw(WindowKind::Histo);
     });

@@ -311,10 +311,16 @@ void frmMDIForm::mnuTrack_Click() {
 void frmMDIForm::mnuEditFolder_Click() {
     ReentryGuard::Scope busy(m_guard);
     auto& folder = m_session.currentFolder();
+    const int n = m_session.CurrentFolder;
+    platform::ui::UserSetValues saved(*m_settings, {folderOptionValues(n, folder)});
     const auto answer = platform::ui::inputBox("Enter name of new folder", "Edit Name",
                                                qs(platform::trimRight(folder.FolderName)));
     if (!answer || answer->isEmpty()) return;
-    folder.FolderName = fixedText(platform::trimRight(ss(*answer)), 16);
+    core::FolderRecord named = folder;
+    named.FolderName = fixedText(platform::trimRight(ss(*answer)), 16);
+    // Saved as the user confirms it; No to another program's name of the folder keeps the name.
+    if (!saved.save({folderOptionValues(n, named)}, "the folder name typed here", "Edit Name")) return;
+    folder.FolderName = named.FolderName;
     for (int i = 0; i < tabFolder->count(); ++i) {
         if (tabFolder->tabData(i).toInt() != m_session.CurrentFolder) continue;
         tabFolder->setTabText(i, qs(folder.FolderName.substr(0, 10)));
@@ -327,7 +333,7 @@ void frmMDIForm::mnuOptions_Click() {
     ReentryGuard::Scope busy(m_guard);
     frmOptions dialog(m_session, this);
     dialog.GetPaletteColor = [this](std::int32_t colour) { return GetPaletteColor(colour); };
-    // OK saves the floppy folder the user changed (and, in a run on held settings, the options).
+    // OK saves the floppy folder and the options the user changed.
     dialog.keepIn(*m_settings);
     if (dialog.exec() != QDialog::Accepted) return;
     SetColorTheme();

@@ -288,19 +288,17 @@ void frmOptions::txtMargins_LostFocus(int index) {
 }
 
 void frmOptions::keepIn(platform::SettingsStore& settings) {
-    m_settings = &settings;
     const std::string name(shared::kFloppyDirectoryName);
-    m_read = {std::string(shared::kPathsSection), {{name, settings.find(shared::kPathsSection, name)}}};
-    setFloppyFolder(m_read.find(name).value_or(""));
-    // A run on held settings shows the options it read as their defaults; what OK weighs the
-    // user's changes against is what the settings hold now that the window opens.
-    m_readOptions.clear();
-    if (!settings.startedOnDefaults()) return;
-    for (auto section :
-         userOptionValues(m_session.Options, m_session.ProcessBeacon, m_session.AlwaysConvert)) {
-        for (auto& [valueName, text] : section.values) text = settings.find(section.section, valueName);
-        m_readOptions.push_back(std::move(section));
-    }
+    // The box shows the options the program holds; OK weighs the user's changes against what the
+    // settings hold now that the window opens.
+    std::vector<platform::SettingsValues> shown{
+        {std::string(shared::kPathsSection), {{name, settings.find(shared::kPathsSection, name)}}}};
+    for (auto& section :
+         userOptionValues(m_session.Options, m_session.ProcessBeacon, m_session.AlwaysConvert))
+        shown.push_back(std::move(section));
+    m_saved = std::make_unique<platform::ui::UserSetValues>(settings, shown);
+    setFloppyFolder(shown[0].find(name).value_or(""));
+    m_shown = std::move(shown);
 }
 
 void frmOptions::chosenOptions(core::UserOptions& o, bool& processBeacon) const {
@@ -335,42 +333,13 @@ void frmOptions::chosenOptions(core::UserOptions& o, bool& processBeacon) const 
 }
 
 bool frmOptions::keepChanges(const core::UserOptions& chosen, bool processBeacon, const std::string& floppy) {
-    if (m_settings == nullptr) return true;
-    // Weighed against the values as stored when the box opened.
-    std::vector<platform::SettingsValues> base{m_read};
-    std::vector<platform::SettingsValues> window{m_read};
-    if (floppy != m_read.find(shared::kFloppyDirectoryName).value_or(""))
-        window[0].set(shared::kFloppyDirectoryName, floppy);
-    // A run on held settings does not write its options back at its close: the options the user
-    // changed here are saved now, or said at once while they cannot be.
-    const bool held = !m_readOptions.empty();
-    if (held) {
-        const auto shown =
-            userOptionValues(m_session.Options, m_session.ProcessBeacon, m_session.AlwaysConvert);
-        const auto set = userOptionValues(chosen, processBeacon, m_session.AlwaysConvert);
-        for (std::size_t k = 0; k < m_readOptions.size(); ++k) {
-            base.push_back(m_readOptions[k]);
-            platform::SettingsValues changed = m_readOptions[k];
-            for (std::size_t j = 0; j < set[k].values.size(); ++j) {
-                if (set[k].values[j].second != shown[k].values[j].second)
-                    changed.set(set[k].values[j].first, set[k].values[j].second);
-            }
-            window.push_back(std::move(changed));
-        }
-    }
-    std::optional<platform::SettingsStore::Deliberate> userSet;
-    if (held) userSet.emplace(*m_settings, platform::SettingsStore::Deliberate::Kind::UserSet);
-    const auto saved = platform::ui::writeAskingToReplace(
-        [&](const platform::WriteIntent& intent) {
-            return platform::saveSettingsMerged(*m_settings, base, window, intent);
-        },
-        QStringLiteral("the options set here"), QStringLiteral("Options"));
-    if (!saved) return false;
-    if (!*saved) {
-        platform::ui::msgBox(qs(saved->message()), platform::ui::Buttons::OkOnly,
-                             platform::ui::Icon::Exclamation, "Options");
-    }
-    return true;
+    if (!m_saved) return true;
+    std::vector<platform::SettingsValues> set{
+        {m_shown[0].section, {{std::string(shared::kFloppyDirectoryName), floppy}}}};
+    if (floppy.empty() && !m_shown[0].values[0].second) set[0].values[0].second = std::nullopt;
+    for (auto& section : userOptionValues(chosen, processBeacon, m_session.AlwaysConvert))
+        set.push_back(std::move(section));
+    return m_saved->save(set, QStringLiteral("the options set here"), QStringLiteral("Options"));
 }
 
 void frmOptions::cmdOK_Click() {

@@ -3,19 +3,21 @@
 // grid, margins and legends. It edits the in-memory user options; OK copies the controls into
 // them, Cancel leaves them as they were. The caller applies the colour theme after OK.
 //
-// Kept in the settings (keepIn), OK saves what the user changed here at once, merged at the value
-// against what the box opened on: the floppy folder, and in a run that started on the defaults
-// (which writes nothing back at its close) the options too. Another program's change of any other
-// value stands; one of the same value is asked about first, and No keeps the box open as edited.
+// Kept in the settings (keepIn), OK saves what the user changed here at once (the floppy folder and
+// the options), merged at the value against what the box opened on. Another program's change of
+// any other value stands; one of the same value is asked about first, and No keeps the box open as
+// edited.
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QDialog>
 
 #include "analysis/core/outing_open.h"
+#include "platform/ui/user_set_values.h"
 #include "platform/core/settings_merge.h"
 
 namespace platform {
@@ -91,11 +93,10 @@ private:
     QLineEdit* txtFloppy;
     QPushButton* cmdFloppy;
     std::string m_floppyFolder;
-    platform::SettingsStore* m_settings = nullptr;
-    // The floppy folder as stored when the box opened (the section "Paths").
-    platform::SettingsValues m_read;
-    // In a run on held settings, the options as stored when the box opened (by userOptionValues).
-    std::vector<platform::SettingsValues> m_readOptions;
+    // What the box showed of the settings it saves (the floppy folder first, then the options by
+    // userOptionValues), and its save of them.
+    std::vector<platform::SettingsValues> m_shown;
+    std::unique_ptr<platform::ui::UserSetValues> m_saved;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 };

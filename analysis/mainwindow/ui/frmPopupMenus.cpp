@@ -5,9 +5,11 @@
 #include <QPoint>
 
 #include "analysis/dialogs/ui/frmChannels.h"
+#include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/plot_popups.h"
 #include "analysis/mainwindow/ui/folder_window.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "platform/ui/user_set_values.h"
 #include "platform/ui/action_menus.h"
 #include "shared/ui/form_util.h"
 
@@ -116,9 +118,22 @@ void frmPopupMenus::toggleCheck(std::string_view entry, std::int16_t& setting, W
 }
 
 void frmPopupMenus::pickInto(const std::string& title, std::string* setting, WindowKind kind) {
+    core::AnalysisSession& session = m_main.session();
+    core::FolderRecord& folder = session.currentFolder();
+    const int n = session.CurrentFolder;
+    platform::ui::UserSetValues saved(m_main.settings(), {folderOptionValues(n, folder)});
     auto name = pickChannel(title);
     if (!name) return;
-    if (setting) *setting = *name;
+    if (setting) {
+        // The folder's axis channel the user picked is saved as it is picked; No to another
+        // program's pick of the same axis keeps the axis as it was.
+        const std::string before = *setting;
+        *setting = *name;
+        const platform::SettingsValues set = folderOptionValues(n, folder);
+        *setting = before;
+        if (!saved.save({set}, "the axis channel picked here", qs(title))) return;
+        *setting = *name;
+    }
     redraw(kind);
 }
 

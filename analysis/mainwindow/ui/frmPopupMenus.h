@@ -51,7 +51,8 @@ public:
     // actions()).
     /// The channel pick list with a title: the chosen channel's setting text, none when cancelled.
     std::optional<std::string> pickChannel(const std::string& title);
-    /// A pick stored into a channel setting (none: stored nowhere), then the kind's redraw.
+    /// A pick stored into a channel setting of the current folder's options (none: stored
+    /// nowhere), saved as it is picked, then the kind's redraw.
     void pickInto(const std::string& title, std::string* setting, WindowKind kind);
     /// Inverts an entry's check mark and stores the new mark in a folder setting.
     void toggleCheck(std::string_view entry, std::int16_t& setting, WindowKind redraw);

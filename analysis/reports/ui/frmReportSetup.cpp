@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "analysis/mainwindow/options_io.h"
 #include "analysis/reports/ui/report_lists.h"
 #include "analysis/reports/ui/report_pictures.h"
 #include "analysis/reports/ui/report_refresh.h"
@@ -39,6 +40,19 @@ void headingLine(QWidget* page, const char* name, int top, const char* colour) {
     line->setObjectName(name);
     line->setGeometry(px(1440), px(top), px(5640 - 1440), 1);
     line->setStyleSheet(QString("background-color: %1;").arg(colour));
+}
+
+// The report settings of the stored user options: the template, the spreadsheet program and
+// only the fastest laps.
+std::vector<platform::SettingsValues> reportValues(const core::UserOptions& options) {
+    std::vector<platform::SettingsValues> kept;
+    for (auto& section : mainwindow::userOptionValues(options, true, false)) {
+        std::erase_if(section.values, [](const auto& value) {
+            return value.first != "Template" && value.first != "AppPath" && value.first != "OnlyFastLaps";
+        });
+        if (!section.values.empty()) kept.push_back(std::move(section));
+    }
+    return kept;
 }
 
 }  // namespace
@@ -139,6 +153,9 @@ frmReportSetup::frmReportSetup(ReportDefinitionTable& table, core::UserOptions& 
     txtReport->setText(qs(m_options.Template));
     txtPath->setText(qs(m_options.AppPath));
     chkFast->setChecked(m_options.OnlyFastLaps != 0);
+    if (m_services.Settings)
+        m_saved =
+            std::make_unique<platform::ui::UserSetValues>(*m_services.Settings, reportValues(m_options));
     LoadAllReports();
     tbsOptions->setCurrentIndex(0);
     tbsOptions_Click();
@@ -204,14 +221,34 @@ void frmReportSetup::sortBy(int column) {
     lvwReports->sortItems(column, m_sortOrder);
 }
 
+core::UserOptions frmReportSetup::chosenOptions() const {
+    core::UserOptions chosen = m_options;
+    chosen.Template = std::string(platform::trimLeft(ss(txtReport->text())));
+    chosen.AppPath = std::string(platform::trimLeft(ss(txtPath->text())));
+    return chosen;
+}
+
+bool frmReportSetup::keepOptions(const core::UserOptions& chosen) {
+    if (!m_saved) return true;
+    return m_saved->save(reportValues(chosen), QStringLiteral("the report settings set here"),
+                         "Report Setup");
+}
+
 void frmReportSetup::cmdApply_Click() {
-    m_options.Template = std::string(platform::trimLeft(ss(txtReport->text())));
-    m_options.AppPath = std::string(platform::trimLeft(ss(txtPath->text())));
+    const core::UserOptions chosen = chosenOptions();
+    // No to another program's change of the same setting keeps the dialog as edited.
+    if (!keepOptions(chosen)) return;
+    m_options.Template = chosen.Template;
+    m_options.AppPath = chosen.AppPath;
 }
 
 void frmReportSetup::cmdOK_Click() {
-    cmdApply_Click();
-    m_options.OnlyFastLaps = chkFast->isChecked() ? core::kTrue : core::kFalse;
+    core::UserOptions chosen = chosenOptions();
+    chosen.OnlyFastLaps = chkFast->isChecked() ? core::kTrue : core::kFalse;
+    if (!keepOptions(chosen)) return;
+    m_options.Template = chosen.Template;
+    m_options.AppPath = chosen.AppPath;
+    m_options.OnlyFastLaps = chosen.OnlyFastLaps;
     const auto& site = m_services.Site;
     // Nothing changed writes nothing: the file keeps whatever it holds, and reading it back
     // below brings in definitions that came back since the table was read.

@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "analysis/core/options.h"
 #include "analysis/core/outing_records.h"
+#include "platform/ui/user_set_values.h"
 #include "analysis/reports/report_definitions.h"
 #include "analysis/reports/ui/frmEditReports.h"
 
@@ -38,6 +40,9 @@ struct SetupServices {
         chooseFile;
     /// Runs the report editor over the given table (modal); tests may drive it.
     std::function<void(frmEditReports& editor)> runEditor;
+    /// Where Apply and OK save the report settings the user set (merged at the value against
+    /// what the dialog opened on); none keeps them in memory only.
+    platform::SettingsStore* Settings = nullptr;
 };
 
 class frmReportSetup : public QDialog {
@@ -82,6 +87,10 @@ protected:
 
 private:
     void showEditor();
+    // The report settings as the controls set them over those the dialog opened on.
+    core::UserOptions chosenOptions() const;
+    // Saves them (Settings); false where the user said No to the box.
+    bool keepOptions(const core::UserOptions& chosen);
     void sortBy(int column);
 
     ReportDefinitionTable& m_table;
@@ -89,6 +98,7 @@ private:
     core::UserOptions& m_options;
     SetupServices m_services;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    std::unique_ptr<platform::ui::UserSetValues> m_saved;
 };
 
 /// Shows the dialog modally over `parent`.

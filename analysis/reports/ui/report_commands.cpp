@@ -221,6 +221,7 @@ void ReportCommands::ShowReportSetup() {
         return ss(path);
     };
     services.runEditor = runEditor;
+    services.Settings = &m_main.settings();
     frmReportSetup dialog(m_table, session.Options, std::move(services), m_main.mainWidget());
     if (runReportSetup) {
         runReportSetup(dialog);

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "analysis/mainwindow/settings_values.h"
+#include "platform/ui/user_set_values.h"
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/track/track_scale.h"
 #include "platform/core/cp1252.h"
@@ -68,18 +69,25 @@ ConstructionSettings readTrackSettings(const platform::SettingsStore& store) {
     return s;
 }
 
-void writeTrackSettings(platform::SettingsStore& store, const ConstructionSettings& s) {
-    mainwindow::SectionValues w(store, kTrackSection);
-    (void)w.saveBool("Closed", s.Closed ? -1 : 0);
-    (void)w.saveBool("Invert", s.Invert ? -1 : 0);
-    (void)w.saveInt("CreateMode", s.CreateMode);
-    (void)w.saveFloat("LatGOffset", s.LatGOffset);
-    (void)w.saveFloat("LatGIncrement", s.LatGIncrement);
-    (void)w.saveFloat("LatGStartLimit", s.LatGStartLimit);
-    (void)w.saveFloat("LatGEndLimit", s.LatGEndLimit);
-    (void)w.saveFloat("GlobalAngle", s.GlobalAngle);
-    (void)w.saveBool("FigureOfEight", s.FigureOfEight ? -1 : 0);
-    (void)w.saveBool("InvertCalibration", s.InvertCalibration ? -1 : 0);
+platform::SettingsValues trackSettingValues(const ConstructionSettings& s) {
+    platform::SettingsValues values{mainwindow::analysisSection(kTrackSection), {}};
+    const auto text = [&](const char* name, std::string value) {
+        values.values.emplace_back(name, std::move(value));
+    };
+    const auto boolean = [&](const char* name, bool value) {
+        text(name, std::string(platform::boolSettingText(value)));
+    };
+    boolean("Closed", s.Closed);
+    boolean("Invert", s.Invert);
+    text("CreateMode", std::to_string(s.CreateMode));
+    text("LatGOffset", platform::cstr(s.LatGOffset));
+    text("LatGIncrement", platform::cstr(s.LatGIncrement));
+    text("LatGStartLimit", platform::cstr(s.LatGStartLimit));
+    text("LatGEndLimit", platform::cstr(s.LatGEndLimit));
+    text("GlobalAngle", platform::cstr(s.GlobalAngle));
+    boolean("FigureOfEight", s.FigureOfEight);
+    boolean("InvertCalibration", s.InvertCalibration);
+    return values;
 }
 
 /// picTrkNew: the built track fitted to the picture, the picked points and the blinking stretch.
@@ -315,10 +323,12 @@ frmTrackNew::frmTrackNew(core::AnalysisSession& session, platform::SettingsStore
             m_build.Settings.CreateMode = static_cast<std::int16_t>(i);
             txtIncrement->setEnabled(i != 2);
             txtOffset->setEnabled(i != 2);
+            keepSettings();
         });
     }
     auto refreshTrack = [this] {
         SaveTrackData();
+        keepSettings();
         CreateTrack();
     };
     connect(cmdCreate, &QPushButton::clicked, this, refreshTrack);
@@ -364,6 +374,8 @@ frmTrackNew::frmTrackNew(core::AnalysisSession& session, platform::SettingsStore
 
     // Opening: the settings shown, the loaded track unloaded, the current lap built.
     m_build.Settings = readTrackSettings(m_settings);
+    m_kept = std::make_unique<platform::ui::UserSetValues>(m_settings,
+                                                           std::vector{trackSettingValues(m_build.Settings)});
     LoadTrackData();
     m_build.unloadTrack();
     renewCaption();
@@ -411,6 +423,7 @@ void frmTrackNew::SaveTrackData() {
 void frmTrackNew::SetDefaults() {
     m_build.Settings = ConstructionSettings{};
     LoadTrackData();
+    keepSettings();
     CreateTrack();
 }
 
@@ -562,13 +575,11 @@ void frmTrackNew::cmdSave_Click() { save(m_build.Settings.CreateMode != 2); }
 
 void frmTrackNew::mnuSaveTrack_Click() { save(false); }
 
-void frmTrackNew::done(int result) {
-    // Cancel, Escape, File > Exit and the close box all end here: the settings held are kept.
-    // Only those changed in this run go back, and only where what is stored is still what was
-    // read: another program's change stands (no box asks at a close).
-    platform::SettingsStore::ChangesOnly changesOnly(m_settings);
-    writeTrackSettings(m_settings, m_build.Settings);
-    QDialog::done(result);
+void frmTrackNew::keepSettings() {
+    // No to another program's change of the same setting: the window builds with its own, and the
+    // stored one stands.
+    (void)m_kept->save({trackSettingValues(m_build.Settings)}, "the construction settings of this window",
+                       "Track Map");
 }
 
 }  // namespace analysis::track::ui

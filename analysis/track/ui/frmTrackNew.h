@@ -5,6 +5,7 @@
 // it owns the loaded track; after a save the main window loads the new file.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "analysis/core/analysis_session.h"
 #include "analysis/track/track_build_save.h"
 #include "analysis/track/track_build_session.h"
+#include "platform/ui/user_set_values.h"
+#include "platform/core/settings_merge.h"
 #include "platform/core/settings_store.h"
 
 class QAction;
@@ -31,7 +34,8 @@ class TrackPicture;
 
 /// The construction settings of the section "Track" of the analysis program's settings.
 ConstructionSettings readTrackSettings(const platform::SettingsStore& store);
-void writeTrackSettings(platform::SettingsStore& store, const ConstructionSettings& settings);
+/// Their stored texts, in the order they have always been written.
+platform::SettingsValues trackSettingValues(const ConstructionSettings& settings);
 
 class frmTrackNew : public QDialog {
     Q_OBJECT
@@ -71,11 +75,13 @@ public:
     std::int32_t selectStart() const { return m_selectStart; }
 
 protected:
-    void done(int result) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void save(bool thin);
+    // Saves the settings the window holds as the user takes them (Refresh, a mode button, Reset
+    // Defaults), merged at the value; the window's close writes none.
+    void keepSettings();
     void renewCaption();
     void nextLap(bool forward);
     void chooseColour(bool turns);
@@ -89,7 +95,7 @@ private:
     std::int32_t m_selectStart = -1;
     std::int32_t m_selectEnd = -1;
     bool m_saved = false;
-    bool m_written = false;
+    std::unique_ptr<platform::ui::UserSetValues> m_kept;
 
     QRadioButton* optMode[3]{};
     QLineEdit* txtOffset;

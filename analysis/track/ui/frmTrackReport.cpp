@@ -306,7 +306,8 @@ void frmTrackReport::menuChoice(std::int16_t choice) {
     case 0: saveSetup(); break;
     case 1: DrawTrackReport(); break;
     case 2:
-        if (histogram::frmEditBands::edit(m_main.session(), histogram::pickBandColour, this))
+        if (histogram::frmEditBands::edit(m_main.session(), histogram::pickBandColour, this,
+                                          &m_main.settings()))
             DrawTrackReport();
         break;
     case 3:

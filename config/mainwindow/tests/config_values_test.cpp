@@ -7,6 +7,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/raw_write.h"
+#include "platform/core/settings_merge.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
 #include "platform/core/byte_io.h"
@@ -39,18 +40,14 @@ TEST(ConfigValues, HardwareSettingsKeepAnOutOfRangeLevel) {
     hw = config::loadHardwareSettings(**store);
     EXPECT_EQ(hw.Level, 9);
     EXPECT_TRUE(hw.ECUChannels);
-    ASSERT_TRUE(config::saveHardwareSettings(**store, hw).ok());
-    EXPECT_EQ((*store)->getString("Config\\Hardware", "ECUChannels"), "True");
-    // A level beyond what the program keeps is used in its kept form and stays stored as it was
-    // through the close that writes back what was not changed.
+    const auto texts = config::hardwareSettingValues(hw);
+    EXPECT_EQ(texts.find("Level"), "9");
+    EXPECT_EQ(texts.find("ECUChannels"), "True");
+    // A level beyond what the program keeps is used in its kept form (a pick of another setting
+    // leaves it stored as it was: the main window's tests).
     ASSERT_TRUE((*store)->saveString("Config\\Hardware", "Level", "70000").ok());
     hw = config::loadHardwareSettings(**store);
     EXPECT_EQ(hw.Level, 4464);
-    {
-        platform::SettingsStore::ChangesOnly changesOnly(**store);
-        ASSERT_TRUE(config::saveHardwareSettings(**store, hw).ok());
-    }
-    EXPECT_EQ((*store)->getString("Config\\Hardware", "Level"), "70000");
 }
 
 struct ZeroNotice : ::testing::Test {

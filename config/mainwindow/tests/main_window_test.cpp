@@ -757,7 +757,7 @@ TEST_F(MainWindow, ASetupFileInTheLibsFolderEnablesBothImportEntries) {
     EXPECT_TRUE(action(*main, "mnuImportSetup")->isEnabled());
 }
 
-TEST_F(MainWindow, HideEcuChannelsToggleAndIsWrittenAtExit) {
+TEST_F(MainWindow, HideEcuChannelsToggle) {
     setting("Config\\Hardware", "ECUChannels", "True");
     auto main = start();
     auto* hide = action(*main, "mnuECUChannels");
@@ -769,6 +769,65 @@ TEST_F(MainWindow, HideEcuChannelsToggleAndIsWrittenAtExit) {
     EXPECT_TRUE(main->channels().available(128));
     main->close();
     EXPECT_EQ(settings->getString("Config\\Hardware", "ECUChannels"), "False");
+}
+
+// A hardware setting picked from the menus is saved as it is picked, merged at the value: another
+// program's change of another setting stands without a box; one of the same setting is asked
+// about, naming it and both values, and No keeps what the file holds and the window's own value.
+// The close writes none of them.
+TEST_F(MainWindow, AHardwareSettingIsSavedAsItIsPicked) {
+    struct Case {
+        const char* entry;
+        const char* name;
+        const char* picked;
+        const char* others;  // another program's value of the same setting
+    };
+    const Case cases[] = {
+        {"mnuLevel3", "Level", "3", "2"},
+        {"mnuECUChannels", "ECUChannels", "True", "False "},
+        {nullptr, "DefaultDash", "0", "2"},  // the Standard Dash of the setup tree's dash entry
+    };
+    for (const Case& c : cases) {
+        for (const bool same : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (same ? ", the same setting" : ", another setting"));
+            auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+            ASSERT_TRUE(opened.ok());
+            store = std::move(*opened);
+            ASSERT_TRUE(store->deleteSection("Config\\Hardware").ok());
+            auto other = platform::SettingsStore::open(dir.file("settings.db"));
+            ASSERT_TRUE(other.ok());
+            auto main = start();
+            main->runDialog = [](QDialog&) { return 0; };
+            // Another program changes a setting meanwhile.
+            const char* otherName = same ? c.name : "HideAnalogs";
+            ASSERT_TRUE((*other)->saveString("Config\\Hardware", otherName, same ? c.others : "True").ok());
+            const std::size_t before = messages.requests().size();
+            if (same) messages.queueAnswer(Answer::No);
+            if (c.entry) {
+                main->actions().setEnabled(c.entry, true);  // off in the basic edition
+                ASSERT_TRUE(main->actions().trigger(c.entry));
+            } else {
+                main->DashSetup(0);
+            }
+            if (!same) {
+                EXPECT_EQ(messages.requests().size(), before);
+                EXPECT_EQ((*other)->getString("Config\\Hardware", c.name), c.picked);
+                EXPECT_EQ((*other)->getString("Config\\Hardware", "HideAnalogs"), "True");
+            } else {
+                ASSERT_EQ(messages.requests().size(), before + 1);
+                const QString asked = messages.requests().back().text;
+                EXPECT_TRUE(asked.contains(
+                    QString("%1: the file now holds %2, this window %3").arg(c.name, c.others, c.picked)))
+                    << asked.toStdString();
+                EXPECT_EQ((*other)->getString("Config\\Hardware", c.name), c.others);
+            }
+            // The close writes back none of them.
+            ASSERT_TRUE((*other)->saveString("Config\\Hardware", c.name, "1").ok());
+            main->close();
+            main.reset();
+            EXPECT_EQ((*other)->getString("Config\\Hardware", c.name), "1");
+        }
+    }
 }
 
 TEST_F(MainWindow, ReadsTheOnboardMathNamesBeforeTheCarIsLoaded) {

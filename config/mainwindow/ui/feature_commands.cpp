@@ -21,7 +21,9 @@ void frmMDIForm::DashSetup(int kind) {
         return;
     }
     showDash(kind);
-    m_session.Hardware.DefaultDash = static_cast<std::int16_t>(kind);
+    HardwareSettings set = m_session.Hardware;
+    set.DefaultDash = static_cast<std::int16_t>(kind);
+    if (keepHardware(set)) m_session.Hardware.DefaultDash = set.DefaultDash;
 }
 
 void frmMDIForm::showDash(int kind) {

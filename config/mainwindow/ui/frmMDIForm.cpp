@@ -299,6 +299,8 @@ bool frmMDIForm::MDIForm_Load() {
     if (auto read = shared::readCurrentCarValue(*m_settings)) m_currentCarRead = std::move(*read);
     m_session.CurrentCar = shared::loadCurrentCar(*m_settings);
     m_session.Hardware = loadHardwareSettings(*m_settings);
+    m_hardwareSet = std::make_unique<platform::ui::UserSetValues>(
+        *m_settings, std::vector{hardwareSettingValues(m_session.Hardware)});
     m_actions.setChecked("mnuECUChannels", m_session.Hardware.ECUChannels);
     setStatusPane(2, qs(defPaneText(dscVersion())));
     setStatusPane(3, qs(levelPaneText(m_session.Hardware.Level)));
@@ -330,8 +332,16 @@ void frmMDIForm::showMessage(const ConfigMessage& message) {
 }
 
 void frmMDIForm::HideEcuChannels() {
-    m_session.toggleEcuChannels();
+    HardwareSettings set = m_session.Hardware;
+    set.ECUChannels = !set.ECUChannels;
+    if (keepHardware(set)) m_session.toggleEcuChannels();
     m_actions.setChecked("mnuECUChannels", m_session.Hardware.ECUChannels);
+}
+
+bool frmMDIForm::keepHardware(const HardwareSettings& set) {
+    // Saved as the user picks it; No to another program's change of the same setting keeps it.
+    if (!m_hardwareSet) return true;
+    return m_hardwareSet->save({hardwareSettingValues(set)}, "the setting picked here", qs(kProgramTitle));
 }
 
 void frmMDIForm::enableImport() {
@@ -541,7 +551,6 @@ void frmMDIForm::MDIForm_Unload() {
     if (m_calTree) m_calTree->close();  // stores its placement
     (void)saveBrowserPlacement(*m_settings, m_session.Browser);
     (void)shared::saveCurrentCar(*m_settings, m_session.CurrentCar);
-    (void)saveHardwareSettings(*m_settings, m_session.Hardware);
     (void)shared::SaveDirectorySettings(*m_settings, m_session.Paths);
 }
 

@@ -26,6 +26,7 @@
 #include "platform/core/action_table.h"
 #include "platform/core/settings_merge.h"
 #include "platform/core/settings_store.h"
+#include "platform/ui/user_set_values.h"
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
 #include "shared/palette.h"
@@ -229,11 +230,16 @@ private:
     void readOnboardMath();
     void enableImport();
     void showDash(int kind);
+    // Saves the hardware settings the user picked (only those changed); false where the user
+    // said No to another program's change of the same one.
+    bool keepHardware(const HardwareSettings& set);
 
     std::unique_ptr<platform::SettingsStore> m_settings;
     ConfigSession m_session;
     // "CurrentCar" as this run read it (or last wrote it): nothing where it could not be read.
     std::optional<platform::SettingsValues> m_currentCarRead;
+    // The hardware settings as this run read them, which the menus' picks are saved over.
+    std::unique_ptr<platform::ui::UserSetValues> m_hardwareSet;
     platform::ActionTable m_actions;
     platform::ui::ActionMenus* m_menus = nullptr;
     bool m_closing = false;

@@ -28,8 +28,10 @@ using shared::ui::qs;
 
 void frmMDIForm::SystemLevel(int k) {
     if (k < 0 || k >= 5) return;
-    m_session.setSystemLevel(static_cast<std::int16_t>(k + 1));
-    showLevelMarks(m_actions, k + 1);
+    HardwareSettings set = m_session.Hardware;
+    set.Level = static_cast<std::int16_t>(k + 1);
+    if (keepHardware(set)) m_session.setSystemLevel(set.Level);
+    showLevelMarks(m_actions, m_session.Hardware.Level);
     setStatusPane(3, qs(levelPaneText(m_session.Hardware.Level)));
 }
 

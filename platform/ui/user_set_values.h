@@ -1,0 +1,39 @@
+#pragma once
+// A value the user sets in a window is saved when the user confirms it (OK, Apply, a pick from a
+// menu), merged at the value over the settings as they stand (saveSettingsMerged): another
+// program's change of any other value stands, and one of the same value asks, naming it and both
+// texts. A program's close does not write such a value again.
+
+#include <vector>
+
+#include <QString>
+
+#include "platform/core/settings_merge.h"
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace platform::ui {
+
+class UserSetValues {
+public:
+    /// Takes what the store holds now for the values `shown` names (the window's values, in their
+    /// stored texts, before the user changes them): the base the user's changes are weighed by.
+    /// Made as the window opens, or where a program keeps values for its run, as it reads them.
+    UserSetValues(SettingsStore& store, std::vector<SettingsValues> shown);
+
+    /// Saves the values `set` holds unlike those shown, over the base; the user's own setting
+    /// (SettingsStore::Deliberate::Kind::UserSet). False where the user said No to the box
+    /// (nothing written: the window keeps the user's values); a save that failed is said under
+    /// `title`, and gives true (the window goes on). What was saved becomes the base and the
+    /// shown values of the next save.
+    bool save(const std::vector<SettingsValues>& set, const QString& what, const QString& title);
+
+private:
+    SettingsStore& m_store;
+    std::vector<SettingsValues> m_shown;
+    std::vector<SettingsValues> m_base;
+};
+
+}  // namespace platform::ui
