@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -565,6 +566,88 @@ TEST_F(MainWindowTest, TheOptionsDialogStoresTheFloppyFolderOnlyWhenConfirmed) {
         EXPECT_EQ(store->getString("Paths", "FloppyDirectory"),
                   std::string(button) == "cmdOK" ? "/media/floppy" : "/media/old");
     }
+}
+
+// A value the user sets is saved as the user confirms it, merged at the value over the settings
+// as they stand: another program's change of another value while the window is open stands with
+// no box; its change of the same value is asked, naming it and both values, and No keeps what the
+// file holds (the Options box stays open as edited). The close writes none of them.
+TEST_F(MainWindowTest, AValueTheUserSetsIsSavedWhenConfirmedOverAnotherProgramsChanges) {
+    struct Case {
+        const char* what;
+        const char* section;
+        const char* name;
+        std::string set;     // the window's value as stored
+        const char* others;  // another program's value of the same
+        // Opens the window, runs `meanwhile` while it is open, and confirms the user's value.
+        std::function<void(std::function<void()> meanwhile)> confirm;
+    };
+    std::function<void()> meanwhileInput;
+    const Case cases[] = {
+        {"Options", "Analysis\\UserOptions", "StatusBar", "False", "Maybe",
+         [&](std::function<void()> meanwhile) {
+             auto options = test_support::onNextDialog([&](QWidget& dialog) {
+                 test_support::child<QCheckBox>(dialog, "chkStatus")->click();
+                 meanwhile();
+                 test_support::child<QPushButton>(dialog, "cmdOK")->click();
+                 // After No the box is still open with the user's choice.
+                 if (dialog.isVisible()) {
+                     EXPECT_TRUE(test_support::child<QCheckBox>(dialog, "chkStatus")->isChecked());
+                     test_support::child<QPushButton>(dialog, "cmdCancel")->click();
+                 }
+             });
+             EXPECT_TRUE(form->actions().trigger("mnuOptions"));
+         }},
+        {"Edit Name", "Analysis\\UserOptions\\F0", "FolderName", "Wet             ", "Dry",
+         [&](std::function<void()> meanwhile) {
+             meanwhileInput = std::move(meanwhile);
+             EXPECT_TRUE(form->actions().trigger("mnuEditFolder"));
+         }},
+    };
+    ASSERT_TRUE(form->MDIForm_Load());
+    for (const Case& c : cases) {
+        for (const bool same : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (same ? ", the same value" : ", another value"));
+            ASSERT_TRUE(store->deleteValue(c.section, c.name));
+            ASSERT_TRUE(store->deleteValue("Analysis\\UserOptions", "ZoomPercent"));
+            form->session().Options.StatusBar = core::kTrue;
+            form->session().Folders[0].FolderName = "Folder          ";
+            std::vector<platform::ui::MessageRequest> asked;
+            platform::ui::ScopedMessageHandler answers([&](const platform::ui::MessageRequest& request) {
+                if (request.kind == platform::ui::MessageRequest::Kind::Input) {
+                    if (meanwhileInput) meanwhileInput();
+                    return platform::ui::MessageReply{platform::ui::Answer::Ok, QString("Wet")};
+                }
+                asked.push_back(request);
+                return platform::ui::MessageReply{platform::ui::Answer::No, std::nullopt};
+            });
+            c.confirm([&] {
+                if (same) {
+                    EXPECT_TRUE(store->saveString(c.section, c.name, c.others));
+                } else {
+                    EXPECT_TRUE(store->saveString("Analysis\\UserOptions", "ZoomPercent", "75"));
+                }
+            });
+            meanwhileInput = nullptr;
+            if (!same) {
+                EXPECT_TRUE(asked.empty());
+                EXPECT_EQ(store->getString(c.section, c.name), c.set);
+                EXPECT_EQ(store->getString("Analysis\\UserOptions", "ZoomPercent"), "75");
+            } else {
+                ASSERT_EQ(asked.size(), 1u);
+                EXPECT_TRUE(asked[0].text.contains(QString("%1: the file now holds %2, this window %3")
+                                                       .arg(c.name, c.others, QString::fromStdString(c.set))))
+                    << asked[0].text.toStdString();
+                EXPECT_EQ(store->getString(c.section, c.name), c.others);
+            }
+        }
+    }
+    // The close writes back none of the values the user set.
+    ASSERT_TRUE(store->saveString("Analysis\\UserOptions", "StatusBar", "True"));
+    ASSERT_TRUE(store->saveString("Analysis\\UserOptions\\F0", "FolderName", "Slicks"));
+    form->close();
+    EXPECT_EQ(store->getString("Analysis\\UserOptions", "StatusBar"), "True");
+    EXPECT_EQ(store->getString("Analysis\\UserOptions\\F0", "FolderName"), "Slicks");
 }
 
 TEST_F(MainWindowTest, TilingLaysTheWindowsOutInStripsOfTheirOrientation) {

@@ -136,10 +136,11 @@ TEST_F(TrackCommandsTest, TheBuildersCloseBoxSavesNothingAndKeepsTheSettingsHeld
     EXPECT_EQ(readTrackSettings(form->settings()).CreateMode, 1);
 }
 
-// The settings the builder keeps as it closes go back over the settings as they stand: another
-// program's change to a setting the builder left stands, and so does its change to one the
-// builder changed too, since no box asks at a close.
-TEST_F(TrackCommandsTest, TheBuildersCloseKeepsAnotherProgramsChangeOfTheSettings) {
+// A setting the user takes in the builder (a mode button, Refresh) is saved at once, merged at
+// the value: another program's change to a setting the builder left stands; its change to the
+// one the builder changed too is asked about, naming both values, and No keeps it. The close
+// writes nothing.
+TEST_F(TrackCommandsTest, TheBuildersSettingsAreSavedAsTakenAndItsCloseWritesNothing) {
     for (const bool modeThereToo : {false, true}) {
         SCOPED_TRACE(modeThereToo ? "another program changes the mode too"
                                   : "another program changes the angle");
@@ -148,21 +149,33 @@ TEST_F(TrackCommandsTest, TheBuildersCloseKeepsAnotherProgramsChangeOfTheSetting
         auto opened = platform::SettingsStore::open(form->settings().path());
         ASSERT_TRUE(opened.ok());
         platform::SettingsStore& other = **opened;
+        const std::size_t before = boxes.requests().size();
         commands->BuilderOpened = [&](frmTrackNew& builder) {
             QTimer::singleShot(0, &builder, [&] {
                 EXPECT_TRUE(other.saveString("Analysis\\Track", "GlobalAngle", "45"));
                 if (modeThereToo) {
                     EXPECT_TRUE(other.saveString("Analysis\\Track", "CreateMode", "2"));
+                    boxes.queueAnswer(platform::ui::Answer::No);
                 }
                 auto* gyro = builder.findChild<QRadioButton*>("optMode(1)");
                 ASSERT_NE(gyro, nullptr);
                 QTest::mouseClick(gyro, Qt::LeftButton, {}, QPoint(6, gyro->height() / 2));
+                EXPECT_EQ(other.getString("Analysis\\Track", "CreateMode"), modeThereToo ? "2" : "1");
+                // Written while the builder is open; the close does not write it again.
+                EXPECT_TRUE(other.saveString("Analysis\\Track", "Closed", "False"));
                 builder.close();
             });
         };
         run("mnuNewMap");
         EXPECT_EQ(other.getString("Analysis\\Track", "GlobalAngle"), "45");
         EXPECT_EQ(other.getString("Analysis\\Track", "CreateMode"), modeThereToo ? "2" : "1");
+        EXPECT_EQ(other.getString("Analysis\\Track", "Closed"), "False");
+        const auto& asked = boxes.requests();
+        ASSERT_EQ(asked.size(), before + (modeThereToo ? 1u : 0u));
+        if (modeThereToo) {
+            EXPECT_TRUE(asked.back().text.contains("CreateMode: the file now holds 2, this window 1"))
+                << asked.back().text.toStdString();
+        }
     }
 }
 
