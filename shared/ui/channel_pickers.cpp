@@ -124,6 +124,14 @@ frmChlDefID::frmChlDefID(const shared::ChannelDescriptorTable& table, QWidget* p
 
 frmGroupNames::frmGroupNames(std::array<std::string, shared::kChannelGroupCount>& names,
                              std::function<void()> write, QWidget* parent)
+    : frmGroupNames(names, std::function<bool()>([write = std::move(write)] {
+                        if (write) write();
+                        return true;
+                    }),
+                    parent) {}
+
+frmGroupNames::frmGroupNames(std::array<std::string, shared::kChannelGroupCount>& names,
+                             std::function<bool()> write, QWidget* parent)
     : QDialog(parent), m_names(names), m_write(std::move(write)) {
     setObjectName("frmGroupNames");
     setWindowTitle("Group Names");
@@ -170,7 +178,7 @@ void frmGroupNames::cmdOK_Click() {
     for (int i = 0; i < cboGroup->count() && i < static_cast<int>(m_names.size()); ++i) {
         m_names[static_cast<std::size_t>(i)] = ss(cboGroup->itemText(i));
     }
-    if (m_write) m_write();
+    if (m_write && !m_write()) return;
     m_accepted = true;
     accept();
 }

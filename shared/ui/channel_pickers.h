@@ -79,6 +79,10 @@ public:
     /// OK copies the names into `names` and writes the descriptor file's header through `write`.
     frmGroupNames(std::array<std::string, shared::kChannelGroupCount>& names, std::function<void()> write,
                   QWidget* parent = nullptr);
+    /// The same, where `write` gives false when the names were not written (the user said No to
+    /// another program's names): the dialog then stays open with the user's names.
+    frmGroupNames(std::array<std::string, shared::kChannelGroupCount>& names, std::function<bool()> write,
+                  QWidget* parent = nullptr);
     bool accepted() const { return m_accepted; }
     void reject() override;
 
@@ -89,7 +93,7 @@ private:
     void cmdOK_Click();
 
     std::array<std::string, shared::kChannelGroupCount>& m_names;
-    std::function<void()> m_write;
+    std::function<bool()> m_write;
     QComboBox* cboGroup;
     int m_remembered = 0;
     bool m_accepted = false;

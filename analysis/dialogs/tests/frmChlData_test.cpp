@@ -148,11 +148,15 @@ TEST_F(ChannelTableWindow, ThisProgramsDefinitionChooserAndGroupNamesDialogOpenF
     editTagId->trigger();
     EXPECT_EQ(column(d, 0)[1], "Oil Pressure");
 
-    // New group names reach the file's header, memory and the list; a failed write changes none.
-    const auto renameFirstGroup = [](const char* name) {
-        return test_support::onNextDialog<frmGroupNames>([name](frmGroupNames& dialog) {
+    // New group names reach the file's header, memory and the list; a failed write changes none,
+    // and the dialog stays open with the user's names.
+    bool stayedOpen = false;
+    const auto renameFirstGroup = [&stayedOpen](const char* name) {
+        return test_support::onNextDialog<frmGroupNames>([name, &stayedOpen](frmGroupNames& dialog) {
             test_support::child<QComboBox>(dialog, "cboGroup")->setEditText(name);
             test_support::child<QPushButton>(dialog, "cmdOK")->click();
+            stayedOpen = dialog.isVisible();
+            if (stayedOpen) test_support::child<QPushButton>(dialog, "cmdCancel")->click();
         });
     };
     auto engineBay = renameFirstGroup("Engine Bay");
@@ -175,6 +179,73 @@ TEST_F(ChannelTableWindow, ThisProgramsDefinitionChooserAndGroupNamesDialogOpenF
         << messages.requests()[0].text.toStdString();
     EXPECT_EQ(host.m_session.Descriptors.GroupNames[0], "Engine Bay");
     EXPECT_EQ(column(d, 2)[0], "Engine Bay");
+    EXPECT_TRUE(stayedOpen);
+}
+
+// A group another program renamed while Group Names was open, renamed here too, is asked about,
+// one box per group naming both names; No writes nothing and keeps the dialog open with the
+// user's names, Yes writes them. A group renamed only there stands.
+TEST_F(ChannelTableWindow, GroupNamesAsksPerGroupRenamedOnBothSidesWithBothNames) {
+    using shared::ui::frmGroupNames;
+    frmChlData d(host, 2, channelTableServices(host.m_session));
+    d.show();
+    auto* groupNames = d.findChild<QAction*>("mnuGroupNames");
+    const std::string setup = host.m_session.SetupDirectory;
+    const auto renameThere = [&](std::size_t group, const char* name) {
+        shared::ChannelDescriptorTable there;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup, there));
+        there.GroupNames[group] = name;
+        ASSERT_TRUE(shared::WriteChannelGroups(setup, there));
+    };
+    const auto before = host.m_session.Descriptors.GroupNames;
+    for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
+        SCOPED_TRACE(answer == platform::ui::Answer::No ? "No" : "Yes");
+        const std::size_t asked = messages.requests().size();
+        bool stayedOpen = false;
+        QString shownAfter;
+        auto rename = test_support::onNextDialog<frmGroupNames>([&](frmGroupNames& dialog) {
+            auto* box = test_support::child<QComboBox>(dialog, "cboGroup");
+            box->setEditText("Engine Bay");
+            box->setItemText(0, "Engine Bay");
+            box->setItemText(1, "Chassis Front");
+            box->setItemText(2, "Brakes All");
+            // Another program renames groups 0 and 1 meanwhile, and group 3 only there.
+            renameThere(0, "Motor");
+            renameThere(1, "Suspension");
+            renameThere(3, "Aero");
+            messages.queueAnswer(platform::ui::Answer::Yes);
+            messages.queueAnswer(answer);
+            test_support::child<QPushButton>(dialog, "cmdOK")->click();
+            stayedOpen = dialog.isVisible();
+            shownAfter = box->itemText(1);
+            if (stayedOpen) test_support::child<QPushButton>(dialog, "cmdCancel")->click();
+        });
+        groupNames->trigger();
+        const auto& requests = messages.requests();
+        ASSERT_EQ(requests.size(), asked + 2);
+        EXPECT_TRUE(
+            requests[asked].text.contains("group 0, name: the file now holds Motor, this window Engine Bay"))
+            << requests[asked].text.toStdString();
+        EXPECT_TRUE(requests[asked + 1].text.contains(
+            "group 1, name: the file now holds Suspension, this window Chassis Front"))
+            << requests[asked + 1].text.toStdString();
+        shared::ChannelDescriptorTable reread;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup, reread));
+        EXPECT_EQ(reread.GroupNames[3], "Aero");
+        if (answer == platform::ui::Answer::No) {
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_EQ(shownAfter, "Chassis Front");
+            EXPECT_EQ(reread.GroupNames[0], "Motor");
+            EXPECT_EQ(reread.GroupNames[2], before[2]);
+            // Back as the file stood when the dialog opened, for the second round.
+            for (std::size_t g : {0u, 1u, 3u}) renameThere(g, before[g].c_str());
+        } else {
+            EXPECT_FALSE(stayedOpen);
+            EXPECT_EQ(reread.GroupNames[0], "Engine Bay");
+            EXPECT_EQ(reread.GroupNames[1], "Chassis Front");
+            EXPECT_EQ(reread.GroupNames[2], "Brakes All");
+        }
+    }
 }
 
 TEST_F(ChannelTableWindow, ClosingStoresThePlaceOfANormalWindow) {
