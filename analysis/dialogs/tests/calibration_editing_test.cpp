@@ -18,6 +18,7 @@
 #include "shared/ui/frmCalibration.h"
 #include "dialog_fixture.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
@@ -133,14 +134,47 @@ TEST_F(CalibrationEditing, AFailedStoreIsReportedAndTheEditsAreKept) {
         setOffset(editor, 3.0f);
         std::filesystem::remove(path);
         editor.saveChanges();
+        // The window stays open with the edit; closing it then asks again.
+        EXPECT_TRUE(editor.isVisible());
+        messages.queueAnswer(platform::ui::Answer::No);
+        editor.exitWindow();
     }));
-    ASSERT_EQ(messages.requests().size(), 1u);
+    ASSERT_EQ(messages.requests().size(), 2u);
     EXPECT_EQ(messages.requests()[0].title, "Edit calibrations");
     EXPECT_EQ(messages.requests()[0].text, "Error updating calibrations");
+    EXPECT_EQ(messages.requests()[1].text, "Save Calibration Changes ?");
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(host.redraws, 0);
     // The editor opens on the edit again, to be saved once the file is back.
     EXPECT_EQ(outing().Channels[0].ZeroOffset, 3.0f);
+}
+
+// Save Changes writes before the window closes: where another program changed the same offset
+// meanwhile, the box names it; No keeps the window open with the edit (and the file's value), and
+// a second Save Changes with Yes writes the edit.
+TEST_F(CalibrationEditing, NoToAnotherProgramsChangeKeepsTheEditorOpenWithTheEdit) {
+    int shownAfterNo = -1;
+    float offsetAfterNo = 0;
+    EXPECT_TRUE(edit([&](frmCalibration& editor) {
+        editor.nextChannel();
+        setOffset(editor, 1.5f);
+        // Another program moves the same offset.
+        const auto other = std::bit_cast<std::array<std::uint8_t, 4>>(2.5f);
+        ASSERT_TRUE(platform::writeFileAt(path, 0x2000 + 100 * 4 + 2, other));
+        messages.queueAnswer(platform::ui::Answer::No);
+        editor.saveChanges();
+        shownAfterNo = editor.isVisible() ? editor.shownChannel() : -1;
+        offsetAfterNo = zeroOffsetInFile(path, 4);
+        messages.queueAnswer(platform::ui::Answer::Yes);
+        editor.saveChanges();
+    }));
+    EXPECT_EQ(shownAfterNo, 4);
+    EXPECT_EQ(offsetAfterNo, 2.5f);
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_TRUE(messages.requests()[0].text.contains("changed")) << messages.requests()[0].text.toStdString();
+    EXPECT_EQ(zeroOffsetInFile(path, 4), 1.5f);
+    EXPECT_EQ(outing().Channels[1].ZeroOffset, 1.5f);
+    EXPECT_EQ(host.redraws, 1);
 }
 
 TEST_F(CalibrationEditing, RefusalsComeBeforeTheEditor) {

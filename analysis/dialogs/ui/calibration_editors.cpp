@@ -199,20 +199,30 @@ bool OpenCalEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
         shared::ui::frmAbout about(mainwindow::ui::kProgramTitle, s.ProgramVersion, &editor);
         about.exec();
     };
+    // Save Changes writes before the window closes: No to another program's change of the same
+    // values, or a write that failed, keeps the window open with the user's edits.
+    bool stored = false;
+    editor.save = [&] {
+        const auto applied = platform::ui::writeAsking(
+            [&](const platform::WriteIntent& intent) {
+                return applyAnalogCalibrations(s.currentFolder(), s.CurrentOuting, tables.Calibrations,
+                                               intent);
+            },
+            [](const platform::Error& refused, const platform::WriteIntent& current) {
+                return platform::ui::askToReplace(refused, "the calibrations of this window",
+                                                  kAnalogCalibrationsTitle, current);
+            });
+        if (!applied) return false;
+        if (!*applied) {
+            platform::ui::msgBox(kUpdateCalibrationsFailedText, Buttons::OkOnly, Icon::Exclamation,
+                                 kAnalogCalibrationsTitle);
+            return false;
+        }
+        stored = true;
+        return true;
+    };
     editor.exec();
-    if (!editor.accepted()) return false;
-    auto applied = applyAnalogCalibrations(s.currentFolder(), s.CurrentOuting, tables.Calibrations);
-    if (!applied && applied.code() == platform::ErrorCode::Changed) {
-        const auto intent = platform::ui::askToReplace(applied.error(), "the calibrations of this window",
-                                                       kAnalogCalibrationsTitle);
-        if (!intent) return false;
-        applied = applyAnalogCalibrations(s.currentFolder(), s.CurrentOuting, tables.Calibrations, *intent);
-    }
-    if (!applied) {
-        platform::ui::msgBox(kUpdateCalibrationsFailedText, Buttons::OkOnly, Icon::Exclamation,
-                             kAnalogCalibrationsTitle);
-        return false;
-    }
+    if (!stored) return false;
     host.RedrawFolderWindows();
     return true;
 }
