@@ -260,12 +260,15 @@ TEST_F(ViewsTest, ZeroingTakesTheShownValueAndRaisesTheNoticeOnlyOnceTheCarFileI
 
 // Zero All Channels wrote the whole car record read when the logger came on line, so a driver
 // name another program saved meanwhile went back. Now only the offsets go into the car file as it
-// stands: the other program's change stays, and an offset it changed too is asked about by name.
+// stands, merged at the field: the other program's change stays (another channel's offset too:
+// both stand, no box), and an offset it changed too is asked about, naming the channel and both
+// offsets.
 struct ZeroingMeanwhileCase {
     const char* name;
-    float otherOffset;  // the offset of channel 3 the other program saves with its driver
+    float otherOffset;  // the offset the other program saves with its driver
     std::optional<platform::ui::Answer> box;
-    float stored;  // the offset of channel 3 in the file afterwards
+    float stored;                  // the offset of channel 3 in the file afterwards
+    std::size_t otherChannel = 3;  // the channel whose offset the other program moves
 };
 
 void PrintTo(const ZeroingMeanwhileCase& c, std::ostream* out) { *out << c.name; }
@@ -295,30 +298,34 @@ TEST_P(ZeroingMeanwhile, WritesOnlyTheOffsetsIntoTheCarFileAsItIsNow) {
 
     auto other = onDisk();
     platform::storeText(other.DriverName, "ShellV9");
-    other.AnalogCalibrations[3].ZeroOffset = c.otherOffset;
+    other.AnalogCalibrations[c.otherChannel].ZeroOffset = c.otherOffset;
     test_support::saveMeanwhile(carFile, other.toBytes());
     if (c.box) messages.queueAnswer(*c.box);
     answerDialog("0", true);
     view->OnZeroAllChannels();
     const bool asked =
-        !messages.requests().empty() && messages.requests()[0].text.contains("zero offset of channel 3");
+        !messages.requests().empty() &&
+        messages.requests()[0].text.contains("OILP, zero offset: the file now holds 2, this window -12.35");
     EXPECT_EQ(asked, c.box.has_value())
         << (messages.requests().empty() ? std::string() : messages.requests()[0].text.toStdString());
     const auto after = onDisk();
     EXPECT_EQ(platform::fetchText(after.DriverName), "ShellV9");
     EXPECT_EQ(after.AnalogCalibrations[3].ZeroOffset, c.stored);
+    EXPECT_EQ(after.AnalogCalibrations[c.otherChannel].ZeroOffset,
+              c.otherChannel == 3 ? c.stored : c.otherOffset);
     // The notice is raised only for offsets written.
-    EXPECT_EQ(app->settings().getString(s::kChannelData, s::kZeroFlag) == "TRUE", c.stored != c.otherOffset);
+    EXPECT_EQ(app->settings().getString(s::kChannelData, s::kZeroFlag) == "TRUE",
+              c.stored != c.otherOffset || c.otherChannel != 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ZeroingMeanwhile,
-                         ::testing::Values(ZeroingMeanwhileCase{"OnlyTheDriverChanged", 0.0f, std::nullopt,
-                                                                -12.35f},
-                                           ZeroingMeanwhileCase{"TheZeroedOffsetChangedTooNo", 2.0f,
-                                                                platform::ui::Answer::No, 2.0f},
-                                           ZeroingMeanwhileCase{"TheZeroedOffsetChangedTooYes", 2.0f,
-                                                                platform::ui::Answer::Yes, -12.35f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZeroingMeanwhile,
+    ::testing::Values(
+        ZeroingMeanwhileCase{"OnlyTheDriverChanged", 0.0f, std::nullopt, -12.35f},
+        ZeroingMeanwhileCase{"TheZeroedOffsetChangedTooNo", 2.0f, platform::ui::Answer::No, 2.0f},
+        ZeroingMeanwhileCase{"TheZeroedOffsetChangedTooYes", 2.0f, platform::ui::Answer::Yes, -12.35f},
+        ZeroingMeanwhileCase{"AnotherChannelsOffsetChanged", 2.0f, std::nullopt, -12.35f, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The run command's monitor: on the sample install, against the sample car's logger playing
 // its outing live, a monitor of the car's logged channels names each as the analysis program

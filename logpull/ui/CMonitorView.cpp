@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "logpull/car_files.h"
 #include "logpull/channel_definitions.h"
@@ -25,6 +26,7 @@
 #include "logpull/ui/CLogpullApp.h"
 #include "logpull/ui/dialogs.h"
 #include "platform/core/cp1252.h"
+#include "shared/car_file_fields.h"
 #include "platform/ui/unusable_file.h"
 
 namespace logpull::ui {
@@ -157,28 +159,29 @@ void CMonitorView::zeroRows(const std::vector<int>& rows) {
             moved.push_back(id);
     }
     if (moved.empty()) return;
-    // Only the offsets go into the car file, as it stands now: what another program saved there
-    // since it was read (a driver, a setup) stays. An offset it changed too is asked about.
-    CarFile now = ReadCarFileAt(car.state.path);
-    if (!now.state.isLoaded()) {
-        m_app.prompts().message(carFileFault("Could not write calibration file", now.state));
-        return;
-    }
-    std::string changed;
-    for (const std::size_t id : moved) {
-        if (now.record.AnalogCalibrations[id].ZeroOffset == car.record.AnalogCalibrations[id].ZeroOffset)
-            continue;
-        changed += (changed.empty() ? "" : ", ") + std::to_string(id);
-    }
-    // The write goes over the car file as just read; only the offsets it moves are asked about.
-    if (!changed.empty() && !platform::ui::confirmReplaceRecord(
-                                now.state.path, "the zero offset of channel " + changed,
-                                QStringLiteral("the new zero offsets"), QStringLiteral("Zero channel(s)")))
-        return;
-    for (const std::size_t id : moved)
-        now.record.AnalogCalibrations[id].ZeroOffset = zeroed.AnalogCalibrations[id].ZeroOffset;
-    if (auto written = WriteCarFile(now, platform::WriteIntent::Own); !written) {
-        m_app.prompts().message("Could not write calibration file\n" + written.message());
+    // Only the offsets go into the car file as it stands now, merged at the field: what another
+    // program saved there since it was read (a driver, another channel's offset) stays, and an
+    // offset it moved too is asked about, naming the channel and both offsets.
+    const std::string path = car.state.path;
+    const std::string setupName = std::filesystem::path(path).filename().string();
+    std::string fault;
+    CarFile now;
+    const auto saved = platform::ui::writeAskingToReplace(
+        [&](const platform::WriteIntent& intent) -> platform::Status {
+            now = ReadCarFileAt(path);
+            if (!now.state.isLoaded()) {
+                fault = carFileFault("Could not write calibration file", now.state);
+                return platform::Status::fail(platform::ErrorCode::Refused, fault);
+            }
+            auto both = shared::takeChangedFields(path, setupName, car.record, zeroed, now.record, intent);
+            if (!both.empty()) return platform::changedError(path, std::move(both));
+            return WriteCarFile(now, platform::WriteIntent::Own);
+        },
+        QStringLiteral("the new zero offsets"), QStringLiteral("Zero channel(s)"));
+    if (!saved) return;
+    if (!*saved) {
+        m_app.prompts().message(fault.empty() ? "Could not write calibration file\n" + saved->message()
+                                              : fault);
         return;
     }
     car = now;
