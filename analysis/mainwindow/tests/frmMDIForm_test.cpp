@@ -650,6 +650,30 @@ TEST_F(MainWindowTest, AValueTheUserSetsIsSavedWhenConfirmedOverAnotherProgramsC
     EXPECT_EQ(store->getString("Analysis\\UserOptions\\F0", "FolderName"), "Slicks");
 }
 
+// Another program's save of the channel descriptor file (config's units) reaches the session's
+// copy, which Edit Channel and Channel Properties open on, within a few seconds; the copy is not
+// taken while a modal window is open, which keeps its own base.
+TEST_F(MainWindowTest, TheSessionsDescriptorsFollowAnotherProgramsSave) {
+    ASSERT_TRUE(form->MDIForm_Load());
+    const auto units = [this](std::size_t k) {
+        return platform::fetchText(form->session().Descriptors.Descriptors.at(k).ChannelUnits);
+    };
+    ASSERT_NE(units(3), "psi");
+    const auto save = [this](const char* unitsText) {
+        testdata::DescriptorSpec brake;
+        brake.name = "Brake Press";
+        brake.units = unitsText;
+        testdata::DescriptorFileWriter file;
+        file.fillTo(1027).replace(3, brake);
+        ASSERT_TRUE(file.write(dir.path() / "CHANNEL.DSC").ok());
+    };
+    save("psi");
+    QTRY_COMPARE_WITH_TIMEOUT(units(3), std::string("psi"), 10000);
+    EXPECT_EQ(platform::fetchText(form->session().Descriptors.Descriptors.at(3).ChannelName), "Brake Press");
+    save("bar");
+    QTRY_COMPARE_WITH_TIMEOUT(units(3), std::string("bar"), 10000);
+}
+
 TEST_F(MainWindowTest, TilingLaysTheWindowsOutInStripsOfTheirOrientation) {
     registerDummy(WindowKind::Graph);
     registerDummy(WindowKind::Numeric);

@@ -234,6 +234,7 @@ bool frmMDIForm::MDIForm_Load() {
     if (const auto part = shared::partlyReadText(m_session.Descriptors); !part.empty())
         platform::ui::msgBox(qs(part), Buttons::OkOnly, Icon::Exclamation, qs(shared::kReadChannelsTitle));
     m_session.SetupDirectory = m_paths.SetupDirectory;
+    m_descriptorStamp = platform::fileStampOf(shared::ChannelDescriptorPath(m_session.SetupDirectory));
     // The math channels with their definitions and constants, the palette, the report
     // definitions (which come with the reports) and the access names.
     if (loadMathChannels) loadMathChannels();
@@ -433,6 +434,7 @@ void frmMDIForm::selectFolderTab(int folder) {
 void frmMDIForm::Timer1_Timer() {
     // A modal dialog or message box runs a nested event loop: the tick waits for the next one.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+    followDescriptorFile();
     PickUpSteps steps;
     steps.LoadNewOuting = [this](const std::string& path) {
         if (loadNewOuting) loadNewOuting(path);
@@ -440,6 +442,20 @@ void frmMDIForm::Timer1_Timer() {
     };
     steps.LoadTreeData = [this] { LoadTreeData(); };
     PollNewData(m_session, *m_settings, m_guard, steps);
+}
+
+void frmMDIForm::followDescriptorFile() {
+    // Another program's save of the descriptor file (config's units, group names) reaches the
+    // session's copy, which the next Edit Channel or Channel Properties opens on; a window open
+    // now keeps its own base (the tick waits while one is modal). A file that cannot be read
+    // now leaves the copy as it is.
+    if (m_session.SetupDirectory.empty()) return;
+    const auto stamp = platform::fileStampOf(shared::ChannelDescriptorPath(m_session.SetupDirectory));
+    if (!stamp || stamp == m_descriptorStamp) return;
+    shared::ChannelDescriptorTable now;
+    if (!shared::ReadChannelDescriptors(m_session.SetupDirectory, now)) return;
+    m_descriptorStamp = stamp;
+    m_session.Descriptors = std::move(now);
 }
 
 void frmMDIForm::showMessages(const std::vector<core::UserMessage>& messages) {

@@ -25,6 +25,7 @@
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/plot/axis_channel.h"
 #include "analysis/plot/graph_cursor.h"
+#include "platform/core/file_stamp.h"
 #include "platform/core/settings_store.h"
 #include "shared/folder_paths.h"
 #include "shared/palette.h"
@@ -111,6 +112,8 @@ public:
 
     /// One tick of the new-data timer.
     void Timer1_Timer();
+    /// Takes the channel descriptor file again into the session when another program saved it.
+    void followDescriptorFile();
     /// The toolbar's click dispatch by button number (1..27), and the drop-down's (1..9).
     void Toolbar1_ButtonClick(int button);
     void Toolbar1_ButtonMenuClick(int entry);
@@ -201,6 +204,8 @@ private:
     ReentryGuard m_guard;
     ChannelGroupTable m_groups;
     shared::FolderPaths m_paths;
+    // The channel descriptor file as the session's copy of it was last read.
+    std::optional<platform::FileStamp> m_descriptorStamp;
     shared::Palette m_palette{};
     plot::PlotGlobals m_plotGlobals;
     std::optional<QString> m_helpFile;
