@@ -69,6 +69,7 @@
 #include "platform/ui/url_opener.h"
 #include "shared/car_config.h"
 #include "shared/car_files.h"
+#include "shared/channel_descriptors.h"
 #include "shared/folder_paths.h"
 #include "shared/login.h"
 #include "tools/testdata/car_file_writer.h"
@@ -1569,6 +1570,28 @@ TEST_F(MainWindow, CommandsRunByNameAndTheMenusShowTheirMarks) {
     EXPECT_EQ(printed, 1);
     ASSERT_TRUE(actions.trigger("tbrPrintConfig"));  // the button runs the entry's command
     EXPECT_EQ(printed, 2);
+}
+
+// Another program's save of the channel descriptor file (analysis's units, its group names)
+// reaches the tables config's channel windows open on and the Group Names list within a few
+// seconds.
+TEST_F(MainWindow, TheChannelTablesFollowAnotherProgramsSaveOfTheDescriptorFile) {
+    auto main = start();
+    const std::string dsc = folder("SetupDirectory") + "/CHANNEL.DSC";
+    const auto field = [](const char* text) {
+        std::array<char, 16> stored{};
+        platform::storeText(stored, text);
+        return std::vector<std::uint8_t>(stored.begin(), stored.end());
+    };
+    const auto units = [&main] {
+        return platform::fetchText(main->channels().carChannels().Entries.at(70).ChannelUnits);
+    };
+    const auto group = [&main] { return main->session().Channels.descriptors().GroupNames[2]; };
+    ASSERT_NE(units(), "psi");
+    ASSERT_TRUE(platform::writeFileAt(dsc, shared::descriptorOffset(70) + 32, field("psi")).ok());
+    ASSERT_TRUE(platform::writeFileAt(dsc, 24 + 16 * 2, field("Brakes")).ok());
+    QTRY_COMPARE_WITH_TIMEOUT(units(), std::string("psi"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(group(), std::string("Brakes"), 10000);
 }
 
 TEST_F(MainWindow, SystemLevelUnitsAndTmsTypeAreStored) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QLabel>
@@ -295,6 +296,7 @@ bool frmMDIForm::MDIForm_Load() {
         if (m_closing) return false;
     }
     if (!readDescriptors() || m_closing) return false;
+    m_descriptorStamp = platform::fileStampOf(shared::ChannelDescriptorPath(setupDirectory()));
 
     if (auto read = shared::readCurrentCarValue(*m_settings)) m_currentCarRead = std::move(*read);
     m_session.CurrentCar = shared::loadCurrentCar(*m_settings);
@@ -528,7 +530,29 @@ shared::ColorValue frmMDIForm::GetPaletteColor(shared::ColorValue oldColour) {
     return m_lastColour;
 }
 
-void frmMDIForm::Timer1_Timer() { m_session.zeroNoticeTick(*m_settings); }
+void frmMDIForm::Timer1_Timer() {
+    m_session.zeroNoticeTick(*m_settings);
+    // A window open over this one keeps the tables it opened on.
+    if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) followDescriptorFile();
+}
+
+void frmMDIForm::followDescriptorFile() {
+    // Another program's save of the descriptor file (analysis's units, scales or group names)
+    // reaches the tables the next channel window opens on and the lists shown. A file that
+    // cannot be used now leaves them as they are.
+    const std::string directory = setupDirectory();
+    const auto stamp = platform::fileStampOf(shared::ChannelDescriptorPath(directory));
+    if (!stamp || stamp == m_descriptorStamp) return;
+    shared::ChannelDescriptorTable now;
+    if (!shared::ReadChannelDescriptors(directory, now) || !shared::CheckCarChannelCount(directory, now))
+        return;
+    m_descriptorStamp = stamp;
+    m_session.Channels.descriptors() = std::move(now);
+    if (m_session.Cars.carLoaded()) {
+        (void)m_session.Channels.buildCarChannels(directory, m_session.Cars.record().TagIds,
+                                                  m_session.OnboardMath.names, m_session.availability());
+    }
+}
 
 void frmMDIForm::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
 

@@ -24,6 +24,7 @@
 #include "config/features/ui/frmShiftLamps.h"
 #include "config/mainwindow/config_session.h"
 #include "platform/core/action_table.h"
+#include "platform/core/file_stamp.h"
 #include "platform/core/settings_merge.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/user_set_values.h"
@@ -233,6 +234,8 @@ private:
     // Saves the hardware settings the user picked (only those changed); false where the user
     // said No to another program's change of the same one.
     bool keepHardware(const HardwareSettings& set);
+    // Reads the channel descriptor file again when another program saved it.
+    void followDescriptorFile();
 
     std::unique_ptr<platform::SettingsStore> m_settings;
     ConfigSession m_session;
@@ -240,6 +243,8 @@ private:
     std::optional<platform::SettingsValues> m_currentCarRead;
     // The hardware settings as this run read them, which the menus' picks are saved over.
     std::unique_ptr<platform::ui::UserSetValues> m_hardwareSet;
+    // The channel descriptor file as the tables were last read from it.
+    std::optional<platform::FileStamp> m_descriptorStamp;
     platform::ActionTable m_actions;
     platform::ui::ActionMenus* m_menus = nullptr;
     bool m_closing = false;
