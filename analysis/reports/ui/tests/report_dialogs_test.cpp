@@ -25,6 +25,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "platform/core/file_util.h"
+#include "platform/core/settings_store.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/form_fit.h"
 #include "tools/testsupport/gui_app.h"
@@ -397,6 +398,52 @@ TEST_F(SetupTest, ApplyAndOkTakeThePathsAndOnlyOkTheOptionAndTheFile) {
     ASSERT_TRUE(ReadReportDefinitions(reread, {dir.str(), "6.2.0"}));
     EXPECT_EQ(reread.ReportCount, 4);
     EXPECT_EQ(reread.Definitions[3].name(), "A lap report");
+}
+
+// The template (and the other report settings) the user sets is saved at Apply and OK, merged at
+// the value against what the dialog opened on: another program's change of another setting
+// meanwhile stands with no box; its change of the template is asked, naming both, and No keeps
+// the dialog open as edited and the file's template.
+TEST_F(SetupTest, TheTemplateIsSavedAtApplyOverAnotherProgramsChange) {
+    auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+    ASSERT_TRUE(opened.ok());
+    platform::SettingsStore& settings = **opened;
+    auto other = platform::SettingsStore::open(dir.file("settings.db"));
+    ASSERT_TRUE(other.ok());
+    for (const bool same : {false, true}) {
+        SCOPED_TRACE(same ? "the template changed there too" : "the program changed there");
+        ASSERT_TRUE(settings.deleteSection("Analysis\\Reports"));
+        options = core::UserOptions{};
+        SetupServices services;
+        services.Site = {dir.str(), "6.2.0"};
+        services.Settings = &settings;
+        frmReportSetup dialog(table, options, services);
+        dialog.show();
+        dialog.txtReport->setText("/team/Report.xlsx");
+        if (same) {
+            ASSERT_TRUE((*other)->saveString("Analysis\\Reports", "Template", "/shared/Other.xlsx"));
+            messages.queueAnswer(platform::ui::Answer::No);
+        } else {
+            ASSERT_TRUE((*other)->saveString("Analysis\\Reports", "AppPath", "/usr/bin/sheets"));
+        }
+        const std::size_t asked = messages.requests().size();
+        dialog.cmdApply->click();
+        if (!same) {
+            EXPECT_EQ(messages.requests().size(), asked);
+            EXPECT_EQ((*other)->getString("Analysis\\Reports", "Template"), "/team/Report.xlsx");
+            EXPECT_EQ((*other)->getString("Analysis\\Reports", "AppPath"), "/usr/bin/sheets");
+            EXPECT_EQ(options.Template, "/team/Report.xlsx");
+        } else {
+            ASSERT_EQ(messages.requests().size(), asked + 1);
+            EXPECT_TRUE(messages.requests().back().text.contains(
+                "Template: the file now holds /shared/Other.xlsx, this window /team/Report.xlsx"))
+                << messages.requests().back().text.toStdString();
+            EXPECT_EQ((*other)->getString("Analysis\\Reports", "Template"), "/shared/Other.xlsx");
+            EXPECT_NE(options.Template, "/team/Report.xlsx");
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.txtReport->text(), "/team/Report.xlsx");
+        }
+    }
 }
 
 // New, Edit and Delete change the dialog's copy of the table: Cancel (or Escape) drops them,
