@@ -184,6 +184,44 @@ TEST_F(PopupMenusTest, AChannelPickStoresSixteenCharactersAndACancelledOneChange
     }
 }
 
+// The axis channel picked is saved as it is picked, merged at the value: another program's change
+// of another folder option meanwhile stands with no box; its pick of the same axis is asked,
+// naming both channels, and No keeps the axis and what the file holds.
+TEST_F(PopupMenusTest, AnAxisPickIsSavedAsPickedOverAnotherProgramsChange) {
+    const char* section = "Analysis\\UserOptions\\F0";
+    for (const bool same : {false, true}) {
+        SCOPED_TRACE(same ? "the axis picked there too" : "another option changed there");
+        folderOptions().AxisXYChannel = "Before          ";
+        ASSERT_TRUE(store->deleteValue(section, "AxisXYChannel"));
+        const std::size_t asked = boxes.requests().size();
+        auto picked = onNextDialog([&](QWidget& d) {
+            child<QListWidget>(d, "lstChannels")->setCurrentRow(0);
+            if (same) {
+                EXPECT_TRUE(store->saveString(section, "AxisXYChannel", "Speed"));
+                boxes.queueAnswer(platform::ui::Answer::No);
+            } else {
+                EXPECT_TRUE(store->saveString(section, "HistoBins", "33"));
+            }
+            child<QPushButton>(d, "cmdOK")->click();
+        });
+        EXPECT_TRUE(trigger("mnuXYAxis"));
+        EXPECT_TRUE(picked.wait());
+        if (!same) {
+            EXPECT_EQ(boxes.requests().size(), asked);
+            EXPECT_EQ(store->getString(section, "AxisXYChannel"), "Oil Temperature ");
+            EXPECT_EQ(store->getString(section, "HistoBins"), "33");
+            EXPECT_EQ(folderOptions().AxisXYChannel, "Oil Temperature ");
+        } else {
+            ASSERT_EQ(boxes.requests().size(), asked + 1);
+            EXPECT_TRUE(boxes.requests().back().text.contains(
+                "AxisXYChannel: the file now holds Speed, this window Oil Temperature"))
+                << boxes.requests().back().text.toStdString();
+            EXPECT_EQ(store->getString(section, "AxisXYChannel"), "Speed");
+            EXPECT_EQ(folderOptions().AxisXYChannel, "Before          ");
+        }
+    }
+}
+
 TEST_F(PopupMenusTest, ASettingChangesWithoutCreatingAWindowThatIsNotOpen) {
     folderOptions().XYLineFit = core::kFalse;
     EXPECT_TRUE(trigger("mnuXYLineFit"));
