@@ -17,6 +17,9 @@
 #include "analysis/histogram/ui/frmHistoScale.h"
 #include "analysis/plot/tests/plot_fixture.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "tools/testsupport/scratch_dir.h"
 #include "platform/ui/colour.h"
 #include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
@@ -192,6 +195,54 @@ TEST_F(BandsTest, TheBandChannelIsChosenByItsNameWithItsCaseAndAChoiceStaysAfter
     EXPECT_TRUE(watch.wait());
     EXPECT_EQ(folder().Options.BandChannel, "CH2             ");
     EXPECT_EQ(session.Options.BandData[0], 50.0f);
+}
+
+// Kept in the settings, OK saves the band channel, limits and colours the user set, merged at the
+// value: a limit another program changed too is asked about, naming both values; No keeps the
+// dialog open as edited, and Cancel then puts the band channel back and saves nothing.
+TEST_F(BandsTest, OkSavesWhatTheUserSetAndNoKeepsTheDialogOpen) {
+    test_support::ScratchDir dir;
+    auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+    ASSERT_TRUE(opened.ok());
+    auto other = platform::SettingsStore::open(dir.file("settings.db"));
+    ASSERT_TRUE(other.ok());
+    platform::ui::ScopedMessageHandler boxes;
+    const char* section = "Analysis\\UserOptions\\F0";
+    for (const bool same : {false, true}) {
+        SCOPED_TRACE(same ? "the limit changed there too" : "another limit changed there");
+        folder().Options.BandChannel = "0               ";
+        session.Options.BandData[0] = 50.0f;
+        ASSERT_TRUE((*opened)->deleteSection("Analysis\\TrackReport"));
+        ASSERT_TRUE((*opened)->deleteValue(section, "BandChannel"));
+        bool stayedOpen = false;
+        auto typed = onNextDialog<frmEditBands>([&](frmEditBands& d) {
+            child<QComboBox>(d, "cboChannel")->setCurrentIndex(1);
+            child<QLineEdit>(d, "txtData(0)")->setText("60");
+            EXPECT_TRUE(
+                (*other)->saveString("Analysis\\TrackReport", same ? "BandData1" : "BandData2", "40"));
+            if (same) boxes.queueAnswer(platform::ui::Answer::No);
+            child<QPushButton>(d, "cmdOK")->click();
+            stayedOpen = d.isVisible();
+            if (stayedOpen) child<QPushButton>(d, "cmdCancel")->click();
+        });
+        EXPECT_EQ(frmEditBands::edit(session, nullptr, nullptr, opened->get()), !same);
+        EXPECT_TRUE(typed.wait());
+        EXPECT_EQ(stayedOpen, same);
+        if (!same) {
+            EXPECT_EQ((*other)->getString(section, "BandChannel"), "Oil Temperature ");
+            EXPECT_EQ((*other)->getString("Analysis\\TrackReport", "BandData1"), "60");
+            EXPECT_EQ((*other)->getString("Analysis\\TrackReport", "BandData2"), "40");
+        } else {
+            ASSERT_FALSE(boxes.requests().empty());
+            EXPECT_TRUE(
+                boxes.requests().back().text.contains("BandData1: the file now holds 40, this window 60"))
+                << boxes.requests().back().text.toStdString();
+            EXPECT_EQ((*other)->getString("Analysis\\TrackReport", "BandData1"), "40");
+            EXPECT_EQ((*other)->find(section, "BandChannel"), std::nullopt);
+            EXPECT_EQ(folder().Options.BandChannel, "0               ");
+            EXPECT_EQ(session.Options.BandData[0], 50.0f);
+        }
+    }
 }
 
 TEST_F(BandsTest, OkStoresTheLimitsAsTypedAndTheColoursPickedWhileTheCloseBoxKeepsThem) {
