@@ -26,6 +26,7 @@
 #include "analysis/timegraph/ui/frmGraph.h"
 #include "analysis/timegraph/ui/graph_window.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/child.h"
 #include "tools/testsupport/next_dialog.h"
@@ -340,6 +341,48 @@ TEST_F(HistogramWindowTest, AnAxisStepRelabelsTheWindowsAndKeepsTheCombinedTotal
     main->RedrawFolderWindows();
     EXPECT_NE(folder().HistoTotalBins, throttleTotals) << "the speed summed at the next full redraw";
     EXPECT_GT(graph->graph().fullRedraws(), graphRedraws);
+}
+
+// The bins given in Histogram Bins are saved as the user gives them, merged at the value: another
+// program's count given meanwhile is asked about, naming both, and No keeps the bins as they were.
+TEST_F(HistogramWindowTest, TheBinsGivenAreSavedAsGivenOverAnotherProgramsCount) {
+    ASSERT_NE(openHistogram(), nullptr);
+    QAction* entry = popupEntry(QStringLiteral("Histogram &Bins"));
+    ASSERT_NE(entry, nullptr);
+    platform::ui::ScopedMessageHandler boxes;
+    auto opened = platform::SettingsStore::open(m_scratch.file("settings.db"));
+    ASSERT_TRUE(opened.ok());
+    platform::SettingsStore& other = **opened;
+    const std::string section = "Analysis\\UserOptions\\F" + std::to_string(main->session().CurrentFolder);
+    for (const bool same : {false, true}) {
+        SCOPED_TRACE(same ? "the bins given there too" : "the scale given there");
+        folder().Options.HistoBins = 20;
+        ASSERT_TRUE(other.deleteValue(section, "HistoBins"));
+        auto given = test_support::onNextDialog([&](QWidget& d) {
+            test_support::child<QLineEdit>(d, "txtDataIn")->setText("30");
+            if (same) {
+                EXPECT_TRUE(other.saveString(section, "HistoBins", "40"));
+                boxes.queueAnswer(platform::ui::Answer::No);
+            } else {
+                EXPECT_TRUE(other.saveString(section, "HistoScale", "80"));
+            }
+            test_support::child<QPushButton>(d, "cmdOK")->click();
+        });
+        entry->trigger();
+        EXPECT_TRUE(given.wait());
+        if (!same) {
+            EXPECT_TRUE(boxes.requests().empty());
+            EXPECT_EQ(other.getString(section, "HistoBins"), "30");
+            EXPECT_EQ(other.getString(section, "HistoScale"), "80");
+            EXPECT_EQ(folder().Options.HistoBins, 30);
+        } else {
+            ASSERT_EQ(boxes.requests().size(), 1u);
+            EXPECT_TRUE(boxes.requests()[0].text.contains("HistoBins: the file now holds 40, this window 30"))
+                << boxes.requests()[0].text.toStdString();
+            EXPECT_EQ(other.getString(section, "HistoBins"), "40");
+            EXPECT_EQ(folder().Options.HistoBins, 20);
+        }
+    }
 }
 
 TEST_F(HistogramWindowTest, TheRightButtonShowsTheHistogramMenuWithBinsInBold) {
