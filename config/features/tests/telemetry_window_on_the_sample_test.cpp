@@ -89,8 +89,9 @@ std::int16_t chooseNewChannel(frmMRTelem& window) {
 // OK: a rate code another program changed meanwhile was put back although the user changed
 // nothing, and a file another program replaced by other bytes got a header and car 1's table
 // written into it. Now OK with nothing changed writes nothing and asks nothing; a list the user
-// changed goes only over car 1's table, and a field of it changed there too is asked about first
-// (No writes nothing, Yes writes car 1's table alone); a file of another kind is never written.
+// changed goes only over car 1's table, where an element after the car's list (which holds no
+// channel of its set-up) is no change of the other program's to ask about; a file of another kind
+// is never written.
 TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
     const Bytes sample = packets();
     const std::size_t car1 = shared::telemetryTableOffset(1);
@@ -122,14 +123,14 @@ TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
         {"nothing changed, replaced by random bytes", randomBytes, Act::NothingChanged, Answer::None,
          Outcome::Kept},
         {"a rate changed, car 2's list made", car2sTable, Act::RateChanged, Answer::None, Outcome::Written},
-        {"a rate changed, the same field of car 1's list changed, No", grownInto, Act::RateChanged,
-         Answer::No, Outcome::Kept},
-        {"a rate changed, the same field of car 1's list and car 2's list changed, Yes",
+        {"a rate changed, the element after car 1's list changed", grownInto, Act::RateChanged, Answer::None,
+         Outcome::Written},
+        {"a rate changed, the element after car 1's list and car 2's list changed",
          [&](Bytes& b) {
              grownInto(b);
              car2sTable(b);
          },
-         Act::RateChanged, Answer::Yes, Outcome::Written},
+         Act::RateChanged, Answer::None, Outcome::Written},
         {"a rate changed, replaced by random bytes", randomBytes, Act::RateChanged, Answer::None,
          Outcome::Refused},
     };
@@ -279,10 +280,11 @@ TEST_F(TelemetryWindowOnTheSample, OkMergesTheListAtTheField) {
             const std::string text = messages.requests()[0].text.toStdString();
             EXPECT_EQ(messages.requests()[0].title, "Telemetry");
             EXPECT_NE(text.find(m_packets.string()), std::string::npos) << text;
-            EXPECT_NE(text.find("car 1's table, element 0's rate code: the file now holds 9, this window 7"),
+            // The channel by its name, both rates as the window's list shows them.
+            EXPECT_NE(text.find("\n\nThrottle, telemetry rate: the file now holds 1 Hz, this window 5 Hz\n\n"),
                       std::string::npos)
                 << text;
-            EXPECT_EQ(text.find("element 1"), std::string::npos) << text;
+            EXPECT_EQ(text.find("Brake Press"), std::string::npos) << text;
         }
         // The other program's change stands; of the user's, only element 0's rate code is written.
         Bytes expected = theirs;
