@@ -73,24 +73,28 @@ TelemetryRateMerge mergeTelemetryRates(const std::string& path, const RateTable&
         if (mine[id] != base[id]) changed.push_back(id);
     }
     const auto shown = [baudCode](const platform::Record&, const platform::Field& field) {
-        return field.bytes.empty() ? std::string("nothing") : telemetryRateText(field.bytes.front(), baudCode);
+        return field.bytes.empty() ? std::string("nothing")
+                                   : telemetryRateText(field.bytes.front(), baudCode);
     };
-    auto merge = platform::mergeFields(path, channelRecords(base, changed, car), channelRecords(mine, changed, car),
-                                       channelRecords(now, changed, car), intent, shown);
+    auto merge =
+        platform::mergeFields(path, channelRecords(base, changed, car), channelRecords(mine, changed, car),
+                              channelRecords(now, changed, car), intent, shown);
     if (!merge.asked.empty()) {
         out.asked = std::move(merge.asked);
         return out;
     }
     // One merged record for each of the file's, in its order: the changed channels.
     for (std::size_t k = 0; k < changed.size() && k < merge.merged.size(); ++k) {
-        if (const platform::Field* rate = merge.merged[k].field(kTelemetryRateField); rate && !rate->bytes.empty())
+        if (const platform::Field* rate = merge.merged[k].field(kTelemetryRateField);
+            rate && !rate->bytes.empty())
             out.rates[changed[k]] = rate->bytes.front();
     }
     return out;
 }
 
 std::vector<std::string> deriveTelemetrySetup(const RateTable& rates, const shared::CarChannelTable& car,
-                                              shared::CarConfig& record, shared::TelemetryPacketTable& packets) {
+                                              shared::CarConfig& record,
+                                              shared::TelemetryPacketTable& packets) {
     RateTable packed = rates;
     const Packing packing = packTelemetry(packed, car);
     if (!packing.AllPlaced) {

@@ -77,7 +77,8 @@ TelemetryRateMerge mergeTelemetryRates(const std::string& path, const RateTable&
 /// checksum and the count into `record`, the list into `packets` (its elements after the count kept).
 /// Where some channels find no room together, nothing is stored and their names are returned.
 std::vector<std::string> deriveTelemetrySetup(const RateTable& rates, const shared::CarChannelTable& car,
-                                              shared::CarConfig& record, shared::TelemetryPacketTable& packets);
+                                              shared::CarConfig& record,
+                                              shared::TelemetryPacketTable& packets);
 
 /// Copies the fields a telemetry set-up derives (count, frame layouts, checksum) from one record to another.
 void copyDerivedTelemetry(const shared::CarConfig& from, shared::CarConfig& to);

@@ -51,7 +51,8 @@ constexpr std::uint8_t k5Hz = 7;
 // descriptors, and its own Telemetry Setup window over them.
 class OtherConfig {
 public:
-    OtherConfig(const shared::ui::ChannelContext& like, const fs::path& setup) : m_cars(config::versionText()) {
+    OtherConfig(const shared::ui::ChannelContext& like, const fs::path& setup)
+        : m_cars(config::versionText()) {
         EXPECT_TRUE(m_cars.LoadCarFile(setup, 1).ok());
         m_descriptors = *like.descriptors;
         m_ctx = like;
@@ -95,7 +96,8 @@ protected:
 
     // The packet file, the car file and the radio server's channel list hold one set-up: `expected`.
     void expectOneSetUp(const Rates& expected, const shared::CarChannelTable& channels) {
-        auto record = shared::CarConfig::fromBytes(*platform::readFile(shared::carFilePath(setup(), 1).string()));
+        auto record =
+            shared::CarConfig::fromBytes(*platform::readFile(shared::carFilePath(setup(), 1).string()));
         ASSERT_TRUE(record.ok());
         EXPECT_EQ(record->TelemetryChannelCount, static_cast<std::int16_t>(expected.size())) << "the count";
         EXPECT_EQ(listed(record->TelemetryChannelCount), expected) << "the packet file's list";
@@ -131,8 +133,8 @@ TEST_F(TelemetryMergedChannelByChannel, AnotherCopysRateStandsAndOnlyAChannelSet
     const struct {
         const char* name;
         When when;
-        Rates theirs;  // what the other copy sets
-        Rates mine;    // what the user sets in the program's window
+        Rates theirs;                                // what the other copy sets
+        Rates mine;                                  // what the user sets in the program's window
         std::optional<platform::ui::Answer> answer;  // none: no box
         const char* asked;                           // the line of the box
         Rates after;                                 // the set-up both files hold after
@@ -204,7 +206,8 @@ TEST_F(TelemetryMergedChannelByChannel, AnotherCopysRateStandsAndOnlyAChannelSet
             });
         });
         std::string said;
-        for (const auto& m : messages.requests()) said += m.title.toStdString() + ": " + m.text.toStdString() + "\n";
+        for (const auto& m : messages.requests())
+            said += m.title.toStdString() + ": " + m.text.toStdString() + "\n";
         ASSERT_EQ(messages.requests().size(), row.answer ? 1u : 0u) << said;
         if (row.answer) {
             const std::string text = messages.requests()[0].text.toStdString();

@@ -89,9 +89,9 @@ std::int16_t chooseNewChannel(frmMRTelem& window) {
 // OK: a rate code another program changed meanwhile was put back although the user changed
 // nothing, and a file another program replaced by other bytes got a header and car 1's table
 // written into it. Now OK with nothing changed writes nothing and asks nothing; a list the user
-// changed goes only over car 1's table, where an element after the car's list (which holds no
-// channel of its set-up) is no change of the other program's to ask about; a file of another kind
-// is never written.
+// changed goes only over car 1's table, and a channel whose rate it changed there too is asked
+// about first (No writes nothing, Yes writes car 1's table alone); a file of another kind is never
+// written.
 TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
     const Bytes sample = packets();
     const std::size_t car1 = shared::telemetryTableOffset(1);
@@ -123,14 +123,14 @@ TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
         {"nothing changed, replaced by random bytes", randomBytes, Act::NothingChanged, Answer::None,
          Outcome::Kept},
         {"a rate changed, car 2's list made", car2sTable, Act::RateChanged, Answer::None, Outcome::Written},
-        {"a rate changed, the element after car 1's list changed", grownInto, Act::RateChanged, Answer::None,
-         Outcome::Written},
-        {"a rate changed, the element after car 1's list and car 2's list changed",
+        {"a rate changed, the same field of car 1's list changed, No", grownInto, Act::RateChanged,
+         Answer::No, Outcome::Kept},
+        {"a rate changed, the same field of car 1's list and car 2's list changed, Yes",
          [&](Bytes& b) {
              grownInto(b);
              car2sTable(b);
          },
-         Act::RateChanged, Answer::None, Outcome::Written},
+         Act::RateChanged, Answer::Yes, Outcome::Written},
         {"a rate changed, replaced by random bytes", randomBytes, Act::RateChanged, Answer::None,
          Outcome::Refused},
     };
@@ -164,7 +164,10 @@ TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
             ASSERT_EQ(said.size(), 1u);
             EXPECT_EQ(messages.requests()[0].title, "Telemetry");
             EXPECT_NE(said[0].find(m_packets.string()), std::string::npos) << said[0];
-            EXPECT_NE(said[0].find("car 1's table"), std::string::npos) << said[0];
+            // The channel the list grew into, by its name, with both rates as the window shows them.
+            EXPECT_NE(said[0].find(", telemetry rate: the file now holds 1 Hz, this window 5 Hz"),
+                      std::string::npos)
+                << said[0];
         } else if (c.outcome == Outcome::Refused) {
             ASSERT_EQ(said.size(), 1u);
             EXPECT_EQ(messages.requests()[0].title, "Save File");
@@ -281,8 +284,9 @@ TEST_F(TelemetryWindowOnTheSample, OkMergesTheListAtTheField) {
             EXPECT_EQ(messages.requests()[0].title, "Telemetry");
             EXPECT_NE(text.find(m_packets.string()), std::string::npos) << text;
             // The channel by its name, both rates as the window's list shows them.
-            EXPECT_NE(text.find("\n\nThrottle, telemetry rate: the file now holds 1 Hz, this window 5 Hz\n\n"),
-                      std::string::npos)
+            EXPECT_NE(
+                text.find("\n\nThrottle, telemetry rate: the file now holds 1 Hz, this window 5 Hz\n\n"),
+                std::string::npos)
                 << text;
             EXPECT_EQ(text.find("Brake Press"), std::string::npos) << text;
         }

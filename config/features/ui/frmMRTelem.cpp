@@ -248,8 +248,8 @@ void frmMRTelem::cmdOK_Click() {
         packetFile.path = packetPath;
         packetFile.holds = "the new telemetry channels of car " + std::to_string(m_ctx.currentCar);
         packetFile.write = [&] {
-            auto written =
-                shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors, packetIntent);
+            auto written = shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets,
+                                                         *m_ctx.descriptors, packetIntent);
             if (written) return true;
             if (written.code() == platform::ErrorCode::Changed && attempt + 1 < kSaveAttempts) {
                 changedAgain = true;

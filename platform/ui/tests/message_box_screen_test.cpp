@@ -64,8 +64,8 @@ void whenBoxShows(std::function<void(QMessageBox&)> act, int triesLeft = 200) {
 platform::Error everyFieldChanged(int entries) {
     std::vector<platform::FileChange> changes;
     for (int k = 0; k < entries; ++k) {
-        for (const char* field : {"channel", "rate", "sample size", "region start offset", "region start page",
-                                  "write offset", "write page"}) {
+        for (const char* field : {"channel", "rate", "sample size", "region start offset",
+                                  "region start page", "write offset", "write page"}) {
             platform::FileChange change;
             change.kind = platform::FileChange::Kind::Field;
             change.path = "/setup/@LCU1.Cal";
@@ -123,7 +123,8 @@ TEST(MessageBoxOnTheScreen, ABoxOverTheLargestTableKeepsItsButtonsOnTheScreen) {
             EXPECT_EQ(box.text(), seenText) << "the box keeps its text";
             box.button(QMessageBox::Yes)->click();
         });
-        const auto intent = platform::ui::askToReplace(refused, QStringLiteral("the logging table"), "Logging Table");
+        const auto intent =
+            platform::ui::askToReplace(refused, QStringLiteral("the logging table"), "Logging Table");
         EXPECT_TRUE(seen);
         ASSERT_TRUE(intent.has_value()) << "Yes";
         EXPECT_EQ(intent->confirmedChanges().size(), refused.changes.size());
