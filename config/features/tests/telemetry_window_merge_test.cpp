@@ -118,6 +118,15 @@ protected:
         for (const auto& [id, code] : expected) ids.push_back(id);
         EXPECT_EQ(sent, ids) << "the radio server's channel list";
         EXPECT_EQ(server.channelCount(), expected.size());
+        // The frames send each channel at its rate, and the window opened again shows the rates.
+        EXPECT_EQ(config::features::telemetryRatesFromFrames(*record, channels), rates)
+            << "the frames' rates";
+        runConfig([&](config::frmMDIForm& main) {
+            telemetryWindow(main, [&](frmMRTelem& window) {
+                EXPECT_EQ(window.rates(), rates) << "the rates the window shows";
+                window.reject();
+            });
+        });
     }
 
     // Opens the program's Telemetry Setup and runs `step` on it.
