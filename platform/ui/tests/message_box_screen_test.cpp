@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -17,12 +16,12 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 
 #include "platform/core/field_merge.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace {
 
@@ -47,17 +46,6 @@ struct ThousandPixelScreen {
     std::string m_path;
 };
 const ThousandPixelScreen screen;
-
-// Runs `act` on the message box once its modal loop has started.
-void whenBoxShows(std::function<void(QMessageBox&)> act, int triesLeft = 200) {
-    QTimer::singleShot(0, [act = std::move(act), triesLeft]() mutable {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            act(*box);
-        } else if (triesLeft > 0) {
-            whenBoxShows(std::move(act), triesLeft - 1);
-        }
-    });
-}
 
 // A table of `entries` records of seven fields each (as a logging table entry has), every field
 // changed on both sides.
@@ -98,7 +86,7 @@ TEST(MessageBoxOnTheScreen, ABoxOverTheLargestTableKeepsItsButtonsOnTheScreen) {
         const platform::Error refused = everyFieldChanged(c.entries);
         bool seen = false;
         QString seenText;
-        whenBoxShows([&](QMessageBox& box) {
+        auto watch = test_support::onNextDialog<QMessageBox>([&](QMessageBox& box) {
             seen = true;
             const QRect frame = box.frameGeometry();
             EXPECT_TRUE(available.contains(frame)) << frame.height() << " px tall at " << frame.y();
@@ -125,6 +113,7 @@ TEST(MessageBoxOnTheScreen, ABoxOverTheLargestTableKeepsItsButtonsOnTheScreen) {
         });
         const auto intent =
             platform::ui::askToReplace(refused, QStringLiteral("the logging table"), "Logging Table");
+        EXPECT_TRUE(watch.wait());
         EXPECT_TRUE(seen);
         ASSERT_TRUE(intent.has_value()) << "Yes";
         EXPECT_EQ(intent->confirmedChanges().size(), refused.changes.size());
