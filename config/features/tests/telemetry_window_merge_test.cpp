@@ -46,6 +46,7 @@ constexpr std::int16_t kSystemSpeed = 65;
 constexpr std::uint8_t k20Hz = 5;
 constexpr std::uint8_t k10Hz = 6;
 constexpr std::uint8_t k5Hz = 7;
+constexpr std::uint8_t k2Hz = 8;
 
 // Another copy of the configuration program on the same set-up folder: its own car store and
 // descriptors, and its own Telemetry Setup window over them.
@@ -129,6 +130,19 @@ protected:
         });
     }
 
+    // The car file and the packet file as the sample installed them (kept the first time).
+    void backToTheSample() {
+        const std::string carFile = shared::carFilePath(setup(), 1).string();
+        const std::string packetFile = shared::TelemetryPacketPath(setup().string());
+        if (m_installed.empty()) {
+            m_installed = {*platform::readFile(carFile), *platform::readFile(packetFile)};
+            return;
+        }
+        ASSERT_TRUE(platform::writeFileAtomically(carFile, m_installed[0]).ok());
+        ASSERT_TRUE(platform::writeFileAtomically(packetFile, m_installed[1]).ok());
+    }
+    std::vector<std::vector<std::uint8_t>> m_installed;
+
     // Opens the program's Telemetry Setup and runs `step` on it.
     static void telemetryWindow(config::frmMDIForm& main, const std::function<void(frmMRTelem&)>& step) {
         auto watch = test_support::onNextDialog<frmMRTelem>(step);
@@ -184,14 +198,9 @@ TEST_F(TelemetryMergedChannelByChannel, AnotherCopysRateStandsAndOnlyAChannelSet
          "Throttle, telemetry rate: the file now holds 20 Hz, this window 5 Hz",
          {{kThrottle, k5Hz}, {kBrakePress, k20Hz}, {kRpm, k20Hz}}},
     };
-    const std::string carFile = shared::carFilePath(setup(), 1).string();
-    const std::string packetFile = shared::TelemetryPacketPath(setup().string());
-    const auto carAsInstalled = *platform::readFile(carFile);
-    const auto packetsAsInstalled = *platform::readFile(packetFile);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(platform::writeFileAtomically(carFile, carAsInstalled).ok());
-        ASSERT_TRUE(platform::writeFileAtomically(packetFile, packetsAsInstalled).ok());
+        backToTheSample();
         platform::ui::ScopedMessageHandler messages;
         if (row.answer) messages.queueAnswer(*row.answer);
         shared::CarChannelTable channels;
@@ -226,6 +235,54 @@ TEST_F(TelemetryMergedChannelByChannel, AnotherCopysRateStandsAndOnlyAChannelSet
             EXPECT_EQ(text.find("Brake Press"), std::string::npos) << "only the channel set on both sides";
             EXPECT_EQ(text.find("RPM"), std::string::npos) << text;
         }
+        expectOneSetUp(row.after, channels);
+    }
+}
+
+// Yes to the box goes over the channel as the box showed it, and only that: another copy's save
+// while the box is open stands, its rate of another channel with no box, and a rate of the same
+// channel it set again is asked about again, showing that rate.
+TEST_F(TelemetryMergedChannelByChannel, ASaveWhileTheBoxIsOpenIsAskedAboutInTurn) {
+    const struct {
+        const char* name;
+        Rates whileAsked;                // what the other copy sets while the first box is open
+        std::vector<std::string> asked;  // what each box said of the channels
+        Rates after;
+    } rows[] = {
+        {"another channel",
+         {{kBrakePress, k5Hz}},
+         {"Throttle, telemetry rate: the file now holds 20 Hz, this window 5 Hz"},
+         {{kThrottle, k5Hz}, {kBrakePress, k5Hz}, {kRpm, k10Hz}}},
+        {"the same channel again",
+         {{kThrottle, k2Hz}},
+         {"Throttle, telemetry rate: the file now holds 20 Hz, this window 5 Hz",
+          "Throttle, telemetry rate: the file now holds 2 Hz, this window 5 Hz"},
+         {{kThrottle, k5Hz}, {kBrakePress, k10Hz}, {kRpm, k10Hz}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        backToTheSample();
+        shared::CarChannelTable channels;
+        std::vector<std::string> said;
+        runConfig([&](config::frmMDIForm& main) {
+            const auto ctx = main.channelContext();
+            channels = *ctx.car;
+            platform::ui::ScopedMessageHandler messages([&](const platform::ui::MessageRequest& request) {
+                said.push_back(request.text.toStdString());
+                if (said.size() == 1) OtherConfig(ctx, setup()).sets(row.whileAsked);
+                return platform::ui::MessageReply{platform::ui::Answer::Yes, std::nullopt};
+            });
+            telemetryWindow(main, [&](frmMRTelem& window) {
+                OtherConfig(ctx, setup()).sets({{kThrottle, k20Hz}});
+                window.selectChannels({kThrottle});
+                window.applyRate(k5Hz);
+                window.cmdOK_Click();
+                EXPECT_EQ(window.result(), QDialog::Accepted);
+            });
+        });
+        ASSERT_EQ(said.size(), row.asked.size());
+        for (std::size_t k = 0; k < said.size(); ++k)
+            EXPECT_NE(said[k].find("\n\n" + row.asked[k] + "\n\n"), std::string::npos) << said[k];
         expectOneSetUp(row.after, channels);
     }
 }
