@@ -215,8 +215,9 @@ void addTableFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("split records", c.SplitRecords, CarFieldKind::Int32);
     f.add("split record count", c.SplitRecordCount, CarFieldKind::Int16);
     f.add("qualifying split times", c.SplitTimes, CarFieldKind::Int16);
-    // The check value is the sum of the frames: the two are one field.
-    f.add("telemetry frames", c.TelemetryFrames, c.TelemetryCheck, CarFieldKind::Bytes);
+    // The check value is the sum of the frames: the two are one field, shown as Packet Structure
+    // shows the frames.
+    f.add("telemetry frames", c.TelemetryFrames, c.TelemetryCheck, CarFieldKind::Int16);
     f.add("qualifying split distances", c.SplitDistances, CarFieldKind::Int16);
     f.add("reserved bytes 8172", c.Reserved1FEC, CarFieldKind::Bytes);
 }

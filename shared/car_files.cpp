@@ -468,6 +468,15 @@ void CarStore::takeZeroedFileAsRead() {
     m_recordAsRead = asRead->toBytes();
 }
 
+void CarStore::takeFieldsAsRead(const CarConfig& now,
+                                const std::function<void(const CarConfig& now, CarConfig& asRead)>& take) {
+    if (!mergesFields()) return;
+    auto asRead = CarConfig::fromBytes(*m_recordAsRead);
+    if (!asRead) return;
+    take(now, asRead.value());
+    m_recordAsRead = asRead->toBytes();
+}
+
 Status CarStore::exportSetupFile(const platform::FileState& setupFile) const {
     if (m_carFilePath.empty()) return Status::fail(ErrorCode::Refused, "No car file loaded");
     if (auto copied = platform::copyFile(m_carFilePath.string(), setupFile); !copied) return copied.error();

@@ -154,6 +154,13 @@ public:
     /// the version a save that replaces it goes over; every other field keeps the value read, so a
     /// field another program changed before the notice stays its change. Nothing changes otherwise.
     void takeZeroedFileAsRead();
+    /// Where a window derives fields of the record from the car file as it stands (`now`, read just
+    /// before the save: a set-up merged over the files as they stand), those fields count as read at
+    /// `now`'s values: `take(now, asRead)` copies them into the record as read. The save then writes
+    /// the record's values of them where the file still holds `now`'s, and asks where another program
+    /// changed them since. Nothing changes where a save does not merge (mergesFields).
+    void takeFieldsAsRead(const CarConfig& now,
+                          const std::function<void(const CarConfig& now, CarConfig& asRead)>& take);
 
     /// Copies the current car file byte for byte to a setup file the user picked in a save dialog
     /// (whose box asked before an existing file was chosen): `setupFile` is that file as it stood

@@ -1,14 +1,20 @@
 #include "platform/ui/message_box.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpacerItem>
+#include <QStyle>
 
 namespace platform::ui {
 namespace {
@@ -75,6 +81,51 @@ void fitTitle(QMessageBox& box) {
         grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// Room kept on the screen beside a box's contents for the frame the desktop draws around a window
+// (its title bar and borders).
+constexpr int kWindowFrameRoom = 64;
+// The widest a box whose text scrolls is made, in pixels: as wide as a box of a long text grows.
+constexpr int kScrollingBoxWidth = 520;
+
+// A box whose text would make it taller than the screen it opens on shows the text in a pane that
+// scrolls, the pane as tall as leaves room on the screen for the rest of the box: its buttons are
+// always on the screen, however many lines the text has. A box that fits stays as it is.
+void fitScreen(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QScreen* screen = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!grid || !label || !screen) return;
+    const QRect available = screen->availableGeometry();
+    const int width = std::max(1, std::min(kScrollingBoxWidth, available.width() - kWindowFrameRoom));
+    auto* text = new QLabel(label->text());
+    text->setObjectName(QStringLiteral("lblScrollingText"));
+    text->setTextFormat(label->textFormat());
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(label->textInteractionFlags());
+    const int scrollBar = box.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int textHeight = text->heightForWidth(width - scrollBar);
+    // The rest of the box: its margins, the buttons and the spacing between, the icon's height
+    // where it is taller than a line.
+    const int rest = grid->totalMinimumSize().height() - label->minimumSizeHint().height();
+    const int room = available.height() - kWindowFrameRoom - rest;
+    if (textHeight <= room) {
+        delete text;
+        return;
+    }
+    auto* pane = new QScrollArea;
+    pane->setObjectName(QStringLiteral("scrText"));
+    pane->setWidgetResizable(true);
+    pane->setFrameShape(QFrame::NoFrame);
+    pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pane->setWidget(text);
+    pane->setMinimumWidth(width);
+    pane->setFixedHeight(std::max(room, text->fontMetrics().lineSpacing()));
+    // The box keeps its own label, and with it its text, out of sight.
+    delete grid->replaceWidget(label, pane);
+    label->hide();
+}
+
 // The window a box stands over. While a program starts, none of its windows may be active yet:
 // the window manager activates a new window some time after it is shown. A box without a parent
 // is a window of its own, which the main window, activated a moment later, then covers, and the
@@ -109,6 +160,7 @@ Answer showMessageBox(const MessageRequest& r) {
     box.setDefaultButton(standardButton(defaultAnswer(r.buttons, r.defaultButton)));
     box.setEscapeButton(standardButton(escapeAnswer(r.buttons)));
     fitTitle(box);
+    fitScreen(box);
     qCInfo(lcMessageBox).noquote() << "shown:" << box.windowTitle() << "-" << r.text.simplified();
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (Answer a : answersOf(r.buttons)) {
@@ -187,6 +239,7 @@ void showNotice(const QString& text, Icon icon, const QString& title) {
     box->setWindowModality(Qt::NonModal);
     keepAboveWhenAlone(*box);
     fitTitle(*box);
+    fitScreen(*box);
     qCInfo(lcMessageBox).noquote() << "notice shown:" << box->windowTitle() << "-" << text.simplified();
     box->show();
 }

@@ -388,6 +388,43 @@ TEST_F(CarFiles, AFileTheDownloadProgramZeroedIsTheVersionTheNextSaveGoesOver) {
     EXPECT_EQ(platform::fetchText(readCar(carFile(1)).TrackName), "Changed here");
 }
 
+// A window that derives fields from the car file as it stands (a telemetry set-up merged over the
+// files at its save) takes them as read at the file's values: its save writes the fields it derived
+// over the file with no box where the file still holds those values, and names them where another
+// program changed them after; every other field merges as before.
+TEST_F(CarFiles, FieldsDerivedFromTheFileAsItStandsAreTakenAsReadThere) {
+    ASSERT_TRUE(testdata::CarFileWriter().names("Mine", "", "").write(carFile(1)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    const auto theySet = [this](std::int16_t count, const char* driver) {
+        auto record = readCar(carFile(1));
+        record.TelemetryChannelCount = count;
+        platform::storeText(record.DriverName, driver);
+        test_support::saveMeanwhile(carFile(1), record.toBytes());
+    };
+    const auto takeCount = [](const shared::CarConfig& now, shared::CarConfig& asRead) {
+        asRead.TelemetryChannelCount = now.TelemetryChannelCount;
+    };
+    theySet(3, "Theirs");
+    store.record().TelemetryChannelCount = 4;  // derived from the file's 3 and the window's change
+    ASSERT_EQ(store.fieldsChangedBothSides().size(), 1u) << "without: the count changed on both sides";
+    store.takeFieldsAsRead(readCar(carFile(1)), takeCount);
+    EXPECT_TRUE(store.fieldsChangedBothSides().empty());
+    ASSERT_TRUE(store.SaveCarFile().ok());
+    EXPECT_EQ(readCar(carFile(1)).TelemetryChannelCount, 4);
+    EXPECT_EQ(platform::fetchText(readCar(carFile(1)).DriverName), "Theirs");
+
+    // Changed there again after the window derived it: asked, and nothing written unconfirmed.
+    store.takeFieldsAsRead(readCar(carFile(1)), takeCount);
+    store.record().TelemetryChannelCount = 5;
+    theySet(6, "Theirs");
+    const auto both = store.fieldsChangedBothSides();
+    ASSERT_EQ(both.size(), 1u);
+    EXPECT_EQ(both[0].field, "telemetry channel count");
+    EXPECT_EQ(store.SaveCarFile().code(), platform::ErrorCode::Changed);
+    EXPECT_EQ(readCar(carFile(1)).TelemetryChannelCount, 6);
+}
+
 // Bytes a car file holds after its 16,384-byte image are carried through by every write of it:
 // a save, a dash precision and the write-back of a converted old layout.
 TEST_F(CarFiles, BytesAfterTheImageAreCarriedThroughEveryWrite) {

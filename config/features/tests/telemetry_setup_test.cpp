@@ -1,5 +1,7 @@
 #include "config/features/telemetry_setup.h"
 
+#include "config/features/telemetry_merge.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,6 +174,92 @@ TEST(TelemetryRates, TheListFilterComparesTheBlankPaddedName) {
         const auto rows = telemetryRows(car, ratesOf({}), 72, filter);
         return std::any_of(rows.begin(), rows.end(), [](const RateRow& r) { return r.Id == 5; });
     });
+}
+
+// A save merges the rates channel by channel against the rates the window opened on, over the
+// rates the files hold now: a channel changed on one side takes that side's rate, one changed on
+// both to other rates is asked, named with both rates as the list shows them (doubled at 38,400
+// baud), and Yes takes the window's rate of that channel alone. What is derived (frames, count,
+// list) comes from the merged rates; rates that find no room together store nothing.
+TEST(TelemetryMerge, RatesMergeChannelByChannelAndTheSetUpIsMadeFromTheMergedRates) {
+    const auto car = telemetryCar(2);
+    const RateTable base = ratesOf({{3, 6}, {4, 6}, {64, 6}});
+    const struct {
+        const char* name;
+        RateTable mine, now;
+        std::int16_t baud;
+        std::vector<std::string> asked;  // "<channel>: <file now> / <window>"
+        RateTable merged;                // after Yes where something is asked
+    } cases[] = {
+        {"each side another channel",
+         ratesOf({{3, 5}, {4, 6}, {64, 6}}),
+         ratesOf({{3, 6}, {4, 5}, {64, 6}}),
+         0,
+         {},
+         ratesOf({{3, 5}, {4, 5}, {64, 6}})},
+        {"one added there, one switched off here",
+         ratesOf({{3, 6}, {4, 6}}),
+         ratesOf({{3, 6}, {4, 6}, {64, 6}, {65, 7}}),
+         0,
+         {},
+         ratesOf({{3, 6}, {4, 6}, {65, 7}})},
+        {"both sides alike",
+         ratesOf({{3, 5}, {4, 6}, {64, 6}}),
+         ratesOf({{3, 5}, {4, 6}, {64, 6}}),
+         0,
+         {},
+         ratesOf({{3, 5}, {4, 6}, {64, 6}})},
+        {"the same channel to other rates",
+         ratesOf({{3, 7}, {4, 6}, {64, 5}}),
+         ratesOf({{3, 5}, {4, 5}, {64, 6}}),
+         0,
+         {"CH3: 20 Hz / 5 Hz"},
+         ratesOf({{3, 7}, {4, 5}, {64, 5}})},
+        {"switched off there, another rate here, at 38,400 baud",
+         ratesOf({{3, 7}, {4, 6}, {64, 6}}),
+         ratesOf({{4, 6}, {64, 6}}),
+         kDoubledRateBaud,
+         {"CH3: Off / 10 Hz"},
+         ratesOf({{3, 7}, {4, 6}, {64, 6}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto merge = mergeTelemetryRates("/setup/MTELEM.DSC", base, c.mine, c.now, car, c.baud,
+                                         platform::WriteIntent::Own);
+        std::vector<std::string> asked;
+        for (const auto& change : merge.asked) {
+            EXPECT_EQ(change.field, kTelemetryRateField);
+            asked.push_back(change.name + ": " + change.nowText + " / " + change.windowText);
+        }
+        EXPECT_EQ(asked, c.asked);
+        if (!merge.asked.empty()) {
+            const auto yes = platform::WriteIntent::Own.confirming(merge.asked);
+            merge = mergeTelemetryRates("/setup/MTELEM.DSC", base, c.mine, c.now, car, c.baud, yes);
+            ASSERT_TRUE(merge.asked.empty());
+        }
+        EXPECT_EQ(merge.rates, c.merged);
+        shared::CarConfig record;
+        shared::TelemetryPacketTable packets;
+        ASSERT_TRUE(deriveTelemetrySetup(merge.rates, car, record, packets).empty());
+        RateTable expected = c.merged;
+        const Packing packing = packTelemetry(expected, car);
+        EXPECT_EQ(record.TelemetryFrames, telemetryLayouts(packing.Slots, car));
+        EXPECT_EQ(record.TelemetryCheck, GetTelemCRC(record.TelemetryFrames));
+        EXPECT_EQ(record.TelemetryChannelCount,
+                  std::count_if(c.merged.begin(), c.merged.end(), [](std::uint8_t r) { return r < 10; }));
+        EXPECT_EQ(shared::TelemetryRatesFromPackets(packets, record.TelemetryChannelCount, car), c.merged);
+    }
+    {
+        SCOPED_TRACE("rates that find no room together store nothing and name the channels without room");
+        const auto wide = telemetryCar(4);
+        shared::CarConfig record;
+        record.TelemetryChannelCount = 7;
+        shared::TelemetryPacketTable packets;
+        const auto without =
+            deriveTelemetrySetup(ratesOf({{1, 3}, {2, 3}, {3, 3}, {4, 3}, {600, 9}}), wide, record, packets);
+        EXPECT_EQ(without, std::vector<std::string>{"CH600"});
+        EXPECT_EQ(record.TelemetryChannelCount, 7);
+    }
 }
 
 }  // namespace

@@ -89,8 +89,9 @@ std::int16_t chooseNewChannel(frmMRTelem& window) {
 // OK: a rate code another program changed meanwhile was put back although the user changed
 // nothing, and a file another program replaced by other bytes got a header and car 1's table
 // written into it. Now OK with nothing changed writes nothing and asks nothing; a list the user
-// changed goes only over car 1's table, and a field of it changed there too is asked about first
-// (No writes nothing, Yes writes car 1's table alone); a file of another kind is never written.
+// changed goes only over car 1's table, and a channel whose rate it changed there too is asked
+// about first (No writes nothing, Yes writes car 1's table alone); a file of another kind is never
+// written.
 TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
     const Bytes sample = packets();
     const std::size_t car1 = shared::telemetryTableOffset(1);
@@ -163,7 +164,10 @@ TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
             ASSERT_EQ(said.size(), 1u);
             EXPECT_EQ(messages.requests()[0].title, "Telemetry");
             EXPECT_NE(said[0].find(m_packets.string()), std::string::npos) << said[0];
-            EXPECT_NE(said[0].find("car 1's table"), std::string::npos) << said[0];
+            // The channel the list grew into, by its name, with both rates as the window shows them.
+            EXPECT_NE(said[0].find(", telemetry rate: the file now holds 1 Hz, this window 5 Hz"),
+                      std::string::npos)
+                << said[0];
         } else if (c.outcome == Outcome::Refused) {
             ASSERT_EQ(said.size(), 1u);
             EXPECT_EQ(messages.requests()[0].title, "Save File");
@@ -279,10 +283,12 @@ TEST_F(TelemetryWindowOnTheSample, OkMergesTheListAtTheField) {
             const std::string text = messages.requests()[0].text.toStdString();
             EXPECT_EQ(messages.requests()[0].title, "Telemetry");
             EXPECT_NE(text.find(m_packets.string()), std::string::npos) << text;
-            EXPECT_NE(text.find("car 1's table, element 0's rate code: the file now holds 9, this window 7"),
-                      std::string::npos)
+            // The channel by its name, both rates as the window's list shows them.
+            EXPECT_NE(
+                text.find("\n\nThrottle, telemetry rate: the file now holds 1 Hz, this window 5 Hz\n\n"),
+                std::string::npos)
                 << text;
-            EXPECT_EQ(text.find("element 1"), std::string::npos) << text;
+            EXPECT_EQ(text.find("Brake Press"), std::string::npos) << text;
         }
         // The other program's change stands; of the user's, only element 0's rate code is written.
         Bytes expected = theirs;

@@ -9,6 +9,7 @@
 #include "config/features/ui/frmPackets.h"
 #include "config/features/ui/frmSerialPort.h"
 #include "config/features/ui/frmTelemRates.h"
+#include "config/features/telemetry_merge.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/channel_ids.h"
 #include "shared/channel_lists.h"
@@ -17,6 +18,14 @@
 #include "shared/ui/list_keys.h"
 
 namespace config::features::ui {
+
+namespace {
+
+// Saves that find the packet file changed again between reading it and writing it start over;
+// after these many the last one's refusal is said.
+constexpr int kSaveAttempts = 3;
+
+}  // namespace
 
 using shared::ui::place;
 using shared::ui::qs;
@@ -86,11 +95,8 @@ frmMRTelem::frmMRTelem(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
                                          " is missing (" + shared::TelemetryPacketPath(ctx.setupDirectory) +
                                          "). " + shownFromFrames);
     }
-    if (m_packetsMissing) {
-        m_rates = telemetryRatesFromFrames(*ctx.record, *ctx.car);
-    } else {
-        m_rates = shared::TelemetryRatesFromPackets(m_packets, ctx.record->TelemetryChannelCount, *ctx.car);
-    }
+    m_rates = telemetrySetupRates(m_packets, read && *read > 0, *ctx.record, *ctx.car);
+    m_opened = m_rates;
     LoadPackets();
     LoadChannelData();
 }
@@ -191,67 +197,84 @@ void frmMRTelem::cmdOK_Click() {
         accept();
         return;
     }
-    const QString replacement = QString("the telemetry channels of car %1").arg(m_ctx.currentCar);
-    shared::CarConfig record = *m_ctx.record;
-    shared::TelemetryPacketTable packets = m_packets;
-    storeTelemetry(m_rates, m_slots, *m_ctx.car, record, packets);
     const auto car = static_cast<std::int16_t>(m_ctx.currentCar);
-    const shared::TelemetryPacketTable previous = m_packets;
-    // The record takes the new set-up; the car file is written only once the packet file holds its
-    // list, so the car file never sends frames that the packet file does not list. A No or a
-    // failure puts the record back as the car file holds it, and the window stays open as edited.
-    const auto change = [&](shared::CarConfig& saved) {
-        saved.TelemetryFrames = record.TelemetryFrames;
-        saved.TelemetryChannelCount = record.TelemetryChannelCount;
-        saved.TelemetryCheck = record.TelemetryCheck;
-        saved.TelemetryPort = m_baud;
-    };
-    shared::ui::PairedFile packetFile;
-    packetFile.path = shared::TelemetryPacketPath(m_ctx.setupDirectory);
-    packetFile.holds = "the new telemetry channels of car " + std::to_string(m_ctx.currentCar);
-    packetFile.write = [&] {
-        auto intent = platform::WriteIntent::Own;
-        if (m_packets.File.isUnusable()) {
-            const auto asked = platform::ui::askToReplace(m_packets.File, replacement, kTelemetryTitle);
-            if (!asked) return false;
-            intent = *asked;
+    const std::string packetPath = shared::TelemetryPacketPath(m_ctx.setupDirectory);
+    const QString replacement = QString("the telemetry channels of car %1").arg(m_ctx.currentCar);
+    // A packet file that could not be used when the window opened is replaced only when the user
+    // says so.
+    auto packetIntent = platform::WriteIntent::Own;
+    if (m_packets.File.isUnusable()) {
+        const auto asked = platform::ui::askToReplace(m_packets.File, replacement, kTelemetryTitle);
+        if (!asked) return;
+        packetIntent = *asked;
+    }
+    // The rates are merged channel by channel over the set-up as both files hold it now, and the
+    // frames, their checksum, the count and the list are made from the merged rates. A write that
+    // finds the packet file changed again since it was read here starts over from the files.
+    auto rateIntent = platform::WriteIntent::Own;
+    for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
+        const std::filesystem::path carFile =
+            m_ctx.cars ? m_ctx.cars->currentCarFilePath() : std::filesystem::path();
+        const TelemetrySetupNow now =
+            readTelemetrySetup(m_ctx.setupDirectory, car, carFile, *m_ctx.record, m_packets, *m_ctx.car);
+        const TelemetryRateMerge merged =
+            mergeTelemetryRates(packetPath, m_opened, m_rates, now.rates, *m_ctx.car, m_baud, rateIntent);
+        if (!merged.asked.empty()) {
+            // Each channel whose rate another program changed too, with both rates as the list shows
+            // them; No writes nothing and the window stays open as edited.
+            const platform::Error both{platform::ErrorCode::Changed, {}, merged.asked};
+            const auto answer = platform::ui::askToReplace(both, replacement, kTelemetryTitle, rateIntent);
+            if (!answer || *answer == rateIntent) return;
+            rateIntent = *answer;
+            continue;
         }
-        // Another program changed an element this window changed too: the one box names each
-        // field and both values; No writes nothing and the window stays open, Yes writes this
-        // window's value of exactly those fields, and one changed while the box was open is asked
-        // about in turn.
-        const auto saved = platform::ui::writeAskingToReplace(
-            [&](const platform::WriteIntent& with) {
-                return shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors,
-                                                     with);
-            },
-            QString("car %1's table as set here").arg(m_ctx.currentCar), kTelemetryTitle, intent);
-        if (!saved) return false;
-        const platform::Status& written = *saved;
-        if (!written) {
-            showRefusal("Save File", written.message());
+        shared::CarConfig derived = now.record;
+        shared::TelemetryPacketTable packets = now.packets;
+        if (const auto without = deriveTelemetrySetup(merged.rates, *m_ctx.car, derived, packets);
+            !without.empty()) {
+            std::string names;
+            for (const auto& name : without) names += "\n" + name;
+            showRefusal(kTelemetryTitle,
+                        "Maximum telemetry bandwidth exceeded: with the rates another program saved, these "
+                        "channels find no room:" +
+                            names + "\n\nNothing was saved.");
+            return;
+        }
+        // The car file's count, frames and checksum are those of the set-up merged here: as read,
+        // they are what the car file held when the merge read it.
+        if (m_ctx.cars && now.carFileRead) m_ctx.cars->takeFieldsAsRead(now.record, copyDerivedTelemetry);
+        bool changedAgain = false;
+        shared::ui::PairedFile packetFile;
+        packetFile.path = packetPath;
+        packetFile.holds = "the new telemetry channels of car " + std::to_string(m_ctx.currentCar);
+        packetFile.write = [&] {
+            auto written = shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets,
+                                                         *m_ctx.descriptors, packetIntent);
+            if (written) return true;
+            if (written.code() == platform::ErrorCode::Changed && attempt + 1 < kSaveAttempts) {
+                changedAgain = true;
+            } else {
+                showRefusal("Save File", written.message());
+            }
             return false;
+        };
+        packetFile.putBack = [&] {
+            // One that could not be used was replaced whole, and its bytes are gone.
+            if (now.packets.File.isUnusable())
+                return platform::Status::fail(platform::ErrorCode::Refused, "it could not be read before");
+            return shared::PutTelemetryTableBack(m_ctx.setupDirectory,
+                                                 shared::TelemetryTableWritten(now.packets, packets, car));
+        };
+        const auto change = [&](shared::CarConfig& saved) {
+            copyDerivedTelemetry(derived, saved);
+            saved.TelemetryPort = m_baud;
+        };
+        if (shared::ui::saveWithCarFile(m_ctx, change, packetFile)) {
+            accept();
+            return;
         }
-        m_packets = packets;
-        return true;
-    };
-    packetFile.putBack = [&] {
-        // One that could not be used was replaced whole, and its bytes are gone.
-        if (previous.File.isUnusable())
-            return platform::Status::fail(platform::ErrorCode::Refused, "it could not be read before");
-        auto back = shared::PutTelemetryTableBack(m_ctx.setupDirectory,
-                                                  shared::TelemetryTableWritten(previous, packets, car));
-        // The window goes on from what it opened on, its own base: another program's change since
-        // stays another program's. A file that was not there is the file as it now stands.
-        m_packets = previous;
-        if (previous.File.isAbsent()) {
-            shared::TelemetryPacketTable now;
-            if (shared::ReadTelemetryPackets(m_ctx.setupDirectory, car, now)) m_packets = now;
-        }
-        return back;
-    };
-    if (!shared::ui::saveWithCarFile(m_ctx, change, packetFile)) return;
-    accept();
+        if (!changedAgain) return;  // not saved: the window stays open as edited
+    }
 }
 
 bool frmMRTelem::typeKey(int key, Qt::KeyboardModifiers modifiers) {

@@ -5,8 +5,10 @@
 // the packet file cannot be written, the car is left as it was and the window stays open.
 // Cancel, including a baud rate chosen with "Port", changes nothing. OK without a rate chosen
 // keeps the car's radio set-up as it was saved and writes no list. A packet file that could
-// not be read is said once, and a rate chosen asks before the file is replaced; a car's list
-// another program saved while the window was open is asked about before this one goes over it.
+// not be read is said once, and a rate chosen asks before the file is replaced. OK merges the
+// rates channel by channel over the set-up as both files hold it then: another program's rate of
+// another channel stands, a channel whose rate it changed too is asked about by name with both
+// rates, and the frames, their checksum, the count and the list are all made from the merged rates.
 // A car that sends channels but has no packet list (no file, or none for this car in it) is
 // shown as its frames send them, and is kept as it is unless a rate is changed.
 
@@ -57,6 +59,7 @@ public:
 private:
     shared::ui::ChannelContext& m_ctx;
     RateTable m_rates;
+    RateTable m_opened;  // the rates the car's set-up held when the window opened: its base
     TelemetrySlots m_slots{};
     shared::TelemetryPacketTable m_packets;
     std::int16_t m_baud = 0;

@@ -588,9 +588,9 @@ TEST_F(RefusedSaves, PastingTelemetryWritesBothFilesOrNeither) {
     EXPECT_EQ(pasted.Elements[1].ChannelId, 6);
 }
 
-// Telemetry Setup writes the packet file and then the car file: No to the car file's box writes
-// neither; a car file that cannot be written after the packet file was puts the packet file back
-// (one that was not there holds no list for the car again).
+// Telemetry Setup writes the packet file and then the car file: No to the box over a channel
+// another program set too writes neither; a car file that cannot be written after the packet file
+// was puts the packet file back (one that was not there holds no list for the car again).
 TEST_F(RefusedSaves, TelemetrySetupWritesBothFilesOrNeither) {
     const std::string packetFile = shared::TelemetryPacketPath(setup);
     const auto goodCar = *platform::readFile(carPath());
@@ -613,25 +613,33 @@ TEST_F(RefusedSaves, TelemetrySetupWritesBothFilesOrNeither) {
         action("mnuTelemetry")->trigger();
     };
     const PairCase cases[] = {
-        {"No to the car file's box",
+        {"No to the box over a channel another program set too",
          [&] {
+             // The other program sends channel 5 at 50 a second: its list and its car file's count.
+             shared::TelemetryPacketTable theirs;
+             (void)shared::ReadTelemetryPackets(setup, 1, theirs);
+             theirs.Elements[0] = {5, 4, 2};
+             ASSERT_TRUE(
+                 shared::WriteTelemetryPackets(setup, 1, theirs, *main->channelContext().descriptors).ok());
              otherProgramNamesCar("ShellV9", [count](shared::CarConfig& r) {
-                 r.TelemetryChannelCount = static_cast<std::int16_t>(count + 5);
+                 r.TelemetryChannelCount = static_cast<std::int16_t>(count + 1);
              });
          },
-         Answer::No, "@LCU1"},
+         Answer::No, "telemetry rate: the file now holds 50 Hz, this window 100 Hz"},
         carFileUnwritable("the car file cannot be written after the packet file was", carPath(), goodCar,
                           packetFile + " is put back as it was"),
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         mark();
+        const bool theirList = c.answer == Answer::No;
         c.meanwhile();
         const auto before = test_support::snapshotFolder(setup);
         chooseAndOk(c.answer);
-        EXPECT_EQ(listOfCar1(), 0u) << texts();
+        EXPECT_EQ(listOfCar1(), theirList ? shared::kTelemetryPacketElements : 0u) << texts();
         EXPECT_EQ(main->carStore().record().TelemetryChannelCount, count);
         expectNeitherWritten(c, before, carPath(), goodCar);
+        if (theirList) std::filesystem::remove(packetFile);  // the other program's list undone
     }
     // Both written when nothing stands in the way.
     mark();
