@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
+#include "shared/logging_table_records.h"
 #include "shared/stored_span.h"
 
 namespace shared {
@@ -187,7 +189,7 @@ void addSettingFields(const CarConfig& c, LayoutBuilder& f) {
 }
 
 void addTableFields(const CarConfig& c, LayoutBuilder& f) {
-    f.add("logging table count", c.LoggingTableCount, CarFieldKind::Int16);
+    f.add("logging table count", c.LoggingTableCount, CarFieldKind::LoggingTable);
     f.add("first region size", c.FirstRegionSize, CarFieldKind::Int16);
     f.add("telemetry channel count", c.TelemetryChannelCount, CarFieldKind::Int16);
     f.add("telemetry port", c.TelemetryPort, CarFieldKind::Int16);
@@ -203,8 +205,8 @@ void addTableFields(const CarConfig& c, LayoutBuilder& f) {
     f.each(c.ShiftLamps, CarFieldKind::Int16,
            [](std::size_t k) { return numberedField("shift lamps RPM", k + 1); });
     f.add("reserved bytes 2558", c.Reserved9FE, CarFieldKind::Bytes);
-    // The table's closing entry lies in the reserved text behind it: the two are one field.
-    f.add("logging table", c.LoggingTable, c.Reserved1000, CarFieldKind::Bytes);
+    f.add("logging table", c.LoggingTable, CarFieldKind::LoggingTable);
+    f.add("reserved bytes 4096", c.Reserved1000, CarFieldKind::Bytes);
     f.each(c.Outputs, CarFieldKind::Bytes, [](std::size_t k) { return numberedField("output", k + 1); });
     // The compiled code refers to its constant pool: the two are one field.
     f.add("compiled on-board math", c.OnboardMathCode, c.OnboardMathConstants, CarFieldKind::Bytes);
@@ -413,7 +415,8 @@ std::string fieldBytesText(CarFieldKind kind, std::span<const std::uint8_t> byte
         }
         return std::to_string(last + 1) + (last == 0 ? " point: " : " points: ") + joinedValues(parts);
     }
-    case CarFieldKind::Bytes: break;
+    case CarFieldKind::Bytes:
+    case CarFieldKind::LoggingTable: break;
     }
     std::string hex;
     for (const std::uint8_t b : bytes) {
@@ -441,7 +444,16 @@ bool carFieldDiffers(const CarFileField& field, std::span<const std::uint8_t> on
 std::vector<platform::Record> carFileRecords(std::span<const std::uint8_t> image,
                                              const std::vector<CarFileField>& fields) {
     std::vector<platform::Record> records;
+    bool loggingTable = false;  // the table's records taken
     for (const auto& f : fields) {
+        if (f.kind == CarFieldKind::LoggingTable) {
+            if (!std::exchange(loggingTable, true)) {
+                auto table = loggingTableRecords(image);
+                records.insert(records.end(), std::make_move_iterator(table.begin()),
+                               std::make_move_iterator(table.end()));
+            }
+            continue;
+        }
         if (records.empty() || records.back().key != f.recordKey) {
             // The setup's fields lie on both sides of the calibrations: one record all the same.
             auto it = std::find_if(records.begin(), records.end(),
@@ -472,6 +484,7 @@ const CarFileField* fieldOf(const std::vector<CarFileField>& fields, const std::
 
 void layCarFileRecords(std::span<const platform::Record> records, const std::vector<CarFileField>& fields,
                        std::vector<std::uint8_t>& image) {
+    layLoggingTableRecords(records, image);
     for (const auto& record : records) {
         for (const auto& field : record.fields) {
             const CarFileField* f = fieldOf(fields, record.key, field.name);
@@ -484,9 +497,17 @@ void layCarFileRecords(std::span<const platform::Record> records, const std::vec
 
 platform::ShowField carFieldShow(const std::vector<CarFileField>& fields) {
     return [fields](const platform::Record& record, const platform::Field& field) {
+        if (isLoggingTableRecord(record)) return loggingTableFieldText(field);
         const CarFileField* f = fieldOf(fields, record.key, field.name);
         return f ? fieldBytesText(f->kind, field.bytes) : platform::showBytes(field.bytes);
     };
+}
+
+std::optional<std::string> carFileRuleBroken(std::span<const platform::Record> merged,
+                                             std::span<const platform::Record> window) {
+    auto broken = loggingTableRuleBroken(merged);
+    if (broken && loggingTableRuleBroken(window)) broken.reset();  // the window's own table: its own rules
+    return broken;
 }
 
 std::vector<platform::FileChange> takeChangedFields(const std::string& path, const std::string& setupName,

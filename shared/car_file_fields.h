@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ enum class CarFieldKind {
     Text,               // text, blanks and NULs at the end not shown
     Bytes,              // hex pairs
     CalibrationPoints,  // an analog calibration's point count, raw points and engineering points
+    LoggingTable,       // the logging table and its count: merged as a record per channel
 };
 
 struct CarFileField {
@@ -69,6 +71,10 @@ void layCarFileRecords(std::span<const platform::Record> records, const std::vec
                        std::vector<std::uint8_t>& image);
 /// How a box shows the value of one of those fields.
 platform::ShowField carFieldShow(const std::vector<CarFileField>& fields);
+/// Why merged records break a rule of the image that the window's own records keep (a logging
+/// table of more than the 128 channels the logger logs), or nothing.
+std::optional<std::string> carFileRuleBroken(std::span<const platform::Record> merged,
+                                             std::span<const platform::Record> window);
 
 /// Lays the fields a window changed (`mine` against `base`, the record it opened on) over `target`
 /// (the record as it stands), merged at the field as a save is: every field the window did not

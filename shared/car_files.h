@@ -201,7 +201,9 @@ private:
     void stampImage(std::vector<std::uint8_t>& image) const;
     // The car file's family for a save merged at the field; the bytes it composes, which the file
     // holds once the save is done, go to `composed`.
+    // `window` the window's records, whose own rules a merge must keep.
     platform::RecordFamily recordFamily(const std::vector<CarFileField>& fields,
+                                        std::span<const platform::Record> window,
                                         std::vector<std::uint8_t>& composed) const;
 
     // Keeps the file `read` names, as it was read, beside it; empty when it stands there, else why not.

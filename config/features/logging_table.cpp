@@ -7,14 +7,13 @@
 #include "shared/channel_ids.h"
 #include "shared/channel_lists.h"
 #include "shared/format_helpers.h"
+#include "shared/logging_table_records.h"
 #include "shared/type_ahead.h"
 
 namespace config::features {
 
 namespace {
 
-constexpr double kMaxSamplesPerSecond = 12000;
-constexpr int kMaxFastChannels = 8;
 constexpr std::int16_t kTenHertzOnly = 70;
 constexpr std::uint8_t kTenHertz = 6;
 
@@ -62,7 +61,7 @@ std::vector<RateRow> rateRows(const shared::CarChannelTable& car, const RateTabl
     return rows;
 }
 
-RateTable loggingRatesFromRecord(const shared::CarConfig& record, const shared::CarChannelTable& car) {
+RateTable loggingRatesFromRecord(const shared::CarConfig& record) {
     RateTable rates(shared::kChannelIdCount, kRateOff);
     const std::size_t count = std::clamp<std::int32_t>(
         record.LoggingTableCount, 0, static_cast<std::int32_t>(shared::CarConfig::kLoggingTableEntries));
@@ -70,8 +69,6 @@ RateTable loggingRatesFromRecord(const shared::CarConfig& record, const shared::
         const auto& entry = record.LoggingTable[k];
         if (entry.ChannelId < 0 || static_cast<std::size_t>(entry.ChannelId) >= shared::kChannelIdCount)
             continue;
-        const auto* channel = entryOf(car, static_cast<std::size_t>(entry.ChannelId));
-        if (channel == nullptr || channel->Available == 0) continue;
         rates[static_cast<std::size_t>(entry.ChannelId)] = entry.RateCode;
     }
     return rates;
@@ -124,8 +121,9 @@ std::optional<Refusal> checkBandwidth(const RateTable& rates) {
         samples += shared::RateHz(rates[id]);
         if (rates[id] == 0) ++fast;
     }
-    if (samples <= kMaxSamplesPerSecond && fast <= kMaxFastChannels) return std::nullopt;
-    return Refusal{kSampleRateTitle, samples > kMaxSamplesPerSecond
+    if (samples <= shared::kMaxLoggedSamplesPerSecond && fast <= shared::kMaxFastLoggedChannels)
+        return std::nullopt;
+    return Refusal{kSampleRateTitle, samples > shared::kMaxLoggedSamplesPerSecond
                                          ? "Maximum samples/sec exceeded"
                                          : "Maximum number 1KHz channels exceeded"};
 }
