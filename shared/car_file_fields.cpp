@@ -208,8 +208,8 @@ void addTableFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("logging table", c.LoggingTable, CarFieldKind::LoggingTable);
     f.add("reserved bytes 4096", c.Reserved1000, CarFieldKind::Bytes);
     f.each(c.Outputs, CarFieldKind::Bytes, [](std::size_t k) { return numberedField("output", k + 1); });
-    // The compiled code refers to its constant pool: the two are one field.
-    f.add("compiled on-board math", c.OnboardMathCode, c.OnboardMathConstants, CarFieldKind::Bytes);
+    // The compiled code and the constant pool it refers to are made from the definitions file.
+    f.add("compiled on-board math", c.OnboardMathCode, c.OnboardMathConstants, CarFieldKind::CompiledMath);
     f.each(c.CarConstants, CarFieldKind::Float,
            [](std::size_t k) { return numberedField("on-board constant", k + 1); });
     for (std::size_t k = 0; k < c.TagIds.size(); ++k)
@@ -372,7 +372,8 @@ std::vector<CarFileField> changedCarFileFields(const CarConfig& names, const std
         next = std::partition_point(next, laid.end(),
                                     [at](const LaidField& f) { return f.offset + f.length <= at; });
         for (; next != laid.end() && next->offset < end; ++next) {
-            if (differs(*next)) fields.push_back(named(*next, names, setupName));
+            if (differs(*next) && next->kind != CarFieldKind::CompiledMath)
+                fields.push_back(named(*next, names, setupName));
         }
     }
     return fields;
@@ -416,7 +417,8 @@ std::string fieldBytesText(CarFieldKind kind, std::span<const std::uint8_t> byte
         return std::to_string(last + 1) + (last == 0 ? " point: " : " points: ") + joinedValues(parts);
     }
     case CarFieldKind::Bytes:
-    case CarFieldKind::LoggingTable: break;
+    case CarFieldKind::LoggingTable:
+    case CarFieldKind::CompiledMath: break;
     }
     std::string hex;
     for (const std::uint8_t b : bytes) {
@@ -512,13 +514,15 @@ std::optional<std::string> carFileRuleBroken(std::span<const platform::Record> m
 
 std::vector<platform::FileChange> takeChangedFields(const std::string& path, const std::string& setupName,
                                                     const CarConfig& base, const CarConfig& mine,
-                                                    CarConfig& target, const platform::WriteIntent& intent) {
+                                                    CarConfig& target, const platform::WriteIntent& intent,
+                                                    const ChannelNames& channelNames) {
     const auto baseImage = base.toBytes();
     const auto mineImage = mine.toBytes();
     const auto fields = changedCarFileFields(mine, setupName, baseImage, mineImage);
     if (fields.empty()) return {};
     const auto baseRecords = carFileRecords(baseImage, fields);
-    const auto mineRecords = carFileRecords(mineImage, fields);
+    auto mineRecords = carFileRecords(mineImage, fields);
+    nameLoggingTableRecords(mineRecords, channelNames);
     auto image = target.toBytes();
     const auto targetRecords = carFileRecords(image, fields);
     const auto merge =

@@ -13,6 +13,7 @@
 
 #include "platform/core/field_merge.h"
 #include "shared/car_config.h"
+#include "shared/logging_table_records.h"
 
 namespace shared {
 
@@ -27,6 +28,7 @@ enum class CarFieldKind {
     Bytes,              // hex pairs
     CalibrationPoints,  // an analog calibration's point count, raw points and engineering points
     LoggingTable,       // the logging table and its count: merged as a record per channel
+    CompiledMath,       // made from the on-board math definitions whenever they are saved: never merged
 };
 
 struct CarFileField {
@@ -46,6 +48,8 @@ std::vector<CarFileField> carFileFields(const CarConfig& names, const std::strin
 
 /// Those of the fields that hold other bytes in image `one` than in `other`, in stored order. A
 /// merge at the field needs no others: a field the window left as it was keeps the file's bytes.
+/// The compiled on-board math is never one of them: what the file holds of it stands, made from
+/// the definitions as they were last saved.
 std::vector<CarFileField> changedCarFileFields(const CarConfig& names, const std::string& setupName,
                                                std::span<const std::uint8_t> one,
                                                std::span<const std::uint8_t> other);
@@ -81,8 +85,10 @@ std::optional<std::string> carFileRuleBroken(std::span<const platform::Record> m
 /// change stays as `target` holds it. Where `target` holds a third value in a changed field that
 /// `intent` does not confirm, nothing is laid and those fields are returned, as the file at `path`
 /// would be asked about.
+/// `channelNames` names the channels of the logging table as the windows list them.
 std::vector<platform::FileChange> takeChangedFields(
     const std::string& path, const std::string& setupName, const CarConfig& base, const CarConfig& mine,
-    CarConfig& target, const platform::WriteIntent& intent = platform::WriteIntent::Own);
+    CarConfig& target, const platform::WriteIntent& intent = platform::WriteIntent::Own,
+    const ChannelNames& channelNames = {});
 
 }  // namespace shared

@@ -334,7 +334,8 @@ std::vector<platform::FileChange> CarStore::fieldsChangedBothSides() const {
     auto base = CarConfig::fromBytes(*m_recordAsRead);
     if (!read.state.isLoaded() || read.converted || !base) return {};
     CarConfig now = read.record;
-    return takeChangedFields(m_fileState.path, setupName(), base.value(), m_record, now);
+    return takeChangedFields(m_fileState.path, setupName(), base.value(), m_record, now,
+                             platform::WriteIntent::Own, m_channelNames);
 }
 
 Status CarStore::saveMerged(std::span<const std::uint8_t> mine, const platform::WriteIntent& intent) {
@@ -342,7 +343,8 @@ Status CarStore::saveMerged(std::span<const std::uint8_t> mine, const platform::
     // Only the fields the window changed take part: every other one keeps the file's bytes.
     const auto fields = changedCarFileFields(m_record, setupName(), base, mine);
     std::vector<std::uint8_t> composed;
-    const auto window = carFileRecords(mine, fields);
+    auto window = carFileRecords(mine, fields);
+    nameLoggingTableRecords(window, m_channelNames);
     const auto written =
         platform::writeMerged(m_fileState.path, carFileRecords(base, fields), window,
                               recordFamily(fields, window, composed), intent, carFileShape());

@@ -137,6 +137,15 @@ std::vector<platform::Record> loggingTableRecords(std::span<const std::uint8_t> 
     return records;
 }
 
+void nameLoggingTableRecords(std::span<platform::Record> records, const ChannelNames& names) {
+    if (!names) return;
+    for (platform::Record& record : records) {
+        const auto id = loggedChannelOf(record);
+        if (!id) continue;
+        if (std::string name = names(static_cast<int>(*id)); !name.empty()) record.name = std::move(name);
+    }
+}
+
 void layLoggingTableRecords(std::span<const platform::Record> records, std::vector<std::uint8_t>& image) {
     const auto on = loggedChannelsOn(records);
     if (!on) return;

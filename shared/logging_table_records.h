@@ -8,6 +8,7 @@
 // holds them.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,11 @@ bool isLoggingTableRecord(const platform::Record& record);
 /// The logging table of an image as records, one per channel id 0..1023 in id order, each named
 /// by the channel's tag id where the image holds one ("Brake Press"), else "channel 70".
 std::vector<platform::Record> loggingTableRecords(std::span<const std::uint8_t> image);
+
+/// A channel's name as the windows list it, by id; empty where the program has none to give.
+using ChannelNames = std::function<std::string(int id)>;
+/// Names the logging table's records among `records` by `names` where it gives a name.
+void nameLoggingTableRecords(std::span<platform::Record> records, const ChannelNames& names);
 
 /// Lays the logging table's records among `records` over the image: the channels on (a rate code
 /// below 10), in id order, become the table's first entries (channel id, rate code, sample bytes)

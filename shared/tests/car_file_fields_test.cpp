@@ -141,4 +141,31 @@ TEST(CarFileFields, TakeOnlyTheFieldsChanged) {
     EXPECT_TRUE(shared::takeChangedFields("@LCU1.Cal", "car 1", base, mine, alike).empty());
 }
 
+// The compiled on-board math is made from the definitions whenever they are saved: a save of the
+// car file never merges it as bytes, and whatever code another program compiled into the file
+// stands, with nothing asked.
+TEST(CarFileFields, TheCompiledMathIsNeverMergedAsBytes) {
+    CarConfig base{};
+    base.OnboardMathCode[0] = {1, 1, {0x0400}};
+    base.OnboardMathConstants[0] = 2.0f;
+    CarConfig mine = base;
+    mine.OnboardMathCode[0].Tokens[0] = 0x0005;
+    mine.OnboardMathConstants[0] = 3.0f;
+    mine.PowerOffDelay = 60;
+    CarConfig theirs = base;
+    theirs.OnboardMathCode[0] = {1, 3, {0x0400, 0x0401, 0x1013}};
+    theirs.OnboardMathConstants[1] = 5.0f;
+
+    for (const auto& f : shared::changedCarFileFields(mine, "car 1", base.toBytes(), mine.toBytes()))
+        EXPECT_EQ(f.name, "power off delay");
+    CarConfig target = theirs;
+    EXPECT_TRUE(shared::takeChangedFields("@LCU1.Cal", "car 1", base, mine, target).empty());
+    const auto compiled = [](const CarConfig& c) {
+        const auto image = c.toBytes();
+        return std::vector<std::uint8_t>(image.begin() + 0x1200, image.begin() + 0x1680);
+    };
+    EXPECT_EQ(compiled(target), compiled(theirs));
+    EXPECT_EQ(target.PowerOffDelay, 60);
+}
+
 }  // namespace

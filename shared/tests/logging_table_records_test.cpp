@@ -133,8 +133,9 @@ TEST_F(LoggingTableRecords, AChannelChangedOnEachSideStandsAndTheTableIsMadeAgai
     }
 }
 
-// The same channel changed on both sides: the box names it and both rates as the window lists
-// them; Yes writes the user's rate of that channel alone, and the table is made again around it.
+// The same channel changed on both sides: the box names it as the program's windows list it and
+// both rates as the logging table window lists them; Yes writes the user's rate of that channel alone, and
+// the table is made again around it.
 TEST_F(LoggingTableRecords, TheSameChannelChangedOnBothSidesIsAskedByNameAndRate) {
     const struct {
         const char* name;
@@ -158,13 +159,15 @@ TEST_F(LoggingTableRecords, TheSameChannelChangedOnBothSidesIsAskedByNameAndRate
         {"switched off here",
          [](CarConfig& c) { setRate(c, 64, k50Hz); },
          [](CarConfig& c) { setRate(c, 64, kOff); },
-         "channel 64, logging rate: 50 Hz / Off",
+         "RPM, logging rate: 50 Hz / Off",
          {{3, k100Hz}, {4, k100Hz}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeCar();
         shared::CarStore store("9.0.0");
+        // The program names RPM from its channel table; the analog channels go by their tag ids.
+        store.setChannelNames([](int id) { return id == 64 ? std::string("RPM") : std::string(); });
         ASSERT_TRUE(store.LoadCarFile(dir.path(), 1).ok());
         theyChange(c.theirs);
         c.mine(store.record());
