@@ -121,8 +121,12 @@ std::vector<platform::Record> loggingTableRecords(std::span<const std::uint8_t> 
             const std::int16_t id = entry.i16();
             const std::uint8_t rate = entry.u8();
             const std::uint8_t sampleBytes = entry.u8();
-            if (id >= 0 && static_cast<std::size_t>(id) < kChannelIdCount)
+            if (id < 0 || static_cast<std::size_t>(id) >= kChannelIdCount) continue;
+            // A code of 10 or more counts as off, as the window takes it.
+            if (loggedRateOn(rate))
                 held[static_cast<std::size_t>(id)] = std::pair{rate, sampleBytes};
+            else
+                held[static_cast<std::size_t>(id)].reset();
         }
     }
     std::vector<platform::Record> records;

@@ -136,4 +136,52 @@ TEST_F(LoggingTableMeanwhile, AChannelChangedThereAndAnotherHereBothStandAndTheS
     }
 }
 
+// Another program switched on channels up to the 128 the logger logs, the user one more: the save
+// would leave a table of 129, which the logger cannot log. It is refused and said, the file stays as
+// the other program left it, and the window stays open with the user's rate.
+TEST_F(LoggingTableMeanwhile, AMergeBeyondTheLoggersLimitIsRefusedAndSaid) {
+    constexpr std::uint8_t k1Hz = 9;
+    platform::ui::ScopedMessageHandler messages;
+    std::vector<std::uint8_t> theirs;
+    bool open = false;
+    QString shownRate;
+    runConfig([&](config::frmMDIForm& main) {
+        throughWindow(main, menu("mnuLogTable"), [&](QWidget& w) {
+            auto& window = as<config::features::ui::frmLogTable>(w);
+            const shared::CarConfig read = fileRecord();
+            std::vector<Rate> more;
+            for (std::int16_t id = 300; read.LoggingTableCount + static_cast<int>(more.size()) < 128; ++id)
+                more.push_back({id, k1Hz});
+            theySet(more);
+            theirs = platform::readFile(carFile().string()).value();
+            ASSERT_EQ(fileRecord().LoggingTableCount, 128);
+            // A channel of the list the car does not log yet, on at 100 a second.
+            const auto rates = config::features::loggingRatesFromRecord(read);
+            int mine = -1;
+            for (int row = 0; row < window.list()->topLevelItemCount() && mine < 0; ++row) {
+                const int id = window.list()->tagOf(row);
+                if (id >= 0 && rates[static_cast<std::size_t>(id)] >= 10 &&
+                    config::features::loggingRateAllowed(static_cast<std::int16_t>(id), k100Hz, read))
+                    mine = id;
+            }
+            ASSERT_GE(mine, 0);
+            window.list()->selectTag(mine);
+            window.applyRate(k100Hz);
+            window.cmdOK_Click();
+            open = window.isVisible();
+            for (int row = 0; row < window.list()->topLevelItemCount(); ++row)
+                if (window.list()->tagOf(row) == mine) shownRate = window.list()->topLevelItem(row)->text(1);
+            window.reject();
+        });
+    });
+    EXPECT_EQ(platform::readFile(carFile().string()).value(), theirs) << "nothing written";
+    EXPECT_TRUE(open) << "the window stays open";
+    EXPECT_EQ(shownRate, "100") << "with the user's rate";
+    ASSERT_EQ(messages.requests().size(), 1u);
+    const std::string said = messages.requests().front().text.toStdString();
+    EXPECT_NE(said.find(carFile().string()), std::string::npos) << said;
+    EXPECT_NE(said.find("would log 129 channels, and the logger logs no more than 128"), std::string::npos)
+        << said;
+}
+
 }  // namespace
