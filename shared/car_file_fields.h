@@ -55,7 +55,7 @@ std::vector<CarFileField> changedCarFileFields(const CarConfig& names, const std
                                                std::span<const std::uint8_t> other);
 
 /// The fields of the logging table entry at `offset` of the image ("channel id", "rate code", ...).
-/// The car file keeps the whole table one field (its regions are laid out together); a data file's
+/// A save of the car file merges the table by channel (logging_table_records.h); a data file's
 /// header, which the logger wrote, shows an entry's fields one by one.
 std::vector<CarFileField> loggingEntryFields(std::size_t offset);
 

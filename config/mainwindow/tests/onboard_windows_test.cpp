@@ -443,83 +443,89 @@ TEST_F(OnboardWindows, EveryCarsCompiledMathIsMadeFromTheMergedDefinitionsAndCon
          {2, 3, 4},
          {9, 0.7f, 1}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::create_directories(dir.file("MathDirectory"));
-        put(math, heading + "Boost[000] = 2 * 3\r\nRate[001] = Trim * 4\r\n");
-        put(constants, constantHeading + "Gain = 0.5\r\nTrim = 1\r\n");
-        for (int n : {1, 2}) {
-            ASSERT_TRUE(testdata::CarFileWriter()
-                            .names("Mine", "", "")
-                            .write(shared::carFilePath(dir.file("SetupDirectory"), n))
-                            .ok());
-        }
-        compileIntoCars({"2 * 3", "%001 * 4"}, {"Gain", "Trim"});
-        if (!store) {
-            auto opened = platform::SettingsStore::open(dir.file("settings.db"));
-            ASSERT_TRUE(opened.ok());
-            store = std::move(*opened);
-        }
-        auto main = start();
-        // Another program's save, while the window is open: its definitions or constants, its
-        // compile into every car, and a field of car 1 of its own.
-        const auto theirs = [&] {
-            if (c.theirMath) {
-                put(math, heading + c.theirMath);
-                compileIntoCars({"2 * 5", "%001 * 4"}, {"Gain", "Trim"});
+    for (const auto& c : cases)
+        for (const bool beforeOpen : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (beforeOpen ? ", before the window opened" : ", while it is open"));
+            std::filesystem::create_directories(dir.file("MathDirectory"));
+            put(math, heading + "Boost[000] = 2 * 3\r\nRate[001] = Trim * 4\r\n");
+            put(constants, constantHeading + "Gain = 0.5\r\nTrim = 1\r\n");
+            for (int n : {1, 2}) {
+                ASSERT_TRUE(testdata::CarFileWriter()
+                                .names("Mine", "", "")
+                                .write(shared::carFilePath(dir.file("SetupDirectory"), n))
+                                .ok());
             }
-            if (c.theirConstants) put(constants, constantHeading + c.theirConstants);
-            auto one = shared::CarConfig::fromBytes(car(1)).value();
-            platform::storeText(one.DriverName, "Theirs");
-            test_support::saveMeanwhile(shared::carFilePath(dir.file("SetupDirectory"), 1), one.toBytes());
-        };
-        std::vector<QString> said;
-        main->runDialog = [&](QDialog& dialog) {
-            platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
-                said.push_back(request.text);
-                return platform::ui::MessageReply{c.answer.value_or(Answer::Yes), {}};
-            });
-            if (auto* window = dynamic_cast<config::frmOBConstants*>(&dialog)) {
-                window->showList(false);
-                theirs();
-                window->editor().onboard.at(0).value = c.mine;
-                EXPECT_TRUE(window->SaveChanges());
+            compileIntoCars({"2 * 3", "%001 * 4"}, {"Gain", "Trim"});
+            if (!store) {
+                auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+                ASSERT_TRUE(opened.ok());
+                store = std::move(*opened);
+            }
+            auto main = start();
+            // Another program's save, once the program read the files: its definitions or constants,
+            // its compile into every car, and a field of car 1 of its own.
+            const auto theirs = [&] {
+                if (c.theirMath) {
+                    put(math, heading + c.theirMath);
+                    compileIntoCars({"2 * 5", "%001 * 4"}, {"Gain", "Trim"});
+                }
+                if (c.theirConstants) put(constants, constantHeading + c.theirConstants);
+                auto one = shared::CarConfig::fromBytes(car(1)).value();
+                platform::storeText(one.DriverName, "Theirs");
+                test_support::saveMeanwhile(shared::carFilePath(dir.file("SetupDirectory"), 1),
+                                            one.toBytes());
+            };
+            if (beforeOpen) theirs();
+            std::vector<QString> said;
+            main->runDialog = [&](QDialog& dialog) {
+                platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
+                    said.push_back(request.text);
+                    return platform::ui::MessageReply{c.answer.value_or(Answer::Yes), {}};
+                });
+                if (auto* window = dynamic_cast<config::frmOBConstants*>(&dialog)) {
+                    window->showList(false);
+                    if (!beforeOpen) theirs();
+                    window->editor().onboard.at(0).value = c.mine;
+                    EXPECT_TRUE(window->SaveChanges());
+                    return 0;
+                }
+                auto& window = dynamic_cast<config::frmOBMath&>(dialog);
+                window.show();
+                for (int k = 0; k < c.channel; ++k)
+                    menuEntry(window, "&Channels", "&Next Channel")->trigger();
+                auto* edit = window.findChild<QPlainTextEdit*>("txtMath");
+                edit->setFocus();
+                QTest::keySequence(edit, QKeySequence::SelectAll);
+                QTest::keyClicks(edit, c.mine);
+                if (!beforeOpen) theirs();
+                menuEntry(window, "&File", "&Save Changes")->trigger();
+                EXPECT_FALSE(window.isVisible()) << "saved and closed";
                 return 0;
+            };
+            EXPECT_TRUE(main->actions().trigger(c.channel < 0 ? "mnuConstants" : "mnuOnboardMath"));
+            main->close();
+            EXPECT_EQ(said.size(), c.answer ? 1u : 0u) << (said.empty() ? "" : said.front().toStdString());
+            for (int n : {1, 2}) {
+                SCOPED_TRACE("car " + std::to_string(n));
+                const auto b = car(n);
+                for (std::size_t i = 0; i < c.code.size(); ++i) {
+                    const std::size_t at = 0x1200 + 32 * i;
+                    EXPECT_EQ(b[at], 1) << "channel " << i;
+                    ASSERT_EQ(b[at + 1], c.code[i].size()) << "channel " << i;
+                    for (std::size_t g = 0; g < c.code[i].size(); ++g)
+                        EXPECT_EQ(b[at + 2 + 2 * g] | (b[at + 3 + 2 * g] << 8), c.code[i][g])
+                            << i << ", " << g;
+                }
+                for (std::size_t k = 0; k < c.literals.size(); ++k)
+                    EXPECT_EQ(single(b, 0x1600 + 4 * k), c.literals[k]);
+                if (c.channel < 0) {
+                    for (std::size_t k = 0; k < c.values.size(); ++k)
+                        EXPECT_EQ(single(b, 0x1680 + 4 * k), c.values[k]) << "constant " << k;
+                }
             }
-            auto& window = dynamic_cast<config::frmOBMath&>(dialog);
-            window.show();
-            for (int k = 0; k < c.channel; ++k) menuEntry(window, "&Channels", "&Next Channel")->trigger();
-            auto* edit = window.findChild<QPlainTextEdit*>("txtMath");
-            edit->setFocus();
-            QTest::keySequence(edit, QKeySequence::SelectAll);
-            QTest::keyClicks(edit, c.mine);
-            theirs();
-            menuEntry(window, "&File", "&Save Changes")->trigger();
-            EXPECT_FALSE(window.isVisible()) << "saved and closed";
-            return 0;
-        };
-        EXPECT_TRUE(main->actions().trigger(c.channel < 0 ? "mnuConstants" : "mnuOnboardMath"));
-        main->close();
-        EXPECT_EQ(said.size(), c.answer ? 1u : 0u) << (said.empty() ? "" : said.front().toStdString());
-        for (int n : {1, 2}) {
-            SCOPED_TRACE("car " + std::to_string(n));
-            const auto b = car(n);
-            for (std::size_t i = 0; i < c.code.size(); ++i) {
-                const std::size_t at = 0x1200 + 32 * i;
-                EXPECT_EQ(b[at], 1) << "channel " << i;
-                ASSERT_EQ(b[at + 1], c.code[i].size()) << "channel " << i;
-                for (std::size_t g = 0; g < c.code[i].size(); ++g)
-                    EXPECT_EQ(b[at + 2 + 2 * g] | (b[at + 3 + 2 * g] << 8), c.code[i][g]) << i << ", " << g;
-            }
-            for (std::size_t k = 0; k < c.literals.size(); ++k)
-                EXPECT_EQ(single(b, 0x1600 + 4 * k), c.literals[k]);
-            if (c.channel < 0) {
-                for (std::size_t k = 0; k < c.values.size(); ++k)
-                    EXPECT_EQ(single(b, 0x1680 + 4 * k), c.values[k]) << "constant " << k;
-            }
+            EXPECT_EQ(platform::fetchText(shared::CarConfig::fromBytes(car(1)).value().DriverName), "Theirs");
         }
-        EXPECT_EQ(platform::fetchText(shared::CarConfig::fromBytes(car(1)).value().DriverName), "Theirs");
-    }
 }
 
 // More than 64 global constants cannot be copied over a car's 64.
