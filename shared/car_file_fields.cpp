@@ -206,6 +206,7 @@ void addTableFields(const CarConfig& c, LayoutBuilder& f) {
            [](std::size_t k) { return numberedField("shift lamps RPM", k + 1); });
     f.add("reserved bytes 2558", c.Reserved9FE, CarFieldKind::Bytes);
     f.add("logging table", c.LoggingTable, CarFieldKind::LoggingTable);
+    // A full table's closing entry, laid out when the configuration is sent, opens the reserved text.
     f.add("reserved bytes 4096", c.Reserved1000, CarFieldKind::Bytes);
     f.each(c.Outputs, CarFieldKind::Bytes, [](std::size_t k) { return numberedField("output", k + 1); });
     // The compiled code and the constant pool it refers to are made from the definitions file.

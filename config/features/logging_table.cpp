@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/number_rules.h"
 #include "shared/channel_ids.h"
@@ -223,12 +224,25 @@ std::optional<Refusal> storeLoggingTable(const RateTable& rates, const LoggingCo
         return Refusal{"Logging Table", "Maximum of 128 logged channels exceeded (" +
                                             std::to_string(on.size()) + " are on): switch some channels off"};
     }
+    // The bytes of a sample of each channel the table holds, and its rate there: the window does
+    // not show them, so a channel it left at its rate keeps them.
+    std::vector<std::optional<std::pair<std::uint8_t, std::uint8_t>>> held(shared::kChannelIdCount);
+    if (const auto count = record.checkedLoggingTableCount()) {
+        for (std::size_t k = 0; k < count.value(); ++k) {
+            const auto& entry = record.LoggingTable[k];
+            if (entry.ChannelId >= 0 && static_cast<std::size_t>(entry.ChannelId) < held.size())
+                held[static_cast<std::size_t>(entry.ChannelId)] =
+                    std::pair{entry.RateCode, entry.SampleBytes};
+        }
+    }
     for (std::size_t n = 0; n < on.size(); ++n) {
         auto& entry = record.LoggingTable[n];
         const auto id = static_cast<std::size_t>(on[n]);
         const auto* e = entryOf(car, id);
         entry.ChannelId = on[n];
-        entry.SampleBytes = static_cast<std::uint8_t>(e ? e->DataLength & 0xFF : 0);
+        entry.SampleBytes = held[id] && held[id]->first == rates[id]
+                                ? held[id]->second
+                                : static_cast<std::uint8_t>(e ? e->DataLength & 0xFF : 0);
         entry.RateCode = rates[id];
     }
     record.LoggingTableCount = static_cast<std::int16_t>(on.size());

@@ -105,7 +105,9 @@ enum class ConditionBox { StartRpm, StopRpm, StartSpeed, StopSpeed };
 std::string conditionOnLeave(ConditionBox box, std::string_view text, std::string_view partner);
 
 /// OK of the logging table window: the table rebuilt from the rate table in id order, the
-/// conditions and flags stored. More than 128 channels on is refused before anything changes.
+/// conditions and flags stored. A channel switched on or given another rate takes its bytes of a
+/// sample from the car's channel table; one the table holds at its rate keeps the bytes it holds,
+/// which the window does not show. More than 128 channels on is refused before anything changes.
 std::optional<Refusal> storeLoggingTable(const RateTable& rates, const LoggingConditions& conditions,
                                          const shared::CarChannelTable& car, shared::CarConfig& record);
 

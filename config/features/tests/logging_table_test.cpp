@@ -68,6 +68,25 @@ TEST(LoggingTable, EntriesOfChannelsTheWindowDoesNotListAreKept) {
     EXPECT_EQ(record.toBytes(), before);
 }
 
+// The window does not show a channel's bytes of a sample: a channel left at its rate keeps the
+// bytes the table holds (written by another copy of the program, or by the logger); one given
+// another rate, or switched on, takes the car's.
+TEST(LoggingTable, AChannelLeftAtItsRateKeepsItsSampleBytes) {
+    shared::CarConfig record;
+    record.LoggingTable[0] = {5, 3, 4};
+    record.LoggingTable[1] = {6, 3, 4};
+    record.LoggingTableCount = 2;
+    const auto car = loggingCar();  // 2 bytes a sample
+    RateTable rates = loggingRatesFromRecord(record);
+    rates[6] = 4;
+    rates[7] = 3;
+    ASSERT_FALSE(storeLoggingTable(rates, loadLoggingConditions(record), car, record));
+    ASSERT_EQ(record.LoggingTableCount, 3);
+    EXPECT_EQ(record.LoggingTable[0].SampleBytes, 4) << "left at its rate";
+    EXPECT_EQ(record.LoggingTable[1].SampleBytes, 2) << "another rate";
+    EXPECT_EQ(record.LoggingTable[2].SampleBytes, 2) << "switched on";
+}
+
 TEST(LoggingTable, MoreThan128ChannelsOnIsRefusedAndTheRecordKept) {
     shared::CarConfig record;
     record.LoggingTable[0] = {7, 3, 2};
