@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
+#include "shared/logging_table_records.h"
 #include "shared/stored_span.h"
 
 namespace shared {
@@ -187,7 +189,7 @@ void addSettingFields(const CarConfig& c, LayoutBuilder& f) {
 }
 
 void addTableFields(const CarConfig& c, LayoutBuilder& f) {
-    f.add("logging table count", c.LoggingTableCount, CarFieldKind::Int16);
+    f.add("logging table count", c.LoggingTableCount, CarFieldKind::LoggingTable);
     f.add("first region size", c.FirstRegionSize, CarFieldKind::Int16);
     f.add("telemetry channel count", c.TelemetryChannelCount, CarFieldKind::Int16);
     f.add("telemetry port", c.TelemetryPort, CarFieldKind::Int16);
@@ -203,11 +205,12 @@ void addTableFields(const CarConfig& c, LayoutBuilder& f) {
     f.each(c.ShiftLamps, CarFieldKind::Int16,
            [](std::size_t k) { return numberedField("shift lamps RPM", k + 1); });
     f.add("reserved bytes 2558", c.Reserved9FE, CarFieldKind::Bytes);
-    // The table's closing entry lies in the reserved text behind it: the two are one field.
-    f.add("logging table", c.LoggingTable, c.Reserved1000, CarFieldKind::Bytes);
+    f.add("logging table", c.LoggingTable, CarFieldKind::LoggingTable);
+    // A full table's closing entry, laid out when the configuration is sent, opens the reserved text.
+    f.add("reserved bytes 4096", c.Reserved1000, CarFieldKind::Bytes);
     f.each(c.Outputs, CarFieldKind::Bytes, [](std::size_t k) { return numberedField("output", k + 1); });
-    // The compiled code refers to its constant pool: the two are one field.
-    f.add("compiled on-board math", c.OnboardMathCode, c.OnboardMathConstants, CarFieldKind::Bytes);
+    // The compiled code and the constant pool it refers to are made from the definitions file.
+    f.add("compiled on-board math", c.OnboardMathCode, c.OnboardMathConstants, CarFieldKind::CompiledMath);
     f.each(c.CarConstants, CarFieldKind::Float,
            [](std::size_t k) { return numberedField("on-board constant", k + 1); });
     for (std::size_t k = 0; k < c.TagIds.size(); ++k)
@@ -371,7 +374,8 @@ std::vector<CarFileField> changedCarFileFields(const CarConfig& names, const std
         next = std::partition_point(next, laid.end(),
                                     [at](const LaidField& f) { return f.offset + f.length <= at; });
         for (; next != laid.end() && next->offset < end; ++next) {
-            if (differs(*next)) fields.push_back(named(*next, names, setupName));
+            if (differs(*next) && next->kind != CarFieldKind::CompiledMath)
+                fields.push_back(named(*next, names, setupName));
         }
     }
     return fields;
@@ -414,7 +418,9 @@ std::string fieldBytesText(CarFieldKind kind, std::span<const std::uint8_t> byte
         }
         return std::to_string(last + 1) + (last == 0 ? " point: " : " points: ") + joinedValues(parts);
     }
-    case CarFieldKind::Bytes: break;
+    case CarFieldKind::Bytes:
+    case CarFieldKind::LoggingTable:
+    case CarFieldKind::CompiledMath: break;
     }
     std::string hex;
     for (const std::uint8_t b : bytes) {
@@ -442,7 +448,16 @@ bool carFieldDiffers(const CarFileField& field, std::span<const std::uint8_t> on
 std::vector<platform::Record> carFileRecords(std::span<const std::uint8_t> image,
                                              const std::vector<CarFileField>& fields) {
     std::vector<platform::Record> records;
+    bool loggingTable = false;  // the table's records taken
     for (const auto& f : fields) {
+        if (f.kind == CarFieldKind::LoggingTable) {
+            if (!std::exchange(loggingTable, true)) {
+                auto table = loggingTableRecords(image);
+                records.insert(records.end(), std::make_move_iterator(table.begin()),
+                               std::make_move_iterator(table.end()));
+            }
+            continue;
+        }
         if (records.empty() || records.back().key != f.recordKey) {
             // The setup's fields lie on both sides of the calibrations: one record all the same.
             auto it = std::find_if(records.begin(), records.end(),
@@ -473,6 +488,7 @@ const CarFileField* fieldOf(const std::vector<CarFileField>& fields, const std::
 
 void layCarFileRecords(std::span<const platform::Record> records, const std::vector<CarFileField>& fields,
                        std::vector<std::uint8_t>& image) {
+    layLoggingTableRecords(records, image);
     for (const auto& record : records) {
         for (const auto& field : record.fields) {
             const CarFileField* f = fieldOf(fields, record.key, field.name);
@@ -485,20 +501,30 @@ void layCarFileRecords(std::span<const platform::Record> records, const std::vec
 
 platform::ShowField carFieldShow(const std::vector<CarFileField>& fields) {
     return [fields](const platform::Record& record, const platform::Field& field) {
+        if (isLoggingTableRecord(record)) return loggingTableFieldText(field);
         const CarFileField* f = fieldOf(fields, record.key, field.name);
         return f ? fieldBytesText(f->kind, field.bytes) : platform::showBytes(field.bytes);
     };
 }
 
+std::optional<std::string> carFileRuleBroken(std::span<const platform::Record> merged,
+                                             std::span<const platform::Record> window) {
+    auto broken = loggingTableRuleBroken(merged);
+    if (broken && loggingTableRuleBroken(window)) broken.reset();  // the window's own table: its own rules
+    return broken;
+}
+
 std::vector<platform::FileChange> takeChangedFields(const std::string& path, const std::string& setupName,
                                                     const CarConfig& base, const CarConfig& mine,
-                                                    CarConfig& target, const platform::WriteIntent& intent) {
+                                                    CarConfig& target, const platform::WriteIntent& intent,
+                                                    const ChannelNames& channelNames) {
     const auto baseImage = base.toBytes();
     const auto mineImage = mine.toBytes();
     const auto fields = changedCarFileFields(mine, setupName, baseImage, mineImage);
     if (fields.empty()) return {};
     const auto baseRecords = carFileRecords(baseImage, fields);
-    const auto mineRecords = carFileRecords(mineImage, fields);
+    auto mineRecords = carFileRecords(mineImage, fields);
+    nameLoggingTableRecords(mineRecords, channelNames);
     auto image = target.toBytes();
     const auto targetRecords = carFileRecords(image, fields);
     const auto merge =

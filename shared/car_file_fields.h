@@ -6,12 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/core/field_merge.h"
 #include "shared/car_config.h"
+#include "shared/logging_table_records.h"
 
 namespace shared {
 
@@ -25,6 +27,8 @@ enum class CarFieldKind {
     Text,               // text, blanks and NULs at the end not shown
     Bytes,              // hex pairs
     CalibrationPoints,  // an analog calibration's point count, raw points and engineering points
+    LoggingTable,       // the logging table and its count: merged as a record per channel
+    CompiledMath,       // made from the on-board math definitions whenever they are saved: never merged
 };
 
 struct CarFileField {
@@ -44,12 +48,14 @@ std::vector<CarFileField> carFileFields(const CarConfig& names, const std::strin
 
 /// Those of the fields that hold other bytes in image `one` than in `other`, in stored order. A
 /// merge at the field needs no others: a field the window left as it was keeps the file's bytes.
+/// The compiled on-board math is never one of them: what the file holds of it stands, made from
+/// the definitions as they were last saved.
 std::vector<CarFileField> changedCarFileFields(const CarConfig& names, const std::string& setupName,
                                                std::span<const std::uint8_t> one,
                                                std::span<const std::uint8_t> other);
 
 /// The fields of the logging table entry at `offset` of the image ("channel id", "rate code", ...).
-/// The car file keeps the whole table one field (its regions are laid out together); a data file's
+/// A save of the car file merges the table by channel (logging_table_records.h); a data file's
 /// header, which the logger wrote, shows an entry's fields one by one.
 std::vector<CarFileField> loggingEntryFields(std::size_t offset);
 
@@ -69,14 +75,20 @@ void layCarFileRecords(std::span<const platform::Record> records, const std::vec
                        std::vector<std::uint8_t>& image);
 /// How a box shows the value of one of those fields.
 platform::ShowField carFieldShow(const std::vector<CarFileField>& fields);
+/// Why merged records break a rule of the image that the window's own records keep (a logging
+/// table of more than the 128 channels the logger logs), or nothing.
+std::optional<std::string> carFileRuleBroken(std::span<const platform::Record> merged,
+                                             std::span<const platform::Record> window);
 
 /// Lays the fields a window changed (`mine` against `base`, the record it opened on) over `target`
 /// (the record as it stands), merged at the field as a save is: every field the window did not
 /// change stays as `target` holds it. Where `target` holds a third value in a changed field that
 /// `intent` does not confirm, nothing is laid and those fields are returned, as the file at `path`
 /// would be asked about.
+/// `channelNames` names the channels of the logging table as the windows list them.
 std::vector<platform::FileChange> takeChangedFields(
     const std::string& path, const std::string& setupName, const CarConfig& base, const CarConfig& mine,
-    CarConfig& target, const platform::WriteIntent& intent = platform::WriteIntent::Own);
+    CarConfig& target, const platform::WriteIntent& intent = platform::WriteIntent::Own,
+    const ChannelNames& channelNames = {});
 
 }  // namespace shared

@@ -297,6 +297,7 @@ bool CarStore::mergesFields() const {
 std::string CarStore::setupName() const { return "car " + std::to_string(m_currentCar); }
 
 platform::RecordFamily CarStore::recordFamily(const std::vector<CarFileField>& fields,
+                                              std::span<const platform::Record> window,
                                               std::vector<std::uint8_t>& composed) const {
     platform::RecordFamily family;
     family.parse =
@@ -308,9 +309,15 @@ platform::RecordFamily CarStore::recordFamily(const std::vector<CarFileField>& f
     };
     // The merged fields over the file as it stands, stamped; the bytes after its image kept.
     family.compose =
-        [this, fields, &composed](
+        [this, fields, window, &composed](
             std::span<const std::uint8_t> now,
             std::span<const platform::Record> merged) -> platform::Result<std::vector<std::uint8_t>> {
+        // What the merge makes keeps the record's rules, or nothing is written.
+        if (auto why = carFileRuleBroken(merged, window))
+            return platform::Error{ErrorCode::Refused, "The file " + m_fileState.path +
+                                                           " was not written over: with the changes another "
+                                                           "program made since it was read, " +
+                                                           *why + "."};
         std::vector<std::uint8_t> bytes(now.begin(), now.end());
         layCarFileRecords(merged, fields, bytes);
         stampImage(bytes);
@@ -327,7 +334,8 @@ std::vector<platform::FileChange> CarStore::fieldsChangedBothSides() const {
     auto base = CarConfig::fromBytes(*m_recordAsRead);
     if (!read.state.isLoaded() || read.converted || !base) return {};
     CarConfig now = read.record;
-    return takeChangedFields(m_fileState.path, setupName(), base.value(), m_record, now);
+    return takeChangedFields(m_fileState.path, setupName(), base.value(), m_record, now,
+                             platform::WriteIntent::Own, m_channelNames);
 }
 
 Status CarStore::saveMerged(std::span<const std::uint8_t> mine, const platform::WriteIntent& intent) {
@@ -335,9 +343,11 @@ Status CarStore::saveMerged(std::span<const std::uint8_t> mine, const platform::
     // Only the fields the window changed take part: every other one keeps the file's bytes.
     const auto fields = changedCarFileFields(m_record, setupName(), base, mine);
     std::vector<std::uint8_t> composed;
+    auto window = carFileRecords(mine, fields);
+    nameLoggingTableRecords(window, m_channelNames);
     const auto written =
-        platform::writeMerged(m_fileState.path, carFileRecords(base, fields), carFileRecords(mine, fields),
-                              recordFamily(fields, composed), intent, carFileShape());
+        platform::writeMerged(m_fileState.path, carFileRecords(base, fields), window,
+                              recordFamily(fields, window, composed), intent, carFileShape());
     if (!written) {
         stamp(m_record);
         return platform::prefixed(written.error(), "Error : ");

@@ -90,6 +90,9 @@ public:
     using CarFileWritten = std::function<void()>;
     void setCarFileWritten(CarFileWritten written) { m_written = std::move(written); }
 
+    /// How a box names a channel of the logging table: as the program's windows list it.
+    void setChannelNames(ChannelNames names) { m_channelNames = std::move(names); }
+
     /// Loads car `currentCar`'s file from the setup folder, copying car 1's file first when
     /// nothing is at its path; an old-layout file is converted and saved back at once, the file
     /// as it was kept beside it (olderLayoutCopyPath); where that copy cannot be kept, the file
@@ -196,6 +199,7 @@ private:
     int m_recordCar = 0;
     DerivedTablesRebuild m_rebuild;
     CarFileWritten m_written;
+    ChannelNames m_channelNames;
     std::string m_conversionNotice;
 
     // The record with magic and version stamped and the logger head and logging state reset.
@@ -208,7 +212,9 @@ private:
     void stampImage(std::vector<std::uint8_t>& image) const;
     // The car file's family for a save merged at the field; the bytes it composes, which the file
     // holds once the save is done, go to `composed`.
+    // `window` the window's records, whose own rules a merge must keep.
     platform::RecordFamily recordFamily(const std::vector<CarFileField>& fields,
+                                        std::span<const platform::Record> window,
                                         std::vector<std::uint8_t>& composed) const;
 
     // Keeps the file `read` names, as it was read, beside it; empty when it stands there, else why not.

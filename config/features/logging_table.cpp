@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/number_rules.h"
 #include "shared/channel_ids.h"
 #include "shared/channel_lists.h"
 #include "shared/format_helpers.h"
+#include "shared/logging_table_records.h"
 #include "shared/type_ahead.h"
 
 namespace config::features {
 
 namespace {
 
-constexpr double kMaxSamplesPerSecond = 12000;
-constexpr int kMaxFastChannels = 8;
 constexpr std::int16_t kTenHertzOnly = 70;
 constexpr std::uint8_t kTenHertz = 6;
 
@@ -62,7 +62,7 @@ std::vector<RateRow> rateRows(const shared::CarChannelTable& car, const RateTabl
     return rows;
 }
 
-RateTable loggingRatesFromRecord(const shared::CarConfig& record, const shared::CarChannelTable& car) {
+RateTable loggingRatesFromRecord(const shared::CarConfig& record) {
     RateTable rates(shared::kChannelIdCount, kRateOff);
     const std::size_t count = std::clamp<std::int32_t>(
         record.LoggingTableCount, 0, static_cast<std::int32_t>(shared::CarConfig::kLoggingTableEntries));
@@ -70,8 +70,6 @@ RateTable loggingRatesFromRecord(const shared::CarConfig& record, const shared::
         const auto& entry = record.LoggingTable[k];
         if (entry.ChannelId < 0 || static_cast<std::size_t>(entry.ChannelId) >= shared::kChannelIdCount)
             continue;
-        const auto* channel = entryOf(car, static_cast<std::size_t>(entry.ChannelId));
-        if (channel == nullptr || channel->Available == 0) continue;
         rates[static_cast<std::size_t>(entry.ChannelId)] = entry.RateCode;
     }
     return rates;
@@ -124,8 +122,9 @@ std::optional<Refusal> checkBandwidth(const RateTable& rates) {
         samples += shared::RateHz(rates[id]);
         if (rates[id] == 0) ++fast;
     }
-    if (samples <= kMaxSamplesPerSecond && fast <= kMaxFastChannels) return std::nullopt;
-    return Refusal{kSampleRateTitle, samples > kMaxSamplesPerSecond
+    if (samples <= shared::kMaxLoggedSamplesPerSecond && fast <= shared::kMaxFastLoggedChannels)
+        return std::nullopt;
+    return Refusal{kSampleRateTitle, samples > shared::kMaxLoggedSamplesPerSecond
                                          ? "Maximum samples/sec exceeded"
                                          : "Maximum number 1KHz channels exceeded"};
 }
@@ -225,12 +224,25 @@ std::optional<Refusal> storeLoggingTable(const RateTable& rates, const LoggingCo
         return Refusal{"Logging Table", "Maximum of 128 logged channels exceeded (" +
                                             std::to_string(on.size()) + " are on): switch some channels off"};
     }
+    // The bytes of a sample of each channel the table holds, and its rate there: the window does
+    // not show them, so a channel it left at its rate keeps them.
+    std::vector<std::optional<std::pair<std::uint8_t, std::uint8_t>>> held(shared::kChannelIdCount);
+    if (const auto count = record.checkedLoggingTableCount()) {
+        for (std::size_t k = 0; k < count.value(); ++k) {
+            const auto& entry = record.LoggingTable[k];
+            if (entry.ChannelId >= 0 && static_cast<std::size_t>(entry.ChannelId) < held.size())
+                held[static_cast<std::size_t>(entry.ChannelId)] =
+                    std::pair{entry.RateCode, entry.SampleBytes};
+        }
+    }
     for (std::size_t n = 0; n < on.size(); ++n) {
         auto& entry = record.LoggingTable[n];
         const auto id = static_cast<std::size_t>(on[n]);
         const auto* e = entryOf(car, id);
         entry.ChannelId = on[n];
-        entry.SampleBytes = static_cast<std::uint8_t>(e ? e->DataLength & 0xFF : 0);
+        entry.SampleBytes = held[id] && held[id]->first == rates[id]
+                                ? held[id]->second
+                                : static_cast<std::uint8_t>(e ? e->DataLength & 0xFF : 0);
         entry.RateCode = rates[id];
     }
     record.LoggingTableCount = static_cast<std::int16_t>(on.size());

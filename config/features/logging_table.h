@@ -48,10 +48,10 @@ std::vector<RateRow> rateRows(const shared::CarChannelTable& car, const RateTabl
                               std::string_view filter, std::int16_t lastId, bool doubled,
                               const std::function<bool(std::int16_t)>& shown);
 
-/// The logging table window's rate table: every entry of the record's logging table whose
-/// channel is available takes its rate. Entries hidden from the access level are carried too,
-/// so a lower level never erases them; only the list leaves them out.
-RateTable loggingRatesFromRecord(const shared::CarConfig& record, const shared::CarChannelTable& car);
+/// The logging table window's rate table: every entry of the record's logging table takes its
+/// rate. Entries the window does not list (hidden from the access level, or of a channel the car
+/// does not have at this system level) are carried too, so OK never erases what it cannot show.
+RateTable loggingRatesFromRecord(const shared::CarConfig& record);
 /// The channels the logging table window lists: available and visible at the access level.
 std::vector<RateRow> loggingRows(const shared::CarConfig& record, const shared::CarChannelTable& car,
                                  const RateTable& rates, std::int16_t accessLevel, std::string_view filter);
@@ -105,7 +105,9 @@ enum class ConditionBox { StartRpm, StopRpm, StartSpeed, StopSpeed };
 std::string conditionOnLeave(ConditionBox box, std::string_view text, std::string_view partner);
 
 /// OK of the logging table window: the table rebuilt from the rate table in id order, the
-/// conditions and flags stored. More than 128 channels on is refused before anything changes.
+/// conditions and flags stored. A channel switched on or given another rate takes its bytes of a
+/// sample from the car's channel table; one the table holds at its rate keeps the bytes it holds,
+/// which the window does not show. More than 128 channels on is refused before anything changes.
 std::optional<Refusal> storeLoggingTable(const RateTable& rates, const LoggingConditions& conditions,
                                          const shared::CarChannelTable& car, shared::CarConfig& record);
 

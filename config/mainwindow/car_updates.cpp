@@ -15,25 +15,39 @@ namespace {
 
 using platform::Status;
 
-/// Reads every existing car, changes each and writes them back; nothing is written when a
-/// car cannot be read.
+// How often a car file another program keeps writing is read again before the update gives up.
+constexpr int kCarUpdateTries = 5;
+
+/// Reads every existing car (nothing is written when one cannot be read), then lays the change
+/// over each car file as it stands at its write: what the change sets is made from the files the
+/// caller merged, so a car file another program wrote meanwhile is read again and the change laid
+/// over that, and the other program's fields stand.
 Status updateEveryCar(const std::filesystem::path& setupDirectory, std::string_view errorText,
                       const std::function<void(shared::CarConfig&)>& change) {
     const auto failed = [errorText](const platform::Error& error) {
         return Status::fail(error.code, std::string(errorText) + "\n" + error.message);
     };
-    std::vector<std::pair<int, shared::CarConfig>> cars;
+    std::vector<int> cars;
     for (int car = 1; car <= 10; ++car) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(shared::carFilePath(setupDirectory, car), ec)) continue;
-        auto record = readCarForCopy(setupDirectory, car);
-        if (!record) return failed(record.error());
-        cars.emplace_back(car, std::move(record.value()));
+        if (auto record = readCarForCopy(setupDirectory, car); !record) return failed(record.error());
+        cars.push_back(car);
     }
-    for (auto& [car, record] : cars) {
-        change(record);
-        if (auto written = writeCarForCopy(setupDirectory, car, record); !written)
-            return failed(written.error());
+    for (const int car : cars) {
+        const auto path = shared::carFilePath(setupDirectory, car);
+        Status written = Status::fail(platform::ErrorCode::Changed, path.string() + ": kept changing");
+        for (int tries = 0; tries < kCarUpdateTries && written.code() == platform::ErrorCode::Changed;
+             ++tries) {
+            auto read = shared::readCarFile(path);
+            if (!read.state.isLoaded())
+                return failed({platform::ErrorCode::BadFormat, path.string() + ": " + read.state.reason});
+            change(read.record);
+            written = shared::writeCarFile(read.state, read.record, read.tail, platform::WriteIntent::Own);
+            if (!written && written.code() != platform::ErrorCode::Changed)
+                return failed({written.code(), path.string() + ": " + written.message()});
+        }
+        if (!written) return failed(written.error());
     }
     return {};
 }

@@ -81,12 +81,15 @@ std::vector<std::string> ConfigSession::carChannelNames() const {
     return names;
 }
 
-bool ConfigSession::updateOnboardMath(const CarFileSteps& steps) {
-    if (!steps.save()) return false;
+bool ConfigSession::writeCompiledMath(const CarFileSteps& steps) {
+    // A math channel is named as the definitions name it: a channel another program added is
+    // compiled against the name it has there.
+    std::vector<std::string> names = carChannelNames();
+    for (std::size_t j = 0; j < OnboardMath.names.size() && kFirstOnboardMathId + j < names.size(); ++j)
+        names[kFirstOnboardMathId + j] = std::string(platform::trimRight(OnboardMath.names[j]));
     std::vector<std::string> constantNames;
     for (const OnboardConstant& c : CarConstants) constantNames.push_back(c.name);
-    const CompiledOnboardMath compiled =
-        CompileAllMath(onboardMathStrings(), carChannelNames(), constantNames);
+    const CompiledOnboardMath compiled = CompileAllMath(onboardMathStrings(), names, constantNames);
     if (!compiled.failures.empty()) steps.show({std::string(kPostfixMathTitle), compiled.failureMessage()});
 
     mainwindow::CompiledMath image;
@@ -102,18 +105,33 @@ bool ConfigSession::updateOnboardMath(const CarFileSteps& steps) {
     }
     const auto written = mainwindow::writeMathToCars(Paths.SetupDirectory, image);
     if (!written) steps.show({std::string(mainwindow::kOnboardMathTitle), written.message()});
-    steps.load();
     return written.ok();
+}
+
+bool ConfigSession::updateOnboardMath(const CarFileSteps& steps) {
+    if (!steps.save()) return false;
+    const bool written = writeCompiledMath(steps);
+    steps.load();
+    return written;
 }
 
 bool ConfigSession::updateConstants(const CarFileSteps& steps) {
     if (!steps.save()) return false;
     std::vector<std::string> values;
     for (const OnboardConstant& c : CarConstants) values.push_back(c.value);
-    const auto written = mainwindow::writeConstantsToCars(Paths.SetupDirectory, values);
-    if (!written) steps.show({std::string(mainwindow::kConstantsTitle), written.message()});
+    const auto status = mainwindow::writeConstantsToCars(Paths.SetupDirectory, values);
+    bool written = status.ok();
+    if (!written) {
+        steps.show({std::string(mainwindow::kConstantsTitle), status.message()});
+    } else {
+        // The compiled math names each constant by its place in the list, which the merge with
+        // another program's constants may have moved: it is made again against the list saved,
+        // from the definitions file as it stands, and only from one read whole (one that cannot
+        // be read leaves every car's compiled math as it is).
+        if (!readOnboardMath() && OnboardMathState.isLoaded()) written = writeCompiledMath(steps);
+    }
     steps.load();
-    return written.ok();
+    return written;
 }
 
 void ConfigSession::zeroNoticeTick(platform::SettingsStore& settings) {

@@ -81,19 +81,26 @@ public:
         std::function<void()> load;
         std::function<void(const ConfigMessage&)> show;
     };
-    /// After the on-board math editor saved: saves the car, compiles the definitions against
-    /// the loaded car's names, lists the channels that did not compile ("Postfix Math"), writes
-    /// the compiled image into every car file and loads the car again. A failed write shows
-    /// "Error updating Onboard Math" ("Onboard Math"); cars written before it keep the image.
+    /// After the on-board math editor saved (the program's definitions then the file as saved):
+    /// saves the car, compiles the definitions against the loaded car's names (the math channels
+    /// named as the definitions name them), lists the channels that did not compile ("Postfix
+    /// Math"), writes the compiled image into every car file and loads the car again. A failed
+    /// write shows "Error updating Onboard Math" ("Onboard Math"); cars written before it keep
+    /// the image.
     bool updateOnboardMath(const CarFileSteps& steps);
     /// After the constants editor saved: saves the car, writes the numbers of the onboard
-    /// constants into every car file and loads the car again; a failure shows "Error updating
-    /// Constants" ("Constants").
+    /// constants into every car file, compiles the definitions file as it stands again against
+    /// them (the compiled math names a constant by its place; a definitions file that cannot be
+    /// read whole leaves the compiled math as it is) and loads the car again; a failure shows
+    /// "Error updating Constants" ("Constants").
     bool updateConstants(const CarFileSteps& steps);
     /// The math strings of the definitions, by position.
     std::vector<std::string> onboardMathStrings() const;
     /// The names of the loaded car's channels by id, right-trimmed.
     std::vector<std::string> carChannelNames() const;
+
+    /// Compiles the program's definitions and writes the compiled math into every car.
+    bool writeCompiledMath(const CarFileSteps& steps);
 
     /// One tick of the download program's zero notice: the loaded car takes the new zero
     /// offsets; without a loaded car the notice is answered all the same.

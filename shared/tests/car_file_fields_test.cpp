@@ -47,7 +47,8 @@ TEST(CarFileFields, LieWhereTheReaderTakesTheirMembers) {
         {"car 1, memory size", [](CarConfig& c) { c.MemorySizeCode = 9; }},
         {"car 1, power off delay", [](CarConfig& c) { c.PowerOffDelay = 60; }},
         {"car 1, tag id of Throttle", [](CarConfig& c) { c.TagIds[3][15] = 'x'; }},
-        {"car 1, logging table", [](CarConfig& c) { c.Reserved1000[383] = 'x'; }},
+        {"car 1, logging table", [](CarConfig& c) { c.LoggingTable[127].EndPage = 1; }},
+        {"car 1, reserved bytes 4096", [](CarConfig& c) { c.Reserved1000[0] = 'x'; }},
         {"car 1, telemetry frames", [](CarConfig& c) { c.TelemetryCheck = 7; }},
         {"car 1, alarm 16", [](CarConfig& c) { c.Alarms[15].Reserved[0] = 1; }},
         {"Throttle, zero offset", [](CarConfig& c) { c.AnalogCalibrations[3].ZeroOffset = 10.0f; }},
@@ -138,6 +139,33 @@ TEST(CarFileFields, TakeOnlyTheFieldsChanged) {
     // Changed alike on both sides: nothing to ask.
     CarConfig alike = mine;
     EXPECT_TRUE(shared::takeChangedFields("@LCU1.Cal", "car 1", base, mine, alike).empty());
+}
+
+// The compiled on-board math is made from the definitions whenever they are saved: a save of the
+// car file never merges it as bytes, and whatever code another program compiled into the file
+// stands, with nothing asked.
+TEST(CarFileFields, TheCompiledMathIsNeverMergedAsBytes) {
+    CarConfig base{};
+    base.OnboardMathCode[0] = {1, 1, {0x0400}};
+    base.OnboardMathConstants[0] = 2.0f;
+    CarConfig mine = base;
+    mine.OnboardMathCode[0].Tokens[0] = 0x0005;
+    mine.OnboardMathConstants[0] = 3.0f;
+    mine.PowerOffDelay = 60;
+    CarConfig theirs = base;
+    theirs.OnboardMathCode[0] = {1, 3, {0x0400, 0x0401, 0x1013}};
+    theirs.OnboardMathConstants[1] = 5.0f;
+
+    for (const auto& f : shared::changedCarFileFields(mine, "car 1", base.toBytes(), mine.toBytes()))
+        EXPECT_EQ(f.name, "power off delay");
+    CarConfig target = theirs;
+    EXPECT_TRUE(shared::takeChangedFields("@LCU1.Cal", "car 1", base, mine, target).empty());
+    const auto compiled = [](const CarConfig& c) {
+        const auto image = c.toBytes();
+        return std::vector<std::uint8_t>(image.begin() + 0x1200, image.begin() + 0x1680);
+    };
+    EXPECT_EQ(compiled(target), compiled(theirs));
+    EXPECT_EQ(target.PowerOffDelay, 60);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(LoggingTable, HiddenEntriesOfAnotherAccessLevelSurviveOk) {
     record.LoggingTableCount = 2;
     const auto car = loggingCar();
 
-    const RateTable rates = loggingRatesFromRecord(record, car);
+    const RateTable rates = loggingRatesFromRecord(record);
     const auto rows = loggingRows(record, car, rates, 0, "");
     for (const auto& row : rows) EXPECT_NE(row.Id, 130) << "hidden channel listed";
 
@@ -53,14 +53,38 @@ TEST(LoggingTable, TheListFilterComparesTheBlankPaddedName) {
     });
 }
 
-TEST(LoggingTable, EntriesOfChannelsTheCarNoLongerHasAreDropped) {
+// A channel the car does not have at this system level is not listed, and OK keeps its entry:
+// another configuration program at a higher level set it, and nothing here changed it.
+TEST(LoggingTable, EntriesOfChannelsTheWindowDoesNotListAreKept) {
     shared::CarConfig record;
-    record.LoggingTable[0] = {400, 3, 2};
-    record.LoggingTableCount = 1;
+    record.LoggingTable[0] = {5, 3, 2};
+    record.LoggingTable[1] = {400, 4, 2};
+    record.LoggingTableCount = 2;
+    const auto before = record.toBytes();
     const auto car = loggingCar(300);
-    const RateTable rates = loggingRatesFromRecord(record, car);
+    const RateTable rates = loggingRatesFromRecord(record);
+    for (const auto& row : loggingRows(record, car, rates, 3, "")) EXPECT_NE(row.Id, 400) << "listed";
     ASSERT_FALSE(storeLoggingTable(rates, loadLoggingConditions(record), car, record));
-    EXPECT_EQ(record.LoggingTableCount, 0);
+    EXPECT_EQ(record.toBytes(), before);
+}
+
+// The window does not show a channel's bytes of a sample: a channel left at its rate keeps the
+// bytes the table holds (written by another copy of the program, or by the logger); one given
+// another rate, or switched on, takes the car's.
+TEST(LoggingTable, AChannelLeftAtItsRateKeepsItsSampleBytes) {
+    shared::CarConfig record;
+    record.LoggingTable[0] = {5, 3, 4};
+    record.LoggingTable[1] = {6, 3, 4};
+    record.LoggingTableCount = 2;
+    const auto car = loggingCar();  // 2 bytes a sample
+    RateTable rates = loggingRatesFromRecord(record);
+    rates[6] = 4;
+    rates[7] = 3;
+    ASSERT_FALSE(storeLoggingTable(rates, loadLoggingConditions(record), car, record));
+    ASSERT_EQ(record.LoggingTableCount, 3);
+    EXPECT_EQ(record.LoggingTable[0].SampleBytes, 4) << "left at its rate";
+    EXPECT_EQ(record.LoggingTable[1].SampleBytes, 2) << "another rate";
+    EXPECT_EQ(record.LoggingTable[2].SampleBytes, 2) << "switched on";
 }
 
 TEST(LoggingTable, MoreThan128ChannelsOnIsRefusedAndTheRecordKept) {

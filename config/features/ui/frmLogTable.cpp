@@ -121,7 +121,7 @@ frmLogTable::frmLogTable(shared::ui::ChannelContext& ctx, QWidget* parent) : QDi
     connect(next, &QShortcut::activated, this,
             [this] { tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + 1) % tbsOptions->count()); });
 
-    m_rates = loggingRatesFromRecord(*ctx.record, *ctx.car);
+    m_rates = loggingRatesFromRecord(*ctx.record);
     chkCyclic->setChecked((ctx.record->LoggingFlags & 1) != 0);
     chkAuto->setChecked((ctx.record->LoggingFlags & 128) != 0);
     if (ctx.settings) m_memory = loggerMemoryUnits(*ctx.settings, ctx.currentCar);

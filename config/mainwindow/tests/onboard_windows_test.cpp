@@ -21,7 +21,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "config/mainwindow/car_updates.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
+#include "config/obmath/onboard_math_compiler.h"
 #include "config/obmath/convert_map.h"
 #include "config/obmath/ui/frmConvert.h"
 #include "config/obmath/ui/frmEditConvert.h"
@@ -34,6 +36,7 @@
 #include "shared/car_files.h"
 #include "shared/channel_descriptors.h"
 #include "shared/ui/frmMessage.h"
+#include "tools/testdata/car_file_writer.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
@@ -364,6 +367,165 @@ TEST_F(OnboardWindows, CarConstantsEachAnswerCoversExactlyWhatItsBoxShowed) {
             EXPECT_EQ(kept, "5") << "the window keeps the user's value";
         }
     }
+}
+
+// The compiled math in every car file is made from the definitions and constants as their saves
+// merged them, never from the window's copy: another program changes one math channel and compiles
+// it into the car files (or adds a constant, which moves the others' places), and changes a field
+// of car 1; the window changes another channel, the same channel (Yes), or a constant. Each
+// car file then holds the code of the merged definitions, with the constants' merged places and
+// values, and the other program's field.
+TEST_F(OnboardWindows, EveryCarsCompiledMathIsMadeFromTheMergedDefinitionsAndConstants) {
+    const std::string math = dir.file("MathDirectory") + "/OBMATH.DEF";
+    const std::string constants = dir.file("MathDirectory") + "/OBCONST1.DEF";
+    const std::string heading = "[Onboard Math Definitions]\r\n";
+    const std::string constantHeading = "[Onboard Constant Definitions]\r\n";
+    const auto put = [](const std::string& path, const std::string& text) {
+        test_support::saveMeanwhile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+    };
+    // Compiles definitions against the constants as another copy of the program does, into every car.
+    const auto compileIntoCars = [&](const std::vector<std::string>& strings,
+                                     std::vector<std::string> names) {
+        const auto compiled = config::CompileAllMath(strings, std::vector<std::string>(1024), names);
+        config::mainwindow::CompiledMath image;
+        for (const auto& tokens : compiled.channels) {
+            auto& channel = image.channels.emplace_back();
+            for (const auto& t : tokens) channel.push_back({t.kind, t.value});
+        }
+        for (float v : compiled.literals) {
+            const auto bits = std::bit_cast<std::uint32_t>(v);
+            image.literals.push_back({static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                                      static_cast<std::uint8_t>(bits >> 16),
+                                      static_cast<std::uint8_t>(bits >> 24)});
+        }
+        ASSERT_TRUE(config::mainwindow::writeMathToCars(dir.file("SetupDirectory"), image).ok());
+    };
+    // A first run of the program makes the set-up folder's files.
+    start()->close();
+    using platform::ui::Answer;
+    constexpr std::uint16_t kTimes = 0x1013;
+    const struct {
+        const char* name;
+        const char* theirMath;       // behind the heading; none: not changed
+        const char* theirConstants;  // behind the heading; none: not changed
+        int channel;                 // the math channel the window sets, or -1: the constant Gain
+        const char* mine;            // its math string, or Gain's value
+        std::optional<Answer> answer;
+        std::vector<std::vector<std::uint16_t>> code;  // Boost's and Rate's tokens in the end
+        std::vector<float> literals;
+        std::vector<float> values;  // the constant values in the end
+    } cases[] = {
+        {"another channel there",
+         "Boost[000] = 2 * 5\r\nRate[001] = Trim * 4\r\n",
+         nullptr,
+         1,
+         "Trim * 7",
+         std::nullopt,
+         {{0x0400, 0x0401, kTimes}, {0x0801, 0x0402, kTimes}},
+         {2, 5, 7},
+         {0.5f, 1}},
+        {"the same channel there, Yes",
+         "Boost[000] = 2 * 5\r\nRate[001] = Trim * 4\r\n",
+         nullptr,
+         0,
+         "2 * 7",
+         Answer::Yes,
+         {{0x0400, 0x0401, kTimes}, {0x0801, 0x0402, kTimes}},
+         {2, 7, 4},
+         {0.5f, 1}},
+        {"a constant added there before the others",
+         nullptr,
+         "Bias = 9\r\nGain = 0.5\r\nTrim = 1\r\n",
+         -1,
+         "0.7",
+         std::nullopt,
+         {{0x0400, 0x0401, kTimes}, {0x0802, 0x0402, kTimes}},
+         {2, 3, 4},
+         {9, 0.7f, 1}},
+    };
+    for (const auto& c : cases)
+        for (const bool beforeOpen : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (beforeOpen ? ", before the window opened" : ", while it is open"));
+            std::filesystem::create_directories(dir.file("MathDirectory"));
+            put(math, heading + "Boost[000] = 2 * 3\r\nRate[001] = Trim * 4\r\n");
+            put(constants, constantHeading + "Gain = 0.5\r\nTrim = 1\r\n");
+            for (int n : {1, 2}) {
+                ASSERT_TRUE(testdata::CarFileWriter()
+                                .names("Mine", "", "")
+                                .write(shared::carFilePath(dir.file("SetupDirectory"), n))
+                                .ok());
+            }
+            compileIntoCars({"2 * 3", "%001 * 4"}, {"Gain", "Trim"});
+            if (!store) {
+                auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+                ASSERT_TRUE(opened.ok());
+                store = std::move(*opened);
+            }
+            auto main = start();
+            // Another program's save, once the program read the files: its definitions or constants,
+            // its compile into every car, and a field of car 1 of its own.
+            const auto theirs = [&] {
+                if (c.theirMath) {
+                    put(math, heading + c.theirMath);
+                    compileIntoCars({"2 * 5", "%001 * 4"}, {"Gain", "Trim"});
+                }
+                if (c.theirConstants) put(constants, constantHeading + c.theirConstants);
+                auto one = shared::CarConfig::fromBytes(car(1)).value();
+                platform::storeText(one.DriverName, "Theirs");
+                test_support::saveMeanwhile(shared::carFilePath(dir.file("SetupDirectory"), 1),
+                                            one.toBytes());
+            };
+            if (beforeOpen) theirs();
+            std::vector<QString> said;
+            main->runDialog = [&](QDialog& dialog) {
+                platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
+                    said.push_back(request.text);
+                    return platform::ui::MessageReply{c.answer.value_or(Answer::Yes), {}};
+                });
+                if (auto* window = dynamic_cast<config::frmOBConstants*>(&dialog)) {
+                    window->showList(false);
+                    if (!beforeOpen) theirs();
+                    window->editor().onboard.at(0).value = c.mine;
+                    EXPECT_TRUE(window->SaveChanges());
+                    return 0;
+                }
+                auto& window = dynamic_cast<config::frmOBMath&>(dialog);
+                window.show();
+                for (int k = 0; k < c.channel; ++k)
+                    menuEntry(window, "&Channels", "&Next Channel")->trigger();
+                auto* edit = window.findChild<QPlainTextEdit*>("txtMath");
+                edit->setFocus();
+                QTest::keySequence(edit, QKeySequence::SelectAll);
+                QTest::keyClicks(edit, c.mine);
+                if (!beforeOpen) theirs();
+                menuEntry(window, "&File", "&Save Changes")->trigger();
+                EXPECT_FALSE(window.isVisible()) << "saved and closed";
+                return 0;
+            };
+            EXPECT_TRUE(main->actions().trigger(c.channel < 0 ? "mnuConstants" : "mnuOnboardMath"));
+            main->close();
+            EXPECT_EQ(said.size(), c.answer ? 1u : 0u) << (said.empty() ? "" : said.front().toStdString());
+            for (int n : {1, 2}) {
+                SCOPED_TRACE("car " + std::to_string(n));
+                const auto b = car(n);
+                for (std::size_t i = 0; i < c.code.size(); ++i) {
+                    const std::size_t at = 0x1200 + 32 * i;
+                    EXPECT_EQ(b[at], 1) << "channel " << i;
+                    ASSERT_EQ(b[at + 1], c.code[i].size()) << "channel " << i;
+                    for (std::size_t g = 0; g < c.code[i].size(); ++g)
+                        EXPECT_EQ(b[at + 2 + 2 * g] | (b[at + 3 + 2 * g] << 8), c.code[i][g])
+                            << i << ", " << g;
+                }
+                for (std::size_t k = 0; k < c.literals.size(); ++k)
+                    EXPECT_EQ(single(b, 0x1600 + 4 * k), c.literals[k]);
+                if (c.channel < 0) {
+                    for (std::size_t k = 0; k < c.values.size(); ++k)
+                        EXPECT_EQ(single(b, 0x1680 + 4 * k), c.values[k]) << "constant " << k;
+                }
+            }
+            EXPECT_EQ(platform::fetchText(shared::CarConfig::fromBytes(car(1)).value().DriverName), "Theirs");
+        }
 }
 
 // More than 64 global constants cannot be copied over a car's 64.

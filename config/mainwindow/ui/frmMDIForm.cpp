@@ -34,6 +34,7 @@
 #include "shared/car_registration.h"
 #include "shared/car_tree_settings.h"
 #include "shared/channel_descriptors.h"
+#include "shared/channel_lists.h"
 #include "shared/login.h"
 #include "shared/stored_password.h"
 #include "shared/ui/form_util.h"
@@ -87,6 +88,12 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
     // with every save.
     m_session.Cars.setCarFileWritten([this] {
         if (m_tree) m_tree->UpdateDetails();
+    });
+    m_session.Cars.setChannelNames([this](int id) {
+        const auto& entries = m_session.Channels.carChannels().Entries;
+        return id >= 0 && static_cast<std::size_t>(id) < entries.size()
+                   ? shared::trimmedName(entries[static_cast<std::size_t>(id)])
+                   : std::string();
     });
 
     Timer1 = new QTimer(this);

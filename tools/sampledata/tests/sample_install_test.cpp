@@ -313,7 +313,7 @@ TEST_F(SampleInstallTest, TheConfigurationProgramSeesTheSampleCarAsItLogsAndSend
         {65, "System Speed", 3, 2, false}, {70, "Distance", 6, 4, false},  {128, "Lateral G", 3, 2, false},
         {129, "Gyro", 3, 2, false},
     };
-    const auto rates = config::features::loggingRatesFromRecord(record, car);
+    const auto rates = config::features::loggingRatesFromRecord(record);
     for (std::size_t k = 0; k < std::size(logged); ++k) {
         const auto& c = logged[k];
         SCOPED_TRACE(c.name);
