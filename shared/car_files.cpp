@@ -317,7 +317,7 @@ platform::RecordFamily CarStore::recordFamily(const std::vector<CarFileField>& f
         composed = bytes;
         return bytes;
     };
-    family.show = carFieldShow(fields);
+    family.show = carFieldShow(fields, m_words);
     return family;
 }
 
@@ -327,13 +327,15 @@ std::vector<platform::FileChange> CarStore::fieldsChangedBothSides() const {
     auto base = CarConfig::fromBytes(*m_recordAsRead);
     if (!read.state.isLoaded() || read.converted || !base) return {};
     CarConfig now = read.record;
-    return takeChangedFields(m_fileState.path, setupName(), base.value(), m_record, now);
+    return takeChangedFields(m_fileState.path, setupName(), base.value(), m_record, now,
+                             platform::WriteIntent::Own, m_words);
 }
 
 Status CarStore::saveMerged(std::span<const std::uint8_t> mine, const platform::WriteIntent& intent) {
     const auto& base = *m_recordAsRead;
     // Only the fields the window changed take part: every other one keeps the file's bytes.
-    const auto fields = changedCarFileFields(m_record, setupName(), base, mine);
+    auto fields = changedCarFileFields(m_record, setupName(), base, mine);
+    wordCarFileFields(fields, m_words);
     std::vector<std::uint8_t> composed;
     const auto written =
         platform::writeMerged(m_fileState.path, carFileRecords(base, fields), carFileRecords(mine, fields),

@@ -90,6 +90,10 @@ public:
     using CarFileWritten = std::function<void()>;
     void setCarFileWritten(CarFileWritten written) { m_written = std::move(written); }
 
+    /// How the program's windows word the car file's fields in a box.
+    void setFieldWords(CarFieldWords words) { m_words = std::move(words); }
+    const CarFieldWords& fieldWords() const { return m_words; }
+
     /// Loads car `currentCar`'s file from the setup folder, copying car 1's file first when
     /// nothing is at its path; an old-layout file is converted and saved back at once, the file
     /// as it was kept beside it (olderLayoutCopyPath); where that copy cannot be kept, the file
@@ -189,6 +193,7 @@ private:
     int m_recordCar = 0;
     DerivedTablesRebuild m_rebuild;
     CarFileWritten m_written;
+    CarFieldWords m_words;
     std::string m_conversionNotice;
 
     // The record with magic and version stamped and the logger head and logging state reset.

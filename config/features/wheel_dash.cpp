@@ -1,5 +1,6 @@
 #include "config/features/wheel_dash.h"
 
+#include "platform/core/number_rules.h"
 #include "shared/car_files.h"
 
 namespace config::features {
@@ -88,6 +89,12 @@ bool applyWheelDashChoices(DashFields& fields, const WheelDashChoices& c,
     next.SteeringWheelType = wheelVersionCode(c.VersionItem);
     fields = next;
     return true;
+}
+
+void storeBarGraph(shared::BarGraph& bar, const BarGraphShown& opened, const BarGraphShown& now) {
+    if (now.ChannelItem != opened.ChannelItem) bar.ChannelId = now.ChannelId;
+    if (now.Lower != opened.Lower) bar.LowerScale = static_cast<float>(platform::Val(now.Lower));
+    if (now.Upper != opened.Upper) bar.UpperScale = static_cast<float>(platform::Val(now.Upper));
 }
 
 }  // namespace config::features

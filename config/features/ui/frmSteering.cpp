@@ -361,6 +361,7 @@ frmBarGraph::frmBarGraph(const shared::CarChannelTable& car, std::array<shared::
             qs(shared::FormatValue(bars[static_cast<std::size_t>(b)].LowerScale)));
         txtScale[static_cast<std::size_t>(2 * b + 1)]->setText(
             qs(shared::FormatValue(bars[static_cast<std::size_t>(b)].UpperScale)));
+        m_opened[static_cast<std::size_t>(b)] = shown(static_cast<std::size_t>(b));
     }
     auto* ok = namedControl<QPushButton>(this, "cmdOK", 5160, 2340, 1200, 375);
     ok->setText("OK");
@@ -380,12 +381,14 @@ bool frmBarGraph::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+BarGraphShown frmBarGraph::shown(std::size_t bar) const {
+    return {cboChannel[bar]->currentIndex(),
+            static_cast<std::int16_t>(cboChannel[bar]->currentData().toInt()), ss(txtScale[2 * bar]->text()),
+            ss(txtScale[2 * bar + 1]->text())};
+}
+
 void frmBarGraph::cmdOK_Click() {
-    for (std::size_t b = 0; b < 2; ++b) {
-        m_bars[b].ChannelId = static_cast<std::int16_t>(cboChannel[b]->currentData().toInt());
-        m_bars[b].LowerScale = static_cast<float>(platform::Val(ss(txtScale[2 * b]->text())));
-        m_bars[b].UpperScale = static_cast<float>(platform::Val(ss(txtScale[2 * b + 1]->text())));
-    }
+    for (std::size_t b = 0; b < 2; ++b) storeBarGraph(m_bars[b], m_opened[b], shown(b));
     accept();
 }
 

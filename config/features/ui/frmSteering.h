@@ -13,6 +13,7 @@
 
 #include "config/features/shift_lamps.h"
 #include "config/features/standard_dash.h"
+#include "config/features/wheel_dash.h"
 #include "config/features/ui/channel_pick.h"
 #include "shared/ui/channel_context.h"
 
@@ -107,7 +108,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    BarGraphShown shown(std::size_t bar) const;
+
     std::array<shared::BarGraph, 2>& m_bars;
+    std::array<BarGraphShown, 2> m_opened{};
     std::array<QComboBox*, 2> cboChannel{};
     std::array<QLineEdit*, 4> txtScale{};
 };

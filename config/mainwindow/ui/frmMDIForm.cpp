@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "config/mainwindow/car_field_words.h"
 #include "config/mainwindow/fresh_install.h"
 #include "config/mainwindow/config_values.h"
 #include "shared/ui/frmAbout.h"
@@ -87,6 +88,9 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
     m_session.Cars.setCarFileWritten([this] {
         if (m_tree) m_tree->UpdateDetails();
     });
+    m_session.Cars.setFieldWords(carFieldWords(
+        [this]() -> const shared::CarConfig& { return m_session.Cars.record(); },
+        [this]() -> const shared::CarChannelTable& { return m_session.Channels.carChannels(); }));
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(2000);
