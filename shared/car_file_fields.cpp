@@ -217,13 +217,22 @@ void addSettingFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("beacon times", c.BeaconTimes, CarFieldKind::Int32);
 }
 
+// A bar graph's channel and its two scales are each a field: its window sets them apart.
+void addBarGraphFields(const CarConfig& c, LayoutBuilder& f) {
+    for (std::size_t k = 0; k < c.BarGraphs.size(); ++k) {
+        const std::string bar = std::string(k == 0 ? "left" : "right") + " bar graph, ";
+        f.add(bar + "channel", c.BarGraphs[k].ChannelId, CarFieldKind::Int16);
+        f.add(bar + "lower scale", c.BarGraphs[k].LowerScale, CarFieldKind::Float);
+        f.add(bar + "upper scale", c.BarGraphs[k].UpperScale, CarFieldKind::Float);
+    }
+}
+
 void addTableFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("logging table count", c.LoggingTableCount, CarFieldKind::Int16);
     f.add("first region size", c.FirstRegionSize, CarFieldKind::Int16);
     f.add("telemetry channel count", c.TelemetryChannelCount, CarFieldKind::Int16);
     f.add("telemetry port", c.TelemetryPort, CarFieldKind::Int16);
-    f.add("left bar graph", c.BarGraphs[0], CarFieldKind::Bytes);
-    f.add("right bar graph", c.BarGraphs[1], CarFieldKind::Bytes);
+    addBarGraphFields(c, f);
     f.each(c.DashPrecision, CarFieldKind::Bytes,
            [](std::size_t k) { return std::string("dash screen ") + kFieldDashScreens[k] + ", precision"; });
     f.each(c.Telltales, CarFieldKind::Int16, [](std::size_t k) { return numberedField("tell-tale", k + 1); });

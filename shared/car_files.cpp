@@ -14,6 +14,7 @@
 #include "platform/core/versioned_write.h"
 #include "shared/car_convert.h"
 #include "shared/car_image_file.h"
+#include "shared/car_record_rules.h"
 #include "shared/file_failure.h"
 #include "shared/stored_span.h"
 
@@ -313,12 +314,24 @@ platform::RecordFamily CarStore::recordFamily(const std::vector<CarFileField>& f
             std::span<const platform::Record> merged) -> platform::Result<std::vector<std::uint8_t>> {
         std::vector<std::uint8_t> bytes(now.begin(), now.end());
         layCarFileRecords(merged, fields, bytes);
+        // The record's own rules hold after the merge, or nothing is written.
+        if (auto why = brokenRuleAfterMerge(now, bytes))
+            return platform::Error{ErrorCode::Refused,
+                                   "The file " + m_fileState.path + " was not written over: " + *why + "."};
         stampImage(bytes);
         composed = bytes;
         return bytes;
     };
     family.show = carFieldShow(fields, m_words);
     return family;
+}
+
+std::optional<std::string> CarStore::brokenRuleAfterMerge(std::span<const std::uint8_t> now,
+                                                          std::span<const std::uint8_t> merged) const {
+    auto file = CarConfig::fromBytes(now.first(std::min(now.size(), CarConfig::kSize)));
+    auto result = CarConfig::fromBytes(merged.first(std::min(merged.size(), CarConfig::kSize)));
+    if (!file || !result) return std::nullopt;
+    return brokenRecordRule(m_record, file.value(), result.value());
 }
 
 std::vector<platform::FileChange> CarStore::fieldsChangedBothSides() const {

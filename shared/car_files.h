@@ -204,6 +204,10 @@ private:
     bool changedFrom(std::span<const std::uint8_t> image) const;
     // The stamp laid over the image at the start of `image`.
     void stampImage(std::vector<std::uint8_t>& image) const;
+    // What the merged image breaks of the record's rules, the file holding `now` and the window the
+    // record; nothing where it keeps them.
+    std::optional<std::string> brokenRuleAfterMerge(std::span<const std::uint8_t> now,
+                                                    std::span<const std::uint8_t> merged) const;
     // The car file's family for a save merged at the field; the bytes it composes, which the file
     // holds once the save is done, go to `composed`.
     platform::RecordFamily recordFamily(const std::vector<CarFileField>& fields,
