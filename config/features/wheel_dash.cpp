@@ -79,14 +79,15 @@ bool packDashPrecision(DashFields& fields, const std::function<int(int channelId
     return true;
 }
 
-bool applyWheelDashChoices(DashFields& fields, const WheelDashChoices& c,
+bool applyWheelDashChoices(DashFields& fields, const WheelDashChoices& opened, const WheelDashChoices& c,
                            const std::function<int(int channelId)>& precisionOf) {
     DashFields next = fields;
-    next.NeutralLamp = neutralLampWord(c.NeutralItem);
-    next.DisplayIntensity = wheelBrightnessWord(c.BrightnessOption);
-    next.TimeFormat = c.Truncated ? 1 : 0;
+    if (c.NeutralItem != opened.NeutralItem) next.NeutralLamp = neutralLampWord(c.NeutralItem);
+    if (c.BrightnessOption != opened.BrightnessOption)
+        next.DisplayIntensity = wheelBrightnessWord(c.BrightnessOption);
+    if (c.Truncated != opened.Truncated) next.TimeFormat = c.Truncated ? 1 : 0;
     if (!packDashPrecision(next, precisionOf)) return false;
-    next.SteeringWheelType = wheelVersionCode(c.VersionItem);
+    if (c.VersionItem != opened.VersionItem) next.SteeringWheelType = wheelVersionCode(c.VersionItem);
     fields = next;
     return true;
 }

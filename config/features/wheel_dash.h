@@ -76,7 +76,11 @@ void storeBarGraph(shared::BarGraph& bar, const BarGraphShown& opened, const Bar
 
 /// The steering-wheel dash's OK, in its order: lamp, brightness, time format, precisions and
 /// version into the working copy. False, with nothing changed, when the precisions do not fit.
-bool applyWheelDashChoices(DashFields& fields, const WheelDashChoices& choices,
+/// A choice left as the window opened on it (`opened`) keeps the stored word, which may be one
+/// the window shows only in part (a brightness word no option carries, lamp bits besides the
+/// lowest).
+bool applyWheelDashChoices(DashFields& fields, const WheelDashChoices& opened,
+                           const WheelDashChoices& choices,
                            const std::function<int(int channelId)>& precisionOf);
 
 }  // namespace config::features

@@ -335,7 +335,7 @@ TEST_F(FeatureEditorWindows, SteeringWheelCancelLeavesTheRecordAsItWas) {
     EXPECT_EQ(saves, 0);
 }
 
-TEST_F(FeatureEditorWindows, SteeringWheelOpensStoredCodesAndSavesThemAsShown) {
+TEST_F(FeatureEditorWindows, SteeringWheelOpensStoredCodesAndSavesWhatTheUserChose) {
     record.DisplayIntensity = 100;
     record.NeutralLamp = 6;
     record.SteeringWheelType = 8;
@@ -386,7 +386,7 @@ TEST_F(FeatureEditorWindows, SteeringWheelOpensStoredCodesAndSavesThemAsShown) {
     EXPECT_EQ(record.DashScreens[2][2], 0);
     EXPECT_EQ(record.DashPrecision[2][0], 0x12);
     EXPECT_EQ(record.DisplayIntensity, 1);
-    EXPECT_EQ(record.NeutralLamp, 2);
+    EXPECT_EQ(record.NeutralLamp, 6);  // shown as its lowest lamp and left so: kept as stored
     EXPECT_EQ(record.SteeringWheelType, 4);
     EXPECT_EQ(record.RpmChannel, 128);
     EXPECT_EQ(record.TimeFormat, 1);

@@ -81,6 +81,7 @@ frmSteering::frmSteering(shared::ui::ChannelContext& ctx, QWidget* parent) : QDi
     for (auto name : kWheelVersionNames) cboVersion->addItem(qs(name));
     setVersion(wheelVersionItem(m_fields.SteeringWheelType));
     m_fields.RpmChannel = openedRpmChannel(m_fields.RpmChannel);
+    m_opened = choices();
 }
 
 void frmSteering::buildMenus() {
@@ -300,7 +301,7 @@ void frmSteering::activateAlarmLamp() {
     if (showAlarms) showAlarms();
 }
 
-void frmSteering::cmdOK_Click() {
+WheelDashChoices frmSteering::choices() const {
     WheelDashChoices c;
     c.NeutralItem = -1;
     for (int i = 1; i < 5; ++i) {
@@ -315,12 +316,16 @@ void frmSteering::cmdOK_Click() {
     }
     c.Truncated = mnuTime[1]->isChecked();
     c.VersionItem = std::max(cboVersion->currentIndex(), 0);
+    return c;
+}
+
+void frmSteering::cmdOK_Click() {
     const auto& car = *m_ctx.car;
     auto precision = [&car](int id) {
         return static_cast<int>(car.Entries[static_cast<std::size_t>(id)].DashPrecisionDigits);
     };
     // A precision that does not fit its half byte stops here, the window open, nothing written.
-    if (!applyWheelDashChoices(m_fields, c, precision)) return;
+    if (!applyWheelDashChoices(m_fields, m_opened, choices(), precision)) return;
     writeDashFields(*m_ctx.record, m_fields);
     if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();

@@ -75,7 +75,11 @@ private:
     QString channelName(std::int16_t id) const;
 
     shared::ui::ChannelContext& m_ctx;
+    // The window's choices as its menus and options show them.
+    WheelDashChoices choices() const;
+
     DashFields m_fields;
+    WheelDashChoices m_opened;  // the choices as the window opened on them
     int m_page = 0;
     std::array<shared::ui::SevenSegmentDisplay*, 6> iSSeg{};
     std::array<QLabel*, 6> lblChannel{};
