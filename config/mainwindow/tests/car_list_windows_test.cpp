@@ -251,6 +251,37 @@ TEST_F(CarListWindows, ACalibrationRenamedMeanwhileIsRefusedAndSaid) {
     }
 }
 
+// The window lowers the left bar graph's upper scale to 50 while another program raises its lower
+// scale to 70: each side in order, merged field by field they would cross (70 over 50) with no box.
+// Now the save is refused and said with both sides' values, and the file stays as the other
+// program left it.
+TEST_F(CarListWindows, BarGraphScalesThatWouldCrossAreRefusedAndSaid) {
+    again();
+    std::vector<std::uint8_t> theirs;
+    main->runDialog = [&](QDialog& d) {
+        auto& dash = dynamic_cast<config::features::ui::frmSteering&>(d);
+        auto watch = test_support::onNextDialog<QDialog>([](QDialog& bars) {
+            dynamic_cast<config::features::ui::frmBarGraph&>(bars).scaleBox(1)->setText("50");
+            clickOk(bars);
+        });
+        dash.showBarGraphs();
+        EXPECT_TRUE(watch.wait());
+        otherProgramChanges([](CarConfig& r) { r.BarGraphs[0].LowerScale = 70.0f; });
+        theirs = *platform::readFile(carPath());
+        dash.cmdOK_Click();
+        EXPECT_NE(d.result(), QDialog::Accepted) << "the window stays open with the user's scale";
+        return 0;
+    };
+    main->DashSetup(1);
+    const std::string said = fresh();
+    EXPECT_NE(
+        said.find("the left bar graph's scales would cross: this window sets lower scale 12.35 and upper "
+                  "scale 50.00, the file now holds lower scale 70.00 and upper scale 100.0"),
+        std::string::npos)
+        << said;
+    EXPECT_EQ(differing(theirs, *platform::readFile(carPath())), "") << "nothing written";
+}
+
 // The file's identity and time: a file written again, even with the same bytes, is another file.
 std::string fileStamp(const std::string& path) {
     struct stat st {};
