@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QString>
 
 #include "config/channels/ui/frmDigital.h"
 #include "config/features/ui/frmPower.h"
@@ -108,6 +109,20 @@ std::string differing(const std::vector<std::uint8_t>& one, const std::vector<st
 
 void clickOk(QWidget& w) { w.findChild<QPushButton*>("cmdOK")->click(); }
 
+// Dash Setup's "Bargraphs": `scale` typed for the left upper scale (none: nothing typed), OK;
+// `meanwhile` run; then Dash Setup's OK.
+void throughBarGraphs(QDialog& d, std::optional<QString> scale, const std::function<void()>& meanwhile = {}) {
+    auto& dash = dynamic_cast<config::features::ui::frmSteering&>(d);
+    auto watch = test_support::onNextDialog<QDialog>([&](QDialog& bars) {
+        if (scale) dynamic_cast<config::features::ui::frmBarGraph&>(bars).scaleBox(1)->setText(*scale);
+        clickOk(bars);
+    });
+    dash.showBarGraphs();
+    EXPECT_TRUE(watch.wait());
+    if (meanwhile) meanwhile();
+    dash.cmdOK_Click();
+}
+
 // A window of the table, as the user drives it.
 struct ListWindow {
     const char* name;
@@ -136,17 +151,7 @@ std::vector<ListWindow> listWindows() {
              return t.channelName(65) + ", teeth: the file now holds 7, this window 5";
          }},
         {"Dash Setup > Bargraphs", [](config::frmMDIForm& m) { m.DashSetup(1); },
-         [](QDialog& d) {
-             auto& dash = dynamic_cast<config::features::ui::frmSteering&>(d);
-             auto watch = test_support::onNextDialog<QDialog>([](QDialog& bars) {
-                 auto& w = dynamic_cast<config::features::ui::frmBarGraph&>(bars);
-                 w.scaleBox(1)->setText("150");
-                 clickOk(w);
-             });
-             dash.showBarGraphs();
-             EXPECT_TRUE(watch.wait());
-             dash.cmdOK_Click();
-         },
+         [](QDialog& d) { throughBarGraphs(d, QStringLiteral("150")); },
          [](CarConfig& r) { r.BarGraphs[0].LowerScale = 5.0f; },
          [](const CarConfig& r) { return r.BarGraphs[0].LowerScale == 5.0f; },
          [](CarConfig& r) { r.BarGraphs[0].UpperScale = 120.0f; },
@@ -259,16 +264,10 @@ TEST_F(CarListWindows, BarGraphScalesThatWouldCrossAreRefusedAndSaid) {
     again();
     std::vector<std::uint8_t> theirs;
     main->runDialog = [&](QDialog& d) {
-        auto& dash = dynamic_cast<config::features::ui::frmSteering&>(d);
-        auto watch = test_support::onNextDialog<QDialog>([](QDialog& bars) {
-            dynamic_cast<config::features::ui::frmBarGraph&>(bars).scaleBox(1)->setText("50");
-            clickOk(bars);
+        throughBarGraphs(d, QStringLiteral("50"), [&] {
+            otherProgramChanges([](CarConfig& r) { r.BarGraphs[0].LowerScale = 70.0f; });
+            theirs = *platform::readFile(carPath());
         });
-        dash.showBarGraphs();
-        EXPECT_TRUE(watch.wait());
-        otherProgramChanges([](CarConfig& r) { r.BarGraphs[0].LowerScale = 70.0f; });
-        theirs = *platform::readFile(carPath());
-        dash.cmdOK_Click();
         EXPECT_NE(d.result(), QDialog::Accepted) << "the window stays open with the user's scale";
         return 0;
     };
@@ -308,13 +307,7 @@ TEST_F(CarListWindows, OkUnchangedOverValuesTheWindowsCannotShowWritesNothing) {
              clickOk(d);
          }},
         {"Dash Setup > Bargraphs", [](config::frmMDIForm& m) { m.DashSetup(1); },
-         [](QDialog& d) {
-             auto& dash = dynamic_cast<config::features::ui::frmSteering&>(d);
-             auto watch = test_support::onNextDialog<QDialog>([](QDialog& bars) { clickOk(bars); });
-             dash.showBarGraphs();
-             EXPECT_TRUE(watch.wait());
-             dash.cmdOK_Click();
-         }},
+         [](QDialog& d) { throughBarGraphs(d, std::nullopt); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
