@@ -4,12 +4,15 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
+#include "shared/digital_input_words.h"
 #include "shared/logging_table_records.h"
 #include "shared/stored_span.h"
 
@@ -26,6 +29,7 @@ struct LaidField {
     int channel = -1;  // the analog channel whose record holds the field; -1: the setup
     std::string name;  // "zero offset"; where `namedBy` is a channel, the words before its name
     int namedBy = -1;  // the analog channel whose name ends the field's name, or -1
+    int digital = -1;  // the digital input whose record holds the field, or -1
 };
 
 // Names the record's fields, each by the member (or entry) that holds it in a blank record; the
@@ -36,6 +40,8 @@ public:
 
     // The fields added from here on belong to this analog channel's record (-1: the setup's).
     void channel(int id) { m_channel = id; }
+    // The fields added from here on belong to this digital input's record (-1: none).
+    void digitalInput(int k) { m_digital = k; }
 
     template <class Part>
     void add(std::string name, const Part& part, CarFieldKind kind) {
@@ -48,12 +54,21 @@ public:
         const auto from = storedSpanOf(m_blank, first);
         const auto to = storedSpanOf(m_blank, last);
         // A member the field list does not hold gives a field of no bytes, which leaves a gap.
-        LaidField field{0, 0, kind, m_channel, std::move(name), namedBy};
+        LaidField field{0, 0, kind, m_channel, std::move(name), namedBy, m_digital};
         if (from && to && to->offset + to->length > from->offset) {
             field.offset = from->offset;
             field.length = to->offset + to->length - from->offset;
         }
         m_fields.push_back(std::move(field));
+    }
+    // One field of `length` bytes from byte `at` of `part`, for a word whose bytes mean apart.
+    template <class Part>
+    void addBytes(std::string name, const Part& part, std::size_t at, std::size_t length, CarFieldKind kind) {
+        add(std::move(name), part, kind);
+        auto& field = m_fields.back();
+        if (field.length < at + length) return;
+        field.offset += at;
+        field.length = length;
     }
     // A field for each entry of `entries`, named by `nameOf(k)`.
     template <class T, std::size_t N, class NameOf>
@@ -65,8 +80,11 @@ public:
 private:
     const CarConfig& m_blank;
     int m_channel = -1;
+    int m_digital = -1;
     std::vector<LaidField> m_fields;
 };
+
+constexpr const char* kTagIdField = "tag id";
 
 std::string numberedField(const char* what, std::size_t k) {
     return std::string(what) + " " + std::to_string(k);
@@ -115,6 +133,20 @@ void addHeadFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("engine log book counters", c.EngineLogbookCounters, CarFieldKind::Int32);
 }
 
+// Each digital input is a record of its own, each value its window shows a field of it: the type
+// word's low byte holds the type, its high byte the trigger edge.
+void addDigitalInputFields(const CarConfig& c, LayoutBuilder& f) {
+    for (std::size_t k = 0; k < c.DigitalChannels.size(); ++k) {
+        const DigitalChannelSetting& input = c.DigitalChannels[k];
+        f.digitalInput(static_cast<int>(k));
+        f.add("teeth", input.Teeth, CarFieldKind::Int16);
+        f.add("tyre diameter", input.TyreCircumference, CarFieldKind::UInt16);
+        f.addBytes("type", input.DigitalType, 0, 1, CarFieldKind::DigitalType);
+        f.addBytes("trigger edge", input.DigitalType, 1, 1, CarFieldKind::TriggerEdge);
+    }
+    f.digitalInput(-1);
+}
+
 void addIdentificationFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("file heading", c.FileMagic, CarFieldKind::Text);
     f.add("file version", c.FileVersion, CarFieldKind::Text);
@@ -128,8 +160,7 @@ void addIdentificationFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("start speed", c.StartSpeed, CarFieldKind::Int16);
     f.add("stop speed", c.StopSpeed, CarFieldKind::Int16);
     f.add("start switch", c.StartSwitch, CarFieldKind::Int16);
-    f.each(c.DigitalChannels, CarFieldKind::Int16,
-           [](std::size_t k) { return numberedField("digital input", k + 1); });
+    addDigitalInputFields(c, f);
     f.add("track length", c.TrackLength, CarFieldKind::Int16);
     f.add("beacon mask", c.BeaconMask, CarFieldKind::Int16);
     f.add("logging options", c.LoggingFlags, CarFieldKind::Int16);
@@ -188,13 +219,22 @@ void addSettingFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("beacon times", c.BeaconTimes, CarFieldKind::Int32);
 }
 
+// A bar graph's channel and its two scales are each a field: its window sets them apart.
+void addBarGraphFields(const CarConfig& c, LayoutBuilder& f) {
+    for (std::size_t k = 0; k < c.BarGraphs.size(); ++k) {
+        const std::string bar = std::string(k == 0 ? "left" : "right") + " bar graph, ";
+        f.add(bar + "channel", c.BarGraphs[k].ChannelId, CarFieldKind::Int16);
+        f.add(bar + "lower scale", c.BarGraphs[k].LowerScale, CarFieldKind::Float);
+        f.add(bar + "upper scale", c.BarGraphs[k].UpperScale, CarFieldKind::Float);
+    }
+}
+
 void addTableFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("logging table count", c.LoggingTableCount, CarFieldKind::LoggingTable);
     f.add("first region size", c.FirstRegionSize, CarFieldKind::Int16);
     f.add("telemetry channel count", c.TelemetryChannelCount, CarFieldKind::Int16);
     f.add("telemetry port", c.TelemetryPort, CarFieldKind::Int16);
-    f.add("left bar graph", c.BarGraphs[0], CarFieldKind::Bytes);
-    f.add("right bar graph", c.BarGraphs[1], CarFieldKind::Bytes);
+    addBarGraphFields(c, f);
     f.each(c.DashPrecision, CarFieldKind::Bytes,
            [](std::size_t k) { return std::string("dash screen ") + kFieldDashScreens[k] + ", precision"; });
     f.each(c.Telltales, CarFieldKind::Int16, [](std::size_t k) { return numberedField("tell-tale", k + 1); });
@@ -213,8 +253,12 @@ void addTableFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("compiled on-board math", c.OnboardMathCode, c.OnboardMathConstants, CarFieldKind::CompiledMath);
     f.each(c.CarConstants, CarFieldKind::Float,
            [](std::size_t k) { return numberedField("on-board constant", k + 1); });
-    for (std::size_t k = 0; k < c.TagIds.size(); ++k)
-        f.add("tag id of", c.TagIds[k], c.TagIds[k], CarFieldKind::Text, static_cast<int>(k));
+    // A tag id says which channel its calibration record is: it belongs to that record.
+    for (std::size_t k = 0; k < c.TagIds.size(); ++k) {
+        f.channel(static_cast<int>(k));
+        f.add(kTagIdField, c.TagIds[k], CarFieldKind::Text);
+    }
+    f.channel(-1);
     f.add("split records", c.SplitRecords, CarFieldKind::Int32);
     f.add("split record count", c.SplitRecordCount, CarFieldKind::Int16);
     f.add("qualifying split times", c.SplitTimes, CarFieldKind::Int16);
@@ -307,6 +351,12 @@ CarFileField named(const LaidField& laid, const CarConfig& names, const std::str
         const auto id = static_cast<std::size_t>(laid.channel);
         field.recordKey = numberedField("analog channel", id);
         field.record = analogFieldName(names, id);
+        field.channelId = laid.channel;
+    }
+    if (laid.digital >= 0) {
+        field.recordKey = numberedField("digital input", static_cast<std::size_t>(laid.digital) + 1);
+        field.record = field.recordKey;
+        field.channelId = digitalInputChannelId(static_cast<std::size_t>(laid.digital));
     }
     if (laid.namedBy >= 0) field.name += " " + analogFieldName(names, static_cast<std::size_t>(laid.namedBy));
     return field;
@@ -348,6 +398,14 @@ std::vector<CarFileField> carFileFields(const CarConfig& names, const std::strin
     fields.reserve(laidFields().size());
     for (const LaidField& laid : laidFields()) fields.push_back(named(laid, names, setupName));
     return fields;
+}
+
+void wordCarFileFields(std::vector<CarFileField>& fields, const CarFieldWords& words) {
+    if (!words.channelName) return;
+    for (auto& f : fields) {
+        if (f.recordKey.rfind("digital input", 0) != 0) continue;
+        if (auto name = words.channelName(f.channelId); !name.empty()) f.record = std::move(name);
+    }
 }
 
 std::vector<CarFileField> changedCarFileFields(const CarConfig& names, const std::string& setupName,
@@ -418,6 +476,11 @@ std::string fieldBytesText(CarFieldKind kind, std::span<const std::uint8_t> byte
         }
         return std::to_string(last + 1) + (last == 0 ? " point: " : " points: ") + joinedValues(parts);
     }
+    case CarFieldKind::DigitalType: return bytes.empty() ? "nothing" : digitalTypeText(bytes[0]);
+    case CarFieldKind::TriggerEdge:
+        return bytes.empty()
+                   ? "nothing"
+                   : std::string(kTriggerEdgeNames[static_cast<std::size_t>(triggerEdgeItem(bytes[0]))]);
     case CarFieldKind::Bytes:
     case CarFieldKind::LoggingTable:
     case CarFieldKind::CompiledMath: break;
@@ -444,6 +507,27 @@ bool carFieldDiffers(const CarFileField& field, std::span<const std::uint8_t> on
     const auto b = other.subspan(field.offset, field.length);
     return !std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
+
+namespace {
+
+// A calibration record is told by its tag id, which says which channel it is: the record holds it
+// as it stands in the image, whichever of its fields take part, so that one renamed there is known.
+void addTagId(platform::Record& record, std::span<const std::uint8_t> image) {
+    constexpr std::string_view kAnalog = "analog channel ";
+    if (record.key.rfind(kAnalog, 0) != 0) return;
+    const int channel = std::atoi(record.key.c_str() + kAnalog.size());
+    record.identity = kTagIdField;
+    if (record.field(kTagIdField)) return;
+    for (const LaidField& laid : laidFields()) {
+        if (laid.channel != channel || laid.name != kTagIdField) continue;
+        if (laid.offset + laid.length > image.size()) return;
+        const auto bytes = image.subspan(laid.offset, laid.length);
+        record.fields.insert(record.fields.begin(), {kTagIdField, {bytes.begin(), bytes.end()}});
+        return;
+    }
+}
+
+}  // namespace
 
 std::vector<platform::Record> carFileRecords(std::span<const std::uint8_t> image,
                                              const std::vector<CarFileField>& fields) {
@@ -472,6 +556,7 @@ std::vector<platform::Record> carFileRecords(std::span<const std::uint8_t> image
                                          std::min(f.length, image.size() - std::min(f.offset, image.size())));
         records.back().fields.push_back({f.name, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
     }
+    for (auto& record : records) addTagId(record, image);
     return records;
 }
 
@@ -499,11 +584,15 @@ void layCarFileRecords(std::span<const platform::Record> records, const std::vec
     }
 }
 
-platform::ShowField carFieldShow(const std::vector<CarFileField>& fields) {
-    return [fields](const platform::Record& record, const platform::Field& field) {
+platform::ShowField carFieldShow(const std::vector<CarFileField>& fields, const CarFieldWords& words) {
+    return [fields, words](const platform::Record& record, const platform::Field& field) {
         if (isLoggingTableRecord(record)) return loggingTableFieldText(field);
         const CarFileField* f = fieldOf(fields, record.key, field.name);
-        return f ? fieldBytesText(f->kind, field.bytes) : platform::showBytes(field.bytes);
+        if (!f) return platform::showBytes(field.bytes);
+        if (words.value) {
+            if (auto shown = words.value(*f, field.bytes)) return *shown;
+        }
+        return fieldBytesText(f->kind, field.bytes);
     };
 }
 
@@ -517,18 +606,24 @@ std::optional<std::string> carFileRuleBroken(std::span<const platform::Record> m
 std::vector<platform::FileChange> takeChangedFields(const std::string& path, const std::string& setupName,
                                                     const CarConfig& base, const CarConfig& mine,
                                                     CarConfig& target, const platform::WriteIntent& intent,
-                                                    const ChannelNames& channelNames) {
+                                                    const CarFieldWords& words,
+                                                    std::optional<platform::Error>* refused) {
     const auto baseImage = base.toBytes();
     const auto mineImage = mine.toBytes();
-    const auto fields = changedCarFileFields(mine, setupName, baseImage, mineImage);
+    auto fields = changedCarFileFields(mine, setupName, baseImage, mineImage);
+    wordCarFileFields(fields, words);
     if (fields.empty()) return {};
     const auto baseRecords = carFileRecords(baseImage, fields);
     auto mineRecords = carFileRecords(mineImage, fields);
-    nameLoggingTableRecords(mineRecords, channelNames);
+    nameLoggingTableRecords(mineRecords, words.channelName);
     auto image = target.toBytes();
     const auto targetRecords = carFileRecords(image, fields);
-    const auto merge =
-        platform::mergeFields(path, baseRecords, mineRecords, targetRecords, intent, carFieldShow(fields));
+    const auto merge = platform::mergeFields(path, baseRecords, mineRecords, targetRecords, intent,
+                                             carFieldShow(fields, words));
+    if (merge.refused) {
+        if (refused) *refused = merge.refused;
+        return {};
+    }
     if (!merge.asked.empty()) return merge.asked;
     if (!merge.changesFile) return {};
     layCarFileRecords(merge.merged, fields, image);

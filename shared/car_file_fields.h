@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +30,8 @@ enum class CarFieldKind {
     CalibrationPoints,  // an analog calibration's point count, raw points and engineering points
     LoggingTable,       // the logging table and its count: merged as a record per channel
     CompiledMath,       // made from the on-board math definitions whenever they are saved: never merged
+    DigitalType,        // the low byte of a digital input's type word: the type's name
+    TriggerEdge,        // the high byte of a digital input's type word: "Rising" or "Falling"
 };
 
 struct CarFileField {
@@ -38,12 +41,28 @@ struct CarFileField {
     std::size_t offset = 0;
     std::size_t length = 0;
     CarFieldKind kind = CarFieldKind::Bytes;
+    /// The channel whose record holds the field (an analog channel's calibration, a digital
+    /// input's settings); -1 for the setup's fields.
+    int channelId = -1;
 };
 
-/// The fields of the image, in stored order: an analog channel's calibration fields are a record
-/// of their own, named by the tag id `names` holds ("analog channel 5" where it holds none), the
-/// others one record named `setupName` ("car 1"). Each field is named by the members of CarConfig
-/// that hold it, and lies where the record's field list (CarConfig::visit) stores them.
+/// How the program's windows word the car file's fields in a box: the name of a digital input's
+/// record (its channel's name, "RPM"), and a value as its window shows it ("After 30 Secs"). Either
+/// may give nothing, and the field keeps its own words.
+struct CarFieldWords {
+    std::function<std::string(int channelId)> channelName;
+    std::function<std::optional<std::string>(const CarFileField& field, std::span<const std::uint8_t> bytes)>
+        value;
+};
+/// The fields' records named by `words`.
+void wordCarFileFields(std::vector<CarFileField>& fields, const CarFieldWords& words);
+
+/// The fields of the image, in stored order: an analog channel's tag id and calibration fields are
+/// a record of their own, named by the tag id `names` holds ("analog channel 5" where it holds
+/// none); each digital input's teeth, tyre diameter, type and trigger edge a record of their own
+/// ("digital input 2", or as CarFieldWords name it); the others one record named `setupName` ("car 1"). Each
+/// field is named by the members of CarConfig that hold it, and lies where the record's field list
+/// (CarConfig::visit) stores them.
 std::vector<CarFileField> carFileFields(const CarConfig& names, const std::string& setupName);
 
 /// Those of the fields that hold other bytes in image `one` than in `other`, in stored order. A
@@ -67,28 +86,29 @@ std::string carFieldValueText(const CarFileField& field, std::span<const std::ui
 bool carFieldDiffers(const CarFileField& field, std::span<const std::uint8_t> one,
                      std::span<const std::uint8_t> other);
 
-/// The image as records of keyed fields, for a save merged at the field (platform::mergeFields).
+/// The image as records of keyed fields, for a save merged at the field (platform::mergeFields). An
+/// analog channel's record is told by its tag id: one renamed there is another channel's now.
 std::vector<platform::Record> carFileRecords(std::span<const std::uint8_t> image,
                                              const std::vector<CarFileField>& fields);
 /// The records' fields laid over an image.
 void layCarFileRecords(std::span<const platform::Record> records, const std::vector<CarFileField>& fields,
                        std::vector<std::uint8_t>& image);
-/// How a box shows the value of one of those fields.
-platform::ShowField carFieldShow(const std::vector<CarFileField>& fields);
 /// Why merged records break a rule of the image that the window's own records keep (a logging
 /// table of more than the 128 channels the logger logs), or nothing.
 std::optional<std::string> carFileRuleBroken(std::span<const platform::Record> merged,
                                              std::span<const platform::Record> window);
+/// How a box shows the value of one of those fields (as `words` show it, where they do).
+platform::ShowField carFieldShow(const std::vector<CarFileField>& fields, const CarFieldWords& words = {});
 
 /// Lays the fields a window changed (`mine` against `base`, the record it opened on) over `target`
 /// (the record as it stands), merged at the field as a save is: every field the window did not
 /// change stays as `target` holds it. Where `target` holds a third value in a changed field that
 /// `intent` does not confirm, nothing is laid and those fields are returned, as the file at `path`
-/// would be asked about.
-/// `channelNames` names the channels of the logging table as the windows list them.
+/// would be asked about. A record whose identity changed in `target` (a channel renamed there) is
+/// not laid, and `refused` (where given) says so.
 std::vector<platform::FileChange> takeChangedFields(
     const std::string& path, const std::string& setupName, const CarConfig& base, const CarConfig& mine,
     CarConfig& target, const platform::WriteIntent& intent = platform::WriteIntent::Own,
-    const ChannelNames& channelNames = {});
+    const CarFieldWords& words = {}, std::optional<platform::Error>* refused = nullptr);
 
 }  // namespace shared

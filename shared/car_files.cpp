@@ -14,6 +14,7 @@
 #include "platform/core/versioned_write.h"
 #include "shared/car_convert.h"
 #include "shared/car_image_file.h"
+#include "shared/car_record_rules.h"
 #include "shared/file_failure.h"
 #include "shared/stored_span.h"
 
@@ -320,12 +321,24 @@ platform::RecordFamily CarStore::recordFamily(const std::vector<CarFileField>& f
                                                            *why + "."};
         std::vector<std::uint8_t> bytes(now.begin(), now.end());
         layCarFileRecords(merged, fields, bytes);
+        // The record's own rules hold after the merge, or nothing is written.
+        if (auto why = brokenRuleAfterMerge(now, bytes))
+            return platform::Error{ErrorCode::Refused,
+                                   "The file " + m_fileState.path + " was not written over: " + *why + "."};
         stampImage(bytes);
         composed = bytes;
         return bytes;
     };
-    family.show = carFieldShow(fields);
+    family.show = carFieldShow(fields, m_words);
     return family;
+}
+
+std::optional<std::string> CarStore::brokenRuleAfterMerge(std::span<const std::uint8_t> now,
+                                                          std::span<const std::uint8_t> merged) const {
+    auto file = CarConfig::fromBytes(now.first(std::min(now.size(), CarConfig::kSize)));
+    auto result = CarConfig::fromBytes(merged.first(std::min(merged.size(), CarConfig::kSize)));
+    if (!file || !result) return std::nullopt;
+    return brokenRecordRule(m_record, file.value(), result.value());
 }
 
 std::vector<platform::FileChange> CarStore::fieldsChangedBothSides() const {
@@ -335,16 +348,17 @@ std::vector<platform::FileChange> CarStore::fieldsChangedBothSides() const {
     if (!read.state.isLoaded() || read.converted || !base) return {};
     CarConfig now = read.record;
     return takeChangedFields(m_fileState.path, setupName(), base.value(), m_record, now,
-                             platform::WriteIntent::Own, m_channelNames);
+                             platform::WriteIntent::Own, m_words);
 }
 
 Status CarStore::saveMerged(std::span<const std::uint8_t> mine, const platform::WriteIntent& intent) {
     const auto& base = *m_recordAsRead;
     // Only the fields the window changed take part: every other one keeps the file's bytes.
-    const auto fields = changedCarFileFields(m_record, setupName(), base, mine);
+    auto fields = changedCarFileFields(m_record, setupName(), base, mine);
+    wordCarFileFields(fields, m_words);
     std::vector<std::uint8_t> composed;
     auto window = carFileRecords(mine, fields);
-    nameLoggingTableRecords(window, m_channelNames);
+    nameLoggingTableRecords(window, m_words.channelName);
     const auto written =
         platform::writeMerged(m_fileState.path, carFileRecords(base, fields), window,
                               recordFamily(fields, window, composed), intent, carFileShape());

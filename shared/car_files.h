@@ -90,8 +90,9 @@ public:
     using CarFileWritten = std::function<void()>;
     void setCarFileWritten(CarFileWritten written) { m_written = std::move(written); }
 
-    /// How a box names a channel of the logging table: as the program's windows list it.
-    void setChannelNames(ChannelNames names) { m_channelNames = std::move(names); }
+    /// How the program's windows word the car file's fields in a box.
+    void setFieldWords(CarFieldWords words) { m_words = std::move(words); }
+    const CarFieldWords& fieldWords() const { return m_words; }
 
     /// Loads car `currentCar`'s file from the setup folder, copying car 1's file first when
     /// nothing is at its path; an old-layout file is converted and saved back at once, the file
@@ -199,7 +200,7 @@ private:
     int m_recordCar = 0;
     DerivedTablesRebuild m_rebuild;
     CarFileWritten m_written;
-    ChannelNames m_channelNames;
+    CarFieldWords m_words;
     std::string m_conversionNotice;
 
     // The record with magic and version stamped and the logger head and logging state reset.
@@ -210,6 +211,10 @@ private:
     bool changedFrom(std::span<const std::uint8_t> image) const;
     // The stamp laid over the image at the start of `image`.
     void stampImage(std::vector<std::uint8_t>& image) const;
+    // What the merged image breaks of the record's rules, the file holding `now` and the window the
+    // record; nothing where it keeps them.
+    std::optional<std::string> brokenRuleAfterMerge(std::span<const std::uint8_t> now,
+                                                    std::span<const std::uint8_t> merged) const;
     // The car file's family for a save merged at the field; the bytes it composes, which the file
     // holds once the save is done, go to `composed`.
     // `window` the window's records, whose own rules a merge must keep.

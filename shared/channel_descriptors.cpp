@@ -12,6 +12,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/versioned_write.h"
+#include "shared/descriptor_rules.h"
 #include "shared/file_failure.h"
 #include "shared/folder_paths.h"
 #include "shared/format_helpers.h"
@@ -239,6 +240,10 @@ std::string fileBehind(const std::string& path) {
 
 Status writeDescriptorRecords(const std::string& path, std::span<const platform::RecordWrite> records,
                               platform::WriteIntent intent) {
+    // A descriptor's own rules hold after the merge, or nothing is written.
+    if (auto broken = brokenDescriptorRule(fileBehind(path), records, intent))
+        return Status::fail(ErrorCode::Refused,
+                            "The file " + path + " was not written over: " + *broken + ".");
     return platform::writeRecords(fileBehind(path), records, platform::RecordWriteMode::Replace, intent,
                                   descriptorShape());
 }

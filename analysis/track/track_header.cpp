@@ -1,6 +1,7 @@
 #include "analysis/track/track_header.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -223,6 +224,56 @@ void takeSplitFields(TrackHeaderBytes& into, const TrackHeaderBytes& from) {
               into.begin() + static_cast<std::ptrdiff_t>(kTrackSplitFieldsOffset));
 }
 
+namespace {
+
+// The split list in split fields: the count, then entries 0 to it; none where the count is no list.
+std::optional<std::vector<std::int32_t>> splitListOf(std::span<const std::uint8_t> fields) {
+    platform::ByteReader in(fields);
+    const std::int16_t count = in.i16();
+    if (count < 0 || count > kMaxSplitCount) return std::nullopt;
+    std::vector<std::int32_t> list;
+    for (int k = 0; k <= count; ++k) list.push_back(in.i32());
+    return list;
+}
+
+// The first split that stands before its predecessor, or none for a list in order.
+std::optional<std::size_t> outOfOrder(const std::vector<std::int32_t>& list) {
+    for (std::size_t k = 1; k < list.size(); ++k)
+        if (list[k] < list[k - 1]) return k;
+    return std::nullopt;
+}
+
+// A list in order on both sides stays in order when merged split by split: where the window's
+// moved split and the file's would pass each other, the save is refused, naming both sides' values.
+std::optional<std::string> splitsCrossed(const std::string& path, std::span<const std::uint8_t> asRead,
+                                         std::span<const std::uint8_t> window,
+                                         const platform::WriteIntent& intent) {
+    const auto header = trackHeaderNow(path);
+    if (!header) return std::nullopt;
+    const auto now =
+        std::span<const std::uint8_t>(*header).subspan(kTrackSplitFieldsOffset, kSplitFieldsSize);
+    const auto& layout = *splitListLayout();
+    const auto record = [&](std::span<const std::uint8_t> bytes) {
+        return std::vector<platform::Record>{layout.split("the split list", kTrackSplitFieldsOffset, bytes)};
+    };
+    const auto merge = platform::mergeFields(path, record(asRead), record(window), record(now), intent);
+    if (!merge.asked.empty() || merge.refused || merge.merged.size() != 1) return std::nullopt;
+    const auto merged = splitListOf(layout.join(merge.merged[0], {}));
+    const auto mine = splitListOf(window);
+    const auto theirs = splitListOf(now);
+    if (!merged || !mine || !theirs || outOfOrder(*mine) || outOfOrder(*theirs)) return std::nullopt;
+    const auto k = outOfOrder(*merged);
+    if (!k) return std::nullopt;
+    const auto at = [](const std::vector<std::int32_t>& list, std::size_t i) {
+        return i < list.size() ? std::to_string(list[i]) : std::string("none");
+    };
+    return "splits " + std::to_string(*k - 1) + " and " + std::to_string(*k) + " would be out of order (" +
+           at(*merged, *k - 1) + " before " + at(*merged, *k) + "): this window holds " + at(*mine, *k - 1) +
+           " and " + at(*mine, *k) + ", the file now " + at(*theirs, *k - 1) + " and " + at(*theirs, *k);
+}
+
+}  // namespace
+
 platform::Status WriteTrackSplits(const std::string& path, TrackHeaderBytes& held, std::int16_t count,
                                   std::span<const std::int32_t> entries, platform::WriteIntent intent) {
     if (count < 1 || count > kMaxSplitCount || entries.size() < static_cast<std::size_t>(count) + 1)
@@ -230,6 +281,11 @@ platform::Status WriteTrackSplits(const std::string& path, TrackHeaderBytes& hel
     // The split count, then entries 0 to the count; the entries past it stay as held.
     TrackHeaderBytes mine = held;
     putSplitList(mine, count, entries);
+    // The list merged with the file's must stay in order.
+    const auto asRead = heldBytes(held, kTrackSplitFieldsOffset, kSplitFieldsSize);
+    const auto window = heldBytes(mine, kTrackSplitFieldsOffset, kSplitFieldsSize);
+    if (auto crossed = splitsCrossed(path, asRead, window, intent))
+        return refused("The file " + path + " was not written over: " + *crossed + ".");
     std::vector<platform::RecordWrite> records;
     records.push_back({"the split list", kTrackSplitFieldsOffset,
                        heldBytes(held, kTrackSplitFieldsOffset, kSplitFieldsSize),

@@ -61,15 +61,14 @@ DigitalRow loadDigitalRow(const DigitalRowLayout& layout, const shared::CarConfi
     const bool metric = (record.UnitsFlags & 1) != 0;
     DigitalRow row;
     row.Name = trimmedName(car.Entries[static_cast<std::size_t>(layout.ChannelId)]);
-    for (int bit = 0; bit < 8; ++bit) {
-        if (d.DigitalType & (1 << bit)) {
-            row.TypeItem = bit >= layout.FirstBit ? static_cast<std::int16_t>(bit - layout.FirstBit) : -1;
-            break;
-        }
-    }
+    const auto word = static_cast<std::uint16_t>(d.DigitalType);
+    const int bit = shared::digitalTypeBit(static_cast<std::uint8_t>(word & 0xFF));
+    if (bit >= 0)
+        row.TypeItem = bit >= layout.FirstBit ? static_cast<std::int16_t>(bit - layout.FirstBit) : -1;
     row.Teeth = std::to_string(d.Teeth);
     row.Diameter = diameterText(d.TyreCircumference, metric);
-    row.TriggerItem = (d.DigitalType & 0x200) && !(d.DigitalType & 0x100) ? 1 : 0;
+    row.TriggerItem =
+        static_cast<std::int16_t>(shared::triggerEdgeItem(static_cast<std::uint8_t>(word >> 8)));
     return row;
 }
 
@@ -130,20 +129,36 @@ platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowLayout>& lay
 }
 
 void storeDigitalRows(const std::vector<DigitalRowLayout>& layouts, const std::vector<DigitalRow>& rows,
-                      shared::CarConfig& record, shared::CarChannelTable& car) {
+                      const std::vector<DigitalRow>& opened, shared::CarConfig& record,
+                      shared::CarChannelTable& car) {
     const bool metric = (record.UnitsFlags & 1) != 0;
-    for (std::size_t i = 0; i < layouts.size(); ++i) {
+    for (std::size_t i = 0; i < layouts.size() && i < rows.size() && i < opened.size(); ++i) {
+        const DigitalRow& now = rows[i];
+        const DigitalRow& was = opened[i];
         auto& d = record.DigitalChannels[static_cast<std::size_t>(layouts[i].Record)];
-        const auto bit = typeBitOfItem(layouts[i], rows[i].TypeItem);
-        std::int32_t word = bit >= 0 ? (1 << bit) : 0;
-        word += rows[i].TriggerItem == 1 ? 512 : 256;
+        auto word = static_cast<std::uint16_t>(d.DigitalType);
+        const bool singleEdge = (word & 0x300) == 0x100 || (word & 0x300) == 0x200;
+        if (now.TypeItem != was.TypeItem) {
+            const auto bit = typeBitOfItem(layouts[i], now.TypeItem);
+            word = static_cast<std::uint16_t>((word & 0xFF00) | (bit >= 0 ? 1 << bit : 0));
+        }
+        // An input given a type triggers on the edge shown where its word held none, or both.
+        if (now.TriggerItem != was.TriggerItem || (now.TypeItem != was.TypeItem && !singleEdge))
+            word = static_cast<std::uint16_t>((word & 0x00FF) | (now.TriggerItem == 1 ? 0x200 : 0x100));
         d.DigitalType = static_cast<std::int16_t>(word);
-        d.TyreCircumference = circumferenceOf(rows[i].Diameter, metric);
-        d.Teeth = static_cast<std::int16_t>(
-            std::clamp(platform::roundHalfEven(platform::Val(rows[i].Teeth)), -32768.0, 32767.0));
-        auto& entry = car.Entries[static_cast<std::size_t>(layouts[i].ChannelId)];
-        platform::storeText(entry.ChannelName, rows[i].Name);
+        if (now.Diameter != was.Diameter) d.TyreCircumference = circumferenceOf(now.Diameter, metric);
+        if (now.Teeth != was.Teeth)
+            d.Teeth = static_cast<std::int16_t>(
+                std::clamp(platform::roundHalfEven(platform::Val(now.Teeth)), -32768.0, 32767.0));
+        if (now.Name != was.Name) {
+            auto& entry = car.Entries[static_cast<std::size_t>(layouts[i].ChannelId)];
+            platform::storeText(entry.ChannelName, now.Name);
+        }
     }
+}
+
+std::string diameterWithUnit(std::int16_t storedCircumference, bool metric) {
+    return diameterText(storedCircumference, metric) + (metric ? " mm" : " in");
 }
 
 SystemSpeedFields loadSystemSpeed(const shared::CarConfig& record, const shared::CarChannelTable& car,

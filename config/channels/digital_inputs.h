@@ -12,11 +12,11 @@
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 #include "shared/channel_descriptors.h"
+#include "shared/digital_input_words.h"
 
 namespace config::channels {
 
-inline constexpr std::array<std::string_view, 8> kDigitalTypeNames = {
-    "System RPM", "System Speed", "RPM", "Speed", "Frequency", "Pulse Count", "Fuel Used", "Reserved"};
+using shared::kDigitalTypeNames;
 inline constexpr std::int16_t kSystemRpmBit = 0;
 inline constexpr std::int16_t kSystemSpeedBit = 1;
 
@@ -91,8 +91,15 @@ platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowLayout>& lay
                                         const std::vector<DigitalRow>& rows, DigitalRefusal& refusal);
 
 /// OK: the records and the channel names (the caller writes the descriptors and the car file).
+/// Only what the user changed since the window opened on `opened` is stored, each value on its
+/// own: the name, the type (the type word's low byte), the trigger edge (its high byte), the teeth
+/// and the tyre diameter. A value left as shown keeps the stored one: a type word with no edge
+/// bit or both, a diameter its text shows rounded.
 void storeDigitalRows(const std::vector<DigitalRowLayout>& layouts, const std::vector<DigitalRow>& rows,
-                      shared::CarConfig& record, shared::CarChannelTable& car);
+                      const std::vector<DigitalRow>& opened, shared::CarConfig& record,
+                      shared::CarChannelTable& car);
+/// The tyre diameter a box shows of a stored circumference, with its unit ("25.06 in").
+std::string diameterWithUnit(std::int16_t storedCircumference, bool metric);
 
 /// The system speed dialog.
 struct SystemSpeedFields {

@@ -2,12 +2,30 @@
 
 namespace config::features {
 
-int powerDelayItem(std::int16_t seconds) {
+std::vector<PowerDelayEntry> powerDelayEntries(std::int16_t stored) {
+    std::vector<PowerDelayEntry> entries;
+    bool carried = false;
+    for (const auto& delay : kPowerDelays) {
+        entries.push_back({std::string(delay.Text), delay.Seconds});
+        carried = carried || delay.Seconds == stored;
+    }
+    if (!carried) entries.push_back({powerDelayText(stored), stored});
+    return entries;
+}
+
+int powerDelayItem(const std::vector<PowerDelayEntry>& entries, std::int16_t seconds) {
     int item = 0;
-    for (std::size_t i = 0; i < kPowerDelays.size(); ++i) {
-        if (kPowerDelays[i].Seconds == seconds) item = static_cast<int>(i);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].Seconds == seconds) item = static_cast<int>(i);
     }
     return item;
+}
+
+std::string powerDelayText(std::int16_t seconds) {
+    for (const auto& delay : kPowerDelays) {
+        if (delay.Seconds == seconds) return std::string(delay.Text);
+    }
+    return "After " + std::to_string(seconds) + " Secs";
 }
 
 bool usesExcitationMasks(std::int16_t systemLevel) { return systemLevel == 3 || systemLevel == 4; }

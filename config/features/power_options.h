@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace config::features {
 
@@ -20,8 +22,19 @@ inline constexpr std::array<PowerDelay, 7> kPowerDelays = {{{"Never", 0},
                                                             {"After 1 Minute", 60},
                                                             {"After 2 Minutes", 120},
                                                             {"After 5 Minutes", 250}}};
-/// The entry of a stored delay; "Never" for a value no entry carries.
-int powerDelayItem(std::int16_t seconds);
+/// An entry of the delay list.
+struct PowerDelayEntry {
+    std::string Text;
+    std::int16_t Seconds = 0;
+};
+/// The entries the list offers over a stored delay: the seven, and where none carries the stored
+/// delay (one a logger or another program set), that delay as an entry of its own at the end
+/// ("After 7 Secs"), so that it is shown as itself and kept until another is chosen.
+std::vector<PowerDelayEntry> powerDelayEntries(std::int16_t stored);
+/// The entry of `entries` that carries a stored delay; the first where none does.
+int powerDelayItem(const std::vector<PowerDelayEntry>& entries, std::int16_t seconds);
+/// A stored delay as the list shows it ("After 30 Secs", "After 7 Secs").
+std::string powerDelayText(std::int16_t seconds);
 
 /// Whether the window of a system level is the one of the excitation masks.
 bool usesExcitationMasks(std::int16_t systemLevel);

@@ -1,5 +1,6 @@
 #include "config/features/wheel_dash.h"
 
+#include "platform/core/number_rules.h"
 #include "shared/car_files.h"
 
 namespace config::features {
@@ -78,16 +79,23 @@ bool packDashPrecision(DashFields& fields, const std::function<int(int channelId
     return true;
 }
 
-bool applyWheelDashChoices(DashFields& fields, const WheelDashChoices& c,
+bool applyWheelDashChoices(DashFields& fields, const WheelDashChoices& opened, const WheelDashChoices& c,
                            const std::function<int(int channelId)>& precisionOf) {
     DashFields next = fields;
-    next.NeutralLamp = neutralLampWord(c.NeutralItem);
-    next.DisplayIntensity = wheelBrightnessWord(c.BrightnessOption);
-    next.TimeFormat = c.Truncated ? 1 : 0;
+    if (c.NeutralItem != opened.NeutralItem) next.NeutralLamp = neutralLampWord(c.NeutralItem);
+    if (c.BrightnessOption != opened.BrightnessOption)
+        next.DisplayIntensity = wheelBrightnessWord(c.BrightnessOption);
+    if (c.Truncated != opened.Truncated) next.TimeFormat = c.Truncated ? 1 : 0;
     if (!packDashPrecision(next, precisionOf)) return false;
-    next.SteeringWheelType = wheelVersionCode(c.VersionItem);
+    if (c.VersionItem != opened.VersionItem) next.SteeringWheelType = wheelVersionCode(c.VersionItem);
     fields = next;
     return true;
+}
+
+void storeBarGraph(shared::BarGraph& bar, const BarGraphShown& opened, const BarGraphShown& now) {
+    if (now.ChannelItem != opened.ChannelItem) bar.ChannelId = now.ChannelId;
+    if (now.Lower != opened.Lower) bar.LowerScale = static_cast<float>(platform::Val(now.Lower));
+    if (now.Upper != opened.Upper) bar.UpperScale = static_cast<float>(platform::Val(now.Upper));
 }
 
 }  // namespace config::features

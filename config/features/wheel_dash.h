@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "config/features/standard_dash.h"
@@ -60,9 +61,26 @@ struct WheelDashChoices {
     bool Truncated = false;
     int VersionItem = 0;
 };
+/// A bar graph as its window shows it: the channel carried by the chosen list item, and the texts
+/// of the two scales.
+struct BarGraphShown {
+    int ChannelItem = -1;
+    std::int16_t ChannelId = 0;
+    std::string Lower;
+    std::string Upper;
+};
+/// The bar graph's OK: each value the user changed since the window opened (`opened`) is taken
+/// from what it shows now; one left as shown keeps the stored value to the bit (a scale of 12.345
+/// shown as "12.35", a channel the list does not offer).
+void storeBarGraph(shared::BarGraph& bar, const BarGraphShown& opened, const BarGraphShown& now);
+
 /// The steering-wheel dash's OK, in its order: lamp, brightness, time format, precisions and
 /// version into the working copy. False, with nothing changed, when the precisions do not fit.
-bool applyWheelDashChoices(DashFields& fields, const WheelDashChoices& choices,
+/// A choice left as the window opened on it (`opened`) keeps the stored word, which may be one
+/// the window shows only in part (a brightness word no option carries, lamp bits besides the
+/// lowest).
+bool applyWheelDashChoices(DashFields& fields, const WheelDashChoices& opened,
+                           const WheelDashChoices& choices,
                            const std::function<int(int channelId)>& precisionOf);
 
 }  // namespace config::features

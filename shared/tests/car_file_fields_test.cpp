@@ -1,5 +1,7 @@
 #include "shared/car_file_fields.h"
 
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,7 @@ TEST(CarFileFields, LieWhereTheReaderTakesTheirMembers) {
     const std::vector<Case> cases = {
         {"car 1, memory size", [](CarConfig& c) { c.MemorySizeCode = 9; }},
         {"car 1, power off delay", [](CarConfig& c) { c.PowerOffDelay = 60; }},
-        {"car 1, tag id of Throttle", [](CarConfig& c) { c.TagIds[3][15] = 'x'; }},
+        {"Throttle, tag id", [](CarConfig& c) { c.TagIds[3][15] = 'x'; }},
         {"car 1, logging table", [](CarConfig& c) { c.LoggingTable[127].EndPage = 1; }},
         {"car 1, reserved bytes 4096", [](CarConfig& c) { c.Reserved1000[0] = 'x'; }},
         {"car 1, telemetry frames", [](CarConfig& c) { c.TelemetryCheck = 7; }},
@@ -55,6 +57,11 @@ TEST(CarFileFields, LieWhereTheReaderTakesTheirMembers) {
         {"Throttle, calibration points", [](CarConfig& c) { c.AnalogCalibrations[3].EngPoints[12] = 1.0f; }},
         {"car 1, ECU channel 191, offset", [](CarConfig& c) { c.EcuCalibrations[63].Offset = 1.0f; }},
         {"car 1, setup sheet conditions, wind", [](CarConfig& c) { c.SetupConditions.Wind[2] = 1; }},
+        {"digital input 2, teeth", [](CarConfig& c) { c.DigitalChannels[1].Teeth = 5; }},
+        {"digital input 2, tyre diameter",
+         [](CarConfig& c) { c.DigitalChannels[1].TyreCircumference = 2000; }},
+        {"digital input 8, type", [](CarConfig& c) { c.DigitalChannels[7].DigitalType = 0x0004; }},
+        {"digital input 8, trigger edge", [](CarConfig& c) { c.DigitalChannels[7].DigitalType = 0x0200; }},
     };
     const auto before = record.toBytes();
     for (const auto& c : cases) {
@@ -88,6 +95,8 @@ TEST(CarFileFields, NameAndShowWhatTheRecordHolds) {
     record.AnalogCalibrations[4].EngPoints = {0.0f, 123.4567f};
     record.PowerOffDelay = 250;
     platform::storeText(record.TrackName, "Sebring");
+    record.DigitalChannels[1] = {60, 2000, 0x0204};
+    record.DigitalChannels[2] = {0, 0, 0x0300};
     const auto fields = shared::carFileFields(record, "car 1");
     const auto image = record.toBytes();
     struct Case {
@@ -101,6 +110,11 @@ TEST(CarFileFields, NameAndShowWhatTheRecordHolds) {
         {"car 1, power off delay", "250"},
         {"car 1, track name", "Sebring"},
         {"car 1, driver name", "a blank"},
+        {"digital input 2, teeth", "60"},
+        {"digital input 2, type", "RPM"},
+        {"digital input 2, trigger edge", "Falling"},
+        {"digital input 3, type", "no type"},
+        {"digital input 3, trigger edge", "Rising"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shared::carFieldValueText(fieldNamed(fields, c.name), image), c.shown) << c.name;
@@ -166,6 +180,63 @@ TEST(CarFileFields, TheCompiledMathIsNeverMergedAsBytes) {
     };
     EXPECT_EQ(compiled(target), compiled(theirs));
     EXPECT_EQ(target.PowerOffDelay, 60);
+}
+
+// A digital input is named in a box as the program's words name it, by its channel, and a value as
+// its window shows it; the words are asked of the fields, not of the bytes alone.
+TEST(CarFileFields, WordsNameADigitalInputAndShowItsValues) {
+    CarConfig base{};
+    base.DigitalChannels[1] = {4, 1950, 0x0104};
+    CarConfig mine = base;
+    mine.DigitalChannels[1].Teeth = 4;
+    mine.DigitalChannels[1].TyreCircumference = 2100;
+    CarConfig theirs = base;
+    theirs.DigitalChannels[1].TyreCircumference = 2000;
+    shared::CarFieldWords words;
+    words.channelName = [](int id) { return id == 65 ? std::string("RPM") : std::string(); };
+    words.value = [](const CarFileField& field,
+                     std::span<const std::uint8_t> bytes) -> std::optional<std::string> {
+        if (field.name != "tyre diameter") return std::nullopt;
+        return std::to_string(bytes[0] | bytes[1] << 8) + " mm around";
+    };
+    CarConfig target = theirs;
+    const auto both = shared::takeChangedFields("@LCU1.Cal", "car 1", base, mine, target,
+                                                platform::WriteIntent::Own, words);
+    ASSERT_EQ(both.size(), 1u);
+    EXPECT_EQ(both[0].name, "RPM");
+    EXPECT_EQ(both[0].field, "tyre diameter");
+    EXPECT_EQ(both[0].nowText, "2000 mm around");
+    EXPECT_EQ(both[0].windowText, "2100 mm around");
+}
+
+// A calibration is told by its tag id: the user's change to a channel that was renamed in the
+// target meanwhile is laid nowhere and refused, naming both names; one renamed alike, or not at
+// all, takes the change.
+TEST(CarFileFields, ACalibrationRenamedThereIsRefused) {
+    CarConfig base{};
+    platform::storeText(base.TagIds[1], "Brake Press");
+    CarConfig mine = base;
+    mine.AnalogCalibrations[1].CoeffB = 2.5f;
+    const struct {
+        const char* name;
+        const char* there;  // the tag id the target holds
+        bool laid;
+    } cases[] = {{"renamed there", "Oil Press", false}, {"not renamed", "Brake Press", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CarConfig target = base;
+        platform::storeText(target.TagIds[1], c.there);
+        std::optional<platform::Error> refused;
+        const auto yes = platform::WriteIntent::Own;
+        EXPECT_TRUE(
+            shared::takeChangedFields("@LCU1.Cal", "car 1", base, mine, target, yes, {}, &refused).empty());
+        EXPECT_EQ(target.AnalogCalibrations[1].CoeffB, c.laid ? 2.5f : 0.0f);
+        EXPECT_EQ(refused.has_value(), !c.laid);
+        if (refused) {
+            EXPECT_NE(refused->message.find("Oil Press"), std::string::npos) << refused->message;
+            EXPECT_NE(refused->message.find("Brake Press"), std::string::npos) << refused->message;
+        }
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
@@ -449,6 +450,51 @@ TEST_F(DescriptorWriterFamily, EachAnswerCoversExactlyWhatItsBoxShowed) {
             }
             EXPECT_TRUE(written);
         }
+    }
+}
+
+// The window lowers a channel's upper scale while another program raises its lower scale: each
+// side's scale in order, merged field by field they would cross with no box. Now such a write is
+// refused, naming both sides' values, and the file stays as the other program left it; where the
+// two still stand in order both are written.
+TEST_F(DescriptorWritesTest, ScalesThatAMergeWouldCrossAreRefused) {
+    const auto single = [](float v) {
+        std::vector<std::uint8_t> out(4);
+        platform::ByteWriter(out).f32(v);
+        return out;
+    };
+    const struct {
+        const char* name;
+        float theirLower;
+        bool written;
+    } cases[] = {{"their lower scale above the window's upper", 60.0f, false},
+                 {"their lower scale below the window's upper", 20.0f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        otherProgramWrites(dsc(), shared::descriptorOffset(300) + 48, single(0.0f));
+        otherProgramWrites(dsc(), shared::descriptorOffset(300) + 52, single(100.0f));
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), m_table).ok());
+        ASSERT_TRUE(shared::BuildCarChannelTable(setup(), m_table, m_car, m_tags, {}).ok());
+        m_car.Entries[300].UpperScale = 50.0f;
+        otherProgramWrites(dsc(), shared::descriptorOffset(300) + 48, single(c.theirLower));
+        const auto theirs = bytes();
+        const auto written = shared::WriteChannelDescriptor(setup(), m_table, m_car, 300, WriteIntent::Own);
+        ASSERT_EQ(written.ok(), c.written) << written.message();
+        shared::ChannelDescriptorTable now;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), now).ok());
+        EXPECT_EQ(now.Descriptors[300].LowerScale, c.theirLower) << "their lower scale stands";
+        if (c.written) {
+            EXPECT_EQ(now.Descriptors[300].UpperScale, 50.0f);
+            continue;
+        }
+        EXPECT_EQ(bytes(), theirs) << "nothing written";
+        EXPECT_NE(
+            written.message().find("the graph scale would cross: this window sets lower scale 0.000 and "
+                                   "upper scale 50.00, the file now holds lower scale 60.00 and upper "
+                                   "scale 100.0"),
+            std::string::npos)
+            << written.message();
     }
 }
 

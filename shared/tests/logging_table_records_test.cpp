@@ -167,7 +167,7 @@ TEST_F(LoggingTableRecords, TheSameChannelChangedOnBothSidesIsAskedByNameAndRate
         writeCar();
         shared::CarStore store("9.0.0");
         // The program names RPM from its channel table; the analog channels go by their tag ids.
-        store.setChannelNames([](int id) { return id == 64 ? std::string("RPM") : std::string(); });
+        store.setFieldWords({[](int id) { return id == 64 ? std::string("RPM") : std::string(); }, {}});
         ASSERT_TRUE(store.LoadCarFile(dir.path(), 1).ok());
         theyChange(c.theirs);
         c.mine(store.record());

@@ -277,6 +277,7 @@ TEST_F(TrackWindowsTest, SplitEditorSaveMergesTheListAtTheField) {
         Splits theirs;
         std::optional<platform::ui::Answer> answer;  // none: no box
         Splits after;                                // the file's list after
+        const char* refusal = nullptr;               // what the save's refusal says, where it is refused
     } rows[] = {
         {"split 1 moved there before the editor opened",
          When::BeforeOpening,
@@ -313,6 +314,14 @@ TEST_F(TrackWindowsTest, SplitEditorSaveMergesTheListAtTheField) {
          {0, first + 7, second, theirAdded, length},
          platform::ui::Answer::Yes,
          {0, first + 7, second, mine, length}},
+        // Merged split by split, the other program's split 2 would stand after the user's new split
+        // 3, though each list is in order: refused and said, nothing written, the editor open.
+        {"split 2 moved there past the user's new split",
+         When::WhileOpen,
+         {0, first, theirAdded, length},
+         std::nullopt,
+         {0, first, theirAdded, length},
+         "would be out of order"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -322,7 +331,7 @@ TEST_F(TrackWindowsTest, SplitEditorSaveMergesTheListAtTheField) {
         const auto theirs = mapWith(row.theirs);
         if (row.when == When::BeforeOpening) test_support::saveMeanwhile(path, theirs);
         const std::size_t said = messages.requests().size();
-        const bool declined = row.answer == platform::ui::Answer::No;
+        const bool declined = row.answer == platform::ui::Answer::No || row.refusal;
         const bool trackData = row.when == When::WhileOpenAndTrackDataWrites;
         std::vector<std::uint8_t> beforeSave;
         auto editorWatch = test_support::onNextDialog<QWidget>([&](QWidget& w) {
@@ -350,8 +359,17 @@ TEST_F(TrackWindowsTest, SplitEditorSaveMergesTheListAtTheField) {
         });
         EditSplits(*main);
         EXPECT_TRUE(editorWatch.wait());
-        ASSERT_EQ(messages.requests().size(), said + (row.answer ? 1 : 0))
+        ASSERT_EQ(messages.requests().size(), said + (row.answer || row.refusal ? 1 : 0))
             << (messages.requests().empty() ? "" : messages.requests().back().text.toStdString());
+        if (row.refusal) {
+            const std::string text = messages.requests().back().text.toStdString();
+            EXPECT_NE(text.find(row.refusal), std::string::npos) << text;
+            EXPECT_NE(
+                text.find("this window holds " + std::to_string(second) + " and " + std::to_string(mine) +
+                          ", the file now " + std::to_string(theirAdded) + " and " + std::to_string(length)),
+                std::string::npos)
+                << text;
+        }
         if (row.answer) {
             const std::string text = messages.requests().back().text.toStdString();
             EXPECT_NE(text.find(path), std::string::npos) << text;

@@ -2,6 +2,9 @@
 // store them.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "config/channels/channel_rows.h"
 #include "config/channels/digital_inputs.h"
 #include "config/channels/ecu_calibrations.h"
@@ -101,6 +104,7 @@ TEST(DigitalInputs, LoadAndStoreRows) {
     ASSERT_EQ(layouts.size(), 6u);
     std::vector<cc::DigitalRow> rows;
     for (const auto& s : layouts) rows.push_back(cc::loadDigitalRow(s, record, car));
+    const auto opened = rows;
     EXPECT_EQ(rows[0].TypeItem, 3);
     EXPECT_EQ(rows[0].TriggerItem, 1);
     EXPECT_EQ(rows[4].TypeItem, 1);
@@ -114,7 +118,7 @@ TEST(DigitalInputs, LoadAndStoreRows) {
     rows[0].Teeth = "48";
     cc::DigitalRefusal refusal;
     ASSERT_TRUE(cc::checkDigitalRows(layouts, rows, refusal).ok());
-    cc::storeDigitalRows(layouts, rows, record, car);
+    cc::storeDigitalRows(layouts, rows, opened, record, car);
     EXPECT_EQ(record.DigitalChannels[0].DigitalType, 0x0208);
     EXPECT_EQ(record.DigitalChannels[0].Teeth, 48);
     EXPECT_EQ(record.DigitalChannels[1].DigitalType, 0x0102);
@@ -130,6 +134,73 @@ TEST(DigitalInputs, LoadAndStoreRows) {
     rows[3].TypeItem = 0;
     ASSERT_FALSE(cc::checkDigitalRows(layouts, rows, refusal).ok());
     EXPECT_EQ(refusal.Title, "System RPM");
+}
+
+// OK stored every row as its boxes read, so a type word with no edge bit or both became "Rising"
+// (256) and a circumference went through its rounded diameter, though only another row was
+// edited. Each value the user left as shown keeps its stored bytes now; each one changed is
+// stored on its own.
+TEST(DigitalInputs, OnlyTheValuesChangedAreStored) {
+    shared::CarConfig record;
+    record.UnitsFlags = 0;                          // inches: 0.01 in is 0.8 mm
+    record.DigitalChannels[0] = {4, 1999, 0x0000};  // no type, no edge
+    record.DigitalChannels[1] = {4, 1950, 0x0304};  // RPM, both edges
+    record.DigitalChannels[2] = {60, 2001, 0x0108};
+    const auto layouts = cc::digitalRowLayouts(true);
+    struct Case {
+        const char* name;
+        void (*edit)(std::vector<cc::DigitalRow>&);
+        std::array<std::int16_t, 3> words, teeth, circumferences;
+    };
+    const Case cases[] = {
+        {"nothing changed",
+         [](std::vector<cc::DigitalRow>&) {},
+         {0, 0x0304, 0x0108},
+         {4, 4, 60},
+         {1999, 1950, 2001}},
+        {"another row's teeth",
+         [](std::vector<cc::DigitalRow>& r) { r[2].Teeth = "48"; },
+         {0, 0x0304, 0x0108},
+         {4, 4, 48},
+         {1999, 1950, 2001}},
+        {"the edge of both",
+         [](std::vector<cc::DigitalRow>& r) { r[1].TriggerItem = 1; },
+         {0, 0x0204, 0x0108},
+         {4, 4, 60},
+         {1999, 1950, 2001}},
+        {"the type of both edges",
+         [](std::vector<cc::DigitalRow>& r) { r[1].TypeItem = 0; },
+         {0, 0x0101, 0x0108},
+         {4, 4, 60},
+         {1999, 1950, 2001}},
+        {"a type for none",
+         [](std::vector<cc::DigitalRow>& r) { r[0].TypeItem = 2; },
+         {0x0104, 0x0304, 0x0108},
+         {4, 4, 60},
+         {1999, 1950, 2001}},
+        {"a diameter",
+         [](std::vector<cc::DigitalRow>& r) { r[0].Diameter = "25.06"; },
+         {0, 0x0304, 0x0108},
+         {4, 4, 60},
+         {2000, 1950, 2001}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shared::CarConfig stored = record;
+        auto car = namedTable();
+        std::vector<cc::DigitalRow> rows;
+        for (const auto& l : layouts) rows.push_back(cc::loadDigitalRow(l, stored, car));
+        const auto opened = rows;
+        c.edit(rows);
+        const auto names = car.Entries;
+        cc::storeDigitalRows(layouts, rows, opened, stored, car);
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(stored.DigitalChannels[k].DigitalType, c.words[k]) << k;
+            EXPECT_EQ(stored.DigitalChannels[k].Teeth, c.teeth[k]) << k;
+            EXPECT_EQ(stored.DigitalChannels[k].TyreCircumference, c.circumferences[k]) << k;
+        }
+        EXPECT_TRUE(car.Entries == names) << "no name changed";
+    }
 }
 
 // Teeth beyond 32767 used to wrap in the signed field; they are refused where typed and at OK.

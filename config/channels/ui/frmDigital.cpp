@@ -93,6 +93,7 @@ DigitalInputsForm::DigitalInputsForm(bool eightInputs, shared::ui::ChannelContex
         connect(cboType[static_cast<std::size_t>(r)], &QComboBox::currentIndexChanged, this,
                 [this, r] { typeChosen(r); });
     }
+    m_opened = rows();
 
     systemSpeed = [this] {
         frmSysSpeed dialog(m_ctx, this);
@@ -158,7 +159,7 @@ void DigitalInputsForm::cmdOK_Click() {
         msgBox(qs(refusal.Text), Buttons::OkOnly, Icon::Exclamation, qs(refusal.Title));
         return;
     }
-    storeDigitalRows(m_specs, current, *m_ctx.record, *m_ctx.car);
+    storeDigitalRows(m_specs, current, m_opened, *m_ctx.record, *m_ctx.car);
     std::vector<std::int16_t> ids;
     for (const auto& layout : m_specs) ids.push_back(layout.ChannelId);
     // Both files or neither: a No or a failure leaves the window open as edited.

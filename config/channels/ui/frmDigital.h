@@ -50,6 +50,7 @@ private:
 
     shared::ui::ChannelContext& m_ctx;
     std::vector<DigitalRowLayout> m_specs;
+    std::vector<DigitalRow> m_opened;  // the rows as the window opened on them
     std::vector<QLineEdit*> txtName;
     std::vector<QComboBox*> cboType;
     std::vector<QLineEdit*> txtTeeth;

@@ -180,9 +180,20 @@ TEST(AuxOutputs, TwoRowsWithOutputModeAndMask) {
 }
 
 TEST(PowerOptions, DelaysAndTheAlwaysRule) {
-    EXPECT_EQ(kPowerDelays[static_cast<std::size_t>(powerDelayItem(250))].Text, "After 5 Minutes");
-    EXPECT_EQ(powerDelayItem(300), 0);
-    EXPECT_EQ(powerDelayItem(15), 2);
+    const auto listed = powerDelayEntries(250);
+    ASSERT_EQ(listed.size(), kPowerDelays.size());
+    EXPECT_EQ(listed[static_cast<std::size_t>(powerDelayItem(listed, 250))].Text, "After 5 Minutes");
+    EXPECT_EQ(powerDelayItem(listed, 15), 2);
+    // A delay no entry carries is an entry of its own, shown as itself and chosen.
+    for (const std::int16_t stored : {std::int16_t{7}, std::int16_t{300}}) {
+        SCOPED_TRACE(stored);
+        const auto entries = powerDelayEntries(stored);
+        ASSERT_EQ(entries.size(), kPowerDelays.size() + 1);
+        const auto& chosen = entries[static_cast<std::size_t>(powerDelayItem(entries, stored))];
+        EXPECT_EQ(chosen.Seconds, stored);
+        EXPECT_EQ(chosen.Text, "After " + std::to_string(stored) + " Secs");
+    }
+    EXPECT_EQ(powerDelayText(30), "After 30 Secs");
     EXPECT_TRUE(usesExcitationMasks(3));
     EXPECT_FALSE(usesExcitationMasks(5));
 

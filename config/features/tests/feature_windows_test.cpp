@@ -293,7 +293,7 @@ TEST_F(FeatureEditorWindows, PowerDialogsKeepEachOthersValues) {
                            static_cast<std::int16_t>(0x7F01)};
     {
         ui::frmPower w(ctx);
-        EXPECT_EQ(w.delayList()->currentText(), "Never");
+        EXPECT_EQ(w.delayList()->currentText(), "After 300 Secs");  // a delay the list lacks, as itself
         w.delayList()->setCurrentIndex(6);
         child<QPushButton>(w, "cmdOK")->click();
         EXPECT_EQ(record.PowerOffDelay, 250);
@@ -308,8 +308,8 @@ TEST_F(FeatureEditorWindows, PowerDialogsKeepEachOthersValues) {
     w.box(0)->setChecked(false);
     EXPECT_TRUE(w.box(2)->isEnabled());
     child<QPushButton>(w, "cmdOK")->click();
-    EXPECT_EQ(record.PowerOptions[0], 1);
-    EXPECT_EQ(record.PowerOptions[1], 4);  // shown ticked under "Always", kept when it is cleared
+    EXPECT_EQ(record.PowerOptions[0], 1 | 2 | 8);  // shown as "Always" alone, and left so: kept whole
+    EXPECT_EQ(record.PowerOptions[1], 4);          // shown ticked under "Always", kept when it is cleared
     EXPECT_EQ(record.PowerOptions[5], 0x7F01);
     EXPECT_EQ(record.PowerOffDelay, 250);
     EXPECT_EQ(saves, 2);
@@ -335,7 +335,7 @@ TEST_F(FeatureEditorWindows, SteeringWheelCancelLeavesTheRecordAsItWas) {
     EXPECT_EQ(saves, 0);
 }
 
-TEST_F(FeatureEditorWindows, SteeringWheelOpensStoredCodesAndSavesThemAsShown) {
+TEST_F(FeatureEditorWindows, SteeringWheelOpensStoredCodesAndSavesWhatTheUserChose) {
     record.DisplayIntensity = 100;
     record.NeutralLamp = 6;
     record.SteeringWheelType = 8;
@@ -386,7 +386,7 @@ TEST_F(FeatureEditorWindows, SteeringWheelOpensStoredCodesAndSavesThemAsShown) {
     EXPECT_EQ(record.DashScreens[2][2], 0);
     EXPECT_EQ(record.DashPrecision[2][0], 0x12);
     EXPECT_EQ(record.DisplayIntensity, 1);
-    EXPECT_EQ(record.NeutralLamp, 2);
+    EXPECT_EQ(record.NeutralLamp, 6);  // shown as its lowest lamp and left so: kept as stored
     EXPECT_EQ(record.SteeringWheelType, 4);
     EXPECT_EQ(record.RpmChannel, 128);
     EXPECT_EQ(record.TimeFormat, 1);

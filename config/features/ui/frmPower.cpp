@@ -27,8 +27,11 @@ frmPower::frmPower(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog(p
     ok->setText("OK");
     auto* cancel = namedControl<QPushButton>(this, "cmdCancel", 3000, 780, 1200, 375);
     cancel->setText("Cancel");
-    for (const auto& delay : kPowerDelays) cboPower->addItem(qs(delay.Text), delay.Seconds);
-    cboPower->setCurrentIndex(powerDelayItem(ctx.record->PowerOffDelay));
+    // A stored delay the list does not carry is offered as itself: OK keeps it unless another
+    // is chosen.
+    const auto entries = powerDelayEntries(ctx.record->PowerOffDelay);
+    for (const auto& delay : entries) cboPower->addItem(qs(delay.Text), delay.Seconds);
+    cboPower->setCurrentIndex(powerDelayItem(entries, ctx.record->PowerOffDelay));
     connect(ok, &QPushButton::clicked, this, &frmPower::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -61,6 +64,7 @@ frmPower4::frmPower4(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog
 
     m_masks = ctx.record->PowerOptions;
     m_boxes.open(m_masks[0]);
+    m_shownMask = m_boxes.mask();
     showBoxes();
     connect(tbsOptions, &QTabBar::currentChanged, this, &frmPower4::selectTab);
     connect(ok, &QPushButton::clicked, this, &frmPower4::cmdOK_Click);
@@ -84,9 +88,10 @@ void frmPower4::tickChanged(int j, bool ticked) {
 
 void frmPower4::selectTab(int tab) {
     if (tab == m_tab) return;
-    m_masks[static_cast<std::size_t>(m_tab)] = m_boxes.mask();
+    takeTab();
     m_tab = tab;
     m_boxes.show(m_masks[static_cast<std::size_t>(tab)]);
+    m_shownMask = m_boxes.mask();
     showBoxes();
     if (tbsOptions->currentIndex() != tab) tbsOptions->setCurrentIndex(tab);
 }
@@ -99,8 +104,14 @@ void frmPower4::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+// A tab's mask is rebuilt from its boxes only where the user changed them: a stored mask the boxes
+// cannot show (bits 8-15, "Always" with other conditions) stays as it is otherwise.
+void frmPower4::takeTab() {
+    if (m_boxes.mask() != m_shownMask) m_masks[static_cast<std::size_t>(m_tab)] = m_boxes.mask();
+}
+
 void frmPower4::cmdOK_Click() {
-    m_masks[static_cast<std::size_t>(m_tab)] = m_boxes.mask();
+    takeTab();
     m_ctx.record->PowerOptions = m_masks;
     if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();

@@ -44,9 +44,11 @@ protected:
 private:
     void showBoxes();
     void tickChanged(int j, bool ticked);
+    void takeTab();
 
     shared::ui::ChannelContext& m_ctx;
     std::array<std::int16_t, 6> m_masks{};
+    std::int16_t m_shownMask = 0;  // the boxes' mask as the shown tab opened
     ExcitationBoxes m_boxes;
     int m_tab = 0;
     bool m_showing = false;

@@ -81,6 +81,7 @@ frmSteering::frmSteering(shared::ui::ChannelContext& ctx, QWidget* parent) : QDi
     for (auto name : kWheelVersionNames) cboVersion->addItem(qs(name));
     setVersion(wheelVersionItem(m_fields.SteeringWheelType));
     m_fields.RpmChannel = openedRpmChannel(m_fields.RpmChannel);
+    m_opened = choices();
 }
 
 void frmSteering::buildMenus() {
@@ -300,7 +301,7 @@ void frmSteering::activateAlarmLamp() {
     if (showAlarms) showAlarms();
 }
 
-void frmSteering::cmdOK_Click() {
+WheelDashChoices frmSteering::choices() const {
     WheelDashChoices c;
     c.NeutralItem = -1;
     for (int i = 1; i < 5; ++i) {
@@ -315,12 +316,16 @@ void frmSteering::cmdOK_Click() {
     }
     c.Truncated = mnuTime[1]->isChecked();
     c.VersionItem = std::max(cboVersion->currentIndex(), 0);
+    return c;
+}
+
+void frmSteering::cmdOK_Click() {
     const auto& car = *m_ctx.car;
     auto precision = [&car](int id) {
         return static_cast<int>(car.Entries[static_cast<std::size_t>(id)].DashPrecisionDigits);
     };
     // A precision that does not fit its half byte stops here, the window open, nothing written.
-    if (!applyWheelDashChoices(m_fields, c, precision)) return;
+    if (!applyWheelDashChoices(m_fields, m_opened, choices(), precision)) return;
     writeDashFields(*m_ctx.record, m_fields);
     if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
@@ -361,6 +366,7 @@ frmBarGraph::frmBarGraph(const shared::CarChannelTable& car, std::array<shared::
             qs(shared::FormatValue(bars[static_cast<std::size_t>(b)].LowerScale)));
         txtScale[static_cast<std::size_t>(2 * b + 1)]->setText(
             qs(shared::FormatValue(bars[static_cast<std::size_t>(b)].UpperScale)));
+        m_opened[static_cast<std::size_t>(b)] = shown(static_cast<std::size_t>(b));
     }
     auto* ok = namedControl<QPushButton>(this, "cmdOK", 5160, 2340, 1200, 375);
     ok->setText("OK");
@@ -380,12 +386,14 @@ bool frmBarGraph::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+BarGraphShown frmBarGraph::shown(std::size_t bar) const {
+    return {cboChannel[bar]->currentIndex(),
+            static_cast<std::int16_t>(cboChannel[bar]->currentData().toInt()), ss(txtScale[2 * bar]->text()),
+            ss(txtScale[2 * bar + 1]->text())};
+}
+
 void frmBarGraph::cmdOK_Click() {
-    for (std::size_t b = 0; b < 2; ++b) {
-        m_bars[b].ChannelId = static_cast<std::int16_t>(cboChannel[b]->currentData().toInt());
-        m_bars[b].LowerScale = static_cast<float>(platform::Val(ss(txtScale[2 * b]->text())));
-        m_bars[b].UpperScale = static_cast<float>(platform::Val(ss(txtScale[2 * b + 1]->text())));
-    }
+    for (std::size_t b = 0; b < 2; ++b) storeBarGraph(m_bars[b], m_opened[b], shown(b));
     accept();
 }
 

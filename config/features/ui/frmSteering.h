@@ -13,6 +13,7 @@
 
 #include "config/features/shift_lamps.h"
 #include "config/features/standard_dash.h"
+#include "config/features/wheel_dash.h"
 #include "config/features/ui/channel_pick.h"
 #include "shared/ui/channel_context.h"
 
@@ -74,7 +75,11 @@ private:
     QString channelName(std::int16_t id) const;
 
     shared::ui::ChannelContext& m_ctx;
+    // The window's choices as its menus and options show them.
+    WheelDashChoices choices() const;
+
     DashFields m_fields;
+    WheelDashChoices m_opened;  // the choices as the window opened on them
     int m_page = 0;
     std::array<shared::ui::SevenSegmentDisplay*, 6> iSSeg{};
     std::array<QLabel*, 6> lblChannel{};
@@ -107,7 +112,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    BarGraphShown shown(std::size_t bar) const;
+
     std::array<shared::BarGraph, 2>& m_bars;
+    std::array<BarGraphShown, 2> m_opened{};
     std::array<QComboBox*, 2> cboChannel{};
     std::array<QLineEdit*, 4> txtScale{};
 };

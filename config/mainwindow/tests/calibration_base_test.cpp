@@ -297,7 +297,7 @@ TEST_F(CalibrationBase, CarFileWindowsWriteOnlyTheFieldsTheyChanged) {
          [](QDialog& dialog) { qobject_cast<config::features::ui::frmPower*>(&dialog)->cmdOK_Click(); },
          [](QDialog& dialog) { return dialog.findChild<QComboBox*>("cboPower")->currentText(); },
          [](CarConfig& r) { r.PowerOffDelay = 30; }, [](const CarConfig& r) { return r.PowerOffDelay == 60; },
-         "car 1, power off delay: the file now holds 30, this window 60"},
+         "car 1, power off delay: the file now holds After 30 Secs, this window After 1 Minute"},
         {"Edit Calibration", "mnuEditCal",
          [=](QDialog& dialog) {
              auto* window = calibration(dialog);

@@ -352,6 +352,11 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
                                    "), name: the file now holds Wheel Speed, this window Engine Speed"),
                       std::string::npos)
                 << texts();
+        } else if (c.said == std::string("@LCU1")) {
+            // The digital input named as the window shows it, the value as its own field.
+            EXPECT_NE(texts().find("Engine Speed, teeth: the file now holds 7, this window 5"),
+                      std::string::npos)
+                << texts();
         } else {
             EXPECT_EQ(texts().find("Engine Speed"), std::string::npos) << texts();
         }

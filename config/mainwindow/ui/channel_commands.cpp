@@ -133,16 +133,24 @@ bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const Calibra
     // too (the download program's zero offsets) is asked about, naming both values.
     const std::string carFile = m_session.Cars.currentCarFilePath().string();
     const std::string setupName = m_session.Cars.setupName();
-    auto both = shared::takeChangedFields(carFile, setupName, base.record, mine, record);
+    const auto& words = m_session.Cars.fieldWords();
+    // A calibration whose channel was renamed in the record meanwhile is another channel's now:
+    // refused and said, never laid over it.
+    std::optional<platform::Error> refused;
+    auto both = shared::takeChangedFields(carFile, setupName, base.record, mine, record,
+                                          platform::WriteIntent::Own, words, &refused);
     std::optional<platform::WriteIntent> intent = platform::WriteIntent::Own;
     if (!both.empty()) {
         const platform::Error asked{platform::ErrorCode::Changed, {}, std::move(both)};
         intent = platform::ui::askToReplace(asked, QStringLiteral("the calibrations of this window"),
                                             QStringLiteral("Save File"));
-        if (intent) both = shared::takeChangedFields(carFile, setupName, base.record, mine, record, *intent);
+        if (intent)
+            both = shared::takeChangedFields(carFile, setupName, base.record, mine, record, *intent, words,
+                                             &refused);
     }
+    if (refused) shared::ui::reportSaveFailure(platform::Status(*refused));
     bool saved = false;
-    if (intent && both.empty()) {
+    if (intent && both.empty() && !refused) {
         std::array<std::int16_t, 64> analog{};
         for (std::size_t id = 0; id < analog.size(); ++id) analog[id] = static_cast<std::int16_t>(id);
         saved = shared::ui::saveDescriptorsAndCarFile(ctx, analog, appended);

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "config/mainwindow/car_field_words.h"
 #include "config/mainwindow/fresh_install.h"
 #include "config/mainwindow/config_values.h"
 #include "shared/ui/frmAbout.h"
@@ -89,12 +90,9 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
     m_session.Cars.setCarFileWritten([this] {
         if (m_tree) m_tree->UpdateDetails();
     });
-    m_session.Cars.setChannelNames([this](int id) {
-        const auto& entries = m_session.Channels.carChannels().Entries;
-        return id >= 0 && static_cast<std::size_t>(id) < entries.size()
-                   ? shared::trimmedName(entries[static_cast<std::size_t>(id)])
-                   : std::string();
-    });
+    m_session.Cars.setFieldWords(carFieldWords(
+        [this]() -> const shared::CarConfig& { return m_session.Cars.record(); },
+        [this]() -> const shared::CarChannelTable& { return m_session.Channels.carChannels(); }));
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(2000);
