@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -219,6 +220,47 @@ TEST_F(DownloadTest, WritesHeaderAndBlocksInTableOrderAndResetsTheLogger) {
     EXPECT_EQ(after.LoggedTime, 0);
     EXPECT_EQ(after.LapNumber, 1);  // beacon count 1 carried into the lap base
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// A registered download folder that does not exist (a share or stick not mounted) sent the outing
+// into the data folder without a word, and the folder stayed as it was. Now the download names
+// the folder registered and the file it wrote; it makes no folder.
+TEST_F(DownloadTest, AnOutingThatCannotGoToItsRegisteredFolderSaysWhereItWent) {
+    std::filesystem::create_directories(dir / "Car1");
+    const std::string gone = (dir / "Stick" / "Car1").string();
+    struct Case {
+        const char* name;
+        std::optional<std::string> download;  // the registration's folder
+        std::filesystem::path folder;
+        std::string said;  // before the file's path; empty: nothing said
+    };
+    const Case cases[] = {
+        {"a folder that exists", (dir / "Car1").string(), dir / "Car1", ""},
+        {"no folder registered", std::nullopt, dir / "Data", ""},
+        {"an empty folder registered", "", dir / "Data", ""},
+        {"a folder that does not exist", gone, dir / "Data",
+         "The download folder " + gone +
+             " registered for car 1 (LCU# 1234) does not exist.\nThe outing was saved as "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string section = settings::registrationSection(1);
+        if (c.download) {
+            ASSERT_TRUE(store->saveString(section, "Download", *c.download));
+        } else {
+            ASSERT_TRUE(store->deleteValue(section, "Download"));
+        }
+        logger.logOuting(2000);
+        prompts.messages.clear();
+        ASSERT_TRUE(download()) << (prompts.messages.empty() ? "" : prompts.messages[0]);
+        EXPECT_EQ(std::filesystem::path(path).parent_path(), c.folder);
+        if (c.said.empty()) {
+            EXPECT_TRUE(prompts.messages.empty()) << prompts.messages[0];
+        } else {
+            EXPECT_EQ(prompts.messages, std::vector<std::string>{c.said + path + "."});
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(gone));
 }
 
 // The reset after a download sends only this car's own car file: a file that is there but
