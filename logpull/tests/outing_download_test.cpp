@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "logpull/outing_download.h"
 #include "logpull/tests/engine_fixture.h"
 #include "shared/car_files.h"
+#include "shared/engine_logbook.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/ordinary_user.h"
@@ -220,6 +222,73 @@ TEST_F(DownloadTest, WritesHeaderAndBlocksInTableOrderAndResetsTheLogger) {
     EXPECT_EQ(after.LoggedTime, 0);
     EXPECT_EQ(after.LapNumber, 1);  // beacon count 1 carried into the lap base
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// The run command's logger logs its next outing on each configuration. After two downloads the
+// log book showed two outings' distance (which the download adds) beside one outing's run time
+// and revolutions. The logger now goes on from the log book the configuration carried over, as a
+// logger does: after the second download every total holds two outings, and the highest values
+// stay the highest.
+TEST_F(DownloadTest, TheLogBookAfterTwoDownloadsHoldsBothOutings) {
+    using Total = shared::EngineLogbookTotal;
+    using Counter = shared::EngineLogbookCounter;
+    editHeader(logger, [](shared::CarConfig& h) {
+        h.HeadLong12 = 39400;  // feet over the outing, counted in the state block
+        h.EngineLogbookTotals[Total::kRunTimeS] = 269;
+        h.EngineLogbookTotals[Total::kFullLoadTimeS] = 95;
+        h.EngineLogbookTotals[Total::kTotalRevs] = 45181;
+        h.EngineLogbookWord = 11500;
+        h.EngineLogbookCounters[0] = {1200, 800, std::bit_cast<std::int32_t>(118.5f)};
+        h.EngineLogbookCounters[3] = {40, 40, std::bit_cast<std::int32_t>(6.25f)};
+    });
+    logger.logOnEachConfiguration(logger.heldOuting());
+    std::vector<shared::CarConfig> downloaded;
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_TRUE(download()) << (prompts.messages.empty() ? "" : prompts.messages[0]);
+        downloaded.push_back(shared::CarConfig::fromBytes(readAll(path)).value());
+    }
+    const auto distance = [](const shared::CarConfig& h) {
+        return static_cast<std::int64_t>(h.HeadLong12) + h.EngineLogbookTotals[Total::kDistanceSecond];
+    };
+    const struct {
+        const char* name;
+        std::function<std::int64_t(const shared::CarConfig&)> value;
+        std::int64_t once;
+        std::int64_t twice;
+    } cases[] = {
+        {"distance", distance, 39400, 78800},
+        {"run time", [](const shared::CarConfig& h) { return h.EngineLogbookTotals[Total::kRunTimeS]; }, 269,
+         538},
+        {"full load time",
+         [](const shared::CarConfig& h) { return h.EngineLogbookTotals[Total::kFullLoadTimeS]; }, 95, 190},
+        {"revolutions", [](const shared::CarConfig& h) { return h.EngineLogbookTotals[Total::kTotalRevs]; },
+         45181, 90362},
+        {"highest engine speed", [](const shared::CarConfig& h) { return h.EngineLogbookWord; }, 11500,
+         11500},
+        {"entry 1 total time",
+         [](const shared::CarConfig& h) { return h.EngineLogbookCounters[0][Counter::kTotalTimeMs]; }, 1200,
+         2400},
+        {"entry 1 longest time",
+         [](const shared::CarConfig& h) { return h.EngineLogbookCounters[0][Counter::kLongestTimeMs]; }, 800,
+         800},
+        {"entry 4 total time",
+         [](const shared::CarConfig& h) { return h.EngineLogbookCounters[3][Counter::kTotalTimeMs]; }, 40,
+         80},
+        {"entry 4 maximum",
+         [](const shared::CarConfig& h) {
+             return static_cast<std::int64_t>(
+                 std::bit_cast<float>(h.EngineLogbookCounters[3][Counter::kMaximumBits]) * 100);
+         },
+         625, 625},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value(downloaded[0]), c.once);
+        EXPECT_EQ(c.value(downloaded[1]), c.twice);
+    }
+    // The log book's start stays that of the first outing.
+    EXPECT_EQ(downloaded[1].EngineLogbookTotals[Total::kStartTimeLow],
+              downloaded[0].EngineLogbookTotals[Total::kStartTimeLow]);
 }
 
 // A registered download folder that does not exist (a share or stick not mounted) sent the outing
