@@ -207,7 +207,10 @@ platform::Result<FileBytes> composeFile(const std::string& path, const Definitio
         if (asThere) {
             for (std::size_t k = l; k <= last; ++k) put(file->Lines[k], file->Ends[k]);
         } else {
-            for (const std::string& kept : items) put(kept);
+            // On one line, as the items stood: the heading line keeps its heading.
+            std::string line;
+            for (std::size_t i = 0; i < items.size(); ++i) line += (i > 0 ? "," : "") + items[i];
+            if (!items.empty()) put(line);
         }
         l = last;
     }
@@ -224,6 +227,10 @@ platform::Result<FileBytes> composeFile(const std::string& path, const Definitio
     const std::string cp = platform::fromUtf8(text);
     FileBytes out(cp.begin(), cp.end());
     out.insert(out.end(), file->Behind.begin(), file->Behind.end());
+    // What is written reads back as the merged channels, or the file is not written over.
+    if (auto back = fileNow(path, kind, out); !back || back->Channels.size() != merged.size())
+        return platform::Error{platform::ErrorCode::Refused,
+                               refusal + "written so, its math channels would not read back as they are."};
     return out;
 }
 

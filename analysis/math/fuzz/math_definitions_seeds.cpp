@@ -52,6 +52,11 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("open-to-the-end.def", open);
     corpus.add("quoted-over-a-bare-lf.def",
                "[ZAQ Math Channels]\r\nA[000] = 1\r\n\"B] = \"\"[001] = 2\nC\"\nD[002] = 3\r\n");
+    // A definition on the heading line, which a save once moved below it.
+    corpus.add("definition-on-the-heading-line.def",
+               std::string("[Expoxx,xxxxxxxxxxxxr [ZAQ Math Channels]\r\nRaeed * 2.5\r\nLap_DelMath "
+                           "Ch(annels]ta[001] =  \rDelta 001] =  Delta ( Elapsed\xe8Time )\r\nNeste\nRatio = "
+                           "RPannels]\r\nRatio0[0 2 * Mad[002] = ap_Delta[001\nRatio "));
 }
 
 }  // namespace fuzzing

@@ -55,6 +55,12 @@ void writeSeeds(SeedCorpus& corpus) {
                    " 2\",Q[002] = 3\r\n; note\r\n\"  Sp[003] = 5\"\r\nQ[004] = 4\r\n");
     corpus.add("quoted-over-a-bare-lf.def",
                "[Onboard Math Definitions]\r\nA[000] = 1\r\n\"B] = \"\"[001] = 2\nC\"\nD[002] = 3");
+    // A name of blanks alone, which a save wrote as none.
+    corpus.add("blank-name.def",
+               std::string("[Onboard Math Defi.\r\n; no\x8c\xa4\r\n\" [Onboard Math "
+                           "DefinitionMins]\r\n= Taned\r\nF") +
+                   std::string(10, '\x90') + " Sp[0]5 3= 5\"\r\nVefi.02] = 3\r\n; no\x8c\xa4" +
+                   "\r\n\"  Sp[0]0 3= 5\"" + std::string(29, '\x90') + "ront[001] = 2\r\nV[e4\r\n");
 }
 
 }  // namespace fuzzing

@@ -51,6 +51,7 @@ TEST(OnboardMathFile, LinesThatAreNoDefinitionsAreNamedByTheirLine) {
          "A[000] = 1\r\nK = 3[001] = 2\r\n",
          {"A"},
          "line 3 (\"K = 3[001] = 2\")"},
+        {"a name of blanks alone", "\"  [000] = 1\"\r\nB[001] = 2\r\n", {"B"}, "line 2 (\"  [000] = 1\")"},
         {"an equals sign in the number", "A[0=0] = 1\r\nB[001] = 2\r\n", {"B"}, "line 2 (\"A[0=0] = 1\")"},
     };
     for (const Case& c : cases) {
