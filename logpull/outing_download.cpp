@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 #include <set>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "logpull/logger_requests.h"
 #include "logpull/logpull_settings.h"
 #include "platform/core/install_paths.h"
+#include "shared/car_registration.h"
 #include "shared/folder_paths.h"
 
 namespace logpull {
@@ -32,26 +32,27 @@ DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_
     // A setting that could not be read sends the outing to the data folder's default, which the
     // download then names: never a folder another car's registration would have given.
     const auto fallback = [](const std::string& why) {
-        return DownloadFolder{platform::mapWindowsPath(settings::kDataDirectoryDefault), why};
+        return DownloadFolder{platform::mapWindowsPath(settings::kDataDirectoryDefault), why, {}, 0};
     };
     const auto data = settings::readDataFolder(store);
     if (!data) return fallback(data.message());
     const auto matches = settings::readRegistrationsOf(store, serial);
     if (!matches) return fallback(matches.message());
-    if (matches->empty()) return {*data, {}};
+    if (matches->empty()) return {*data, {}, {}, 0};
     const std::string section = settings::registrationSection(matches->front());
-    const auto download = settings::readString(store, section, "Download", *data);
+    const auto download = settings::readString(store, section, "Download", "");
     if (!download) return fallback(download.message());
-    const std::string folder = platform::resolveExisting(platform::mapWindowsPath(*download));
-    std::error_code ec;
-    return {std::filesystem::is_directory(folder, ec) ? folder : *data, {}};
+    if (shared::downloadFolderExists(*download)) return {shared::downloadFolderOf(*download), {}, {}, 0};
+    // No registered folder is said as none: the data folder is where the registration sends it.
+    if (download->empty()) return {*data, {}, {}, 0};
+    return {*data, {}, *download, matches->front()};
 }
 
 void removeAbandonedDownloads(const platform::SettingsStore& store) {
     std::set<std::string> folders{settings::dataFolder(store)};
     for (int n = 1; n <= settings::kRegistrations; ++n) {
         const std::string download = store.getString(settings::registrationSection(n), "Download", "");
-        if (!download.empty()) folders.insert(platform::resolveExisting(platform::mapWindowsPath(download)));
+        if (!download.empty()) folders.insert(shared::downloadFolderOf(download));
     }
     for (const std::string& folder : folders) {
         DataFileWriter::removeAbandoned(folder);
@@ -246,10 +247,15 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
             return notices.saveString(settings::kDownload, settings::kNew, "TRUE");
         });
 
-    // Where the outing went when the settings that say where could not be read.
-    const std::string saved = target.unread.empty()
-                                  ? std::string()
-                                  : target.unread + "\nThe outing was saved as " + dataFilePath + ".";
+    // Where the outing went when it is not where the settings say: they could not be read, or the
+    // logger's registered download folder does not exist.
+    std::string why = target.unread;
+    if (why.empty() && !target.notFound.empty()) {
+        why = "The download folder " + target.notFound + " registered for car " + std::to_string(target.car) +
+              " (LCU# " + std::to_string(header.LoggerSerial) + ") does not exist.";
+    }
+    const std::string saved =
+        why.empty() ? std::string() : why + "\nThe outing was saved as " + dataFilePath + ".";
     const auto say = [&prompts, &saved](const std::string& text) {
         prompts.message(saved.empty() ? text : saved + "\n\n" + text);
     };

@@ -38,16 +38,21 @@ struct DownloadOptions {
 /// "MDDSSSSS.DAT": month as one hex digit, day as two, seconds since midnight as five.
 std::string dataFileName(int month, int day, std::uint32_t secondsOfDay);
 
-/// Where a new data file goes, and why there when the settings that say so could not be read.
+/// Where a new data file goes, and why there when it is not where the settings say.
 struct DownloadFolder {
     std::string folder;
     /// The setting that could not be read, and why; the folder is then the data folder's default.
     std::string unread;
+    /// The download folder of the logger's registration, as registered, when it does not exist;
+    /// the folder is then the data folder.
+    std::string notFound;
+    /// The car of that registration.
+    int car = 0;
 };
 
 /// The folder of a new data file: the download folder of the logger's registration when it
-/// exists, else the data folder; the default data folder, saying why, when the data folder or a
-/// registration could not be read.
+/// exists, else the data folder (naming the registered folder not found); the default data
+/// folder, saying why, when the data folder or a registration could not be read.
 DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial);
 
 /// Removes what downloads cut short by the program's end left in the data folder and in every

@@ -20,6 +20,16 @@ std::string downloadDataFolder(const platform::SettingsStore& settings) {
                                         .value_or(std::string(kDownloadDataDirectoryDefault)));
 }
 
+std::string downloadFolderOf(std::string_view download) {
+    return platform::resolveExisting(platform::mapWindowsPath(download));
+}
+
+bool downloadFolderExists(std::string_view download) {
+    if (download.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_directory(downloadFolderOf(download), ec);
+}
+
 LcuRows loadLcuRows(const platform::SettingsStore& settings, std::string_view dataDirectory) {
     LcuRows rows;
     for (int r = 0; r < kCarCount; ++r) {

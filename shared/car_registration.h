@@ -41,6 +41,13 @@ inline constexpr std::string_view kDownloadDataDirectoryDefault = "C:\\Quorvane\
 /// folder paths, else kDownloadDataDirectoryDefault, as a path of this system.
 std::string downloadDataFolder(const platform::SettingsStore& settings);
 
+/// The folder a registration's "Download" value names on this system (a Windows path mapped, the
+/// names matched without regard to case): the folder the download program writes into.
+std::string downloadFolderOf(std::string_view download);
+/// Whether a registration's "Download" value names an existing folder. When it does not, the
+/// download program writes that logger's data files into the data folder (downloadDataFolder).
+bool downloadFolderExists(std::string_view download);
+
 /// Reads the ten registrations; an absent serial shows as "000", an absent folder as the
 /// data folder the download program uses (downloadDataFolder).
 LcuRows loadLcuRows(const platform::SettingsStore& settings, std::string_view dataDirectory);
@@ -70,7 +77,8 @@ platform::Status saveChangedLcuRows(platform::SettingsStore& settings,
                                     const LcuRows& shown,
                                     const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
-/// Creates every missing folder along a path, outermost first, then the folder itself.
+/// Creates every missing folder along a path, outermost first, then the folder itself. A
+/// registration's "Download" value goes through downloadFolderOf first.
 platform::Status createFolderPath(std::string_view path);
 
 }  // namespace shared

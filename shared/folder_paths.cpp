@@ -168,6 +168,14 @@ std::optional<std::string> whyFolderCannotBeUsed(std::string_view folder, Folder
     return std::nullopt;
 }
 
+std::optional<std::string> setupFolderGone(std::string_view setupDirectory) {
+    const auto why = whyFolderCannotBeUsed(setupDirectory, FolderUse::Read);
+    if (!why) return std::nullopt;
+    const bool sentence = why->starts_with("is ") || why->starts_with("does ") || why->starts_with("may ");
+    return "The setup folder " + std::string(platform::trimRight(setupDirectory)) +
+           " cannot be reached: " + (sentence ? "it " + *why : *why) + ".\nNothing was saved.";
+}
+
 bool IsFolderToWriteTo(std::string_view folder) {
     if (platform::trimRight(folder).empty()) return false;
     std::error_code ec;

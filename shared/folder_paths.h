@@ -82,6 +82,11 @@ enum class FolderUse { Read, Write };
 /// for an empty value.
 std::optional<std::string> whyFolderCannotBeUsed(std::string_view folder, FolderUse use);
 
+/// What a save says, having written nothing, when the setup folder went away while the program
+/// ran (a share unmounted or renamed, a stick pulled): "The setup folder <path> cannot be reached:
+/// it does not exist." and that nothing was saved; nothing when the folder can be read.
+std::optional<std::string> setupFolderGone(std::string_view setupDirectory);
+
 /// The part of a path after its last separator ("/" or "\"); empty when there is none or
 /// the path ends with one.
 std::string StripPath(std::string_view path);

@@ -22,8 +22,10 @@ std::vector<NumberedInputItem> SplitNumberedInputItems(std::string_view text) {
         const std::size_t itemStart = i;
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
         std::string item;
+        bool open = false;
         if (i < text.size() && text[i] == '"') {
             const std::size_t close = text.find('"', i + 1);
+            open = close == std::string_view::npos;
             const std::size_t end = close == std::string_view::npos ? text.size() : close;
             item = text.substr(i + 1, end - i - 1);
             // What follows the closing quote up to the delimiter is not part of the item.
@@ -38,7 +40,7 @@ std::vector<NumberedInputItem> SplitNumberedInputItems(std::string_view text) {
         if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         if (i < text.size()) ++i;
         countLines(itemStart, i);
-        items.push_back({std::move(item), startLine});
+        items.push_back({std::move(item), startLine, open});
     }
     return items;
 }

@@ -16,6 +16,8 @@ std::vector<std::string> SplitInputItems(std::string_view text);
 struct NumberedInputItem {
     std::string Text;
     std::size_t Line = 1;
+    /// A quoted item whose closing quote is missing: it runs to the end of the text.
+    bool Open = false;
 };
 /// The items as above, each with its line, so a reader can say where an item stands.
 std::vector<NumberedInputItem> SplitNumberedInputItems(std::string_view text);

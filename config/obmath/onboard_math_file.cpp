@@ -70,12 +70,16 @@ DefinitionFile readDefinitionFile(const std::string& path, std::string_view head
 }  // namespace
 
 // A line cut off or written by hand names no channel: taken as a definition it would give a math
-// channel the name "Undefined" and rename its descriptor.
+// channel the name "Undefined" and rename its descriptor; so does a name of blanks alone, which a
+// save writes as none. Nor does a line whose first "=" stands in its name or number: its math
+// string (what follows the first "=") would hold them, and the line a save writes of it would be
+// read as another.
 bool isDefinitionLine(std::string_view line) {
     const std::size_t bracket = line.find('[');
-    if (bracket == std::string_view::npos || bracket == 0) return false;
+    if (bracket == std::string_view::npos || rightTrimmed(line.substr(0, bracket)).empty()) return false;
     const std::size_t close = line.find(']', bracket);
-    return close != std::string_view::npos && line.find('=', close) != std::string_view::npos;
+    const std::size_t equals = line.find('=');
+    return close != std::string_view::npos && equals != std::string_view::npos && equals > close;
 }
 
 std::string definitionName(std::string_view line) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -11,6 +13,7 @@
 #include "logpull/outing_download.h"
 #include "logpull/tests/engine_fixture.h"
 #include "shared/car_files.h"
+#include "shared/engine_logbook.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/ordinary_user.h"
@@ -219,6 +222,114 @@ TEST_F(DownloadTest, WritesHeaderAndBlocksInTableOrderAndResetsTheLogger) {
     EXPECT_EQ(after.LoggedTime, 0);
     EXPECT_EQ(after.LapNumber, 1);  // beacon count 1 carried into the lap base
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// The run command's logger logs its next outing on each configuration. After two downloads the
+// log book showed two outings' distance (which the download adds) beside one outing's run time
+// and revolutions. The logger now goes on from the log book the configuration carried over, as a
+// logger does: after the second download every total holds two outings, and the highest values
+// stay the highest.
+TEST_F(DownloadTest, TheLogBookAfterTwoDownloadsHoldsBothOutings) {
+    using Total = shared::EngineLogbookTotal;
+    using Counter = shared::EngineLogbookCounter;
+    editHeader(logger, [](shared::CarConfig& h) {
+        h.HeadLong12 = 39400;  // feet over the outing, counted in the state block
+        h.EngineLogbookTotals[Total::kRunTimeS] = 269;
+        h.EngineLogbookTotals[Total::kFullLoadTimeS] = 95;
+        h.EngineLogbookTotals[Total::kTotalRevs] = 45181;
+        h.EngineLogbookWord = 11500;
+        h.EngineLogbookCounters[0] = {1200, 800, std::bit_cast<std::int32_t>(118.5f)};
+        h.EngineLogbookCounters[3] = {40, 40, std::bit_cast<std::int32_t>(6.25f)};
+    });
+    logger.logOnEachConfiguration(logger.heldOuting());
+    std::vector<shared::CarConfig> downloaded;
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_TRUE(download()) << (prompts.messages.empty() ? "" : prompts.messages[0]);
+        downloaded.push_back(shared::CarConfig::fromBytes(readAll(path)).value());
+    }
+    const auto distance = [](const shared::CarConfig& h) {
+        return static_cast<std::int64_t>(h.HeadLong12) + h.EngineLogbookTotals[Total::kDistanceSecond];
+    };
+    const struct {
+        const char* name;
+        std::function<std::int64_t(const shared::CarConfig&)> value;
+        std::int64_t once;
+        std::int64_t twice;
+    } cases[] = {
+        {"distance", distance, 39400, 78800},
+        {"run time", [](const shared::CarConfig& h) { return h.EngineLogbookTotals[Total::kRunTimeS]; }, 269,
+         538},
+        {"full load time",
+         [](const shared::CarConfig& h) { return h.EngineLogbookTotals[Total::kFullLoadTimeS]; }, 95, 190},
+        {"revolutions", [](const shared::CarConfig& h) { return h.EngineLogbookTotals[Total::kTotalRevs]; },
+         45181, 90362},
+        {"highest engine speed", [](const shared::CarConfig& h) { return h.EngineLogbookWord; }, 11500,
+         11500},
+        {"entry 1 total time",
+         [](const shared::CarConfig& h) { return h.EngineLogbookCounters[0][Counter::kTotalTimeMs]; }, 1200,
+         2400},
+        {"entry 1 longest time",
+         [](const shared::CarConfig& h) { return h.EngineLogbookCounters[0][Counter::kLongestTimeMs]; }, 800,
+         800},
+        {"entry 4 total time",
+         [](const shared::CarConfig& h) { return h.EngineLogbookCounters[3][Counter::kTotalTimeMs]; }, 40,
+         80},
+        {"entry 4 maximum",
+         [](const shared::CarConfig& h) {
+             return static_cast<std::int64_t>(
+                 std::bit_cast<float>(h.EngineLogbookCounters[3][Counter::kMaximumBits]) * 100);
+         },
+         625, 625},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value(downloaded[0]), c.once);
+        EXPECT_EQ(c.value(downloaded[1]), c.twice);
+    }
+    // The log book's start stays that of the first outing.
+    EXPECT_EQ(downloaded[1].EngineLogbookTotals[Total::kStartTimeLow],
+              downloaded[0].EngineLogbookTotals[Total::kStartTimeLow]);
+}
+
+// A registered download folder that does not exist (a share or stick not mounted) sent the outing
+// into the data folder without a word, and the folder stayed as it was. Now the download names
+// the folder registered and the file it wrote; it makes no folder.
+TEST_F(DownloadTest, AnOutingThatCannotGoToItsRegisteredFolderSaysWhereItWent) {
+    std::filesystem::create_directories(dir / "Car1");
+    const std::string gone = (dir / "Stick" / "Car1").string();
+    struct Case {
+        const char* name;
+        std::optional<std::string> download;  // the registration's folder
+        std::filesystem::path folder;
+        std::string said;  // before the file's path; empty: nothing said
+    };
+    const Case cases[] = {
+        {"a folder that exists", (dir / "Car1").string(), dir / "Car1", ""},
+        {"no folder registered", std::nullopt, dir / "Data", ""},
+        {"an empty folder registered", "", dir / "Data", ""},
+        {"a folder that does not exist", gone, dir / "Data",
+         "The download folder " + gone +
+             " registered for car 1 (LCU# 1234) does not exist.\nThe outing was saved as "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string section = settings::registrationSection(1);
+        if (c.download) {
+            ASSERT_TRUE(store->saveString(section, "Download", *c.download));
+        } else {
+            ASSERT_TRUE(store->deleteValue(section, "Download"));
+        }
+        logger.logOuting(2000);
+        prompts.messages.clear();
+        ASSERT_TRUE(download()) << (prompts.messages.empty() ? "" : prompts.messages[0]);
+        EXPECT_EQ(std::filesystem::path(path).parent_path(), c.folder);
+        if (c.said.empty()) {
+            EXPECT_TRUE(prompts.messages.empty()) << prompts.messages[0];
+        } else {
+            EXPECT_EQ(prompts.messages, std::vector<std::string>{c.said + path + "."});
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(gone));
 }
 
 // The reset after a download sends only this car's own car file: a file that is there but

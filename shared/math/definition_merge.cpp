@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "platform/core/cp1252.h"
 #include "platform/core/field_merge.h"
 #include "shared/input_items.h"
 #include "shared/math/math_text.h"
@@ -62,6 +63,8 @@ struct FileNow {
         std::optional<std::size_t> Channel;  // which of the channels it gives
     };
     std::vector<std::string> Lines;  // UTF-8, without their line ends
+    std::vector<std::string> Ends;   // each line's end as the file holds it; none after the last
+    bool EndsInOpenQuote = false;    // the last item's closing quote is missing
     std::vector<Item> Items;
     std::vector<platform::Record> Channels;  // in file order
     std::vector<std::size_t> ItemOf;         // the item of each channel
@@ -76,7 +79,12 @@ platform::Result<FileNow> fileNow(const std::string& path, const DefinitionFileK
     if (text.State.isUnusable())
         return platform::Error{platform::ErrorCode::Refused,
                                "The file " + path + " was not written over: " + text.State.reason + "."};
-    for (const std::string_view line : TextLines(text.Text)) now.Lines.emplace_back(line);
+    for (std::string_view rest = text.Text; !rest.empty();) {
+        const auto [line, behind] = SplitFirstLine(rest);
+        now.Lines.emplace_back(line);
+        now.Ends.emplace_back(rest.substr(line.size(), rest.size() - line.size() - behind.size()));
+        rest = behind;
+    }
     if (const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0x1A}); end != bytes.end())
         now.Behind.assign(end, bytes.end());
     // The items as the reader splits them: the whole text, or what follows the heading line.
@@ -85,6 +93,7 @@ platform::Result<FileNow> fileNow(const std::string& path, const DefinitionFileK
     const std::size_t first = kind.ItemsOfFirstLine ? 0 : 1;
     Keys keys;
     for (NumberedInputItem& item : SplitNumberedInputItems(read)) {
+        now.EndsInOpenQuote = item.Open;
         const std::size_t line = first + item.Line - 1;
         FileNow::Item taken{line, line, std::move(item.Text), {}};
         for (std::size_t k = 0; k < taken.Text.size(); ++k) {
@@ -162,8 +171,14 @@ platform::Result<FileBytes> composeFile(const std::string& path, const Definitio
         return {kind.Line(channelOf(kind, channel), j), false};
     };
 
-    std::vector<std::string> lines;
-    if (file->Lines.empty()) lines.emplace_back(kind.Heading);
+    // The text written, UTF-8: a line kept as the file holds it keeps its own line end (a bare
+    // LF inside a quoted item stays one), a line written anew ends with CR LF.
+    std::string text;
+    const auto put = [&text](std::string_view line, std::string_view end = "\r\n") {
+        text += line;
+        text += end;
+    };
+    if (file->Lines.empty()) put(kind.Heading);
     // Lines are taken together where a quoted item runs from one over the next.
     std::size_t item = 0;
     for (std::size_t l = 0; l < file->Lines.size(); ++l) {
@@ -190,18 +205,32 @@ platform::Result<FileBytes> composeFile(const std::string& path, const Definitio
         }
         last = std::min(last, file->Lines.size() - 1);
         if (asThere) {
-            lines.insert(lines.end(), file->Lines.begin() + static_cast<std::ptrdiff_t>(l),
-                         file->Lines.begin() + static_cast<std::ptrdiff_t>(last + 1));
+            for (std::size_t k = l; k <= last; ++k) put(file->Lines[k], file->Ends[k]);
         } else {
-            lines.insert(lines.end(), items.begin(), items.end());
+            // On one line, as the items stood: the heading line keeps its heading.
+            std::string line;
+            for (std::size_t i = 0; i < items.size(); ++i) line += (i > 0 ? "," : "") + items[i];
+            if (!items.empty()) put(line);
         }
         l = last;
     }
     for (const platform::Record& channel : merged) {
-        if (!wasAt.contains(channel.key)) lines.push_back(asItem(written(channel).first));
+        if (wasAt.contains(channel.key)) continue;
+        // Behind a last line kept without its end: the end first, and the closing quote an item
+        // running to the file's end lacks, so the item stays as it was and takes no more.
+        if (!text.empty() && text.back() != '\n' && text.back() != '\r') {
+            if (file->EndsInOpenQuote) text += '"';
+            put("");
+        }
+        put(asItem(written(channel).first));
     }
-    FileBytes out = DefinitionBytes(lines);
+    const std::string cp = platform::fromUtf8(text);
+    FileBytes out(cp.begin(), cp.end());
     out.insert(out.end(), file->Behind.begin(), file->Behind.end());
+    // What is written reads back as the merged channels, or the file is not written over.
+    if (auto back = fileNow(path, kind, out); !back || back->Channels.size() != merged.size())
+        return platform::Error{platform::ErrorCode::Refused,
+                               refusal + "written so, its math channels would not read back as they are."};
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/descriptor_save.h"
+#include "shared/folder_paths.h"
 #include "shared/ui/form_util.h"
 
 namespace shared::ui {
@@ -106,8 +107,25 @@ private:
     std::vector<std::pair<shared::ChannelDescriptor, std::vector<std::uint8_t>>> m_settled;
 };
 
+namespace {
+
+// A setup folder that went away while the program ran is said as such, and nothing is written
+// (not one file of the two, nor a file made anew where the folder was): the entries go back to
+// what was settled.
+bool setupFolderReached(ChannelContext& ctx, std::span<const std::int16_t> ids) {
+    const auto gone = shared::setupFolderGone(ctx.setupDirectory);
+    if (!gone) return true;
+    if (ctx.car) settleBack(ctx, ids);
+    platform::ui::msgBox(shared::ui::qs(*gone), platform::ui::Buttons::OkOnly,
+                         platform::ui::Icon::Exclamation, "Save File");
+    return false;
+}
+
+}  // namespace
+
 bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t> ids,
                                std::span<const std::int16_t> appended) {
+    if (!setupFolderReached(ctx, ids)) return false;
     Appends appends(ctx, appended);
     if (!ctx.cars) {
         if (!appends.write()) return false;
@@ -158,6 +176,7 @@ bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t
 
 bool saveWithCarFile(ChannelContext& ctx, const std::function<void(shared::CarConfig&)>& change,
                      const PairedFile& other) {
+    if (!setupFolderReached(ctx, {})) return false;
     if (ctx.cars) {
         change(ctx.cars->record());
         return saveWithCarFile(*ctx.cars, other);

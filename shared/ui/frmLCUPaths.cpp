@@ -1,9 +1,12 @@
 #include "shared/ui/frmLCUPaths.h"
 
+#include <QApplication>
+#include <QColor>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 #include "platform/ui/message_box.h"
@@ -26,7 +29,8 @@ constexpr int kPathWidth = 4080;
 
 frmLCUPaths::frmLCUPaths(platform::SettingsStore& settings, std::string dataDirectory,
                          FolderChooser chooseFolder, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_chooseFolder(std::move(chooseFolder)) {
+    : QDialog(parent), m_settings(settings), m_dataDirectory(std::move(dataDirectory)),
+      m_chooseFolder(std::move(chooseFolder)) {
     setObjectName("frmLCUPaths");
     setWindowTitle("Register LCU(s)");
     setFixedSize(px(7320), px(4800));
@@ -40,7 +44,7 @@ frmLCUPaths::frmLCUPaths(platform::SettingsStore& settings, std::string dataDire
     place(pathHeading, kPathLeft, 300, 2000, 255);
 
     m_read = readLcuSettings(settings);
-    m_shown = loadLcuRows(settings, dataDirectory);
+    m_shown = loadLcuRows(settings, m_dataDirectory);
     const LcuRows& rows = m_shown;
     for (int r = 0; r < kCarCount; ++r) {
         const auto i = static_cast<std::size_t>(r);
@@ -56,6 +60,7 @@ frmLCUPaths::frmLCUPaths(platform::SettingsStore& settings, std::string dataDire
         selectWhole(txtPath[i]);
         txtLCU[i]->installEventFilter(this);
         txtPath[i]->installEventFilter(this);
+        showWhereDownloadsGo(r);
     }
     serialHeading->setBuddy(txtLCU[0]);
     pathHeading->setBuddy(txtPath[0]);
@@ -101,13 +106,33 @@ void frmLCUPaths::txtPath_GotFocus(int row) {
 
 void frmLCUPaths::txtPath_LostFocus(int row) {
     auto* box = txtPath[static_cast<std::size_t>(row)];
-    const std::string folder = ss(box->text());
-    auto exists = DirectoryExists(folder);
-    if (exists.ok() && *exists) return;
+    auto exists = DirectoryExists(downloadFolderOf(ss(box->text())));
+    if (!exists.ok() || !*exists) askToCreate(row);
+    showWhereDownloadsGo(row);
+}
+
+bool frmLCUPaths::askToCreate(int row) {
+    auto* box = txtPath[static_cast<std::size_t>(row)];
     const auto answer =
         platform::ui::msgBox(box->text() + " - Not found : OK to create", platform::ui::Buttons::YesNo,
                              platform::ui::Icon::Question, "Create");
-    if (answer != platform::ui::Answer::Yes || !createFolderPath(folder)) box->clear();
+    if (answer == platform::ui::Answer::Yes && createFolderPath(downloadFolderOf(ss(box->text()))))
+        return true;
+    box->clear();
+    return false;
+}
+
+void frmLCUPaths::showWhereDownloadsGo(int row) {
+    auto* box = txtPath[static_cast<std::size_t>(row)];
+    const std::string folder = ss(box->text());
+    const bool missing = !folder.empty() && !downloadFolderExists(folder);
+    box->setToolTip(missing ? qs(folder + " - Not found : this logger's data files are downloaded into " +
+                                 m_dataDirectory)
+                            : QString());
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text,
+                     missing ? QColor(Qt::red) : QApplication::palette(box).color(QPalette::Text));
+    box->setPalette(palette);
 }
 
 void frmLCUPaths::cmdBrowse_Click() {
@@ -126,6 +151,18 @@ void frmLCUPaths::cmdOK_Click() {
                              platform::ui::Icon::Exclamation, "Register");
         return;
     }
+    // A folder typed here that does not exist is never stored without a word (a box left by Enter
+    // has not lost the focus): the download program would put the logger's data files into the
+    // data folder instead. A box emptied by the answer keeps the window open, to be seen.
+    bool emptied = false;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].path == m_shown[r].path || rows[r].path.empty() || downloadFolderExists(rows[r].path))
+            continue;
+        const int row = static_cast<int>(r);
+        if (!askToCreate(row)) emptied = true;
+        showWhereDownloadsGo(row);
+    }
+    if (emptied) return;
     // Weighed against the registrations as stored when the window opened: a value another
     // program changed too is asked about, naming it and both values; No leaves the window open
     // as edited.

@@ -44,8 +44,14 @@ protected:
 
 private:
     void cmdOK_Click();
+    // Asks to create the missing folder of a row's box; No, or a folder that cannot be created,
+    // empties the box. True when the box names an existing folder afterwards.
+    bool askToCreate(int row);
+    // Marks a box whose folder does not exist, saying where the download program writes instead.
+    void showWhereDownloadsGo(int row);
 
     platform::SettingsStore& m_settings;
+    std::string m_dataDirectory;
     FolderChooser m_chooseFolder;
     std::vector<platform::SettingsValues> m_read;  // the registrations as stored when it opened
     LcuRows m_shown;                               // the rows as the window opened on them

@@ -549,6 +549,9 @@ void Logger::logNextOuting(const Recording& outing) {
     h.OutingNumber = static_cast<std::int16_t>(h.OutingNumber + 1);
     h.HeadLong12 = static_cast<std::int32_t>(static_cast<std::uint32_t>(h.HeadLong12) +
                                              static_cast<std::uint32_t>(outing.distanceCount()));
+    // The engine's time, revolutions, highest speed and entries go on from the log book the
+    // configuration carried over.
+    outing.addLogbookRun(h);
     storeHeader(h);
 }
 

@@ -1,8 +1,10 @@
 #include "tools/loggersim/recording.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "shared/channel_ids.h"
+#include "shared/engine_logbook.h"
 
 namespace loggersim {
 
@@ -17,9 +19,45 @@ Recording::Recording(const shared::CarConfig& header, std::span<const std::vecto
     }
     m_durationMs = static_cast<std::uint32_t>(std::max(header.LoggedTime, 0));
     m_distanceCount = header.HeadLong12;
+    using Total = shared::EngineLogbookTotal;
+    m_logbookRun.RunTimeS = header.EngineLogbookTotals[Total::kRunTimeS];
+    m_logbookRun.FullLoadTimeS = header.EngineLogbookTotals[Total::kFullLoadTimeS];
+    m_logbookRun.Revs = header.EngineLogbookTotals[Total::kTotalRevs];
+    m_logbookRun.MaxRpm = static_cast<std::int16_t>(header.EngineLogbookWord);
+    m_logbookRun.Counters = header.EngineLogbookCounters;
     const auto beacons = header.checkedBeaconCount();
     for (std::size_t b = 0; b < (beacons ? beacons.value() : 0); ++b)
         m_beacons.push_back(static_cast<std::uint32_t>(header.BeaconTimes[b]));
+}
+
+namespace {
+
+// A 32-bit counter of the logger, which wraps as the logger's does.
+std::int32_t added(std::int32_t total, std::int32_t more) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(total) + static_cast<std::uint32_t>(more));
+}
+
+}  // namespace
+
+void Recording::addLogbookRun(shared::CarConfig& header) const {
+    using Total = shared::EngineLogbookTotal;
+    using Counter = shared::EngineLogbookCounter;
+    auto& totals = header.EngineLogbookTotals;
+    totals[Total::kRunTimeS] = added(totals[Total::kRunTimeS], m_logbookRun.RunTimeS);
+    totals[Total::kFullLoadTimeS] = added(totals[Total::kFullLoadTimeS], m_logbookRun.FullLoadTimeS);
+    totals[Total::kTotalRevs] = added(totals[Total::kTotalRevs], m_logbookRun.Revs);
+    const auto rpm = static_cast<std::int16_t>(header.EngineLogbookWord);
+    header.EngineLogbookWord = static_cast<std::uint16_t>(std::max(rpm, m_logbookRun.MaxRpm));
+    for (std::size_t k = 0; k < header.EngineLogbookCounters.size(); ++k) {
+        auto& counter = header.EngineLogbookCounters[k];
+        const auto& run = m_logbookRun.Counters[k];
+        counter[Counter::kTotalTimeMs] = added(counter[Counter::kTotalTimeMs], run[Counter::kTotalTimeMs]);
+        counter[Counter::kLongestTimeMs] =
+            std::max(counter[Counter::kLongestTimeMs], run[Counter::kLongestTimeMs]);
+        const float maximum = std::bit_cast<float>(counter[Counter::kMaximumBits]);
+        const float reached = std::bit_cast<float>(run[Counter::kMaximumBits]);
+        if (reached > maximum) counter[Counter::kMaximumBits] = run[Counter::kMaximumBits];
+    }
 }
 
 const Recording::Channel* Recording::find(std::uint16_t channelId) const {

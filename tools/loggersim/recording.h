@@ -5,6 +5,7 @@
 // outing logged on another logging table (each channel it holds, at the new rate, from the
 // same moments).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +28,21 @@ public:
     /// The engine's distance the logger counted over the outing (the running count at 0x12 of
     /// its state block).
     std::int32_t distanceCount() const { return m_distanceCount; }
+    /// What the engine did over the outing, as the logger adds it into its engine log book.
+    struct LogbookRun {
+        std::int32_t RunTimeS = 0;
+        std::int32_t FullLoadTimeS = 0;
+        std::int32_t Revs = 0;
+        std::int16_t MaxRpm = 0;
+        std::array<std::array<std::int32_t, 3>, 8> Counters{};  // per entry: total, longest, maximum
+    };
+    /// The held outing's log book, which began with the outing.
+    const LogbookRun& logbookRun() const { return m_logbookRun; }
+    /// Adds the run into a header's log book as the logger does at the end of an outing: times
+    /// and revolutions added, the highest engine speed and each entry's longest time and maximum
+    /// value kept where higher. The distance stays: the logger counts it in its state block, and
+    /// the download program adds it into the log book.
+    void addLogbookRun(shared::CarConfig& header) const;
 
     /// The raw sample of a channel `ms` into the outing, played round: its logged bytes,
     /// least significant first, in the low bytes. Nothing when the outing lacks the channel.
@@ -51,6 +67,7 @@ private:
     std::uint32_t m_durationMs = 0;
     std::vector<std::uint32_t> m_beacons;
     std::int32_t m_distanceCount = 0;
+    LogbookRun m_logbookRun;
 };
 
 }  // namespace loggersim

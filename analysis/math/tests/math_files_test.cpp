@@ -135,6 +135,34 @@ TEST_F(MathFiles, ARenamedDefinitionStaysTheOneRead) {
     EXPECT_EQ(read("MATHCHL.DEF"), theirs);
 }
 
+// A save of the first definition writes it over the file as it stands and keeps every other line
+// byte for byte: a quoted item over a bare LF, one open to the file's end, and the heading line
+// with a definition behind it, which stays the first line.
+TEST_F(MathFiles, ASaveKeepsTheLinesItDoesNotChangeByteForByte) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::string saved;
+    } cases[] = {
+        {"a bare LF in a quoted item", "[ZAQ Math Channels]\r\nA[000] = 1\r\n\"B[001] = 2\nx\"\n",
+         "[ZAQ Math Channels]\r\nA[000] = 1 + 2\r\n\"B[001] = 2\nx\"\n"},
+        {"an item open to the file's end", "[ZAQ Math Channels]\r\nA[000] = 1\r\n\"B[001] = 2\r\nx",
+         "[ZAQ Math Channels]\r\nA[000] = 1 + 2\r\n\"B[001] = 2\r\nx"},
+        {"a definition on the heading line", "[ZAQ Math Channels],A[000] = 1\r\nB[001] = 2\r\n",
+         "[ZAQ Math Channels],A[000] = 1 + 2\r\nB[001] = 2\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("MATHCHL.DEF", c.file);
+        MathLoad load = LoadMathChannels(setup());
+        ASSERT_FALSE(ParseMathChannels(load.Table));
+        MathDefinitionTable window = load.Table;
+        window.Records[0].Expression = "1 + 2";
+        ASSERT_TRUE(SaveMathChannels(load.Table.Records, window, setup(), platform::WriteIntent::Own).ok());
+        EXPECT_EQ(read("MATHCHL.DEF"), c.saved);
+    }
+}
+
 TEST_F(MathFiles, FailedSavesAreReportedAndLeaveTheOldFile) {
     MathDefinitionTable table;
     table.Records.push_back({"B", 0, "B[000] = 2", "2"});

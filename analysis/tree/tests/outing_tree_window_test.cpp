@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -280,6 +282,53 @@ TEST_F(OutingTreeWindowTest, OutingsOpenedThroughTheDialogAndPickedInTheTreeDriv
     // A dialog closed by its close box adds nothing, whatever the last one chose.
     throughTheDialog("mnuAddOutings", false);
     EXPECT_FALSE(folder().Outings[2].Loaded);
+}
+
+// File > Add Outing(s) opened on this program's default data folder ("Data"), where no download
+// lands: on the sample the download program writes into "Sample". It now opens where the next
+// download goes, the data folder as the download program reads it, or on the folder last
+// confirmed in the dialog.
+TEST_F(OutingTreeWindowTest, AddOutingsOpensWhereTheNextDownloadGoesOrOnTheFolderLastUsed) {
+    namespace fs = std::filesystem;
+    writeOuting("RUN1.DAT", 0);
+    const fs::path stored = m_scratch.path() / "Downloads";
+    fs::create_directories(stored);
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        fs::path opensOn;
+        bool confirm;  // OK in m_data
+    };
+    const Case cases[] = {
+        {"the sample's first run: no data folder stored", [] {}, fs::path(home) / "Sample", false},
+        {"a data folder stored",
+         [&] { ASSERT_TRUE(main->settings().saveString("Paths", "DataDirectory", stored.string())); }, stored,
+         true},
+        {"after OK in another folder", [] {}, m_data, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        QAction* entry = menuEntry("&File", "&Add Outing(s)");
+        ASSERT_NE(entry, nullptr);
+        std::string opened;
+        auto shown = test_support::onNextDialog<frmFileLoad>([&](frmFileLoad& dialog) {
+            opened = dialog.shownFolder();
+            if (!c.confirm) {
+                dialog.close();
+                return;
+            }
+            dialog.setFolder(m_data.string());
+            auto* list = test_support::child<QTreeWidget>(dialog, "lvwData");
+            ASSERT_EQ(list->topLevelItemCount(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->topLevelItem(0)).center());
+            QTest::mouseClick(test_support::child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        });
+        entry->trigger();
+        ASSERT_TRUE(shown.wait());
+        EXPECT_EQ(fs::path(opened), fs::weakly_canonical(c.opensOn));
+    }
 }
 
 TEST_F(OutingTreeWindowTest, LapsPickedInTheLapDialogJoinTheTreeAndTheTimeGraph) {

@@ -1,6 +1,8 @@
 #include "analysis/tree/ui/tree_window.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -18,6 +20,7 @@
 #include "analysis/tree/ui/frmChlTree.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
+#include "shared/car_registration.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::tree::ui {
@@ -101,12 +104,6 @@ private:
     TreeSubWindow* m_sub;
 };
 
-std::string& dataFolderOf(MainWindowServices& main) {
-    // The data folder of this run; it starts as the folder paths' data folder.
-    static std::string folder = main.paths().DataDirectory;
-    return folder;
-}
-
 TreeServices makeServices(MainWindowServices& main, QMdiArea* mdi, QMdiSubWindow** treeWindow) {
     TreeServices s;
     s.OpenOutingFile = [&main](const std::string& path) { return main.OpenOutingFile(path); };
@@ -127,11 +124,14 @@ TreeServices makeServices(MainWindowServices& main, QMdiArea* mdi, QMdiSubWindow
         if (!answer) return std::nullopt;
         return ss(*answer);
     };
-    s.PickFiles = [&main](const std::string& caption) {
+    // The folder the outing open dialog opens on: where the next download lands (the download
+    // program's data folder, not this program's default), until one was confirmed in this run.
+    s.PickFiles = [&main, used = std::make_shared<std::optional<std::string>>()](const std::string& caption) {
         mainwindow::ReentryGuard::Scope busy(main.guard());
+        std::string folder = used->value_or(shared::downloadDataFolder(main.settings()));
         dialogs::ui::FileLoadContext context;
         context.Session = &main.session();
-        context.DataFolder = &dataFolderOf(main);
+        context.DataFolder = &folder;
         mainwindow::RecentFileList recent;
         mainwindow::LoadRecentFiles(main.settings(), recent);
         for (int i = 0; i <= recent.LastIndex && i < static_cast<int>(recent.Files.size()); ++i)
@@ -139,7 +139,9 @@ TreeServices makeServices(MainWindowServices& main, QMdiArea* mdi, QMdiSubWindow
         context.FloppyFolder =
             main.settings().getString(shared::kPathsSection, shared::kFloppyDirectoryName, "");
         context.MinimumLapTimeS = main.session().currentFolder().MinimumLapTime;
-        return dialogs::ui::showFileLoad(std::move(context), caption, main.mainWidget());
+        auto chosen = dialogs::ui::showFileLoad(std::move(context), caption, main.mainWidget());
+        if (chosen) *used = folder;
+        return chosen;
     };
     s.PickLaps = [&main](const std::string& caption) {
         mainwindow::ReentryGuard::Scope busy(main.guard());

@@ -399,6 +399,51 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
     EXPECT_EQ(platform::fetchText(fresh.Descriptors[64].ChannelName), "Engine Speed");
 }
 
+// A setup folder that went away while the program ran (a share unmounted, renamed, a stick pulled)
+// was said as one of its files: "Cannot open .../Setup/CHANNEL.DSC: No such file or directory".
+// Now the folder is named as the one that cannot be reached, and nothing was saved.
+TEST_F(RefusedSaves, DigitalInputsIntoASetupFolderThatWentAwaySaysSo) {
+    const std::string gone = setup + ".unmounted";
+    const struct {
+        const char* name;
+        std::function<void()> away;
+    } cases[] = {
+        {"renamed", [&] { std::filesystem::rename(setup, gone); }},
+        {"a link to a share that is offline",
+         [&] {
+             std::filesystem::rename(setup, gone);
+             std::filesystem::create_directory_symlink(dir.file("OfflineShare"), setup);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.away();
+        mark();
+        main->runDialog = [](QDialog& dialog) {
+            auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
+            digital->teethBox(0)->setText("5");
+            digital->cmdOK_Click();
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            return 0;
+        };
+        action("mnuDigital")->trigger();
+        ASSERT_EQ(fresh().size(), 1u) << texts();
+        const std::string said = texts();
+        EXPECT_NE(said.find("The setup folder " + setup + " cannot be reached"), std::string::npos) << said;
+        EXPECT_NE(said.find("Nothing was saved"), std::string::npos) << said;
+        EXPECT_EQ(said.find("CHANNEL.DSC"), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::is_directory(setup)) << "nothing is made where the folder was";
+        // Back again, the save goes through.
+        std::filesystem::remove(setup);
+        std::filesystem::rename(gone, setup);
+        mark();
+        main->runDialog = renameTheFirstDigitalInput;
+        action("mnuDigital")->trigger();
+        EXPECT_TRUE(fresh().empty()) << texts();
+        EXPECT_EQ(carOnDisk().DigitalChannels[0].Teeth, 5);
+    }
+}
+
 // Digital Inputs wrote the descriptor file and then the car file, each on its own: a program that
 // ended between the two left the new channel names with the old teeth. Now the save keeps one
 // journal for both, and the next open of either file after an end there puts both back.

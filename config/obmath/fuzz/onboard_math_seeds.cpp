@@ -1,7 +1,7 @@
 // Seeds of the on-board math target: a definition file, a constant file, a definition file
 // with more lines than there are channels, quoted items that run on, names of 32 characters
 // outside ASCII (two bytes each in UTF-8), a file cut inside a definition, a car's full 64
-// constants and one more, and files of neither kind.
+// constants and one more, files of neither kind, and inputs a save once failed on.
 #include <string>
 
 #include "tools/fuzzing/seed_corpus.h"
@@ -45,6 +45,22 @@ void writeSeeds(SeedCorpus& corpus) {
                "[Onboard Math Definitions]\r\n\"M[000] = 1\r\nN[001] = 2\",Q[002] = 3\r\n"
                "; note\r\n\"  Sp[003] = 5\"\r\nQ[004] = 4\r\n");
     corpus.add("empty.def", std::string());
+    // Inputs a save once failed on: a name holding "=" (read back with another math string once
+    // the first channel was changed), and a quoted item over a bare LF, kept byte for byte.
+    corpus.add("equals-in-a-name.def",
+               std::string("[Onboard Math Definitions]Onboard Constant Definitions]\r\nK0 = 0\r\nK1 = 1\r\n"
+                           "K2 = 2\r\nK3 = 3") +
+                   std::string(16, '\x95') + "Onboard Math DefinitienBoost[002] \"=' Map\rs]\r\n" +
+                   std::string(9, '\xe9') + "Sin" + std::string(9, '\xe9') + std::string(29, '\x95') +
+                   " 2\",Q[002] = 3\r\n; note\r\n\"  Sp[003] = 5\"\r\nQ[004] = 4\r\n");
+    corpus.add("quoted-over-a-bare-lf.def",
+               "[Onboard Math Definitions]\r\nA[000] = 1\r\n\"B] = \"\"[001] = 2\nC\"\nD[002] = 3");
+    // A name of blanks alone, which a save wrote as none.
+    corpus.add("blank-name.def",
+               std::string("[Onboard Math Defi.\r\n; no\x8c\xa4\r\n\" [Onboard Math "
+                           "DefinitionMins]\r\n= Taned\r\nF") +
+                   std::string(10, '\x90') + " Sp[0]5 3= 5\"\r\nVefi.02] = 3\r\n; no\x8c\xa4" +
+                   "\r\n\"  Sp[0]0 3= 5\"" + std::string(29, '\x90') + "ront[001] = 2\r\nV[e4\r\n");
 }
 
 }  // namespace fuzzing

@@ -68,6 +68,20 @@ TEST(OnboardFileWriters, ASaveWritesOnlyTheChannelsItChanged) {
          "kept"},
         {"a channel added where another program filled the file", full.substr(0, full.rfind("M31")), full, -1,
          full, platform::ErrorCode::Refused},
+        // A quoted item may run over line ends: its bare LF stays one, not CR LF.
+        {"an item quoted over a bare LF",
+         "[Onboard Math Definitions]\r\nBoost[000] = 1\r\n\"Rate[001] = 2\nx\"\n",
+         "[Onboard Math Definitions]\r\nBoost[000] = 1\r\n\"Rate[001] = 2\nx\"\n", 0,
+         "[Onboard Math Definitions]\r\nBoost[000] = 2 * 9\r\n\"Rate[001] = 2\nx\"\n"},
+        // An item whose closing quote is missing runs to the file's end: nothing is put behind it,
+        // and a channel added behind it gets the quote first.
+        {"an item open to the file's end", "[Onboard Math Definitions]\r\nBoost[000] = 1\r\n\"Rate[001] = 2",
+         "[Onboard Math Definitions]\r\nBoost[000] = 1\r\n\"Rate[001] = 2", 0,
+         "[Onboard Math Definitions]\r\nBoost[000] = 2 * 9\r\n\"Rate[001] = 2"},
+        {"a channel added behind an item open to the file's end",
+         "[Onboard Math Definitions]\r\nBoost[000] = 1\r\n\"Rate[001] = 2",
+         "[Onboard Math Definitions]\r\nBoost[000] = 1\r\n\"Rate[001] = 2", -1,
+         "[Onboard Math Definitions]\r\nBoost[000] = 1\r\n\"Rate[001] = 2\"\r\nAdded[002] = \r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

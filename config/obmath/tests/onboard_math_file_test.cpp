@@ -45,6 +45,14 @@ TEST(OnboardMathFile, LinesThatAreNoDefinitionsAreNamedByTheirLine) {
          {"A"},
          "line 4 (\"NoName = 2\") and 1 more lines, which are no definitions"},
         {"a name in front of its bracket only", "[003] = 2\r\n", {}, "line 2 (\"[003] = 2\")"},
+        // The math string follows the first "=": one in the name or the number would take them
+        // into it, and a save would write a line read as another.
+        {"an equals sign in the name",
+         "A[000] = 1\r\nK = 3[001] = 2\r\n",
+         {"A"},
+         "line 3 (\"K = 3[001] = 2\")"},
+        {"a name of blanks alone", "\"  [000] = 1\"\r\nB[001] = 2\r\n", {"B"}, "line 2 (\"  [000] = 1\")"},
+        {"an equals sign in the number", "A[0=0] = 1\r\nB[001] = 2\r\n", {"B"}, "line 2 (\"A[0=0] = 1\")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include <QComboBox>
@@ -485,7 +486,10 @@ TEST_F(LcuFixture, DuplicateSerialsAreRefusedBeforeAnythingIsWritten) {
 
 TEST_F(LcuFixture, SerialFormatAndFolderPrompt) {
     platform::ui::ScopedMessageHandler messages;
-    ui::frmLCUPaths dialog(*store, dir.str(), [] { return std::string("/chosen/folder"); });
+    // The folder chooser gives a folder that exists: it offers to create a missing one itself.
+    const std::string chosen = dir.str() + "/chosen/folder";
+    std::filesystem::create_directories(chosen);
+    ui::frmLCUPaths dialog(*store, dir.str(), [chosen] { return chosen; });
     dialog.show();
     EXPECT_EQ(dialog.serialBox(0)->text(), "000");
     dialog.serialBox(0)->setText("7");
@@ -510,13 +514,95 @@ TEST_F(LcuFixture, SerialFormatAndFolderPrompt) {
     dialog.txtPath_GotFocus(4);
     EXPECT_EQ(dialog.rememberedRow(), 4);
     dialog.cmdBrowse_Click();
-    EXPECT_EQ(dialog.pathBox(4)->text(), "/chosen/folder");
+    EXPECT_EQ(dialog.pathBox(4)->text().toStdString(), chosen);
 
     QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(store->getString("Config\\LCUs\\Serial1", "Serial"), "7");
     EXPECT_EQ(store->getString("Config\\LCUs\\Serial2", "Download", "unset"), "");
-    EXPECT_EQ(store->getString("Config\\LCUs\\Serial5", "Download"), "/chosen/folder");
+    EXPECT_EQ(store->getString("Config\\LCUs\\Serial5", "Download"), chosen);
+}
+
+// A folder typed into a box and confirmed with Enter (so the box never lost the focus) was stored
+// without a word, and the download program then wrote that logger's files into the data folder.
+// Now OK asks to create a typed folder that does not exist, as leaving the box does: Yes creates
+// it and stores it; No, or a folder that cannot be created, empties the box and the window stays
+// open with nothing stored, for the user to see.
+TEST_F(LcuFixture, OkWithATypedFolderThatDoesNotExistAsksToCreateIt) {
+    std::filesystem::create_directories(dir.file("Car1"));
+    std::ofstream(dir.file("AFile")) << "not a folder";
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::optional<platform::ui::Answer> answer;  // none: nothing asked
+        bool stored;                                 // the window closed, the folder stored
+    };
+    const Case cases[] = {
+        {"an existing folder", dir.file("Car1"), std::nullopt, true},
+        {"a new folder, Yes", dir.file("Stick/Cars/01"), platform::ui::Answer::Yes, true},
+        {"a new folder, No", dir.file("Share/01"), platform::ui::Answer::No, false},
+        {"a folder that cannot be created, Yes", dir.file("AFile/01"), platform::ui::Answer::Yes, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(store->deleteSection("Config\\LCUs\\Serial1"));
+        platform::ui::ScopedMessageHandler messages;
+        ui::frmLCUPaths dialog(*store, dir.str(), {});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit* box = dialog.pathBox(0);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromStdString(c.typed));
+        if (c.answer) messages.queueAnswer(*c.answer);
+        QTest::keyClick(box, Qt::Key_Return);
+
+        if (c.answer) {
+            ASSERT_EQ(messages.requests().size(), 1u);
+            EXPECT_EQ(messages.requests()[0].title, "Create");
+            EXPECT_EQ(messages.requests()[0].text.toStdString(), c.typed + " - Not found : OK to create");
+        } else {
+            EXPECT_TRUE(messages.requests().empty());
+        }
+        EXPECT_EQ(dialog.isVisible(), !c.stored);
+        EXPECT_EQ(std::filesystem::is_directory(c.typed), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(store->getString("Config\\LCUs\\Serial1", "Download"), c.typed);
+        } else {
+            EXPECT_EQ(box->text(), "");
+            EXPECT_FALSE(store->find("Config\\LCUs\\Serial1", "Download").has_value());
+        }
+    }
+}
+
+// A registered folder that went away (a stick not plugged in, a share not mounted) showed as the
+// car's download folder, while the download program wrote into the data folder. The box now says
+// so; what is stored stays.
+TEST_F(LcuFixture, ARegisteredFolderThatDoesNotExistIsMarkedWithWhereDownloadsGo) {
+    std::filesystem::create_directories(dir.file("Car2"));
+    const std::string data = dir.file("Sample");
+    struct Case {
+        int car;
+        std::string download;
+        std::string tip;
+    };
+    const Case cases[] = {
+        {1, dir.file("Stick/01"),
+         dir.file("Stick/01") + " - Not found : this logger's data files are downloaded into " + data},
+        {2, dir.file("Car2"), ""},
+        {3, "", ""},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(
+            store->saveString("Config\\LCUs\\Serial" + std::to_string(c.car), "Download", c.download));
+    ui::frmLCUPaths dialog(*store, data, {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.car);
+        EXPECT_EQ(dialog.pathBox(c.car - 1)->text().toStdString(), c.download);
+        EXPECT_EQ(dialog.pathBox(c.car - 1)->toolTip().toStdString(), c.tip);
+    }
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(store->getString("Config\\LCUs\\Serial1", "Download"), dir.file("Stick/01"));
 }
 
 // OK wrote all ten rows: with nothing changed every car's folder was written as the data folder
