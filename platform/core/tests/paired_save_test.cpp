@@ -10,15 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
-#include <ostream>
 #include <thread>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "platform/core/versioned_write.h"
 #include "platform/core/write_journal.h"
 #include "tools/testsupport/case_table.h"
+#include "tools/testsupport/reached_folder.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -160,80 +160,36 @@ private:
     std::thread m_thread;
 };
 
-// How the folders of the two files are reached: the save and the next open name them so.
-enum class Reach { OwnPath, Link, Relative, DoubleSlash, MovedAfterKill };
-
-const char* nameOf(Reach reach) {
-    switch (reach) {
-    case Reach::OwnPath: return "by their own paths";
-    case Reach::Link: return "through symbolic links";
-    case Reach::Relative: return "by relative paths";
-    case Reach::DoubleSlash: return "by paths with //";
-    case Reach::MovedAfterKill: return "moved after the kill";
-    }
-    return "?";
-}
-
-void PrintTo(Reach reach, std::ostream* out) { *out << nameOf(reach); }
+using test_support::Reach;
 
 class PairedSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::setPutBackHandler([this](const std::string& text) { said.push_back(text); });
-        std::filesystem::create_directories(root.path() / "site" / "setup");
-        std::filesystem::create_directories(root.path() / "site" / "cars");
-        std::filesystem::create_symlink("site/setup", root.path() / "linked-setup");
-        std::filesystem::create_symlink("site/cars", root.path() / "linked-cars");
-        reachBy(Reach::OwnPath);
-    }
-    void TearDown() override {
-        platform::setPutBackHandler({});
-        if (!m_cwd.empty()) std::filesystem::current_path(m_cwd);
-    }
-
-    // The files named as `how` names them; the save writes them through those names.
-    void reachBy(Reach how) {
-        reach = how;
-        if (!m_cwd.empty()) std::filesystem::current_path(m_cwd);
-        m_cwd.clear();
-        const std::string at = root.str();
-        switch (how) {
-        case Reach::OwnPath:
-        case Reach::MovedAfterKill:
-            first = at + "/site/setup/CHANNEL.DSC";
-            second = at + "/site/cars/@LCU1.cal";
-            break;
-        case Reach::Link:
-            first = at + "/linked-setup/CHANNEL.DSC";
-            second = at + "/linked-cars/@LCU1.cal";
-            break;
-        case Reach::Relative:
-            m_cwd = std::filesystem::current_path().string();
-            std::filesystem::current_path(root.path() / "site" / "cars");
-            first = "../setup/CHANNEL.DSC";
-            second = "./@LCU1.cal";
-            break;
-        case Reach::DoubleSlash:
-            first = at + "//site//setup//CHANNEL.DSC";
-            second = at + "/site//cars//@LCU1.cal";
-            break;
-        }
+        folders = std::make_unique<test_support::ReachedFolders>(root, reach(),
+                                                                 std::vector<std::string>{"setup", "cars"});
+        first = folders->saved("setup", "CHANNEL.DSC");
+        second = folders->saved("cars", "@LCU1.cal");
         openFirst = first;
         openSecond = second;
         ASSERT_TRUE(platform::writeFileAtomically(first, contents('A', 1)));
         ASSERT_TRUE(platform::writeFileAtomically(second, contents('B', 1)));
     }
-    // After a kill: the folders moved elsewhere (the whole site), to be opened there.
+    void TearDown() override {
+        platform::setPutBackHandler({});
+        folders.reset();
+    }
+    virtual Reach reach() const { return Reach::OwnPath; }
+
+    // After a kill: the folders moved elsewhere when the reach says so, to be opened there.
     void afterKill() {
-        if (reach != Reach::MovedAfterKill) return;
-        std::filesystem::rename(root.path() / "site", root.path() / "moved");
-        openFirst = root.str() + "/moved/setup/CHANNEL.DSC";
-        openSecond = root.str() + "/moved/cars/@LCU1.cal";
+        folders->afterKill();
+        openFirst = folders->opened("setup", "CHANNEL.DSC");
+        openSecond = folders->opened("cars", "@LCU1.cal");
     }
     // Back where the next case starts from.
     void beforeNextCase() {
-        if (reach == Reach::MovedAfterKill && std::filesystem::exists(root.path() / "moved"))
-            std::filesystem::rename(root.path() / "moved", root.path() / "site");
+        folders->beforeNextCase();
         openFirst = first;
         openSecond = second;
         ASSERT_TRUE(platform::writeFileAtomically(first, contents('A', 1)));
@@ -267,35 +223,22 @@ protected:
     // The two files lie in different folders: the journal beside the first, a pointer beside the
     // second.
     test_support::ScratchDir root;
-    Reach reach = Reach::OwnPath;
+    std::unique_ptr<test_support::ReachedFolders> folders;
     std::string first;
     std::string second;
     std::string openFirst;
     std::string openSecond;
     std::vector<std::string> said;
-
-private:
-    std::string m_cwd;
 };
 
 // Each table below runs with the folders reached each way.
 class PairedSaveReached : public PairedSaveTest, public ::testing::WithParamInterface<Reach> {
 protected:
-    void SetUp() override {
-        PairedSaveTest::SetUp();
-        reachBy(GetParam());
-    }
+    Reach reach() const override { return GetParam(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryPath, PairedSaveReached,
-                         ::testing::Values(Reach::OwnPath, Reach::Link, Reach::Relative, Reach::DoubleSlash,
-                                           Reach::MovedAfterKill),
-                         [](const ::testing::TestParamInfo<Reach>& info) {
-                             std::string out;
-                             for (const char c : std::string(nameOf(info.param)))
-                                 if (std::isalnum(static_cast<unsigned char>(c))) out += c;
-                             return out;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryPath, PairedSaveReached, test_support::everyReach(),
+                         test_support::reachTestName);
 
 // Ended after each step, the save leaves both files old or both new, whichever file is opened
 // first, and exactly what was put back is said, once.
