@@ -511,6 +511,14 @@ bool PairedSave::wrote(const std::string& path) const {
     return entry && entry->changing;
 }
 
+bool PairedSave::changed(const std::string& path) const {
+    const Entry* entry = entryOf(path);
+    if (!entry || !entry->changing) return false;
+    auto now = fileBytesOf(entry->path);
+    if (!now) return true;
+    return now->has_value() != entry->oldThere || (entry->oldThere && **now != entry->oldBytes);
+}
+
 bool PairedSave::made(const std::string& path) const {
     const Entry* entry = entryOf(path);
     return entry && entry->changing && !entry->oldThere;
@@ -641,7 +649,9 @@ Status noteWholeFileChange(const std::string& target, int newContents) {
 
 Status beforeWriteLock(const std::string& path) {
     if (t_active && t_active->entryOf(path)) return t_active->take();
-    auto back = putBackPairedSaveWithin(path, kWriteLockWait);
+    // A save made while this thread holds another folder's lock waits for no journal either.
+    auto back =
+        putBackPairedSaveWithin(path, holdsWriteLock() ? std::chrono::milliseconds(0) : kWriteLockWait);
     if (!back) return back.error();
     return Status::success();
 }

@@ -63,6 +63,9 @@ public:
 
     /// Whether the save wrote the file at `path` (known by what it is, whatever path names it).
     bool wrote(const std::string& path) const;
+    /// Whether the save wrote the file at `path` and the file does not hold now what it held
+    /// before the save (a file the save wrote and took back itself holds that again).
+    bool changed(const std::string& path) const;
     /// Whether the save made the file at `path`: there was none before it wrote one.
     bool made(const std::string& path) const;
     /// Puts back each file the save wrote that still holds bytes the save wrote: the bytes it held

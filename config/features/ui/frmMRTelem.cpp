@@ -250,6 +250,8 @@ void frmMRTelem::cmdOK_Click() {
         }
         return back;
     };
+    // A packet file the save made is removed again: the window goes on from what it opened on.
+    packetFile.abandon = [&] { m_packets = previous; };
     if (!shared::ui::saveWithCarFile(m_ctx, change, packetFile)) return;
     accept();
 }
