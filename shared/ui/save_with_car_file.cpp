@@ -58,8 +58,9 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
         if (otherChanged) back = putBackOther(pair ? &*pair : nullptr, other);
         said = held.take();
     }
-    // A write that said its own failure (or a No to its box) and wrote nothing: that is all.
-    if (!otherSaved && !otherChanged) {
+    // A save of the other file alone (the car record unchanged) says what its write said; a No to
+    // the other file's box writes nothing and says nothing more.
+    if (!carChanged || (!otherSaved && !otherChanged && said.empty())) {
         for (const auto& request : said)
             platform::ui::msgBox(request.text, request.buttons, request.icon, request.title,
                                  request.defaultButton);
@@ -71,7 +72,9 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
     const std::string carNot = otherSaved ? "the car file " + carFile + " could not be written"
                                           : "the car file " + carFile + " was not written";
     std::string outcome;
-    if (!otherChanged)
+    if (!otherSaved && !otherChanged)
+        outcome = "Nothing was saved: " + other.path + " is as it was, and " + carNot + ".";
+    else if (!otherChanged)
         outcome = "Nothing was saved: " + carNot + ", and " + other.path +
                   " was not written (it needed no change).";
     else if (back.ok())

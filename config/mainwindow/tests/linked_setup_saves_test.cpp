@@ -100,10 +100,10 @@ struct LinkedSetupSaves : ::testing::Test {
         }
         return left;
     }
-    // Edit Calibration: the channels `renamed` given names no descriptor has, channel 5's method
-    // set, Save Changes. Whether the window closed as saved.
+    // Edit Calibration: the channels `renamed` given names no descriptor has, the method of
+    // `channel` set, Save Changes. Whether the window closed as saved.
     bool editCalibration(const std::vector<std::int16_t>& renamed,
-                         const std::function<void()>& meanwhile = {}) {
+                         const std::function<void()>& meanwhile = {}, std::int16_t channel = 5) {
         auto ctx = main->channelContext();
         bool saved = false;
         main->runDialog = [&](QDialog& dialog) {
@@ -113,7 +113,7 @@ struct LinkedSetupSaves : ::testing::Test {
             for (const std::int16_t id : renamed)
                 platform::storeText(ctx.car->Entries[static_cast<std::size_t>(id)].ChannelName,
                                     "A Name Nobody Has " + std::to_string(id));
-            window->pickChannel = [] { return std::int16_t{5}; };
+            window->pickChannel = [channel] { return channel; };
             window->selectChannel();
             window->setMethod(4);
             if (meanwhile) meanwhile();
@@ -319,7 +319,8 @@ TEST_F(LinkedSetupSaves, AFailedSaveIsPutBackBeforeOneBoxSaysSo) {
              const auto size = std::filesystem::file_size(descriptorPath());
              const std::size_t descriptorSize = shared::descriptorOffset(1) - shared::descriptorOffset(0);
              std::optional<test_support::FileSizeLimit> full;
-             EXPECT_FALSE(editCalibration({6, 7}, [&] { full.emplace(size + descriptorSize); }));
+             EXPECT_FALSE(editCalibration(
+                 {6, 7}, [&] { full.emplace(size + descriptorSize); }, 9));
          },
          "Nothing was saved", nullptr},
     };
