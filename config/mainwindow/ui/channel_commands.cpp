@@ -169,7 +169,7 @@ bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const Calibra
     }
     platform::ui::msgBox(text + "The window keeps your changes.", platform::ui::Buttons::OkOnly,
                          said.empty() ? platform::ui::Icon::Information : platform::ui::Icon::Exclamation,
-                         QStringLiteral("Calibration Editor"));
+                         said.empty() ? QStringLiteral("Calibration Editor") : said.front().title);
     return false;
 }
 
