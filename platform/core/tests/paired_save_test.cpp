@@ -532,4 +532,51 @@ TEST_F(PairedSaveTest, TwoPairsSharingAFileWaitForEachOther) {
         EXPECT_FALSE(exists(platform::pairedJournalPathOf(path)));
 }
 
+// A journal of the earlier layout (its files named by absolute paths, one version each) left by a
+// save ended between its files is still played back, from either file.
+TEST_F(PairedSaveTest, AJournalOfTheEarlierLayoutIsPlayedBack) {
+    const auto put = [](Bytes& out, std::uint64_t value, int size) {
+        for (int k = 0; k < size; ++k) out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+    };
+    const auto text = [&](Bytes& out, const std::string& value) {
+        put(out, value.size(), 4);
+        out.insert(out.end(), value.begin(), value.end());
+    };
+    const std::string journal = platform::pairedJournalPathOf(first);
+    Bytes earlier;
+    const std::string journalMagic = "QUORVANE-PAIRJNL";
+    earlier.insert(earlier.end(), journalMagic.begin(), journalMagic.end());
+    put(earlier, 2, 4);
+    text(earlier, first);
+    put(earlier, 1, 1);  // changing
+    put(earlier, 1, 1);  // there before
+    const Bytes old = contents('A', 1);
+    const Bytes written = contents('A', 2);
+    put(earlier, old.size(), 8);
+    earlier.insert(earlier.end(), old.begin(), old.end());
+    put(earlier, written.size(), 8);
+    put(earlier, platform::contentHashOf(written), 8);
+    text(earlier, second);
+    put(earlier, 0, 1);
+    put(earlier, platform::contentHashOf(earlier), 8);
+    Bytes pointer;
+    const std::string pointerMagic = "QUORVANE-PAIRPTR";
+    pointer.insert(pointer.end(), pointerMagic.begin(), pointerMagic.end());
+    text(pointer, journal);
+    put(pointer, platform::contentHashOf(pointer), 8);
+    for (const bool secondFirst : {false, true}) {
+        SCOPED_TRACE(secondFirst ? "the second file opened first" : "the first file opened first");
+        ASSERT_TRUE(platform::writeFileAtomically(first, written));
+        ASSERT_TRUE(platform::writeFileAtomically(journal, earlier));
+        ASSERT_TRUE(platform::writeFileAtomically(platform::pairedJournalPathOf(second), pointer));
+        said.clear();
+        EXPECT_EQ(roundOf(secondFirst ? second : first), 1);
+        EXPECT_EQ(roundOf(first), 1);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(" was put back as it stood before a save of it with "), std::string::npos)
+            << said[0];
+        expectNothingLeft();
+    }
+}
+
 }  // namespace
