@@ -249,9 +249,8 @@ Status writeMerged(const std::string& path, std::span<const Record> base, std::s
                    const RecordFamily& family, const WriteIntent& intent, const ShapeCheck& shape) {
     // The fields are compared with the very bytes they go over: the file is read, merged and
     // written while the lock is held.
-    auto lock = lockForWriting(path);
+    auto lock = internal::lockForSaving(path);
     if (!lock) return lock.error();
-    if (auto back = putBackLeftWrite(path); !back) return back.error();
     Bytes now;
     if (hasEntry(path)) {
         auto bytes = readFile(path);

@@ -23,6 +23,15 @@ Error ioError(const std::string& what, const std::string& path, int err = errno)
 std::string linkTarget(const std::string& path);
 /// The folder part of a path ("." when it has none).
 std::string folderOf(const std::string& path);
+/// The file a path names, as the write layer knows it: its real folder (links, ".", ".." and
+/// doubled slashes resolved) and its name, a link at the name followed to the file it leads to
+/// (the file a write replaces). Also for a file not yet there; a folder that cannot be reached
+/// leaves the path as it is. The lock, the journals and every comparison of a save's files use
+/// this form; messages show the path the user gave.
+std::string resolvedFile(const std::string& path);
+/// Whether this thread holds a folder's write lock (lockForWriting): it then waits on no journal
+/// of a paired save, whose writer may be waiting for that very lock.
+bool holdsWriteLock();
 /// Writes all bytes at a byte offset; `path` names the file in errors, and `systemError` (when
 /// given) receives the error number of a failed write.
 Status writeAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset, const std::string& path,
@@ -40,6 +49,12 @@ Result<UniqueFd> openRegularFile(const std::string& path, int flags, std::uint64
 /// Reads into `out` from a byte offset until it is full or the file ends; how many bytes came.
 Result<std::size_t> readUpTo(const UniqueFd& fd, const std::string& path, std::uint64_t offset,
                              std::span<std::uint8_t> out);
+
+/// The folder's write lock for a save of the file at `path` (lockForWriting), with what a save
+/// that did not finish left beside the file put back. One order for every save: a paired save
+/// still running is waited for before the lock is taken, never while it is held (its writer may be
+/// waiting for that very lock); a paired save takes its journal before the lock of either file.
+Result<FileLock> lockForSaving(const std::string& path);
 
 /// A new temporary file beside `target`, named as the whole-file writer names its own, so one a
 /// killed writer left is removed like theirs (the leftovers in the folder are removed first).

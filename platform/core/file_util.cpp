@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -48,6 +50,24 @@ std::string folderOf(const std::string& path) {
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
+
+std::string resolvedFile(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (real) return real.get();
+    const auto slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::unique_ptr<char, decltype(&std::free)> folder(::realpath(folderOf(path).c_str(), nullptr),
+                                                       &std::free);
+    if (!folder || name.empty() || name == "." || name == "..") return path;
+    const std::string at(folder.get());
+    return (at == "/" ? at : at + "/") + name;
+}
+
+namespace {
+thread_local int t_writeLocks = 0;
+}  // namespace
+
+bool holdsWriteLock() { return t_writeLocks > 0; }
 
 Status writeAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset, const std::string& path,
                 int* systemError) {
@@ -264,14 +284,14 @@ Result<FileLock> FileLock::acquire(const std::string& lockPath,
 }
 
 FileLock::~FileLock() {
-    if (m_fd) ::flock(m_fd.get(), LOCK_UN);
+    if (!m_fd) return;
+    ::flock(m_fd.get(), LOCK_UN);
+    if (m_writeLock) --internal::t_writeLocks;
 }
 
 Result<FileLock> lockForWriting(const std::string& path) {
     // The folder of the very file written: a link is followed to the file it leads to.
-    std::error_code ec;
-    std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
-    const std::string folder = ec ? internal::folderOf(path) : real.parent_path().string();
+    const std::string folder = internal::folderOf(internal::resolvedFile(path));
     const auto notHeld = [&](int err) {
         FileLock none{UniqueFd{}};
         none.m_whyNotHeld = "the folder " + folder + " cannot be locked (" + std::strerror(err) + ")";
@@ -281,7 +301,12 @@ Result<FileLock> lockForWriting(const std::string& path) {
     UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return notHeld(errno);
     const int err = internal::lockWithin(fd.get(), kWriteLockWait);
-    if (err == 0) return FileLock(std::move(fd));
+    if (err == 0) {
+        FileLock held(std::move(fd));
+        held.m_writeLock = true;
+        ++internal::t_writeLocks;
+        return held;
+    }
     if (err != EWOULDBLOCK) return notHeld(err);
     return Error{ErrorCode::Timeout, "The file " + path + " was not written: another program of the suite " +
                                          "has been writing in its folder for " +

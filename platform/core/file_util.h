@@ -139,6 +139,7 @@ private:
     explicit FileLock(UniqueFd fd) : m_fd(std::move(fd)) {}
     UniqueFd m_fd;
     std::string m_whyNotHeld;
+    bool m_writeLock = false;  // a folder's write lock, counted for its thread
 };
 
 }  // namespace platform

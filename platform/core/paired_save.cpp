@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -25,22 +27,36 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Layout of a journal:
-// 0x00 char[16] magic "QUORVANE-PAIRJNL"
+// 0x00 char[16] magic "QUORVANE-PAIR-J2"
 // 0x10 uint32 file count (2); the journal lies beside the first
-// per file: uint32 path length, the path; uint8 1 when the file is changing, then
-//           uint8 1 when the file was there, uint64 its old length, the old bytes,
-//           uint64 the new length, uint64 the new bytes' FNV-1a hash
+// per file: uint32 path length, the path relative to the journal's folder; uint8 1 when the file
+//           is changing, then uint8 1 when the file was there, uint64 its old length, the old
+//           bytes, uint32 the count of versions the save wrote, per version uint64 its length and
+//           uint64 its FNV-1a hash
 // end  uint64 FNV-1a hash of every byte before it
-// A pointer: char[16] "QUORVANE-PAIRPTR", uint32 path length, the journal's path, uint64 hash.
+// A pointer: char[16] "QUORVANE-PAIR-P2", uint32 path length, the journal's path relative to the
+// pointer's folder, uint64 hash.
+//
+// The earlier layout, still read and played back: magic "QUORVANE-PAIRJNL" ("QUORVANE-PAIRPTR" for
+// a pointer), the paths absolute, one version per changing file (uint64 length, uint64 hash, no
+// count).
 constexpr std::array<char, 16> kJournalMagic{'Q', 'U', 'O', 'R', 'V', 'A', 'N', 'E',
-                                             '-', 'P', 'A', 'I', 'R', 'J', 'N', 'L'};
+                                             '-', 'P', 'A', 'I', 'R', '-', 'J', '2'};
 constexpr std::array<char, 16> kPointerMagic{'Q', 'U', 'O', 'R', 'V', 'A', 'N', 'E',
-                                             '-', 'P', 'A', 'I', 'R', 'P', 'T', 'R'};
+                                             '-', 'P', 'A', 'I', 'R', '-', 'P', '2'};
+constexpr std::array<char, 16> kEarlierJournalMagic{'Q', 'U', 'O', 'R', 'V', 'A', 'N', 'E',
+                                                    '-', 'P', 'A', 'I', 'R', 'J', 'N', 'L'};
+constexpr std::array<char, 16> kEarlierPointerMagic{'Q', 'U', 'O', 'R', 'V', 'A', 'N', 'E',
+                                                    '-', 'P', 'A', 'I', 'R', 'P', 'T', 'R'};
 constexpr std::string_view kPairMark = ".quorvane-pair";
 // A paired save writes settings files, never an outing.
 constexpr std::uint64_t kLargestPairJournal = 64u << 20;
+// A file written more often than this in one save is no save of the suite's.
+constexpr std::uint32_t kMostVersions = 4096;
 
 using Entry = PairedSave::Entry;
+using Version = PairedSave::Version;
+using internal::resolvedFile;
 
 thread_local PairedSave* t_active = nullptr;
 // The journal this thread is playing back: its own opens do not wait for its lock.
@@ -60,14 +76,17 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file itself: links resolved, also for a file not yet there.
-std::string realFileOf(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-    if (real) return real.get();
-    std::unique_ptr<char, decltype(&std::free)> folder(::realpath(internal::folderOf(path).c_str(), nullptr),
-                                                       &std::free);
-    if (folder) return std::string(folder.get()) + "/" + fileNameOf(path);
-    return path;
+// `file` as named from `folder` (both as resolvedFile gives them): relative where it can be.
+std::string relativeTo(const std::string& folder, const std::string& file) {
+    const std::string relative = std::filesystem::path(file).lexically_relative(folder).string();
+    return relative.empty() ? file : relative;
+}
+
+// A path kept in a journal or pointer found in `folder` (reached by any path): relative ones
+// from that folder, as the system resolves them.
+std::string keptPathFrom(const std::string& folder, const std::string& kept) {
+    if (kept.empty() || kept.front() == '/') return kept;
+    return folder + "/" + kept;
 }
 
 // The bytes of a regular file read without the file layer (which would play this very journal
@@ -94,32 +113,39 @@ Result<std::optional<Bytes>> fileBytesOf(const std::string& path, int fd = -1) {
     return std::optional<Bytes>(std::move(bytes));
 }
 
-Bytes pairJournalBytes(std::span<const Entry> entries) {
+void putText(ByteWriter& out, const std::string& text) {
+    out.u32(static_cast<std::uint32_t>(text.size()));
+    out.bytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+Bytes pairJournalBytes(std::span<const Entry> entries, const std::string& journal) {
+    const std::string folder = internal::folderOf(journal);
     Bytes bytes;
     ByteWriter out(bytes);
     out.chars(kJournalMagic);
     out.u32(static_cast<std::uint32_t>(entries.size()));
     for (const Entry& entry : entries) {
-        out.u32(static_cast<std::uint32_t>(entry.path.size()));
-        out.bytes(std::span(reinterpret_cast<const std::uint8_t*>(entry.path.data()), entry.path.size()));
+        putText(out, relativeTo(folder, entry.path));
         out.u8(entry.changing ? 1 : 0);
         if (!entry.changing) continue;
         out.u8(entry.oldThere ? 1 : 0);
         out.u64(entry.oldBytes.size());
         out.bytes(entry.oldBytes);
-        out.u64(entry.newLength);
-        out.u64(entry.newHash);
+        out.u32(static_cast<std::uint32_t>(entry.written.size()));
+        for (const Version& version : entry.written) {
+            out.u64(version.length);
+            out.u64(version.hash);
+        }
     }
     out.u64(contentHashOf(bytes));
     return bytes;
 }
 
-Bytes pairPointerBytes(const std::string& journal) {
+Bytes pairPointerBytes(const std::string& pointer, const std::string& journal) {
     Bytes bytes;
     ByteWriter out(bytes);
     out.chars(kPointerMagic);
-    out.u32(static_cast<std::uint32_t>(journal.size()));
-    out.bytes(std::span(reinterpret_cast<const std::uint8_t*>(journal.data()), journal.size()));
+    putText(out, relativeTo(internal::folderOf(pointer), journal));
     out.u64(contentHashOf(bytes));
     return bytes;
 }
@@ -132,7 +158,8 @@ std::string pathTextOf(ByteReader& in) {
     return text;
 }
 
-// What lies under a pair name: a journal, a pointer to one, or bytes of neither (damaged).
+// What lies under a pair name: a journal, a pointer to one, or bytes of neither (damaged). The
+// paths are as kept (relative to the folder the pair file lies in, or absolute).
 struct PairFile {
     enum class Kind { Journal, Pointer, Damaged } kind = Kind::Damaged;
     std::vector<Entry> entries;  // a journal's
@@ -144,12 +171,17 @@ PairFile parsePairFile(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kJournalMagic.size() + 4 + 8) return parsed;
     const auto body = bytes.first(bytes.size() - 8);
     if (contentHashOf(body) != loadLittle<std::uint64_t>(bytes.data() + body.size())) return parsed;
-    const bool journal = std::equal(kJournalMagic.begin(), kJournalMagic.end(), body.begin());
-    const bool pointer = std::equal(kPointerMagic.begin(), kPointerMagic.end(), body.begin());
+    const auto is = [&](const std::array<char, 16>& magic) {
+        return std::equal(magic.begin(), magic.end(), body.begin());
+    };
+    const bool earlier = is(kEarlierJournalMagic) || is(kEarlierPointerMagic);
+    const bool journal = is(kJournalMagic) || is(kEarlierJournalMagic);
+    const bool pointer = is(kPointerMagic) || is(kEarlierPointerMagic);
     ByteReader in(body, kJournalMagic.size());
     if (pointer) {
         parsed.journal = pathTextOf(in);
         if (in.overrun() || in.remaining() != 0 || parsed.journal.empty()) return parsed;
+        if (earlier && parsed.journal.front() != '/') return parsed;
         parsed.kind = PairFile::Kind::Pointer;
         return parsed;
     }
@@ -166,10 +198,16 @@ PairFile parsePairFile(std::span<const std::uint8_t> bytes) {
             if (oldLength > in.remaining()) return parsed;
             entry.oldBytes.resize(static_cast<std::size_t>(oldLength));
             in.bytes(entry.oldBytes);
-            entry.newLength = in.next<std::uint64_t>();
-            entry.newHash = in.next<std::uint64_t>();
+            const std::uint32_t versions = earlier ? 1 : in.next<std::uint32_t>();
+            if (versions == 0 || versions > kMostVersions || versions > in.remaining() / 16) return parsed;
+            for (std::uint32_t v = 0; v < versions; ++v) {
+                Version version;
+                version.length = in.next<std::uint64_t>();
+                version.hash = in.next<std::uint64_t>();
+                entry.written.push_back(version);
+            }
         }
-        if (in.overrun() || entry.path.empty()) return parsed;
+        if (in.overrun() || entry.path.empty() || (earlier && entry.path.front() != '/')) return parsed;
         parsed.entries.push_back(std::move(entry));
     }
     if (in.overrun() || in.remaining() != 0) return parsed;
@@ -178,8 +216,10 @@ PairFile parsePairFile(std::span<const std::uint8_t> bytes) {
 }
 
 // Writes `bytes` under `at` in one step (a flushed temporary file renamed there) and gives the new
-// file, open and locked. `mode` is its permissions.
-Result<UniqueFd> placeWholeLocked(const std::string& at, std::span<const std::uint8_t> bytes, mode_t mode) {
+// file, open and locked. `mode` is its permissions. Only where no file is at `at` unless
+// `replacing` (the save's own journal, written anew): EEXIST when one is.
+Result<UniqueFd> placeWholeLocked(const std::string& at, std::span<const std::uint8_t> bytes, mode_t mode,
+                                  bool replacing = true) {
     auto temp = internal::createTemporaryFor(at);
     if (!temp) return temp.error();
     struct Unplaced {
@@ -192,13 +232,18 @@ Result<UniqueFd> placeWholeLocked(const std::string& at, std::span<const std::ui
     ::fchmod(temp->fd.get(), mode);
     if (auto written = internal::writeAll(temp->fd.get(), bytes, 0, at); !written) return written.error();
     if (::fsync(temp->fd.get()) != 0) return internal::ioError("Cannot flush", at, errno);
-    if (::rename(temp->path.c_str(), at.c_str()) != 0) return internal::ioError("Cannot make", at, errno);
+    if (replacing) {
+        if (::rename(temp->path.c_str(), at.c_str()) != 0) return internal::ioError("Cannot make", at, errno);
+    } else if (const int err = renameNoReplace(temp->path, at); err != 0) {
+        return Error{err == EEXIST ? ErrorCode::Changed : ErrorCode::Io,
+                     "Cannot make " + at + ": " + std::strerror(err)};
+    }
     unplaced.placed = true;
     return std::move(temp->fd);
 }
 
 std::string bothFilesNamed(std::span<const Entry> entries) {
-    return entries[0].path + " with " + entries[1].path;
+    return entries[0].shown + " with " + entries[1].shown;
 }
 
 Error cannotMakePairJournal(std::span<const Entry> entries, const Error& why) {
@@ -213,9 +258,17 @@ std::string leftByPairedSave(const std::string& path, const std::string& journal
            journal;
 }
 
-// Puts one file back as it stood before the save: into the bytes the save wrote, never into
-// bytes another program wrote since. Whether the file was put back; `changedSince` when it holds
-// bytes of neither.
+bool holdsVersionOf(const std::optional<Bytes>& now, const Entry& entry) {
+    if (!now) return false;
+    const std::uint64_t hash = contentHashOf(*now);
+    return std::any_of(entry.written.begin(), entry.written.end(), [&](const Version& version) {
+        return version.length == now->size() && version.hash == hash;
+    });
+}
+
+// Puts one file back as it stood before the save: from bytes the save wrote, never from bytes
+// another program wrote since. Whether the file was put back; `changedSince` when it holds bytes
+// of neither.
 Result<bool> putBackPairedFile(const Entry& entry, bool& changedSince) {
     if (!entry.changing) return false;
     auto now = fileBytesOf(entry.path);
@@ -224,9 +277,7 @@ Result<bool> putBackPairedFile(const Entry& entry, bool& changedSince) {
         changedSince = true;  // something else stands at the name now
         return false;
     }
-    const bool holdsNew =
-        now->has_value() && (*now)->size() == entry.newLength && contentHashOf(**now) == entry.newHash;
-    if (!holdsNew) {
+    if (!holdsVersionOf(*now, entry)) {
         const bool holdsOld =
             now->has_value() == entry.oldThere && (!entry.oldThere || **now == entry.oldBytes);
         changedSince = !holdsOld;
@@ -245,14 +296,26 @@ Result<bool> putBackPairedFile(const Entry& entry, bool& changedSince) {
 // Whether the folder of a file of the journal marks it as a file of that save: the journal itself
 // beside the first, a pointer to it beside the second. A journal writes into no file without the
 // mark, so a journal made by hand (or copied from elsewhere) cannot put bytes into any file its
-// maker could not replace anyway.
+// maker could not replace anyway. Paths as resolvedFile gives them.
 bool markedFor(const Entry& entry, std::size_t k, const std::string& journal) {
     const std::string mark = pairedJournalPathOf(entry.path);
     if (k == 0) return mark == journal;
     auto bytes = fileBytesOf(mark);
     if (!bytes || !bytes->has_value()) return false;
     const PairFile pointer = parsePairFile(**bytes);
-    return pointer.kind == PairFile::Kind::Pointer && pointer.journal == journal;
+    return pointer.kind == PairFile::Kind::Pointer &&
+           resolvedFile(keptPathFrom(internal::folderOf(mark), pointer.journal)) == journal;
+}
+
+// Removes a pointer left by a save that ended (its journal gone), unless its save still holds it.
+void removeStalePointer(const std::string& at) {
+    UniqueFd fd(::open(at.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd || internal::lockWithin(fd.get(), std::chrono::milliseconds(0)) != 0) return;
+    struct stat held {};
+    struct stat now {};
+    if (::fstat(fd.get(), &held) == 0 && ::lstat(at.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
+        held.st_dev == now.st_dev)
+        ::unlink(at.c_str());
 }
 
 struct PlayedBack {
@@ -269,7 +332,7 @@ std::string pairedPutBackText(std::span<const Entry> entries, const PlayedBack& 
         text = "The files " + back[0] + " and " + back[1] +
                " were put back as they stood before a save of both" + ended;
     } else if (back.size() == 1) {
-        const std::string& other = back[0] == entries[0].path ? entries[1].path : entries[0].path;
+        const std::string& other = back[0] == entries[0].shown ? entries[1].shown : entries[0].shown;
         text = "The file " + back[0] + " was put back as it stood before a save of it with " + other + ended;
     } else {
         text = "A save of " + bothFilesNamed(entries) +
@@ -284,95 +347,27 @@ std::string pairedPutBackText(std::span<const Entry> entries, const PlayedBack& 
     return text;
 }
 
-}  // namespace
-
-std::string pairedJournalPathOf(const std::string& path) {
-    return internal::folderOf(path) + "/." + fileNameOf(path) + std::string(kPairMark);
+// How a file of a journal is named in messages: the path the user gave for the file opened; one
+// in the same folder by that folder as given; any other by where it is.
+std::string shownFor(const std::string& file, const std::string& opened, const std::string& openedReal) {
+    if (file == openedReal) return opened;
+    if (internal::folderOf(file) == internal::folderOf(openedReal))
+        return internal::folderOf(opened) + "/" + fileNameOf(file);
+    return file;
 }
 
-PairedSave::PairedSave(const std::string& first, const std::string& second) : m_outer(t_active) {
-    m_entries.resize(2);
-    m_entries[0].path = realFileOf(first);
-    m_entries[1].path = realFileOf(second);
-    t_active = this;
+Error stillSaving(const std::string& path) {
+    return Error{ErrorCode::Timeout, "The file " + path + " cannot be read: another program of the " +
+                                         "suite has been saving it for " +
+                                         std::to_string(kWriteLockWait.count() / 1000) + " seconds"};
 }
 
-PairedSave::~PairedSave() {
-    t_active = m_outer;
-    if (m_journal.empty()) return;
-    stepReached(internal::PairedSaveStep::BothWritten);
-    // The journal going is the end of the save; the pointer left without it names nothing.
-    ::unlink(m_journal.c_str());
-    (void)internal::syncFolder(m_journal);
-    stepReached(internal::PairedSaveStep::JournalRemoved);
-    ::unlink(pairedJournalPathOf(m_entries[1].path).c_str());
-}
-
-Status PairedSave::writeJournal() {
-    struct stat info {};
-    const mode_t mode = ::stat(m_entries[0].path.c_str(), &info) == 0 ? ((info.st_mode & 0666) | 0600) : 0600;
-    auto held = placeWholeLocked(m_journal, pairJournalBytes(m_entries), mode);
-    if (!held) return held.error();
-    m_held = std::move(*held);
-    return internal::syncFolder(m_journal);
-}
-
-Status PairedSave::noteChange(const std::string& target, int newContents) {
-    const std::string real = realFileOf(target);
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [&](const Entry& entry) { return entry.path == real; });
-    if (found == m_entries.end()) return Status::success();
-    auto now = fileBytesOf(real);
-    if (!now) return cannotMakePairJournal(m_entries, now.error());
-    auto next = fileBytesOf(target, newContents);
-    if (!next) return cannotMakePairJournal(m_entries, next.error());
-    const bool first = m_journal.empty();
-    const bool again = found->changing;
-    // A file written twice in one save (put back after the other failed) keeps the bytes it held
-    // before the save.
-    if (!again) {
-        found->changing = true;
-        found->oldThere = now->has_value();
-        found->oldBytes = now->has_value() ? std::move(**now) : Bytes{};
-    }
-    found->newLength = (*next)->size();
-    found->newHash = contentHashOf(**next);
-    if (first) {
-        // The journal lies beside the file that changes first; the other file points to it.
-        if (found != m_entries.begin()) std::swap(m_entries[0], m_entries[1]);
-        m_journal = pairedJournalPathOf(m_entries[0].path);
-        const std::string pointer = pairedJournalPathOf(m_entries[1].path);
-        auto pointed = placeWholeLocked(pointer, pairPointerBytes(m_journal), 0644);
-        if (!pointed) {
-            m_journal.clear();
-            return cannotMakePairJournal(m_entries, pointed.error());
-        }
-        if (auto made = writeJournal(); !made) {
-            ::unlink(m_journal.c_str());
-            ::unlink(pointer.c_str());
-            m_journal.clear();
-            return cannotMakePairJournal(m_entries, made.error());
-        }
-        if (internal::folderOf(pointer) != internal::folderOf(m_journal))
-            if (auto flushed = internal::syncFolder(pointer); !flushed) {
-                ::unlink(m_journal.c_str());
-                ::unlink(pointer.c_str());
-                m_journal.clear();
-                return cannotMakePairJournal(m_entries, flushed.error());
-            }
-        stepReached(internal::PairedSaveStep::JournalMade);
-        return Status::success();
-    }
-    stepReached(internal::PairedSaveStep::FirstWritten);
-    // Replaced in one step: a kill leaves the journal of before (the second file unchanged) or
-    // this one.
-    if (auto made = writeJournal(); !made) return cannotMakePairJournal(m_entries, made.error());
-    stepReached(internal::PairedSaveStep::JournalUpdated);
-    return Status::success();
-}
-
-Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
-    const std::string at = pairedJournalPathOf(path);
+// putBackPairedSave, waiting at most `wait` for a save still running (none: its file is read as it
+// stands).
+Result<std::optional<std::string>> putBackPairedSaveWithin(const std::string& path,
+                                                           std::chrono::milliseconds wait) {
+    const std::string self = resolvedFile(path);
+    const std::string at = pairedJournalPathOf(self);
     struct stat entry {};
     if (::lstat(at.c_str(), &entry) != 0) return std::optional<std::string>{};
     for (int attempt = 0;; ++attempt) {
@@ -385,7 +380,9 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
         if (named.kind == PairFile::Kind::Damaged)
             return Error{ErrorCode::BadFormat,
                          leftByPairedSave(path, at) + " is damaged: remove it to read the file as it stands"};
-        const std::string journal = named.kind == PairFile::Kind::Journal ? at : named.journal;
+        const std::string journal = named.kind == PairFile::Kind::Journal
+                                        ? at
+                                        : resolvedFile(keptPathFrom(internal::folderOf(at), named.journal));
         // The save of this thread, running or being played back, is not one left behind.
         if ((t_active && t_active->journal() == journal) || (t_playing && *t_playing == journal))
             return std::optional<std::string>{};
@@ -394,8 +391,7 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
             const int err = errno;
             if (err == ENOENT && named.kind == PairFile::Kind::Pointer) {
                 // The save ended: its journal went before its pointer.
-                if (::unlink(at.c_str()) != 0 && errno != ENOENT)
-                    return internal::ioError("Cannot remove the journal's pointer", at, errno);
+                removeStalePointer(at);
                 return std::optional<std::string>{};
             }
             if (err == ENOENT && attempt < 3) continue;
@@ -403,11 +399,11 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
                 leftByPairedSave(path, journal) + " cannot be opened to put it back:", journal, err);
         }
         // Any answer but "free" is a save that may still run.
-        const int locked = internal::lockWithin(fd.get(), kWriteLockWait);
-        if (locked == EWOULDBLOCK)
-            return Error{ErrorCode::Timeout, "The file " + path + " cannot be read: another program of the " +
-                                                 "suite has been saving it for " +
-                                                 std::to_string(kWriteLockWait.count() / 1000) + " seconds"};
+        const int locked = internal::lockWithin(fd.get(), wait);
+        if (locked == EWOULDBLOCK) {
+            if (wait.count() == 0) return std::optional<std::string>{};
+            return stillSaving(path);
+        }
         if (locked != 0)
             return Error{ErrorCode::Io, "The file " + path + " cannot be read: a save of it may still be " +
                                             "running, since its journal " + journal + " cannot be locked (" +
@@ -426,15 +422,19 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
                                                    " is no journal of the suite: remove it to read the file"};
         auto bytes = fileBytesOf(journal, fd.get());
         if (!bytes) return bytes.error();
-        const PairFile parsed = parsePairFile(**bytes);
+        PairFile parsed = parsePairFile(**bytes);
         if (parsed.kind != PairFile::Kind::Journal)
             return Error{ErrorCode::BadFormat, leftByPairedSave(path, journal) +
                                                    " is damaged: remove it to read the file as it stands"};
-        const std::string self = realFileOf(path);
+        // Its files as they are, found from the folder the journal lies in wherever it is now.
+        for (Entry& file : parsed.entries) {
+            file.path = resolvedFile(keptPathFrom(internal::folderOf(journal), file.path));
+            file.shown = shownFor(file.path, path, self);
+        }
         if (std::none_of(parsed.entries.begin(), parsed.entries.end(),
                          [&](const Entry& e) { return e.path == self; })) {
             // A pointer of another file's save, left behind: it names nothing of this file.
-            if (named.kind == PairFile::Kind::Pointer) ::unlink(at.c_str());
+            if (named.kind == PairFile::Kind::Pointer) removeStalePointer(at);
             return std::optional<std::string>{};
         }
         const std::string* outer = std::exchange(t_playing, &journal);
@@ -445,18 +445,18 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
         for (std::size_t k = 0; k < parsed.entries.size(); ++k) {
             const Entry& file = parsed.entries[k];
             if (file.changing && !(k == 0 ? markedFor(file, 0, journal) : pointed)) {
-                done.unmarked.push_back(file.path);
+                done.unmarked.push_back(file.shown);
                 continue;
             }
             bool changedSince = false;
             auto put = putBackPairedFile(file, changedSince);
             if (!put) {
-                played = Error{put.code(), leftByPairedSave(path, journal) + " could not put " + file.path +
+                played = Error{put.code(), leftByPairedSave(path, journal) + " could not put " + file.shown +
                                                " back: " + put.error().message};
                 break;
             }
-            if (*put) done.back.push_back(file.path);
-            if (changedSince) done.changed.push_back(file.path);
+            if (*put) done.back.push_back(file.shown);
+            if (changedSince) done.changed.push_back(file.shown);
         }
         t_playing = outer;
         t_active = active;
@@ -473,11 +473,187 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
     }
 }
 
+}  // namespace
+
+std::string pairedJournalPathOf(const std::string& path) {
+    return internal::folderOf(path) + "/." + fileNameOf(path) + std::string(kPairMark);
+}
+
+PairedSave::PairedSave(const std::string& first, const std::string& second) : m_outer(t_active) {
+    m_entries.resize(2);
+    m_entries[0].path = resolvedFile(first);
+    m_entries[0].shown = first;
+    m_entries[1].path = resolvedFile(second);
+    m_entries[1].shown = second;
+    t_active = this;
+}
+
+PairedSave::~PairedSave() {
+    t_active = m_outer;
+    if (m_journal.empty()) return;
+    if (m_noted) stepReached(internal::PairedSaveStep::BothWritten);
+    // The journal going is the end of the save; the pointer left without it names nothing.
+    ::unlink(m_journal.c_str());
+    (void)internal::syncFolder(m_journal);
+    if (m_noted) stepReached(internal::PairedSaveStep::JournalRemoved);
+    ::unlink(pairedJournalPathOf(m_entries[1].path).c_str());
+}
+
+const Entry* PairedSave::entryOf(const std::string& path) const {
+    const std::string real = resolvedFile(path);
+    for (const Entry& entry : m_entries)
+        if (entry.path == real) return &entry;
+    return nullptr;
+}
+
+bool PairedSave::wrote(const std::string& path) const {
+    const Entry* entry = entryOf(path);
+    return entry && entry->changing;
+}
+
+bool PairedSave::changed(const std::string& path) const {
+    const Entry* entry = entryOf(path);
+    if (!entry || !entry->changing) return false;
+    auto now = fileBytesOf(entry->path);
+    if (!now) return true;
+    return now->has_value() != entry->oldThere || (entry->oldThere && **now != entry->oldBytes);
+}
+
+bool PairedSave::made(const std::string& path) const {
+    const Entry* entry = entryOf(path);
+    return entry && entry->changing && !entry->oldThere;
+}
+
+Status PairedSave::putBack() {
+    PairedSave* active = std::exchange(t_active, nullptr);
+    Status result = Status::success();
+    for (const Entry& entry : m_entries) {
+        bool changedSince = false;
+        auto put = putBackPairedFile(entry, changedSince);
+        if (!put) {
+            result = put.error();
+            break;
+        }
+        if (changedSince) {
+            result =
+                Error{ErrorCode::Changed,
+                      "The file " + entry.shown + " was written by another program since this save wrote it"};
+            break;
+        }
+    }
+    t_active = active;
+    return result;
+}
+
+Status PairedSave::writeJournal() {
+    struct stat info {};
+    const mode_t mode = ::stat(m_entries[0].path.c_str(), &info) == 0 ? ((info.st_mode & 0666) | 0600) : 0600;
+    auto held = placeWholeLocked(m_journal, pairJournalBytes(m_entries, m_journal), mode);
+    if (!held) return held.error();
+    m_held = std::move(*held);
+    return internal::syncFolder(m_journal);
+}
+
+Status PairedSave::take() {
+    if (!m_journal.empty()) return Status::success();
+    // The journal beside the first file, a pointer to it beside the second; each made only where
+    // no other save's is. Journal first: a pointer is never found before its journal, so none is
+    // taken for one whose save ended.
+    const std::string journal = pairedJournalPathOf(m_entries[0].path);
+    const std::string pointer = pairedJournalPathOf(m_entries[1].path);
+    struct stat info {};
+    const mode_t mode = ::stat(m_entries[0].path.c_str(), &info) == 0 ? ((info.st_mode & 0666) | 0600) : 0600;
+    const auto deadline = std::chrono::steady_clock::now() + kWriteLockWait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        // Another save's journal or pointer at a name: waited for (no folder lock is held here),
+        // or put back when it was left behind.
+        const auto waitAt = [&](const std::string& file) -> Status {
+            if (left.count() <= 0) return stillSaving(file);
+            auto back = putBackPairedSaveWithin(file, left);
+            if (!back) return back.error();
+            return Status::success();
+        };
+        auto made = placeWholeLocked(journal, pairJournalBytes(m_entries, journal), mode, false);
+        if (!made && made.code() == ErrorCode::Changed) {
+            if (auto waited = waitAt(m_entries[0].shown); !waited)
+                return cannotMakePairJournal(m_entries, waited.error());
+            continue;
+        }
+        if (!made) return cannotMakePairJournal(m_entries, made.error());
+        auto pointed = placeWholeLocked(pointer, pairPointerBytes(pointer, journal), 0644, false);
+        if (!pointed) {
+            ::unlink(journal.c_str());
+            if (pointed.code() != ErrorCode::Changed)
+                return cannotMakePairJournal(m_entries, pointed.error());
+            made->reset();
+            if (auto waited = waitAt(m_entries[1].shown); !waited)
+                return cannotMakePairJournal(m_entries, waited.error());
+            continue;
+        }
+        Status flushed = internal::syncFolder(journal);
+        if (flushed && internal::folderOf(pointer) != internal::folderOf(journal))
+            flushed = internal::syncFolder(pointer);
+        if (!flushed) {
+            ::unlink(journal.c_str());
+            ::unlink(pointer.c_str());
+            return cannotMakePairJournal(m_entries, flushed.error());
+        }
+        m_journal = journal;
+        m_held = std::move(*made);
+        m_pointer = std::move(*pointed);
+        return Status::success();
+    }
+}
+
+Status PairedSave::noteChange(const std::string& target, int newContents) {
+    const std::string real = resolvedFile(target);
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&](const Entry& entry) { return entry.path == real; });
+    if (found == m_entries.end()) return Status::success();
+    if (auto taken = take(); !taken) return taken;
+    auto next = fileBytesOf(real, newContents);
+    if (!next) return cannotMakePairJournal(m_entries, next.error());
+    // A file written more than once in one save keeps the bytes it held before the save, and
+    // each version written counts as the save's.
+    if (!found->changing) {
+        auto now = fileBytesOf(real);
+        if (!now) return cannotMakePairJournal(m_entries, now.error());
+        found->changing = true;
+        found->oldThere = now->has_value();
+        found->oldBytes = now->has_value() ? std::move(**now) : Bytes{};
+    }
+    found->written.push_back({(*next)->size(), contentHashOf(**next)});
+    const bool first = !m_noted;
+    if (!first) stepReached(internal::PairedSaveStep::FirstWritten);
+    // Replaced in one step: a kill leaves the journal of before (this write not yet made) or
+    // this one.
+    if (auto made = writeJournal(); !made) return cannotMakePairJournal(m_entries, made.error());
+    m_noted = true;
+    stepReached(first ? internal::PairedSaveStep::JournalMade : internal::PairedSaveStep::JournalUpdated);
+    return Status::success();
+}
+
+Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
+    return putBackPairedSaveWithin(
+        path, internal::holdsWriteLock() ? std::chrono::milliseconds(0) : kWriteLockWait);
+}
+
 namespace internal {
 
 Status noteWholeFileChange(const std::string& target, int newContents) {
     if (!t_active) return Status::success();
     return t_active->noteChange(target, newContents);
+}
+
+Status beforeWriteLock(const std::string& path) {
+    if (t_active && t_active->entryOf(path)) return t_active->take();
+    // A save made while this thread holds another folder's lock waits for no journal either.
+    auto back =
+        putBackPairedSaveWithin(path, holdsWriteLock() ? std::chrono::milliseconds(0) : kWriteLockWait);
+    if (!back) return back.error();
+    return Status::success();
 }
 
 void setPairedSaveStepHook(std::function<void(PairedSaveStep)> hook) { pairedStepHook() = std::move(hook); }

@@ -1,11 +1,14 @@
 #pragma once
 // The journal of a save that writes two files as one (a window's channel settings and the car
-// record). Before the first of the two files changes, a journal beside it names both and keeps,
-// for the file about to change, the bytes it holds and the length and hash of the bytes that
-// replace them; beside the other file a pointer names the journal, so an open of either file
-// finds it with one look at a known name. Before the other file changes, the journal takes its
-// bytes too. Journal and pointer are flushed, with their folders, before a file changes; the
-// journal goes once both files are written and flushed.
+// record). Before the first write of either file, the save takes a journal beside its first file
+// and a pointer to it beside the other, each made under its name only where none is (so two saves
+// sharing a file wait for each other, and never take each other's names), and holds the
+// journal's lock until it ends. Before a file changes, the journal keeps the bytes it holds and
+// the length and hash of every version the save writes into it. Files are named relative to the
+// journal's own folder (the pointer names the journal relative to its own), so the pair is found
+// and put back wherever the folder is reached from, moved or copied to. Journal and pointer are
+// flushed, with their folders, before a file changes; the journal goes once both files are
+// written and flushed.
 //
 // A journal left behind means a program that ended during the save: whichever program of the
 // suite next opens either file puts both back as they stood before the save, and says so once.
@@ -30,6 +33,12 @@ namespace internal {
 /// Called by the whole-file writer just before `target` is replaced by the flushed bytes open as
 /// `newContents`: a paired save of this thread that names the file journals the change first.
 Status noteWholeFileChange(const std::string& target, int newContents);
+/// Called by the write layer before it takes the folder's write lock to write `path` (a save waits
+/// for a journal only while it holds no folder lock, so no two saves wait on each other): a paired
+/// save of this thread that names the file takes its journal and pointer; any other save waits
+/// for a paired save of the file still running to end (as the write lock waits), and puts back
+/// one left behind.
+Status beforeWriteLock(const std::string& path);
 }  // namespace internal
 
 /// Where the journal of a paired save whose first file is `path` lies, and where the pointer to
@@ -37,10 +46,10 @@ Status noteWholeFileChange(const std::string& target, int newContents);
 std::string pairedJournalPathOf(const std::string& path);
 
 /// While it lives, the whole-file writes of this thread into either file (through the write
-/// layer, which replaces the file by a rename) are one save: the journal is made at the first of
+/// layer, which replaces the file by a rename) are one save: the journal is taken at the first of
 /// them and taken out of the way when the save ends. Only a program that ends during the save
-/// leaves it behind; a save whose write fails is put back by its caller, which says what each file
-/// holds.
+/// leaves it behind; a save whose write fails is put back by its caller (which may ask putBack),
+/// and the caller says what each file holds.
 class PairedSave {
 public:
     PairedSave(const std::string& first, const std::string& second);
@@ -48,33 +57,58 @@ public:
     PairedSave(const PairedSave&) = delete;
     PairedSave& operator=(const PairedSave&) = delete;
 
-    /// The journal's path once the first file changed, else empty.
+    /// The journal's path (the file itself, as resolvedFile gives it) once the save took it,
+    /// else empty.
     const std::string& journal() const { return m_journal; }
 
+    /// Whether the save wrote the file at `path` (known by what it is, whatever path names it).
+    bool wrote(const std::string& path) const;
+    /// Whether the save wrote the file at `path` and the file does not hold now what it held
+    /// before the save (a file the save wrote and took back itself holds that again).
+    bool changed(const std::string& path) const;
+    /// Whether the save made the file at `path`: there was none before it wrote one.
+    bool made(const std::string& path) const;
+    /// Puts back each file the save wrote that still holds bytes the save wrote: the bytes it held
+    /// before, or no file where there was none. Fails naming a file that holds other bytes (written
+    /// since) or cannot be written.
+    Status putBack();
+
+    /// A version of a file the save wrote.
+    struct Version {
+        std::uint64_t length = 0;
+        std::uint64_t hash = 0;
+    };
     /// One file of the save: unchanged until its write comes.
     struct Entry {
-        std::string path;  // the file itself, links resolved
+        std::string path;   // the file itself (resolvedFile)
+        std::string shown;  // the path messages name it by
         bool changing = false;
         bool oldThere = false;  // whether the file was there before the save
         std::vector<std::uint8_t> oldBytes;
-        std::uint64_t newLength = 0;
-        std::uint64_t newHash = 0;
+        std::vector<Version> written;  // every version the save wrote into it
     };
 
 private:
     friend Status internal::noteWholeFileChange(const std::string& target, int newContents);
+    friend Status internal::beforeWriteLock(const std::string& path);
     Status noteChange(const std::string& target, int newContents);
+    Status take();
     Status writeJournal();
+    const Entry* entryOf(const std::string& path) const;
 
     std::vector<Entry> m_entries;
-    std::string m_journal;  // empty until the first file changes
+    std::string m_journal;  // empty until the save took it
     UniqueFd m_held;        // holds the journal's lock while the save runs
+    UniqueFd m_pointer;     // holds the pointer's lock, so none takes it for one left behind
+    bool m_noted = false;   // a file's change is journaled
     PairedSave* m_outer = nullptr;
 };
 
 /// Puts back both files of a paired save that did not finish when `path` is one of them: each
-/// file that holds the bytes the save wrote gets the bytes it held before, the journal and its
-/// pointer go. A journal still in use by a running save is waited for (as the write lock waits).
+/// file that holds bytes the save wrote gets the bytes it held before, the journal and its
+/// pointer go. A journal still in use by a running save is waited for (as the write lock waits),
+/// except by a thread that holds a folder's write lock: it reads the file as it stands (a file of
+/// a running save is always whole), since the save may be waiting for that lock.
 /// Gives the notice that says what was done (also handed to the put-back handler), or nothing
 /// when there was nothing to say. Fails, naming the file and the reason, when a journal is left
 /// that cannot be played back (it is damaged, a file may not be written here): the file is then
@@ -85,8 +119,9 @@ namespace internal {
 
 /// The steps of a paired save, for the tests that end a save after each.
 enum class PairedSaveStep {
-    JournalMade,     // journal and pointer flushed; no file changed yet
-    FirstWritten,    // the first file replaced; the journal does not yet know the second's bytes
+    JournalMade,     // journal and pointer flushed, with the bytes of the file about to change; no
+                     // file changed yet
+    FirstWritten,    // a file replaced; the journal does not yet know the next write's bytes
     JournalUpdated,  // the journal keeps the second file's bytes too; it is not yet replaced
     BothWritten,     // both files replaced; the journal is still there
     JournalRemoved,  // the journal is gone; its pointer is not yet

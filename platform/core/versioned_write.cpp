@@ -156,10 +156,8 @@ Result<FileState> FileReplacement::commit() {
     // is held only around the last check and the rename.
     if (auto flushed = m_file->flush(); !flushed) return flushed.error();
     const std::string& path = m_read.path;
-    auto lock = lockForWriting(path);
+    auto lock = internal::lockForSaving(path);
     if (!lock) return lock.error();
-    if (auto back = putBackLeftWrite(path); !back) return back.error();
-    if (auto back = putBackPairedSave(path); !back) return back.error();
     auto now = FileNow::look(path);
     if (!now) return now.error();
     FileState written =
@@ -438,14 +436,22 @@ Status writeRecords(const std::string& path, std::span<const RecordWrite> record
                     const WriteIntent& intent, const ShapeCheck& shape) {
     // Records are compared with the very bytes they replace: the file is read, checked and written
     // while the lock is held.
-    auto lock = lockForWriting(path);
+    auto lock = internal::lockForSaving(path);
     if (!lock) return lock.error();
-    if (auto back = putBackLeftWrite(path); !back) return back.error();
     if (mode == RecordWriteMode::InPlace) return writeRecordsInPlace(path, records, intent, shape);
     return writeReplacing(path, records, intent, shape);
 }
 
 namespace internal {
+
+Result<FileLock> lockForSaving(const std::string& path) {
+    if (auto ready = internal::beforeWriteLock(path); !ready) return ready.error();
+    auto lock = lockForWriting(path);
+    if (!lock) return lock.error();
+    if (auto back = putBackLeftWrite(path); !back) return back.error();
+    if (auto back = putBackPairedSave(path); !back) return back.error();
+    return lock;
+}
 
 Status writeInPlace(InPlaceFile& file, std::span<const FilePiece> pieces) {
     const std::string& path = file.m_path;

@@ -16,6 +16,8 @@
 #include <QSpacerItem>
 #include <QStyle>
 
+#include <utility>
+
 namespace platform::ui {
 namespace {
 
@@ -220,8 +222,29 @@ Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
     request.icon = icon;
     request.buttons = buttons;
     request.defaultButton = defaultButton;
+    if (buttons == Buttons::OkOnly && HeldMessages::hold(request)) return Answer::Ok;
     if (const MessageHandler& handler = installedHandler()) return handler(request).answer;
     return showMessageBox(request);
+}
+
+namespace {
+thread_local HeldMessages* t_held = nullptr;
+}  // namespace
+
+HeldMessages::HeldMessages() : m_outer(t_held) { t_held = this; }
+
+HeldMessages::~HeldMessages() {
+    t_held = m_outer;
+    for (const MessageRequest& request : take())
+        (void)msgBox(request.text, request.buttons, request.icon, request.title, request.defaultButton);
+}
+
+std::vector<MessageRequest> HeldMessages::take() { return std::exchange(m_held, {}); }
+
+bool HeldMessages::hold(const MessageRequest& request) {
+    if (!t_held) return false;
+    t_held->m_held.push_back(request);
+    return true;
 }
 
 void showNotice(const QString& text, Icon icon, const QString& title) {

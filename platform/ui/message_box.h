@@ -105,4 +105,24 @@ private:
     std::deque<Scripted> m_queue;
 };
 
+/// While it lives, the message boxes of this thread that only tell (OK alone) are held rather than
+/// shown, so that what one action has to say can come in one box; boxes that ask go on as usual.
+/// What is still held when it goes is shown then, each as it would have been.
+class HeldMessages {
+public:
+    HeldMessages();
+    ~HeldMessages();
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+
+    /// The boxes held so far, oldest first; they are no longer held.
+    std::vector<MessageRequest> take();
+    /// Holds one box; false when no HeldMessages lives on this thread.
+    static bool hold(const MessageRequest& request);
+
+private:
+    std::vector<MessageRequest> m_held;
+    HeldMessages* m_outer;
+};
+
 }  // namespace platform::ui

@@ -1,6 +1,7 @@
 #include "shared/ui/save_with_car_file.h"
 
 #include <optional>
+#include <vector>
 
 #include "platform/core/paired_save.h"
 #include "platform/ui/message_box.h"
@@ -8,6 +9,19 @@
 #include "shared/ui/setup_files.h"
 
 namespace shared::ui {
+
+namespace {
+
+// Puts back the other file, written by a save that is not made: a file the save made goes again
+// (the copy is then as no file holds it), any other is put back by the window.
+platform::Status putBackOther(platform::PairedSave* pair, const PairedFile& other) {
+    if (!pair || !pair->made(other.path)) return other.putBack();
+    auto back = pair->putBack();
+    if (other.abandon) other.abandon();
+    return back;
+}
+
+}  // namespace
 
 bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
     const bool carChanged = cars.changedSinceRead();
@@ -19,30 +33,57 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
         return false;
     }
     const std::string carFile = cars.currentCarFilePath().string();
-    platform::Status saved = platform::Status::success();
+    bool otherSaved = false;
+    bool otherChanged = false;
+    platform::Status carSaved = platform::Status::success();
     platform::Status back = platform::Status::success();
+    std::vector<platform::ui::MessageRequest> said;
     {
+        // What the writes have to say waits until the file written first is put back, and comes in
+        // one box with what was and was not written.
+        platform::ui::HeldMessages held;
         // A program that ends between the two files leaves both to be put back at the next open.
         std::optional<platform::PairedSave> pair;
         if (other.oneFile && carChanged) pair.emplace(other.path, carFile);
-        if (!other.write()) {
-            cars.revertToRead();
-            return false;
+        otherSaved = other.write();
+        if (otherSaved) {
+            if (!carChanged) return true;
+            carSaved = cars.SaveCarFile(*carIntent);
+            if (carSaved.ok()) return true;
         }
-        if (!carChanged) return true;
-        saved = cars.SaveCarFile(*carIntent);
-        if (saved.ok()) return true;
         cars.revertToRead();
-        back = other.putBack();
+        // Whether the other file holds bytes of this save now: the pair knows; without one, a
+        // file written is as the write said.
+        otherChanged = pair ? pair->changed(other.path) : otherSaved;
+        if (otherChanged) back = putBackOther(pair ? &*pair : nullptr, other);
+        said = held.take();
     }
-    const std::string text = back.ok()
-                                 ? saved.message() + "\n\nNothing was saved: the car file " + carFile +
-                                       " could not be written, and " + other.path + " is put back as it was."
-                                 : saved.message() + "\n\n" + other.path + " holds " + other.holds +
-                                       ", but the car file " + carFile + " could not be written, and " +
-                                       other.path + " could not be put back as it was: " + back.message();
-    platform::ui::msgBox(qs(text), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                         "Save File");
+    // A save of the other file alone (the car record unchanged) says what its write said; a No to
+    // the other file's box writes nothing and says nothing more.
+    if (!carChanged || (!otherSaved && !otherChanged && said.empty())) {
+        for (const auto& request : said)
+            platform::ui::msgBox(request.text, request.buttons, request.icon, request.title,
+                                 request.defaultButton);
+        return false;
+    }
+    QString text;
+    for (const auto& request : said) text += request.text + "\n\n";
+    if (!carSaved.ok()) text += qs(carSaved.message() + "\n\n");
+    const std::string carNot = otherSaved ? "the car file " + carFile + " could not be written"
+                                          : "the car file " + carFile + " was not written";
+    std::string outcome;
+    if (!otherSaved && !otherChanged)
+        outcome = "Nothing was saved: " + other.path + " is as it was, and " + carNot + ".";
+    else if (!otherChanged)
+        outcome = "Nothing was saved: " + carNot + ", and " + other.path +
+                  " was not written (it needed no change).";
+    else if (back.ok())
+        outcome = "Nothing was saved: " + carNot + ", and " + other.path + " is put back as it was.";
+    else
+        outcome = other.path + " holds " + other.holds + ", but " + carNot + ", and " + other.path +
+                  " could not be put back as it was: " + back.message();
+    text += qs(outcome);
+    platform::ui::msgBox(text, platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Save File");
     return false;
 }
 

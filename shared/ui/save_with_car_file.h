@@ -1,9 +1,11 @@
 #pragma once
 // A window that saves the car record together with another file saves both or neither: the car
 // file's box is asked before anything is written, then the other file is written (asking its own
-// box), then the car file; a car file that fails after the other file was written puts the other
-// file back, and the message says which file holds what. The two writes keep one journal
-// (PairedSave): a program that ends between them leaves both files to be put back at the next open.
+// box), then the car file. Whatever fails once the other file was written (its own re-read, the
+// car file), the other file is put back before anything is said, and one box says what was and
+// was not written; "put back" is said only of a file that was written. The two writes keep one
+// journal (PairedSave): a program that ends between them leaves both files to be put back at the
+// next open.
 
 #include <functional>
 #include <string>
@@ -22,15 +24,17 @@ struct PairedFile {
     bool oneFile = true;
     /// What it holds once written, as the messages say it ("the new channel settings").
     std::string holds;
-    /// Writes the window's settings into the file, asking its own box and saying its own failure.
-    /// True when the file holds them (written, or nothing to write). On false nothing was written
-    /// and the program's copy of the file is as the file holds it.
+    /// Writes the window's settings into the file, asking its own box and saying its own failure
+    /// (which the save holds back to say in its one box). True when the file holds them (written,
+    /// or nothing to write). False when they were not saved: the file may then hold part of what
+    /// the write wrote (a step after its first write failed), which the save puts back.
     std::function<bool()> write;
     /// Puts back what `write` wrote (written over the bytes it wrote), and leaves the program's copy
-    /// as the file then holds it.
+    /// as the file then holds it. Not called for a file the save made where there was none: the
+    /// save removes it, and calls `abandon`.
     std::function<platform::Status()> putBack;
-    /// The window's settings leave the program's copy of the file before anything was written (No
-    /// to the car file's box): the copy is as the file holds it.
+    /// The window's settings leave the program's copy of the file, which is as the file holds it
+    /// (nothing written: No to the car file's box; or the file the save made removed again).
     std::function<void()> abandon;
 };
 

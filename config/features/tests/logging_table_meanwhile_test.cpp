@@ -18,7 +18,7 @@
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/file_forms.h"
 
-namespace {
+namespace logging_table_meanwhile {
 
 using namespace config_sample_windows;
 
@@ -184,4 +184,4 @@ TEST_F(LoggingTableMeanwhile, AMergeBeyondTheLoggersLimitIsRefusedAndSaid) {
         << said;
 }
 
-}  // namespace
+}  // namespace logging_table_meanwhile

@@ -32,7 +32,7 @@
 #include "shared/ui/setup_files.h"
 #include "tools/testsupport/next_dialog.h"
 
-namespace {
+namespace telemetry_window_merge {
 
 namespace fs = std::filesystem;
 using config::features::ui::frmMRTelem;
@@ -287,4 +287,4 @@ TEST_F(TelemetryMergedChannelByChannel, ASaveWhileTheBoxIsOpenIsAskedAboutInTurn
     }
 }
 
-}  // namespace
+}  // namespace telemetry_window_merge

@@ -148,28 +148,42 @@ bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const Calibra
             both = shared::takeChangedFields(carFile, setupName, base.record, mine, record, *intent, words,
                                              &refused);
     }
-    if (refused) shared::ui::reportSaveFailure(platform::Status(*refused));
     bool saved = false;
+    // What the save has to say comes in this window's one box.
+    std::vector<platform::ui::MessageRequest> said;
+    if (refused) {
+        platform::ui::MessageRequest request;
+        request.title = QStringLiteral("Save File");
+        request.text = shared::ui::qs(refused->message);
+        request.icon = platform::ui::Icon::Exclamation;
+        said.push_back(request);
+    }
     if (intent && both.empty() && !refused) {
         std::array<std::int16_t, 64> analog{};
         for (std::size_t id = 0; id < analog.size(); ++id) analog[id] = static_cast<std::int16_t>(id);
+        platform::ui::HeldMessages held;
         saved = shared::ui::saveDescriptorsAndCarFile(ctx, analog, appended);
+        if (!saved) said = held.take();
     } else {
         m_session.Cars.revertToRead();
     }
     if (saved) return true;
     std::copy(shown.begin(), shown.end(), car.Entries.begin());
-    const auto descriptorsAfter = platform::readFile(descriptorFile);
-    const bool descriptorsAsBefore = descriptorsBefore.ok() == descriptorsAfter.ok() &&
-                                     (!descriptorsBefore.ok() || *descriptorsBefore == *descriptorsAfter);
-    const std::string text =
-        descriptorsAsBefore
-            ? "Nothing was saved: the car file " + carFile + " and the channel descriptor file " +
-                  descriptorFile + " are as they were."
-            : "The calibrations were not saved: the car file " + carFile + " holds them as it did.";
-    platform::ui::msgBox(shared::ui::qs(text + "\nThe window keeps your changes."),
-                         platform::ui::Buttons::OkOnly, platform::ui::Icon::Information,
-                         QStringLiteral("Calibration Editor"));
+    QString text;
+    for (const auto& request : said) text += request.text + "\n";
+    if (said.empty()) {
+        const auto descriptorsAfter = platform::readFile(descriptorFile);
+        const bool descriptorsAsBefore = descriptorsBefore.ok() == descriptorsAfter.ok() &&
+                                         (!descriptorsBefore.ok() || *descriptorsBefore == *descriptorsAfter);
+        text = shared::ui::qs(
+            descriptorsAsBefore
+                ? "Nothing was saved: the car file " + carFile + " and the channel descriptor file " +
+                      descriptorFile + " are as they were.\n"
+                : "The calibrations were not saved: the car file " + carFile + " holds them as it did.\n");
+    }
+    platform::ui::msgBox(text + "The window keeps your changes.", platform::ui::Buttons::OkOnly,
+                         said.empty() ? platform::ui::Icon::Information : platform::ui::Icon::Exclamation,
+                         said.empty() ? QStringLiteral("Calibration Editor") : said.front().title);
     return false;
 }
 

@@ -11,9 +11,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "platform/core/versioned_write.h"
 #include "platform/core/write_journal.h"
 #include "tools/testsupport/case_table.h"
+#include "tools/testsupport/reached_folder.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -56,16 +61,16 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// A save in a child process that kills itself at a step (or ends, when the step never comes).
-// Whether it was killed.
-bool saveKilledAt(const std::string& first, const std::string& second, int round,
-                  std::optional<PairedSaveStep> at) {
+// A save in a child process that kills itself at the `occurrence`th time it reaches a step (or
+// ends, when the step never comes). Whether it was killed.
+bool killedAt(const std::function<bool()>& save, std::optional<PairedSaveStep> at, int occurrence = 1) {
     const pid_t child = ::fork();
     if (child == 0) {
-        platform::internal::setPairedSaveStepHook([at](PairedSaveStep step) {
-            if (step == at) ::kill(::getpid(), SIGKILL);
+        int reached = 0;
+        platform::internal::setPairedSaveStepHook([at, occurrence, &reached](PairedSaveStep step) {
+            if (step == at && ++reached == occurrence) ::kill(::getpid(), SIGKILL);
         });
-        ::_exit(pairedSave(first, second, round) ? 0 : 1);
+        ::_exit(save() ? 0 : 1);
     }
     int status = 0;
     EXPECT_EQ(::waitpid(child, &status, 0), child);
@@ -75,73 +80,203 @@ bool saveKilledAt(const std::string& first, const std::string& second, int round
     return WIFSIGNALED(status);
 }
 
+bool saveKilledAt(const std::string& first, const std::string& second, int round,
+                  std::optional<PairedSaveStep> at) {
+    return killedAt([&] { return pairedSave(first, second, round); }, at);
+}
+
+// How many descriptors of this process are open on the file at `path`.
+int openOn(const std::string& path) {
+    const std::string real = std::filesystem::weakly_canonical(path).string();
+    int count = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code linkEc;
+        if (std::filesystem::read_symlink(it->path(), linkEc).string() == real) ++count;
+    }
+    return count;
+}
+
+// Polls `done` for up to five seconds: whether it came true.
+bool within(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A paired save on a thread of its own, held at a step until let go.
+class HeldSave {
+public:
+    HeldSave(std::string first, std::string second, PairedSaveStep at)
+        : m_at(at), m_thread([this, first = std::move(first), second = std::move(second)] {
+              platform::internal::setPairedSaveStepHook([this](PairedSaveStep step) {
+                  if (step != m_at || std::this_thread::get_id() != m_id) return;
+                  std::unique_lock lock(m_mutex);
+                  m_held = true;
+                  m_changed.notify_all();
+                  m_changed.wait(lock, [this] { return m_go; });
+              });
+              {
+                  std::lock_guard lock(m_mutex);
+                  m_id = std::this_thread::get_id();
+              }
+              m_saved = pairedSave(first, second, 2);
+          }) {}
+    ~HeldSave() {
+        letGo();
+        if (m_thread.joinable()) m_thread.join();
+        platform::internal::setPairedSaveStepHook({});
+    }
+    HeldSave(const HeldSave&) = delete;
+    HeldSave& operator=(const HeldSave&) = delete;
+
+    void waitHeld() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_held; });
+    }
+    void letGo() {
+        std::lock_guard lock(m_mutex);
+        m_go = true;
+        m_changed.notify_all();
+    }
+    bool saved() {
+        letGo();
+        if (m_thread.joinable()) m_thread.join();
+        return m_saved;
+    }
+
+private:
+    PairedSaveStep m_at;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::thread::id m_id;
+    bool m_held = false;
+    bool m_go = false;
+    bool m_saved = false;
+    std::thread m_thread;
+};
+
+using test_support::Reach;
+
 class PairedSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::setPutBackHandler([this](const std::string& text) { said.push_back(text); });
+        folders = std::make_unique<test_support::ReachedFolders>(root, reach(),
+                                                                 std::vector<std::string>{"setup", "cars"});
+        first = folders->saved("setup", "CHANNEL.DSC");
+        second = folders->saved("cars", "@LCU1.cal");
+        openFirst = first;
+        openSecond = second;
         ASSERT_TRUE(platform::writeFileAtomically(first, contents('A', 1)));
         ASSERT_TRUE(platform::writeFileAtomically(second, contents('B', 1)));
     }
-    void TearDown() override { platform::setPutBackHandler({}); }
+    void TearDown() override {
+        platform::setPutBackHandler({});
+        folders.reset();
+    }
+    virtual Reach reach() const { return Reach::OwnPath; }
+
+    // After a kill: the folders moved elsewhere when the reach says so, to be opened there.
+    void afterKill() {
+        folders->afterKill();
+        openFirst = folders->opened("setup", "CHANNEL.DSC");
+        openSecond = folders->opened("cars", "@LCU1.cal");
+    }
+    // Back where the next case starts from.
+    void beforeNextCase() {
+        folders->beforeNextCase();
+        openFirst = first;
+        openSecond = second;
+        ASSERT_TRUE(platform::writeFileAtomically(first, contents('A', 1)));
+        ASSERT_TRUE(platform::writeFileAtomically(second, contents('B', 1)));
+        said.clear();
+    }
 
     std::string real(const std::string& path) const {
         return std::filesystem::weakly_canonical(path).string();
     }
-    std::string firstBack() const {
-        return "The file " + real(first) + " was put back as it stood before a save of it with " +
-               real(second) + " that did not finish (the program saving them ended during the save).";
+    // A file as the put-back names it when `opened` was opened: that one as it was named, the
+    // other (in another folder) where it is.
+    std::string shown(const std::string& path, const std::string& opened) const {
+        return path == opened ? opened : real(path);
     }
-    std::string notBack(const std::string& path) const {
-        return " The file " + real(path) +
+    std::string firstBack(const std::string& opened) const {
+        return "The file " + shown(openFirst, opened) +
+               " was put back as it stood before a save of it with " + shown(openSecond, opened) +
+               " that did not finish (the program saving them ended during the save).";
+    }
+    std::string notBack(const std::string& path, const std::string& opened) const {
+        return " The file " + shown(path, opened) +
                " was not put back: it was written after that save, and keeps what was written there since.";
     }
     // Nothing of the save is left beside either file.
     void expectNothingLeft() const {
-        EXPECT_FALSE(exists(platform::pairedJournalPathOf(first)));
-        EXPECT_FALSE(exists(platform::pairedJournalPathOf(second)));
+        EXPECT_FALSE(exists(platform::pairedJournalPathOf(openFirst)));
+        EXPECT_FALSE(exists(platform::pairedJournalPathOf(openSecond)));
     }
 
     // The two files lie in different folders: the journal beside the first, a pointer beside the
     // second.
-    test_support::ScratchDir firstDir;
-    test_support::ScratchDir secondDir;
-    const std::string first = firstDir.file("CHANNEL.DSC");
-    const std::string second = secondDir.file("@LCU1.cal");
+    test_support::ScratchDir root;
+    std::unique_ptr<test_support::ReachedFolders> folders;
+    std::string first;
+    std::string second;
+    std::string openFirst;
+    std::string openSecond;
     std::vector<std::string> said;
 };
 
+// Each table below runs with the folders reached each way.
+class PairedSaveReached : public PairedSaveTest, public ::testing::WithParamInterface<Reach> {
+protected:
+    Reach reach() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, PairedSaveReached, test_support::everyReach(),
+                         test_support::reachTestName);
+
 // Ended after each step, the save leaves both files old or both new, whichever file is opened
 // first, and exactly what was put back is said, once.
-TEST_F(PairedSaveTest, EndedAfterAnyStepBothFilesAreOldOrBothNew) {
-    const std::string bothBack = "The files " + real(first) + " and " + real(second) +
-                                 " were put back as they stood before a save of both that did not finish "
-                                 "(the program saving them ended during the save).";
+TEST_P(PairedSaveReached, EndedAfterAnyStepBothFilesAreOldOrBothNew) {
     struct Case {
         const char* name;
         std::optional<PairedSaveStep> at;
         int round;
-        std::vector<std::string> said;
+        bool firstBack;
+        bool bothBack;
     };
     const Case cases[] = {
-        {"journal made, no file changed", PairedSaveStep::JournalMade, 1, {}},
-        {"the first file written", PairedSaveStep::FirstWritten, 1, {firstBack()}},
-        {"the journal keeps the second file", PairedSaveStep::JournalUpdated, 1, {firstBack()}},
-        {"both written, the journal still there", PairedSaveStep::BothWritten, 1, {bothBack}},
-        {"the journal gone, its pointer not", PairedSaveStep::JournalRemoved, 2, {}},
-        {"the save finished", std::nullopt, 2, {}},
+        {"journal made, no file changed", PairedSaveStep::JournalMade, 1, false, false},
+        {"the first file written", PairedSaveStep::FirstWritten, 1, true, false},
+        {"the journal keeps the second file", PairedSaveStep::JournalUpdated, 1, true, false},
+        {"both written, the journal still there", PairedSaveStep::BothWritten, 1, false, true},
+        {"the journal gone, its pointer not", PairedSaveStep::JournalRemoved, 2, false, false},
+        {"the save finished", std::nullopt, 2, false, false},
     };
     for (const Case& c : cases) {
         for (const bool secondFirst : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (secondFirst ? ", the second file opened first" : ""));
-            ASSERT_TRUE(platform::writeFileAtomically(first, contents('A', 1)));
-            ASSERT_TRUE(platform::writeFileAtomically(second, contents('B', 1)));
-            said.clear();
+            beforeNextCase();
             EXPECT_EQ(saveKilledAt(first, second, 2, c.at), c.at.has_value());
-            const int opened = roundOf(secondFirst ? second : first);
-            const int other = roundOf(secondFirst ? first : second);
-            EXPECT_EQ(opened, c.round);
-            EXPECT_EQ(other, c.round);
-            EXPECT_EQ(said, c.said);
+            afterKill();
+            const std::string& opened = secondFirst ? openSecond : openFirst;
+            const int inOpened = roundOf(opened);
+            const int inOther = roundOf(secondFirst ? openFirst : openSecond);
+            EXPECT_EQ(inOpened, c.round);
+            EXPECT_EQ(inOther, c.round);
+            std::vector<std::string> expected;
+            if (c.firstBack) expected.push_back(firstBack(opened));
+            if (c.bothBack)
+                expected.push_back("The files " + shown(openFirst, opened) + " and " +
+                                   shown(openSecond, opened) +
+                                   " were put back as they stood before a save of both that did not finish "
+                                   "(the program saving them ended during the save).");
+            EXPECT_EQ(said, expected);
             expectNothingLeft();
         }
     }
@@ -150,7 +285,7 @@ TEST_F(PairedSaveTest, EndedAfterAnyStepBothFilesAreOldOrBothNew) {
 // A journal left behind puts back only the bytes its save wrote: a file written by another
 // program since (or removed) keeps what it holds, and that is said; so does a file whose folder
 // holds no mark of the save (a journal made elsewhere writes into no file beside which it has none).
-TEST_F(PairedSaveTest, AFileWrittenSinceTheSaveIsNotPutBack) {
+TEST_P(PairedSaveReached, AFileWrittenSinceTheSaveIsNotPutBack) {
     const Bytes others{'o', 't', 'h', 'e', 'r'};
     struct Case {
         const char* name;
@@ -160,43 +295,43 @@ TEST_F(PairedSaveTest, AFileWrittenSinceTheSaveIsNotPutBack) {
         std::function<std::string()> said;
     };
     const Case cases[] = {
-        {"the second file written since", [&] { ASSERT_TRUE(platform::writeFileAtomically(second, others)); },
-         contents('A', 1), others, [&] { return firstBack() + notBack(second); }},
-        {"the second file removed since", [&] { std::filesystem::remove(second); }, contents('A', 1),
-         std::nullopt, [&] { return firstBack() + notBack(second); }},
+        {"the second file written since",
+         [&] { ASSERT_TRUE(platform::writeFileAtomically(openSecond, others)); }, contents('A', 1), others,
+         [&] { return firstBack(openFirst) + notBack(openSecond, openFirst); }},
+        {"the second file removed since", [&] { std::filesystem::remove(openSecond); }, contents('A', 1),
+         std::nullopt, [&] { return firstBack(openFirst) + notBack(openSecond, openFirst); }},
         {"the second file's pointer to the journal removed",
-         [&] { std::filesystem::remove(platform::pairedJournalPathOf(second)); }, contents('A', 1),
+         [&] { std::filesystem::remove(platform::pairedJournalPathOf(openSecond)); }, contents('A', 1),
          contents('B', 2),
          [&] {
-             return firstBack() + " The file " + real(second) +
+             return firstBack(openFirst) + " The file " + shown(openSecond, openFirst) +
                     " was not put back: nothing beside it names that save's journal.";
          }},
         {"both written since",
          [&] {
-             ASSERT_TRUE(platform::writeFileAtomically(first, others));
-             ASSERT_TRUE(platform::writeFileAtomically(second, others));
+             ASSERT_TRUE(platform::writeFileAtomically(openFirst, others));
+             ASSERT_TRUE(platform::writeFileAtomically(openSecond, others));
          },
          others, others,
          [&] {
-             return "A save of " + real(first) + " with " + real(second) +
+             return "A save of " + openFirst + " with " + shown(openSecond, openFirst) +
                     " did not finish (the program saving them ended during the save), and nothing was put "
                     "back." +
-                    notBack(first) + notBack(second);
+                    notBack(openFirst, openFirst) + notBack(openSecond, openFirst);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(platform::writeFileAtomically(first, contents('A', 1)));
-        ASSERT_TRUE(platform::writeFileAtomically(second, contents('B', 1)));
-        said.clear();
+        beforeNextCase();
         EXPECT_TRUE(saveKilledAt(first, second, 2, PairedSaveStep::BothWritten));
+        afterKill();
         c.meanwhile();
         const std::string expected = c.said();
-        ASSERT_TRUE(platform::readFile(first));
-        EXPECT_EQ(platform::readFile(first).value(), c.firstHolds);
-        EXPECT_EQ(exists(second), c.secondHolds.has_value());
+        ASSERT_TRUE(platform::readFile(openFirst));
+        EXPECT_EQ(platform::readFile(openFirst).value(), c.firstHolds);
+        EXPECT_EQ(exists(openSecond), c.secondHolds.has_value());
         if (c.secondHolds) {
-            EXPECT_EQ(platform::readFile(second).value(), *c.secondHolds);
+            EXPECT_EQ(platform::readFile(openSecond).value(), *c.secondHolds);
         }
         EXPECT_EQ(said, std::vector<std::string>{expected});
         expectNothingLeft();
@@ -287,6 +422,161 @@ TEST_F(PairedSaveTest, KilledAtRandomBothFilesAreOfOneRound) {
     if (said.empty())
         test_support::saySkippedCase("a kill while the files change",
                                      "no kill fell there on this busy machine");
+}
+
+// Between its writes a save reads its own files through whatever path named them, at once: its
+// journal, under another name for the same file, is never taken for another program's save.
+TEST_P(PairedSaveReached, ASaveReadsItsOwnFilesBetweenItsWrites) {
+    platform::PairedSave pair(first, second);
+    ASSERT_TRUE(platform::replaceFile(platform::FileState::picked(first), contents('A', 2)));
+    for (const std::string& path : {first, second}) {
+        auto read = platform::readFile(path);
+        ASSERT_TRUE(read) << read.message();
+    }
+    EXPECT_EQ(roundOf(first), 2);
+    ASSERT_TRUE(platform::replaceFile(platform::FileState::picked(second), contents('B', 2)));
+    EXPECT_EQ(roundOf(second), 2);
+    EXPECT_TRUE(said.empty());
+}
+
+// A file written twice in one save (two channels appended one after the other): every version
+// the save wrote counts as its own, so a kill after any step puts it back.
+TEST_P(PairedSaveReached, AFileWrittenTwiceInOneSaveIsPutBackAfterEither) {
+    const auto twice = [&] {
+        platform::PairedSave pair(first, second);
+        return platform::replaceFile(platform::FileState::picked(first), contents('A', 2)).ok() &&
+               platform::replaceFile(platform::FileState::picked(first), contents('A', 3)).ok() &&
+               platform::replaceFile(platform::FileState::picked(second), contents('B', 3)).ok();
+    };
+    struct Case {
+        const char* name;
+        PairedSaveStep at;
+        int occurrence;
+        bool secondBack;
+    };
+    const Case cases[] = {
+        {"the first version written", PairedSaveStep::FirstWritten, 1, false},
+        {"the journal knows the second version, not yet written", PairedSaveStep::JournalUpdated, 1, false},
+        {"the second version written", PairedSaveStep::FirstWritten, 2, false},
+        {"the journal keeps the other file", PairedSaveStep::JournalUpdated, 2, false},
+        {"both files written", PairedSaveStep::BothWritten, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        beforeNextCase();
+        EXPECT_TRUE(killedAt(twice, c.at, c.occurrence));
+        afterKill();
+        EXPECT_EQ(roundOf(openFirst), 1);
+        EXPECT_EQ(roundOf(openSecond), 1);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(c.secondBack ? "were put back" : "was put back"), std::string::npos)
+            << said[0];
+        expectNothingLeft();
+    }
+}
+
+// One lock order: a save of one of a running pair's files waits for the pair without holding that
+// file's folder lock, which the pair needs for its next write: both saves are made, the other
+// program's after the pair, and neither waits out its time.
+TEST_F(PairedSaveTest, ASaveOfAFileOfARunningPairWaitsForItWithoutHoldingTheFolder) {
+    const std::string descriptors = root.str() + "/linked-setup/CHANNEL.DSC";
+    const std::string car = root.str() + "/linked-cars/@LCU1.cal";
+    HeldSave pair(descriptors, car, PairedSaveStep::JournalMade);
+    pair.waitHeld();
+    platform::Result<platform::FileState> other = platform::Error{platform::ErrorCode::Io, "not run"};
+    std::thread another(
+        [&] { other = platform::replaceFile(platform::FileState::picked(car), contents('B', 7)); });
+    // The other save found the pair running and waits on its journal before the pair goes on.
+    const std::string journal = platform::pairedJournalPathOf(descriptors);
+    EXPECT_TRUE(within([&] { return openOn(journal) >= 2; }));
+    EXPECT_TRUE(pair.saved());
+    another.join();
+    ASSERT_TRUE(other) << other.message();
+    EXPECT_EQ(roundOf(descriptors), 2);
+    EXPECT_EQ(roundOf(car), 7);
+    EXPECT_TRUE(said.empty());
+    EXPECT_FALSE(exists(journal));
+    EXPECT_FALSE(exists(platform::pairedJournalPathOf(car)));
+}
+
+// Two pairs sharing the car file: the second waits for the first to end before it takes the car
+// file's pointer, never renaming its own over the first's, and both are made.
+TEST_F(PairedSaveTest, TwoPairsSharingAFileWaitForEachOther) {
+    const std::string channels = first;
+    const std::string car = second;
+    std::filesystem::create_directories(root.path() / "site" / "telem");
+    const std::string packets = root.str() + "/site/telem/MTELEM.DSC";
+    ASSERT_TRUE(platform::writeFileAtomically(packets, contents('A', 1)));
+    HeldSave one(channels, car, PairedSaveStep::FirstWritten);
+    one.waitHeld();
+    const std::string pointer = platform::pairedJournalPathOf(car);
+    const std::string journal = platform::pairedJournalPathOf(channels);
+    const auto pointerNow = [&] {
+        auto bytes = platform::readFile(pointer);
+        return bytes ? *bytes : Bytes{};
+    };
+    const Bytes pointed = pointerNow();
+    ASSERT_FALSE(pointed.empty());
+    bool twoSaved = false;
+    std::thread two([&] { twoSaved = pairedSave(packets, car, 3); });
+    EXPECT_TRUE(within([&] { return openOn(journal) >= 2 || pointerNow() != pointed; }));
+    EXPECT_EQ(pointerNow(), pointed) << "the first pair's pointer stays while it runs";
+    EXPECT_TRUE(one.saved());
+    two.join();
+    EXPECT_TRUE(twoSaved);
+    EXPECT_EQ(roundOf(channels), 2);
+    EXPECT_EQ(roundOf(packets), 3);
+    EXPECT_EQ(roundOf(car), 3);
+    EXPECT_TRUE(said.empty());
+    for (const std::string& path : {channels, car, packets})
+        EXPECT_FALSE(exists(platform::pairedJournalPathOf(path)));
+}
+
+// A journal of the earlier layout (its files named by absolute paths, one version each) left by a
+// save ended between its files is still played back, from either file.
+TEST_F(PairedSaveTest, AJournalOfTheEarlierLayoutIsPlayedBack) {
+    const auto put = [](Bytes& out, std::uint64_t value, int size) {
+        for (int k = 0; k < size; ++k) out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+    };
+    const auto text = [&](Bytes& out, const std::string& value) {
+        put(out, value.size(), 4);
+        out.insert(out.end(), value.begin(), value.end());
+    };
+    const std::string journal = platform::pairedJournalPathOf(first);
+    Bytes earlier;
+    const std::string journalMagic = "QUORVANE-PAIRJNL";
+    earlier.insert(earlier.end(), journalMagic.begin(), journalMagic.end());
+    put(earlier, 2, 4);
+    text(earlier, first);
+    put(earlier, 1, 1);  // changing
+    put(earlier, 1, 1);  // there before
+    const Bytes old = contents('A', 1);
+    const Bytes written = contents('A', 2);
+    put(earlier, old.size(), 8);
+    earlier.insert(earlier.end(), old.begin(), old.end());
+    put(earlier, written.size(), 8);
+    put(earlier, platform::contentHashOf(written), 8);
+    text(earlier, second);
+    put(earlier, 0, 1);
+    put(earlier, platform::contentHashOf(earlier), 8);
+    Bytes pointer;
+    const std::string pointerMagic = "QUORVANE-PAIRPTR";
+    pointer.insert(pointer.end(), pointerMagic.begin(), pointerMagic.end());
+    text(pointer, journal);
+    put(pointer, platform::contentHashOf(pointer), 8);
+    for (const bool secondFirst : {false, true}) {
+        SCOPED_TRACE(secondFirst ? "the second file opened first" : "the first file opened first");
+        ASSERT_TRUE(platform::writeFileAtomically(first, written));
+        ASSERT_TRUE(platform::writeFileAtomically(journal, earlier));
+        ASSERT_TRUE(platform::writeFileAtomically(platform::pairedJournalPathOf(second), pointer));
+        said.clear();
+        EXPECT_EQ(roundOf(secondFirst ? second : first), 1);
+        EXPECT_EQ(roundOf(first), 1);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(" was put back as it stood before a save of it with "), std::string::npos)
+            << said[0];
+        expectNothingLeft();
+    }
 }
 
 }  // namespace

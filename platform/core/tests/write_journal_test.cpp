@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "platform/core/versioned_write.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/ordinary_user.h"
+#include "tools/testsupport/reached_folder.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -71,9 +73,32 @@ class WriteJournalTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::setPutBackHandler([this](const std::string& text) { m_said.push_back(text); });
+        m_folders = std::make_unique<test_support::ReachedFolders>(m_dir, reach(),
+                                                                   std::vector<std::string>{"outings"});
+        nameTheFile();
         ASSERT_TRUE(platform::writeFileAtomically(m_file, Bytes(64, 'o')));
     }
-    void TearDown() override { platform::setPutBackHandler({}); }
+    void TearDown() override {
+        platform::setPutBackHandler({});
+        m_folders.reset();
+    }
+    virtual test_support::Reach reach() const { return test_support::Reach::OwnPath; }
+
+    // The file and its journal as the next open names them.
+    void nameTheFile() {
+        m_file = m_folders->opened("outings", "OUTING.DAT");
+        m_journal = platform::journalPathOf(m_file);
+    }
+    // After a kill: the folder moved elsewhere when the reach says so.
+    void afterKill() {
+        m_folders->afterKill();
+        nameTheFile();
+    }
+    // Back where the next case starts.
+    void beforeNextCase() {
+        m_folders->beforeNextCase();
+        nameTheFile();
+    }
 
     // A write of "NEWNEWNE" at 8 and a growth past the end by "grown" that stops after its
     // journal and some of its bytes: what a kill at that instant leaves.
@@ -95,16 +120,27 @@ protected:
     void writerDies() { m_journalFd.reset(); }
 
     test_support::ScratchDir m_dir;
-    const std::string m_file = m_dir.file("OUTING.DAT");
-    const std::string m_journal = platform::journalPathOf(m_file);
+    std::unique_ptr<test_support::ReachedFolders> m_folders;
+    std::string m_file;
+    std::string m_journal;
     std::vector<std::string> m_said;
     std::optional<WriteJournal> m_journalFd;
 };
 
+// The tables below run with the file's folder reached each way.
+class WriteJournalReached : public WriteJournalTest,
+                            public ::testing::WithParamInterface<test_support::Reach> {
+protected:
+    test_support::Reach reach() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, WriteJournalReached, test_support::everyReach(),
+                         test_support::reachTestName);
+
 // Whichever way the file is opened next (a whole read, a positioned read, an in-place open, a
 // write through the layer), a journal left behind puts the file back first, says so once, and
 // goes.
-TEST_F(WriteJournalTest, TheNextOpenPutsBackAWriteThatDidNotFinish) {
+TEST_P(WriteJournalReached, TheNextOpenPutsBackAWriteThatDidNotFinish) {
     struct Case {
         const char* name;
         std::function<bool(const std::string&)> open;
@@ -124,10 +160,12 @@ TEST_F(WriteJournalTest, TheNextOpenPutsBackAWriteThatDidNotFinish) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        beforeNextCase();
         ASSERT_TRUE(platform::writeFileAtomically(m_file, Bytes(64, 'o')));
         m_said.clear();
         leaveHalfAWrite();
         writerDies();
+        afterKill();
         ASSERT_TRUE(c.open(m_file));
         EXPECT_FALSE(std::filesystem::exists(m_journal));
         auto bytes = platform::readFile(m_file);
@@ -144,7 +182,7 @@ TEST_F(WriteJournalTest, TheNextOpenPutsBackAWriteThatDidNotFinish) {
 // or a mix), whatever the device and inode numbers say; into no other file at the name, whose
 // journal is set aside beside it and said. A journal of a save that never reached its file goes
 // without a word.
-TEST_F(WriteJournalTest, AJournalIsPlayedBackOnlyIntoTheFileItsSaveWasChanging) {
+TEST_P(WriteJournalReached, AJournalIsPlayedBackOnlyIntoTheFileItsSaveWasChanging) {
     Bytes old(4096);
     for (std::size_t k = 0; k < old.size(); ++k) old[k] = static_cast<std::uint8_t>(k * 7);
     // The save: a driver's name, a word further on, and a block that grows the file by ten bytes.
@@ -225,6 +263,7 @@ TEST_F(WriteJournalTest, AJournalIsPlayedBackOnlyIntoTheFileItsSaveWasChanging) 
             test_support::saySkippedCase(c.name, "the scratch folder is on the device of /dev/null");
             continue;
         }
+        beforeNextCase();
         ASSERT_TRUE(platform::writeFileAtomically(m_file, old));
         ASSERT_TRUE(platform::writeFileAtomically(otherNumbers, teammate));
         {
@@ -241,6 +280,7 @@ TEST_F(WriteJournalTest, AJournalIsPlayedBackOnlyIntoTheFileItsSaveWasChanging) 
             ::close(numbered);
             ASSERT_TRUE(journal) << journal.message();
         }  // the writer dies here
+        afterKill();
         const auto made = *platform::readFile(m_journal);
         c.meet();
         m_said.clear();
@@ -273,7 +313,7 @@ TEST_F(WriteJournalTest, AJournalIsPlayedBackOnlyIntoTheFileItsSaveWasChanging) 
 // A journal an earlier version left keeps no new bytes: the file cannot show that it is the
 // journal's, so it is never played back. One whose file holds every byte it held before goes
 // without a word; any other is set aside and said, the file as it stands.
-TEST_F(WriteJournalTest, AJournalOfTheEarlierLayoutIsNeverPlayedBack) {
+TEST_P(WriteJournalReached, AJournalOfTheEarlierLayoutIsNeverPlayedBack) {
     struct stat info {};
     ASSERT_EQ(::stat(m_file.c_str(), &info), 0);
     // 0x00 magic, 0x10 length, 0x18 device, 0x20 inode, 0x28 old length, 0x30 count, 0x34 head's
@@ -308,8 +348,10 @@ TEST_F(WriteJournalTest, AJournalOfTheEarlierLayoutIsNeverPlayedBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        beforeNextCase();
         copyOverInPlace(m_file, c.file);
         ASSERT_TRUE(platform::writeFileAtomically(m_journal, earlier));
+        afterKill();
         m_said.clear();
         auto read = platform::readFile(m_file);
         ASSERT_TRUE(read) << read.message();
@@ -485,7 +527,7 @@ TEST_F(WriteJournalTest, ASaveMakesItsJournalLastingBeforeTheFirstByteChanges) {
 // while it was being written (a kill, or a power cut that kept its length but not its bytes) is
 // of a write that never began: it goes without a word and the file is read as it stands. One of
 // its whole length that does not check may have been whole while the file changed: refused.
-TEST_F(WriteJournalTest, AJournalCutShortIsOfAWriteThatNeverBegan) {
+TEST_P(WriteJournalReached, AJournalCutShortIsOfAWriteThatNeverBegan) {
     leaveHalfAWrite();
     writerDies();
     const auto whole = *platform::readFile(m_journal);
@@ -511,8 +553,10 @@ TEST_F(WriteJournalTest, AJournalCutShortIsOfAWriteThatNeverBegan) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        beforeNextCase();
         ASSERT_TRUE(platform::writeFileAtomically(m_file, file));
         ASSERT_TRUE(platform::writeFileAtomically(m_journal, c.journal));
+        afterKill();
         m_said.clear();
         auto read = platform::readFile(m_file);
         if (c.refused) {
@@ -539,7 +583,7 @@ TEST_F(WriteJournalTest, WhatStopsAPutBackIsSaid) {
     leaveHalfAWrite();
     writerDies();
     const auto kept = *platform::readFile(m_journal);
-    const std::string folder = m_dir.str();
+    const std::string folder = platform::internal::folderOf(m_file);
     const std::string left = "The file " + m_file + " was left part written by a save that did not finish";
     // The bytes the writer left, read past the journal.
     Bytes torn(69);

@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <vector>
 
 #include "tools/testsupport/gui_app.h"
 
@@ -93,6 +94,30 @@ TEST_F(MessageBoxTest, NestedHandlersRestoreTheOuterOne) {
     msgBox("after");
     ASSERT_EQ(outer.requests().size(), 1u);
     EXPECT_EQ(outer.requests()[0].text, "after");
+}
+
+// Boxes that only tell are held while a HeldMessages lives, for one box to say them; a box that
+// asks goes on at once; what is not taken is shown when the holder goes.
+TEST_F(MessageBoxTest, HeldBoxesWaitWhileQuestionsGoOn) {
+    ScopedMessageHandler handler;
+    handler.queueAnswer(Answer::No);
+    std::vector<MessageRequest> taken;
+    {
+        HeldMessages held;
+        EXPECT_EQ(msgBox("Cannot write CHANNEL.DSC", Buttons::OkOnly, Icon::Exclamation, "Save File"),
+                  Answer::Ok);
+        EXPECT_EQ(msgBox("Write over it?", Buttons::YesNo, Icon::Question, "Save File"), Answer::No);
+        ASSERT_EQ(handler.requests().size(), 1u);
+        EXPECT_EQ(handler.requests()[0].text, "Write over it?");
+        taken = held.take();
+        msgBox("Not taken", Buttons::OkOnly);
+        EXPECT_EQ(handler.requests().size(), 1u);
+    }
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].text, "Cannot write CHANNEL.DSC");
+    EXPECT_EQ(taken[0].title, "Save File");
+    ASSERT_EQ(handler.requests().size(), 2u);
+    EXPECT_EQ(handler.requests()[1].text, "Not taken");
 }
 
 TEST_F(MessageBoxTest, RealBoxShowsTheButtonsAndAnswersTheOnePressed) {
