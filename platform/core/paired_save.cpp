@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -71,8 +72,10 @@ std::string realFileOf(const std::string& path) {
 }
 
 // The bytes of a regular file read without the file layer (which would play this very journal
-// back); nothing when no file is there.
-Result<std::optional<Bytes>> fileBytesOf(const std::string& path, int fd = -1) {
+// back); nothing when no file is there. A file longer than `largest` is refused by its length
+// (BadFormat) before a byte of it is read.
+Result<std::optional<Bytes>> fileBytesOf(const std::string& path, int fd = -1,
+                                         std::uint64_t largest = UINT64_MAX) {
     UniqueFd own;
     if (fd < 0) {
         own.reset(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -85,6 +88,11 @@ Result<std::optional<Bytes>> fileBytesOf(const std::string& path, int fd = -1) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return internal::ioError("Cannot read", path, errno);
     if (!S_ISREG(info.st_mode)) return Error{ErrorCode::Refused, path + " is not a regular file"};
+    if (static_cast<std::uint64_t>(info.st_size) > largest)
+        return Error{ErrorCode::BadFormat, "it is " + std::to_string(info.st_size) +
+                                               " bytes long, longer than any journal of a save of two files "
+                                               "can be (" +
+                                               std::to_string(largest) + " bytes)"};
     Bytes bytes(static_cast<std::size_t>(info.st_size));
     UniqueFd borrowed(fd);
     auto read = internal::readUpTo(borrowed, path, 0, bytes);
@@ -178,8 +186,10 @@ PairFile parsePairFile(std::span<const std::uint8_t> bytes) {
 }
 
 // Writes `bytes` under `at` in one step (a flushed temporary file renamed there) and gives the new
-// file, open and locked. `mode` is its permissions.
-Result<UniqueFd> placeWholeLocked(const std::string& at, std::span<const std::uint8_t> bytes, mode_t mode) {
+// file, open and locked, with the permissions and group of the file `like` names (those of a new
+// file when it is not there): whoever may write that file may finish the save's put-back.
+Result<UniqueFd> placeWholeLocked(const std::string& at, std::span<const std::uint8_t> bytes,
+                                  const std::string& like) {
     auto temp = internal::createTemporaryFor(at);
     if (!temp) return temp.error();
     struct Unplaced {
@@ -189,7 +199,8 @@ Result<UniqueFd> placeWholeLocked(const std::string& at, std::span<const std::ui
             if (!placed) ::unlink(path.c_str());
         }
     } unplaced{temp->path};
-    ::fchmod(temp->fd.get(), mode);
+    struct stat info {};
+    if (::stat(like.c_str(), &info) == 0) internal::takeModeOf(temp->fd.get(), info);
     if (auto written = internal::writeAll(temp->fd.get(), bytes, 0, at); !written) return written.error();
     if (::fsync(temp->fd.get()) != 0) return internal::ioError("Cannot flush", at, errno);
     if (::rename(temp->path.c_str(), at.c_str()) != 0) return internal::ioError("Cannot make", at, errno);
@@ -249,7 +260,7 @@ Result<bool> putBackPairedFile(const Entry& entry, bool& changedSince) {
 bool markedFor(const Entry& entry, std::size_t k, const std::string& journal) {
     const std::string mark = pairedJournalPathOf(entry.path);
     if (k == 0) return mark == journal;
-    auto bytes = fileBytesOf(mark);
+    auto bytes = fileBytesOf(mark, -1, kLargestPairJournal);
     if (!bytes || !bytes->has_value()) return false;
     const PairFile pointer = parsePairFile(**bytes);
     return pointer.kind == PairFile::Kind::Pointer && pointer.journal == journal;
@@ -264,7 +275,7 @@ struct PlayedBack {
 std::string pairedPutBackText(std::span<const Entry> entries, const PlayedBack& played) {
     const auto& back = played.back;
     std::string text;
-    const std::string ended = " that did not finish (the program saving them ended during the save).";
+    const std::string ended = " that did not reach the disk whole.";
     if (back.size() == 2) {
         text = "The files " + back[0] + " and " + back[1] +
                " were put back as they stood before a save of both" + ended;
@@ -273,7 +284,7 @@ std::string pairedPutBackText(std::span<const Entry> entries, const PlayedBack& 
         text = "The file " + back[0] + " was put back as it stood before a save of it with " + other + ended;
     } else {
         text = "A save of " + bothFilesNamed(entries) +
-               " did not finish (the program saving them ended during the save), and nothing was put back.";
+               " did not reach the disk whole, and nothing was put back.";
     }
     for (const std::string& path : played.changed)
         text += " The file " + path +
@@ -301,17 +312,15 @@ PairedSave::~PairedSave() {
     t_active = m_outer;
     if (m_journal.empty()) return;
     stepReached(internal::PairedSaveStep::BothWritten);
-    // The journal going is the end of the save; the pointer left without it names nothing.
-    ::unlink(m_journal.c_str());
-    (void)internal::syncFolder(m_journal);
+    // The journal going is the end of the save, made lasting before the save returns; the pointer
+    // left without it names nothing.
+    (void)internal::removeLastingly(m_journal);
     stepReached(internal::PairedSaveStep::JournalRemoved);
     ::unlink(pairedJournalPathOf(m_entries[1].path).c_str());
 }
 
 Status PairedSave::writeJournal() {
-    struct stat info {};
-    const mode_t mode = ::stat(m_entries[0].path.c_str(), &info) == 0 ? ((info.st_mode & 0666) | 0600) : 0600;
-    auto held = placeWholeLocked(m_journal, pairJournalBytes(m_entries), mode);
+    auto held = placeWholeLocked(m_journal, pairJournalBytes(m_entries), m_entries[0].path);
     if (!held) return held.error();
     m_held = std::move(*held);
     return internal::syncFolder(m_journal);
@@ -342,7 +351,7 @@ Status PairedSave::noteChange(const std::string& target, int newContents) {
         if (found != m_entries.begin()) std::swap(m_entries[0], m_entries[1]);
         m_journal = pairedJournalPathOf(m_entries[0].path);
         const std::string pointer = pairedJournalPathOf(m_entries[1].path);
-        auto pointed = placeWholeLocked(pointer, pairPointerBytes(m_journal), 0644);
+        auto pointed = placeWholeLocked(pointer, pairPointerBytes(m_journal), m_entries[1].path);
         if (!pointed) {
             m_journal.clear();
             return cannotMakePairJournal(m_entries, pointed.error());
@@ -376,7 +385,10 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
     struct stat entry {};
     if (::lstat(at.c_str(), &entry) != 0) return std::optional<std::string>{};
     for (int attempt = 0;; ++attempt) {
-        auto found = fileBytesOf(at);
+        auto found = fileBytesOf(at, -1, kLargestPairJournal);
+        if (!found && found.code() == ErrorCode::BadFormat)
+            return Error{ErrorCode::BadFormat, leftByPairedSave(path, at) + " is no journal of the suite: " +
+                                                   found.error().message + ": remove it to read the file"};
         if (!found)
             return Error{found.code(),
                          leftByPairedSave(path, at) + " cannot be read: " + found.error().message};
@@ -421,10 +433,10 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
             if (attempt < 3) continue;
             return std::optional<std::string>{};
         }
-        if (static_cast<std::uint64_t>(held.st_size) > kLargestPairJournal)
-            return Error{ErrorCode::BadFormat, leftByPairedSave(path, journal) +
-                                                   " is no journal of the suite: remove it to read the file"};
-        auto bytes = fileBytesOf(journal, fd.get());
+        auto bytes = fileBytesOf(journal, fd.get(), kLargestPairJournal);
+        if (!bytes && bytes.code() == ErrorCode::BadFormat)
+            return Error{ErrorCode::BadFormat, leftByPairedSave(path, journal) + " is no journal of the suite: " +
+                                                   bytes.error().message + ": remove it to read the file"};
         if (!bytes) return bytes.error();
         const PairFile parsed = parsePairFile(**bytes);
         if (parsed.kind != PairFile::Kind::Journal)

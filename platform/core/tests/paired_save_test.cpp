@@ -89,7 +89,7 @@ protected:
     }
     std::string firstBack() const {
         return "The file " + real(first) + " was put back as it stood before a save of it with " +
-               real(second) + " that did not finish (the program saving them ended during the save).";
+               real(second) + " that did not reach the disk whole.";
     }
     std::string notBack(const std::string& path) const {
         return " The file " + real(path) +
@@ -114,8 +114,8 @@ protected:
 // first, and exactly what was put back is said, once.
 TEST_F(PairedSaveTest, EndedAfterAnyStepBothFilesAreOldOrBothNew) {
     const std::string bothBack = "The files " + real(first) + " and " + real(second) +
-                                 " were put back as they stood before a save of both that did not finish "
-                                 "(the program saving them ended during the save).";
+                                 " were put back as they stood before a save of both that did not reach the "
+                                 "disk whole.";
     struct Case {
         const char* name;
         std::optional<PairedSaveStep> at;
@@ -179,8 +179,7 @@ TEST_F(PairedSaveTest, AFileWrittenSinceTheSaveIsNotPutBack) {
          others, others,
          [&] {
              return "A save of " + real(first) + " with " + real(second) +
-                    " did not finish (the program saving them ended during the save), and nothing was put "
-                    "back." +
+                    " did not reach the disk whole, and nothing was put back." +
                     notBack(first) + notBack(second);
          }},
     };

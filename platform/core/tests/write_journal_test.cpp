@@ -55,9 +55,7 @@ void copyOverInPlace(const std::string& path, const Bytes& bytes) {
 }
 
 std::string putBackText(const std::string& path) {
-    return "The file " + path +
-           " was put back as it stood before a save that did not finish (the program saving it ended " +
-           "during the save).";
+    return "The file " + path + " was put back as it stood before a save that did not reach the disk whole.";
 }
 
 std::string setAsideText(const std::string& path, const std::string& why) {
@@ -292,9 +290,11 @@ TEST_F(WriteJournalTest, AJournalOfTheEarlierLayoutIsNeverPlayedBack) {
     put(8, 8);
     earlier.insert(earlier.end(), 8, 'o');
     put(platform::contentHashOf(earlier), 8);
-    const std::string why =
-        "it was made by an earlier version of the suite, which kept too little to show that this is the file "
-        "it was written for";
+    // Said as a journal of an earlier version, not as one that does not match the file.
+    const std::string said = "The journal " + m_journal + " of a save of " + m_file +
+                             " that did not finish was made by an earlier version of the suite, which kept too " +
+                             "little to show that the file is as that save left it: nothing of the file was " +
+                             "written, and the journal was set aside as " + m_journal + "-set-aside.";
     struct Case {
         const char* name;
         Bytes file;
@@ -317,7 +317,7 @@ TEST_F(WriteJournalTest, AJournalOfTheEarlierLayoutIsNeverPlayedBack) {
         EXPECT_FALSE(std::filesystem::exists(m_journal));
         EXPECT_EQ(std::filesystem::exists(m_journal + "-set-aside"), c.said);
         EXPECT_EQ(m_said,
-                  c.said ? std::vector<std::string>{setAsideText(m_file, why)} : std::vector<std::string>{});
+                  c.said ? std::vector<std::string>{said} : std::vector<std::string>{});
         std::filesystem::remove(m_journal + "-set-aside");
     }
 }
@@ -351,7 +351,7 @@ TEST_F(WriteJournalTest, AJournalInUseIsNotPlayedBack) {
             leaveHalfAWrite();
             char byte = 'r';
             if (::write(ready[1], &byte, 1) != 1 || ::read(finish[0], &byte, 1) != 1) ::_exit(1);
-            if (byte == 'e') m_journalFd->end();  // its bytes are whole: the journal goes
+            if (byte == 'e' && !m_journalFd->end()) ::_exit(1);  // its bytes are whole: the journal goes
             ::_exit(0);
         }
         char byte = 0;
@@ -443,6 +443,7 @@ TEST_F(WriteJournalTest, ASaveMakesItsJournalLastingBeforeTheFirstByteChanges) {
         case SaveStep::PieceWritten: return std::string("piece");
         case SaveStep::FileFlushed: return std::string("file flushed");
         case SaveStep::JournalRemoved: return std::string("journal removed");
+        case SaveStep::RemovalFlushed: return std::string("removal flushed");
         }
         return std::string("?");
     };
@@ -451,7 +452,9 @@ TEST_F(WriteJournalTest, ASaveMakesItsJournalLastingBeforeTheFirstByteChanges) {
                                     if (step == SaveStep::PieceWritten) seen += " " + std::to_string(piece);
                                     // What a power cut here would find: the journal until it is removed.
                                     const bool journal = std::filesystem::exists(m_journal);
-                                    if (journal != (step != SaveStep::JournalRemoved)) seen += " (journal?)";
+                                    const bool removed =
+                                        step == SaveStep::JournalRemoved || step == SaveStep::RemovalFlushed;
+                                    if (journal == removed) seen += " (journal?)";
                                     steps.push_back(seen);
                                 },
                                 0});
@@ -460,7 +463,8 @@ TEST_F(WriteJournalTest, ASaveMakesItsJournalLastingBeforeTheFirstByteChanges) {
                                              {"the block", 60, Bytes(4, 'o'), Bytes(12, 'b')}};
     ASSERT_TRUE(platform::writeRecords(m_file, records, platform::RecordWriteMode::InPlace));
     EXPECT_EQ(steps, (std::vector<std::string>{"journal written", "journal flushed", "folder flushed",
-                                               "piece 0", "piece 1", "file flushed", "journal removed"}));
+                                               "piece 0", "piece 1", "file flushed", "journal removed",
+                                               "removal flushed"}));
     Bytes expected(72, 'o');
     std::fill_n(expected.begin() + 8, 4, 'd');
     std::fill_n(expected.begin() + 60, 12, 'b');
