@@ -180,7 +180,8 @@ Result<UniqueFile> createTemporaryFor(const std::string& target) {
     // A folder that may not be written is said as such, not as the hidden file that was not made.
     if (!made && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
         (errno == EACCES || errno == EPERM || errno == EROFS))
-        return Error{ErrorCode::Io, "its folder " + folder + " cannot be written (" + std::strerror(errno) + ")"};
+        return Error{ErrorCode::Io,
+                     "its folder " + folder + " cannot be written (" + std::strerror(errno) + ")"};
     return made;
 }
 

@@ -435,8 +435,9 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
         }
         auto bytes = fileBytesOf(journal, fd.get(), kLargestPairJournal);
         if (!bytes && bytes.code() == ErrorCode::BadFormat)
-            return Error{ErrorCode::BadFormat, leftByPairedSave(path, journal) + " is no journal of the suite: " +
-                                                   bytes.error().message + ": remove it to read the file"};
+            return Error{ErrorCode::BadFormat, leftByPairedSave(path, journal) +
+                                                   " is no journal of the suite: " + bytes.error().message +
+                                                   ": remove it to read the file"};
         if (!bytes) return bytes.error();
         const PairFile parsed = parsePairFile(**bytes);
         if (parsed.kind != PairFile::Kind::Journal)

@@ -293,7 +293,8 @@ Result<std::optional<std::string>> playBack(const std::string& path, const Found
                                      internal::folderOf(journalPath) + ":",
                                  journalPath, errno);
     (void)internal::syncFolder(journalPath);
-    std::string text = "The file " + path + " was put back as it stood before a save that did not reach the disk whole.";
+    std::string text =
+        "The file " + path + " was put back as it stood before a save that did not reach the disk whole.";
     say(text);
     return std::optional<std::string>(std::move(text));
 }
@@ -336,11 +337,12 @@ Result<std::optional<std::string>> putBackLeftWrite(const std::string& path) {
                                                    " is no journal of the suite: remove it to read the file"};
         // Known by its size before a byte of it is read: a journal keeps header records, never more.
         if (static_cast<std::uint64_t>(held.st_size) > internal::kLargestJournal)
-            return Error{ErrorCode::BadFormat,
-                         leftBehind(path) + ", and its journal " + journalPath + " is no journal of the suite: " +
-                             "it is " + std::to_string(held.st_size) + " bytes long, longer than any journal " +
-                             "can be (" + std::to_string(internal::kLargestJournal) +
-                             " bytes): remove it to read the file"};
+            return Error{ErrorCode::BadFormat, leftBehind(path) + ", and its journal " + journalPath +
+                                                   " is no journal of the suite: " + "it is " +
+                                                   std::to_string(held.st_size) +
+                                                   " bytes long, longer than any journal " + "can be (" +
+                                                   std::to_string(internal::kLargestJournal) +
+                                                   " bytes): remove it to read the file"};
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(held.st_size));
         if (auto read = readFileInto(fd, journalPath, 0, bytes); !read) return read.error();
         const auto parsed = internal::parseJournal(bytes);
@@ -414,8 +416,7 @@ Result<WriteJournal> WriteJournal::begin(const std::string& path, int fd, std::u
             // finish its put-back.
             takeModeOf(made.get(), info);
             held = std::move(made);
-        }
-        else if (attempt == 3)
+        } else if (attempt == 3)
             return refused("its journal " + journal + " was removed as it was made");
     }
     // Removed when it is not whole on disk: nothing of the file changed yet.

@@ -179,8 +179,8 @@ TEST_F(PairedSaveTest, AFileWrittenSinceTheSaveIsNotPutBack) {
          others, others,
          [&] {
              return "A save of " + real(first) + " with " + real(second) +
-                    " did not reach the disk whole, and nothing was put back." +
-                    notBack(first) + notBack(second);
+                    " did not reach the disk whole, and nothing was put back." + notBack(first) +
+                    notBack(second);
          }},
     };
     for (const Case& c : cases) {

@@ -291,10 +291,11 @@ TEST_F(WriteJournalTest, AJournalOfTheEarlierLayoutIsNeverPlayedBack) {
     earlier.insert(earlier.end(), 8, 'o');
     put(platform::contentHashOf(earlier), 8);
     // Said as a journal of an earlier version, not as one that does not match the file.
-    const std::string said = "The journal " + m_journal + " of a save of " + m_file +
-                             " that did not finish was made by an earlier version of the suite, which kept too " +
-                             "little to show that the file is as that save left it: nothing of the file was " +
-                             "written, and the journal was set aside as " + m_journal + "-set-aside.";
+    const std::string said =
+        "The journal " + m_journal + " of a save of " + m_file +
+        " that did not finish was made by an earlier version of the suite, which kept too " +
+        "little to show that the file is as that save left it: nothing of the file was " +
+        "written, and the journal was set aside as " + m_journal + "-set-aside.";
     struct Case {
         const char* name;
         Bytes file;
@@ -316,8 +317,7 @@ TEST_F(WriteJournalTest, AJournalOfTheEarlierLayoutIsNeverPlayedBack) {
         EXPECT_EQ(*read, c.file);
         EXPECT_FALSE(std::filesystem::exists(m_journal));
         EXPECT_EQ(std::filesystem::exists(m_journal + "-set-aside"), c.said);
-        EXPECT_EQ(m_said,
-                  c.said ? std::vector<std::string>{said} : std::vector<std::string>{});
+        EXPECT_EQ(m_said, c.said ? std::vector<std::string>{said} : std::vector<std::string>{});
         std::filesystem::remove(m_journal + "-set-aside");
     }
 }
@@ -462,9 +462,9 @@ TEST_F(WriteJournalTest, ASaveMakesItsJournalLastingBeforeTheFirstByteChanges) {
                                              {"the comment", 32, Bytes(4, 'o'), Bytes(4, 'o')},
                                              {"the block", 60, Bytes(4, 'o'), Bytes(12, 'b')}};
     ASSERT_TRUE(platform::writeRecords(m_file, records, platform::RecordWriteMode::InPlace));
-    EXPECT_EQ(steps, (std::vector<std::string>{"journal written", "journal flushed", "folder flushed",
-                                               "piece 0", "piece 1", "file flushed", "journal removed",
-                                               "removal flushed"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"journal written", "journal flushed", "folder flushed", "piece 0",
+                                        "piece 1", "file flushed", "journal removed", "removal flushed"}));
     Bytes expected(72, 'o');
     std::fill_n(expected.begin() + 8, 4, 'd');
     std::fill_n(expected.begin() + 60, 12, 'b');
