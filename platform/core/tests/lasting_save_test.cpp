@@ -225,15 +225,14 @@ TEST_F(LastingSaveTest, APowerCutNeverUndoesASaveThatReturned) {
         const auto trace = tracedLoop(loop, folder, loop.rounds.size() - 1, whyNot);
         if (!trace && !whyNot.empty()) GTEST_SKIP() << whyNot;
         ASSERT_TRUE(trace && trace->workDone) << "the saves failed";
-        // Each folder once, with the fewest saves returned of the instants that may leave it.
-        std::map<DiskFolder, std::size_t> returnedBy;
+        // Each folder once, with the saves returned at each instant that may leave it: what the
+        // next open finds there must hold for every one of them.
+        std::map<DiskFolder, std::set<std::size_t>> returnedBy;
         for (const auto& instant : trace->instants)
-            for (const DiskFolder& disk : foldersAfterCut(*trace, instant)) {
-                const auto [at, made] = returnedBy.emplace(disk, instant.marks);
-                if (!made) at->second = std::min(at->second, instant.marks);
-            }
+            for (const DiskFolder& disk : foldersAfterCut(*trace, instant))
+                returnedBy[disk].insert(instant.marks);
         EXPECT_GT(returnedBy.size(), loop.rounds.size());
-        for (const auto& [disk, returned] : returnedBy) {
+        for (const auto& [disk, returnedAt] : returnedBy) {
             layOut(folder, disk);
             std::vector<Bytes> found;
             std::string names;
@@ -244,10 +243,12 @@ TEST_F(LastingSaveTest, APowerCutNeverUndoesASaveThatReturned) {
             }
             for (const auto& [name, bytes] : disk)
                 names += " " + name + " (" + std::to_string(bytes.size()) + ")";
-            const bool lasting = found == loop.rounds[returned];
-            const bool next = returned + 1 < loop.rounds.size() && found == loop.rounds[returned + 1];
-            EXPECT_TRUE(lasting || next) << "after " << returned << " saves returned, a cut that left"
-                                         << names << " was read as no round";
+            for (const std::size_t returned : returnedAt) {
+                const bool lasting = found == loop.rounds[returned];
+                const bool next = returned + 1 < loop.rounds.size() && found == loop.rounds[returned + 1];
+                EXPECT_TRUE(lasting || next) << "after " << returned << " saves returned, a cut that left"
+                                             << names << " was read as neither that round nor the next";
+            }
         }
     }
 }
