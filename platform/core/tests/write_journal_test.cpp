@@ -21,6 +21,8 @@
 #include "platform/core/file_io_internal.h"
 #include "platform/core/file_state.h"
 #include "platform/core/in_place_file.h"
+#include "platform/core/journal_layout.h"
+#include "platform/core/paired_save.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 #include "tools/testsupport/case_table.h"
@@ -537,8 +539,8 @@ TEST_F(WriteJournalTest, AJournalCutShortIsOfAWriteThatNeverBegan) {
 }
 
 // What stops a put-back is said, naming the file, the journal and the folder where the folder is
-// why, and the file is not read as it stands; a save in place in a folder the user may not write
-// says that the folder cannot be written.
+// why, and the file is not read as it stands; a save in place or a whole file written in a folder
+// the user may not write says that the folder cannot be written.
 TEST_F(WriteJournalTest, WhatStopsAPutBackIsSaid) {
     leaveHalfAWrite();
     writerDies();
@@ -553,7 +555,8 @@ TEST_F(WriteJournalTest, WhatStopsAPutBackIsSaid) {
         ::close(fd);
     }
     const std::vector<std::string> cases{"a file the user may not write", "a folder the user may not write",
-                                         "a save in place in a folder the user may not write"};
+                                         "a save in place in a folder the user may not write",
+                                         "a file replaced whole in a folder the user may not write"};
     test_support::runEachCaseThatCanBeMade(cases, [&](std::size_t i) -> std::string {
         const auto user = test_support::ordinaryUser();
         if (!user) return "there is no ordinary user to run as";
@@ -566,6 +569,7 @@ TEST_F(WriteJournalTest, WhatStopsAPutBackIsSaid) {
         if (i > 0) ::chmod(folder.c_str(), 0555);
         const auto said = test_support::runAsUser(*user, [&] {
             if (i < 2) return platform::readFile(m_file).error().message;
+            if (i == 3) return platform::writeFileAtomically(m_file, Bytes(64, 'w')).error().message;
             const platform::RecordWrite record{"the comment", 32, Bytes(4, 'o'), Bytes(4, 'c')};
             return platform::writeRecords(m_file, std::span(&record, 1), platform::RecordWriteMode::InPlace)
                 .error()
@@ -583,6 +587,7 @@ TEST_F(WriteJournalTest, WhatStopsAPutBackIsSaid) {
             "The file " + m_file + " was not written: its folder " + folder +
                 " cannot be written (Permission denied), and a save in place keeps the bytes it replaces in " +
                 "a journal there until it is whole",
+            "Cannot write " + m_file + ": its folder " + folder + " cannot be written (Permission denied)",
         };
         EXPECT_EQ(*said, expected[i]);
         std::filesystem::remove(m_journal);
@@ -598,6 +603,88 @@ TEST_F(WriteJournalTest, WhatStopsAPutBackIsSaid) {
         ASSERT_FALSE(read);
         EXPECT_EQ(read.message(), left + ", and its journal " + m_journal +
                                       " is damaged: remove it to read the file as it stands");
+    }
+}
+
+// A journal takes the permissions and group of its file, not its writer's umask: in a folder a
+// team shares, whoever may write the file may finish the put-back of a save another user left.
+TEST_F(WriteJournalTest, WhoeverMayWriteTheFileMayPutBackItsJournal) {
+    const std::vector<std::string> cases{"the journal has the file's mode under a narrow umask",
+                                         "another user of the file's group puts it back"};
+    const std::string folder = m_dir.str();
+    test_support::runEachCaseThatCanBeMade(cases, [&](std::size_t i) -> std::string {
+        const auto user = test_support::ordinaryUser();
+        if (i == 1 && (::geteuid() != 0 || !user)) return "only root can leave a journal for another user";
+        EXPECT_TRUE(platform::writeFileAtomically(m_file, Bytes(64, 'o')));
+        if (i == 1) {
+            EXPECT_EQ(::chown(folder.c_str(), 0, user->gid), 0);
+            EXPECT_EQ(::chown(m_file.c_str(), 0, user->gid), 0);
+        }
+        EXPECT_EQ(::chmod(folder.c_str(), 0775), 0);
+        EXPECT_EQ(::chmod(m_file.c_str(), 0664), 0);
+        const mode_t umask = ::umask(i == 0 ? 077 : 022);
+        leaveHalfAWrite();
+        ::umask(umask);
+        writerDies();
+        struct stat journal {};
+        struct stat file {};
+        EXPECT_EQ(::stat(m_journal.c_str(), &journal), 0);
+        EXPECT_EQ(::stat(m_file.c_str(), &file), 0);
+        EXPECT_EQ(journal.st_mode & 07777, 0664u);
+        EXPECT_EQ(journal.st_gid, file.st_gid);
+        if (i == 1) {
+            const auto read = test_support::runAsUser(*user, [&] {
+                auto bytes = platform::readFile(m_file);
+                return bytes ? std::string(bytes->begin(), bytes->end()) : bytes.message();
+            });
+            EXPECT_EQ(read, std::string(64, 'o'));
+        } else {
+            EXPECT_TRUE(platform::readFile(m_file));
+        }
+        EXPECT_FALSE(std::filesystem::exists(m_journal));
+        EXPECT_EQ(*platform::readFile(m_file), Bytes(64, 'o'));
+        ::chmod(folder.c_str(), 0755);
+        return {};
+    });
+}
+
+// A file at a journal's name longer than any journal can be is refused by its length, naming it,
+// before a byte of it is read (a file of hundreds of megabytes is not read whole to learn that).
+TEST_F(WriteJournalTest, AFileLongerThanAnyJournalIsRefusedByItsLength) {
+    struct Case {
+        const char* name;
+        std::string at;
+        std::uint64_t length;
+        std::string said;
+    };
+    const std::string pair = platform::pairedJournalPathOf(m_file);
+    const std::uint64_t pairLargest = 64u << 20;
+    const Case cases[] = {
+        {"the journal of a save in place", m_journal, platform::internal::kLargestJournal + 1,
+         "The file " + m_file + " was left part written by a save that did not finish, and its journal " +
+             m_journal + " is no journal of the suite: it is " +
+             std::to_string(platform::internal::kLargestJournal + 1) +
+             " bytes long, longer than any journal can be (" +
+             std::to_string(platform::internal::kLargestJournal) + " bytes): remove it to read the file"},
+        {"the journal of a save of two files", pair, 300u << 20,
+         "The file " + m_file + " was left by a save of two files that did not finish, and its journal " +
+             pair + " is no journal of the suite: it is " + std::to_string(300u << 20) +
+             " bytes long, longer than any journal of a save of two files can be (" +
+             std::to_string(pairLargest) + " bytes): remove it to read the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Sparse: its length costs no room on the disk.
+        const int fd = ::open(c.at.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.length)), 0);
+        ::close(fd);
+        auto read = platform::readFile(m_file);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.message(), c.said);
+        EXPECT_TRUE(std::filesystem::exists(c.at));
+        std::filesystem::remove(c.at);
+        EXPECT_EQ(*platform::readFile(m_file), Bytes(64, 'o'));
     }
 }
 
