@@ -5,7 +5,8 @@
 // replace them; beside the other file a pointer names the journal, so an open of either file
 // finds it with one look at a known name. Before the other file changes, the journal takes its
 // bytes too. Journal and pointer are flushed, with their folders, before a file changes; the
-// journal goes once both files are written and flushed.
+// journal goes once both files are written and flushed, and its folder is flushed without it
+// before the save returns, so a power cut after that never brings it back.
 //
 // A journal left behind means a save that did not reach the disk whole: whichever program of the
 // suite next opens either file puts both back as they stood before the save, and says so once.

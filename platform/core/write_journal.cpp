@@ -324,6 +324,10 @@ Result<std::optional<std::string>> putBackLeftWrite(const std::string& path) {
         if (!fd) {
             const int err = errno;
             if (err == ENOENT) continue;  // its writer finished meanwhile
+            // A journal just made has its file's permissions a moment later: one its writer still
+            // holds is waited for through a descriptor open for reading.
+            UniqueFd readOnly(::open(journalPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (err == EACCES && readOnly && waitForJournal(readOnly.get(), journalPath) == ENOENT) continue;
             return journalNotOpened(path, journalPath, err);
         }
         if (const int err = waitForJournal(fd.get(), journalPath); err == ENOENT)
@@ -387,7 +391,8 @@ Result<WriteJournal> WriteJournal::begin(const std::string& path, int fd, std::u
     // read by no more than the file.
     UniqueFd held;
     for (int attempt = 0; !held; ++attempt) {
-        UniqueFd made(::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        UniqueFd made(::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             (info.st_mode & 0666) | 0600));
         if (!made) {
             const int err = errno;
             if (err == EEXIST) return refused("the journal " + journal + " of another save is in its folder");
