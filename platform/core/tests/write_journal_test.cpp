@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -607,42 +608,67 @@ TEST_F(WriteJournalTest, WhatStopsAPutBackIsSaid) {
 }
 
 // A journal takes the permissions and group of its file, not its writer's umask: in a folder a
-// team shares, whoever may write the file may finish the put-back of a save another user left.
+// team shares, whoever may write the file may finish the put-back of a save another user left, of
+// one file in place or of two files saved as one.
 TEST_F(WriteJournalTest, WhoeverMayWriteTheFileMayPutBackItsJournal) {
-    const std::vector<std::string> cases{"the journal has the file's mode under a narrow umask",
-                                         "another user of the file's group puts it back"};
+    const std::vector<std::string> cases{
+        "in place: the journal has the file's mode under a narrow umask",
+        "in place: another user of the file's group puts it back",
+        "two files as one: the journal has the file's mode under a narrow umask",
+        "two files as one: another user of the file's group puts it back",
+    };
     const std::string folder = m_dir.str();
+    const std::string other = m_dir.file("@LCU1.cal");
     test_support::runEachCaseThatCanBeMade(cases, [&](std::size_t i) -> std::string {
+        const bool anotherUser = i % 2 == 1;
+        const bool pair = i >= 2;
         const auto user = test_support::ordinaryUser();
-        if (i == 1 && (::geteuid() != 0 || !user)) return "only root can leave a journal for another user";
+        if (anotherUser && (::geteuid() != 0 || !user))
+            return "only root can leave a journal for another user";
         EXPECT_TRUE(platform::writeFileAtomically(m_file, Bytes(64, 'o')));
-        if (i == 1) {
-            EXPECT_EQ(::chown(folder.c_str(), 0, user->gid), 0);
-            EXPECT_EQ(::chown(m_file.c_str(), 0, user->gid), 0);
+        EXPECT_TRUE(platform::writeFileAtomically(other, Bytes(32, 'c')));
+        for (const std::string& path : {folder, m_file, other}) {
+            if (anotherUser) {
+                EXPECT_EQ(::chown(path.c_str(), 0, user->gid), 0);
+            }
+            EXPECT_EQ(::chmod(path.c_str(), path == folder ? 0775 : 0664), 0);
         }
-        EXPECT_EQ(::chmod(folder.c_str(), 0775), 0);
-        EXPECT_EQ(::chmod(m_file.c_str(), 0664), 0);
-        const mode_t umask = ::umask(i == 0 ? 077 : 022);
-        leaveHalfAWrite();
+        const mode_t umask = ::umask(anotherUser ? 022 : 077);
+        if (!pair) {
+            leaveHalfAWrite();
+        } else {
+            // Killed once the first file is written.
+            const pid_t saver = ::fork();
+            if (saver == 0) {
+                platform::internal::setPairedSaveStepHook([](platform::internal::PairedSaveStep step) {
+                    if (step == platform::internal::PairedSaveStep::FirstWritten) ::kill(::getpid(), SIGKILL);
+                });
+                platform::PairedSave save(m_file, other);
+                (void)platform::replaceFile(platform::FileState::picked(m_file), Bytes(70, 'n'));
+                (void)platform::replaceFile(platform::FileState::picked(other), Bytes(20, 'k'));
+                ::_exit(0);
+            }
+            int status = 0;
+            EXPECT_EQ(::waitpid(saver, &status, 0), saver);
+            EXPECT_TRUE(WIFSIGNALED(status));
+        }
         ::umask(umask);
         writerDies();
+        const std::string journalPath = pair ? platform::pairedJournalPathOf(m_file) : m_journal;
         struct stat journal {};
         struct stat file {};
-        EXPECT_EQ(::stat(m_journal.c_str(), &journal), 0);
+        EXPECT_EQ(::stat(journalPath.c_str(), &journal), 0);
         EXPECT_EQ(::stat(m_file.c_str(), &file), 0);
         EXPECT_EQ(journal.st_mode & 07777, 0664u);
         EXPECT_EQ(journal.st_gid, file.st_gid);
-        if (i == 1) {
-            const auto read = test_support::runAsUser(*user, [&] {
-                auto bytes = platform::readFile(m_file);
-                return bytes ? std::string(bytes->begin(), bytes->end()) : bytes.message();
-            });
-            EXPECT_EQ(read, std::string(64, 'o'));
-        } else {
-            EXPECT_TRUE(platform::readFile(m_file));
-        }
-        EXPECT_FALSE(std::filesystem::exists(m_journal));
+        const auto read = [&] {
+            auto bytes = platform::readFile(m_file);
+            return bytes ? std::string(bytes->begin(), bytes->end()) : bytes.message();
+        };
+        EXPECT_EQ(anotherUser ? test_support::runAsUser(*user, read) : read(), std::string(64, 'o'));
+        EXPECT_FALSE(std::filesystem::exists(journalPath));
         EXPECT_EQ(*platform::readFile(m_file), Bytes(64, 'o'));
+        EXPECT_EQ(*platform::readFile(other), Bytes(32, 'c'));
         ::chmod(folder.c_str(), 0755);
         return {};
     });
