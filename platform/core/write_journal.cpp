@@ -450,18 +450,19 @@ Status WriteJournal::end() {
     if (m_path.empty()) return Status::success();
     // Its removal is made lasting before the save returns: a power cut after it must not bring
     // the journal back, which would put the file back as it stood before a save that returned.
-    if (::unlink(m_path.c_str()) != 0 && errno != ENOENT) return ioError("Cannot remove", m_path, errno);
+    Status ended = removeLastingly(m_path);
+    struct stat left {};
+    if (!ended && ::lstat(m_path.c_str(), &left) == 0) return ended;  // it stays, for the next open
+    m_path.clear();
     WatchedSaves::done(SaveStep::JournalRemoved);
-    const std::string removed = std::exchange(m_path, {});
-    Status flushed = syncFolder(removed);
-    if (flushed) WatchedSaves::done(SaveStep::RemovalFlushed);
+    if (ended) WatchedSaves::done(SaveStep::RemovalFlushed);
     // Gone with its name. Closing it frees its room on the disk, which a file system that
     // discards freed blocks makes last as long as a flush: no part of the save, so it is closed
     // on a thread of its own (or here, when no thread can be started).
     try {
         std::thread([fd = std::move(m_fd)]() mutable { fd.reset(); }).detach();
     } catch (const std::system_error&) {}
-    return flushed;
+    return ended;
 }
 
 Status writePiece(int fd, std::size_t piece, std::span<const std::uint8_t> bytes, std::uint64_t offset,
