@@ -195,7 +195,8 @@ TEST_F(BeamhubProgramTest, AFilePutBackIsSaidInTheMessageLogToo) {
     test_support::ProgramProcess program(BEAMHUB_PROGRAM, rig->setup.path(), storePath());
     program.setEnv("QUORVANE_MESSAGE_LOG", QString::fromStdString(log));
     ASSERT_TRUE(program.start());
-    const std::string putBack = "were put back as they stood before a save of both that did not finish";
+    const std::string putBack =
+        "were put back as they stood before a save of both that did not reach the disk";
     EXPECT_TRUE(program.waitForError(putBack)) << program.errorText();
     std::string logged;
     EXPECT_TRUE(test_support::waitUntil(

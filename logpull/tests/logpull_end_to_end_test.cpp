@@ -101,11 +101,14 @@ protected:
         m_store.reset();
     }
 
-    void startEmulator(const QStringList& extra = {}) {
+    // Whether the emulator says each request it answers on its standard error.
+    enum class Requests { Unsaid, Said };
+    void startEmulator(const QStringList& extra = {}, Requests requests = Requests::Unsaid) {
         const QString socket = QString::fromStdString((m_dir / "logger.sock").string());
-        QStringList args{"--socket",  socket,      "--serial", "42",
-                         "--table",   kTable,      "--log-ms", QString::number(kLoggedMs),
-                         "--beacons", "1000,2000", "--quiet"};
+        QStringList args{"--socket",  socket,     "--serial", "42",
+                         "--table",   kTable,     "--log-ms", QString::number(kLoggedMs),
+                         "--beacons", "1000,2000"};
+        if (requests == Requests::Unsaid) args << "--quiet";
         m_sim.start(QStringLiteral(LOGGERSIM_EXE), args + extra);
         ASSERT_TRUE(m_sim.waitForStarted(5000));
         ASSERT_TRUE(waitFor([&] { return fs::exists(m_dir / "logger.sock"); }, 5000));
@@ -292,8 +295,7 @@ TEST_F(LogpullEndToEnd, WhileTheSettingsCannotBeReadNothingIsSentAndTheOutingsFo
 // download notice gets its last try, and what still could not be saved is said on standard
 // error, as is the workspace another program changed meanwhile, which the close did not write.
 // Both were dropped without a word. The last try waited for the held file as any write does, and
-// the program ended 3.4 s after the request; now it does not wait, and ends well before the wait
-// it no longer makes would have run out.
+// the program ended 3.4 s after the request; now it does not wait, and ends within a second.
 TEST_F(LogpullEndToEnd, ATerminationRequestSaysWhatItCouldNotSave) {
     const fs::path workspace = m_dir / "home" / "Monitors.nsb";
     {
@@ -306,15 +308,25 @@ TEST_F(LogpullEndToEnd, ATerminationRequestSaysWhatItCouldNotSave) {
     ASSERT_TRUE(m_store->saveString(s::kSettings, s::kMonitor, workspace.string()));
     test_support::SettingsHolder holder((m_dir / "settings.db").string());
     ASSERT_TRUE(holder.held());
-    startEmulator();
+    startEmulator({}, Requests::Said);
     startLogpull();
     ASSERT_TRUE(waitFor([&] { return sampleFolder().size() == 1u; }, 30000));
     // Another program saves the workspace meanwhile.
     std::ofstream(workspace, std::ios::binary | std::ios::app) << "x";
-    // Past the wait of the notice's first write.
-    std::this_thread::sleep_for(std::chrono::milliseconds(platform::SettingsStore::kBusyTimeoutMs + 500));
+    // The download is over, its notice kept, once its last step is done: the configuration written
+    // back to the logger, which the emulator says as a bulk write (operation 4).
+    m_sim.setReadChannel(QProcess::StandardError);
+    std::string requests;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            m_sim.waitForReadyRead(10);
+            requests += m_sim.readAllStandardError().toStdString();
+            return requests.find(" op 4 ") != std::string::npos;
+        },
+        30000))
+        << requests;
     m_logpull.terminate();
-    ASSERT_TRUE(m_logpull.waitForFinished(platform::SettingsStore::kBusyTimeoutMs));
+    ASSERT_TRUE(m_logpull.waitForFinished(1000)) << "the program did not end within a second of the request";
     EXPECT_EQ(m_logpull.exitCode(), 0);
     const std::string said = m_logpull.readAllStandardError().toStdString();
     EXPECT_NE(said.find("the other programs of the suite were not told of - the download of " +

@@ -174,8 +174,15 @@ bool isTemporaryFileName(std::string_view name) {
 namespace internal {
 
 Result<UniqueFile> createTemporaryFor(const std::string& target) {
-    (void)removeAbandonedFiles(folderOf(target), isTemporaryFileName);
-    return createUniqueFile(temporaryPrefix(target), std::string(kTemporaryMark));
+    const std::string folder = folderOf(target);
+    (void)removeAbandonedFiles(folder, isTemporaryFileName);
+    auto made = createUniqueFile(temporaryPrefix(target), std::string(kTemporaryMark));
+    // A folder that may not be written is said as such, not as the hidden file that was not made.
+    if (!made && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS))
+        return Error{ErrorCode::Io,
+                     "its folder " + folder + " cannot be written (" + std::strerror(errno) + ")"};
+    return made;
 }
 
 }  // namespace internal

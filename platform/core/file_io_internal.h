@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/core/file_util.h"
 #include "platform/core/result.h"
 
@@ -42,6 +44,14 @@ Status writeAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offse
 int lockWithin(int fd, std::chrono::milliseconds wait);
 /// Flushes the folder entry of a path to disk.
 Status syncFolder(const std::string& path);
+/// Ends a save's journal (or the pointer to one) so that its end outlasts a power cut: removes it,
+/// then flushes its folder, before the save returns. A name already gone counts as removed. Fails,
+/// saying why, when the name could not be removed or its folder not flushed.
+Status removeLastingly(const std::string& path);
+/// Gives a journal made beside a file that file's permissions (read and write for its owner
+/// added) and, where the system lets its maker, its group: whoever may write the file may open the
+/// journal to finish its put-back, whatever the maker's umask.
+void takeModeOf(int journal, const struct stat& file);
 /// Opens a path with `flags` (O_NONBLOCK added, so a FIFO or a device at the path cannot hang
 /// the open) and takes it only when it is a regular file: anything else is Refused, naming the
 /// path. The descriptor returned blocks as usual.

@@ -96,6 +96,18 @@ Status syncFolder(const std::string& path) {
     return Status::success();
 }
 
+Status removeLastingly(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return ioError("Cannot remove", path, errno);
+    return syncFolder(path);
+}
+
+void takeModeOf(int journal, const struct stat& file) {
+    // The group first (a maker who is not of the file's group keeps its own): a change of group
+    // may clear bits that the change of mode then sets.
+    (void)::fchown(journal, static_cast<uid_t>(-1), file.st_gid);
+    (void)::fchmod(journal, (file.st_mode & 0666) | S_IRUSR | S_IWUSR);
+}
+
 int lockWithin(int fd, std::chrono::milliseconds wait) {
     // flock has no timeout of its own: poll with a short, growing pause.
     const auto deadline = std::chrono::steady_clock::now() + wait;

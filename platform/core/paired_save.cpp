@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -90,8 +91,10 @@ std::string keptPathFrom(const std::string& folder, const std::string& kept) {
 }
 
 // The bytes of a regular file read without the file layer (which would play this very journal
-// back); nothing when no file is there.
-Result<std::optional<Bytes>> fileBytesOf(const std::string& path, int fd = -1) {
+// back); nothing when no file is there. A file longer than `largest` is refused by its length
+// (BadFormat) before a byte of it is read.
+Result<std::optional<Bytes>> fileBytesOf(const std::string& path, int fd = -1,
+                                         std::uint64_t largest = UINT64_MAX) {
     UniqueFd own;
     if (fd < 0) {
         own.reset(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -104,6 +107,11 @@ Result<std::optional<Bytes>> fileBytesOf(const std::string& path, int fd = -1) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return internal::ioError("Cannot read", path, errno);
     if (!S_ISREG(info.st_mode)) return Error{ErrorCode::Refused, path + " is not a regular file"};
+    if (static_cast<std::uint64_t>(info.st_size) > largest)
+        return Error{ErrorCode::BadFormat, "it is " + std::to_string(info.st_size) +
+                                               " bytes long, longer than any journal of a save of two files "
+                                               "can be (" +
+                                               std::to_string(largest) + " bytes)"};
     Bytes bytes(static_cast<std::size_t>(info.st_size));
     UniqueFd borrowed(fd);
     auto read = internal::readUpTo(borrowed, path, 0, bytes);
@@ -216,10 +224,12 @@ PairFile parsePairFile(std::span<const std::uint8_t> bytes) {
 }
 
 // Writes `bytes` under `at` in one step (a flushed temporary file renamed there) and gives the new
-// file, open and locked. `mode` is its permissions. Only where no file is at `at` unless
-// `replacing` (the save's own journal, written anew): EEXIST when one is.
-Result<UniqueFd> placeWholeLocked(const std::string& at, std::span<const std::uint8_t> bytes, mode_t mode,
-                                  bool replacing = true) {
+// file, open and locked, with the permissions and group of the file `like` names (those of a new
+// file when it is not there): whoever may write that file may finish the save's put-back. Only
+// where no file is at `at` unless `replacing` (the save's own journal, written anew): EEXIST when
+// one is.
+Result<UniqueFd> placeWholeLocked(const std::string& at, std::span<const std::uint8_t> bytes,
+                                  const std::string& like, bool replacing = true) {
     auto temp = internal::createTemporaryFor(at);
     if (!temp) return temp.error();
     struct Unplaced {
@@ -229,7 +239,8 @@ Result<UniqueFd> placeWholeLocked(const std::string& at, std::span<const std::ui
             if (!placed) ::unlink(path.c_str());
         }
     } unplaced{temp->path};
-    ::fchmod(temp->fd.get(), mode);
+    struct stat info {};
+    if (::stat(like.c_str(), &info) == 0) internal::takeModeOf(temp->fd.get(), info);
     if (auto written = internal::writeAll(temp->fd.get(), bytes, 0, at); !written) return written.error();
     if (::fsync(temp->fd.get()) != 0) return internal::ioError("Cannot flush", at, errno);
     if (replacing) {
@@ -300,7 +311,7 @@ Result<bool> putBackPairedFile(const Entry& entry, bool& changedSince) {
 bool markedFor(const Entry& entry, std::size_t k, const std::string& journal) {
     const std::string mark = pairedJournalPathOf(entry.path);
     if (k == 0) return mark == journal;
-    auto bytes = fileBytesOf(mark);
+    auto bytes = fileBytesOf(mark, -1, kLargestPairJournal);
     if (!bytes || !bytes->has_value()) return false;
     const PairFile pointer = parsePairFile(**bytes);
     return pointer.kind == PairFile::Kind::Pointer &&
@@ -327,7 +338,7 @@ struct PlayedBack {
 std::string pairedPutBackText(std::span<const Entry> entries, const PlayedBack& played) {
     const auto& back = played.back;
     std::string text;
-    const std::string ended = " that did not finish (the program saving them ended during the save).";
+    const std::string ended = " that did not reach the disk whole.";
     if (back.size() == 2) {
         text = "The files " + back[0] + " and " + back[1] +
                " were put back as they stood before a save of both" + ended;
@@ -336,7 +347,7 @@ std::string pairedPutBackText(std::span<const Entry> entries, const PlayedBack& 
         text = "The file " + back[0] + " was put back as it stood before a save of it with " + other + ended;
     } else {
         text = "A save of " + bothFilesNamed(entries) +
-               " did not finish (the program saving them ended during the save), and nothing was put back.";
+               " did not reach the disk whole, and nothing was put back.";
     }
     for (const std::string& path : played.changed)
         text += " The file " + path +
@@ -371,7 +382,10 @@ Result<std::optional<std::string>> putBackPairedSaveWithin(const std::string& pa
     struct stat entry {};
     if (::lstat(at.c_str(), &entry) != 0) return std::optional<std::string>{};
     for (int attempt = 0;; ++attempt) {
-        auto found = fileBytesOf(at);
+        auto found = fileBytesOf(at, -1, kLargestPairJournal);
+        if (!found && found.code() == ErrorCode::BadFormat)
+            return Error{ErrorCode::BadFormat, leftByPairedSave(path, at) + " is no journal of the suite: " +
+                                                   found.error().message + ": remove it to read the file"};
         if (!found)
             return Error{found.code(),
                          leftByPairedSave(path, at) + " cannot be read: " + found.error().message};
@@ -417,10 +431,11 @@ Result<std::optional<std::string>> putBackPairedSaveWithin(const std::string& pa
             if (attempt < 3) continue;
             return std::optional<std::string>{};
         }
-        if (static_cast<std::uint64_t>(held.st_size) > kLargestPairJournal)
+        auto bytes = fileBytesOf(journal, fd.get(), kLargestPairJournal);
+        if (!bytes && bytes.code() == ErrorCode::BadFormat)
             return Error{ErrorCode::BadFormat, leftByPairedSave(path, journal) +
-                                                   " is no journal of the suite: remove it to read the file"};
-        auto bytes = fileBytesOf(journal, fd.get());
+                                                   " is no journal of the suite: " + bytes.error().message +
+                                                   ": remove it to read the file"};
         if (!bytes) return bytes.error();
         PairFile parsed = parsePairFile(**bytes);
         if (parsed.kind != PairFile::Kind::Journal)
@@ -492,9 +507,9 @@ PairedSave::~PairedSave() {
     t_active = m_outer;
     if (m_journal.empty()) return;
     if (m_noted) stepReached(internal::PairedSaveStep::BothWritten);
-    // The journal going is the end of the save; the pointer left without it names nothing.
-    ::unlink(m_journal.c_str());
-    (void)internal::syncFolder(m_journal);
+    // The journal going is the end of the save, made lasting before the save returns; the pointer
+    // left without it names nothing.
+    (void)internal::removeLastingly(m_journal);
     if (m_noted) stepReached(internal::PairedSaveStep::JournalRemoved);
     ::unlink(pairedJournalPathOf(m_entries[1].path).c_str());
 }
@@ -546,9 +561,7 @@ Status PairedSave::putBack() {
 }
 
 Status PairedSave::writeJournal() {
-    struct stat info {};
-    const mode_t mode = ::stat(m_entries[0].path.c_str(), &info) == 0 ? ((info.st_mode & 0666) | 0600) : 0600;
-    auto held = placeWholeLocked(m_journal, pairJournalBytes(m_entries, m_journal), mode);
+    auto held = placeWholeLocked(m_journal, pairJournalBytes(m_entries, m_journal), m_entries[0].path);
     if (!held) return held.error();
     m_held = std::move(*held);
     return internal::syncFolder(m_journal);
@@ -561,8 +574,6 @@ Status PairedSave::take() {
     // taken for one whose save ended.
     const std::string journal = pairedJournalPathOf(m_entries[0].path);
     const std::string pointer = pairedJournalPathOf(m_entries[1].path);
-    struct stat info {};
-    const mode_t mode = ::stat(m_entries[0].path.c_str(), &info) == 0 ? ((info.st_mode & 0666) | 0600) : 0600;
     const auto deadline = std::chrono::steady_clock::now() + kWriteLockWait;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -575,14 +586,14 @@ Status PairedSave::take() {
             if (!back) return back.error();
             return Status::success();
         };
-        auto made = placeWholeLocked(journal, pairJournalBytes(m_entries, journal), mode, false);
+        auto made = placeWholeLocked(journal, pairJournalBytes(m_entries, journal), m_entries[0].path, false);
         if (!made && made.code() == ErrorCode::Changed) {
             if (auto waited = waitAt(m_entries[0].shown); !waited)
                 return cannotMakePairJournal(m_entries, waited.error());
             continue;
         }
         if (!made) return cannotMakePairJournal(m_entries, made.error());
-        auto pointed = placeWholeLocked(pointer, pairPointerBytes(pointer, journal), 0644, false);
+        auto pointed = placeWholeLocked(pointer, pairPointerBytes(pointer, journal), m_entries[1].path, false);
         if (!pointed) {
             ::unlink(journal.c_str());
             if (pointed.code() != ErrorCode::Changed)

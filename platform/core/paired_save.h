@@ -8,9 +8,10 @@
 // journal's own folder (the pointer names the journal relative to its own), so the pair is found
 // and put back wherever the folder is reached from, moved or copied to. Journal and pointer are
 // flushed, with their folders, before a file changes; the journal goes once both files are
-// written and flushed.
+// written and flushed, and its folder is flushed without it before the save returns, so a power
+// cut after that never brings it back.
 //
-// A journal left behind means a program that ended during the save: whichever program of the
+// A journal left behind means a save that did not reach the disk whole: whichever program of the
 // suite next opens either file puts both back as they stood before the save, and says so once.
 // Back, not forward: the bytes a file held are there before it changes, so going back is always
 // possible, while the bytes of the second file are only made when its write comes (merged over

@@ -492,7 +492,7 @@ Status writeInPlace(InPlaceFile& file, std::span<const FilePiece> pieces) {
         // Reserved first: on a full disk nothing of the file has changed yet.
         const int err = ::posix_fallocate(fd, static_cast<off_t>(*size), static_cast<off_t>(end - *size));
         if (err != 0) {
-            if (::ftruncate(fd, static_cast<off_t>(*size)) == 0 && ::fsync(fd) == 0) journal->end();
+            if (::ftruncate(fd, static_cast<off_t>(*size)) == 0 && ::fsync(fd) == 0) (void)journal->end();
             return ioError("No room to write", path, err);
         }
     }
@@ -509,8 +509,11 @@ Status writeInPlace(InPlaceFile& file, std::span<const FilePiece> pieces) {
             status = Error{ErrorCode::Io, "Cannot write " + path + ": the bytes do not read back as written"};
     }
     if (status) {
-        journal->end();
-        return status;
+        status = journal->end();
+        if (status) return status;
+        // The end of the save may not outlast a power cut, which would bring the journal back and
+        // the old bytes with it: the file is put back now, so that it holds them either way.
+        status = Error{ErrorCode::Io, "The file " + path + " was not written: " + status.message()};
     }
     // The file keeps what it held rather than a part of the new bytes; only once that is flushed
     // does the journal go.
@@ -518,7 +521,7 @@ Status writeInPlace(InPlaceFile& file, std::span<const FilePiece> pieces) {
     for (std::size_t k = reached; k-- > 0;)
         undone = writeAll(fd, undo[k], changing[k].offset, path).ok() && undone;
     if (grows) undone = ::ftruncate(fd, static_cast<off_t>(*size)) == 0 && undone;
-    if (::fsync(fd) == 0 && undone) journal->end();
+    if (::fsync(fd) == 0 && undone) (void)journal->end();
     return status;
 }
 

@@ -126,9 +126,9 @@ Error journalInUse(const std::string& path, const std::string& journalPath, int 
 
 // How the file open as `fd` stands to the journal of a save: as the save found it (nothing to
 // put back), as the save left it (its old or new length, and old bytes, new bytes or a mix in
-// every range), or another file.
+// every range), another file, or a file a journal of the earlier layout cannot tell.
 struct Match {
-    enum class Kind { AsBefore, ToPutBack, Other } kind;
+    enum class Kind { AsBefore, ToPutBack, Other, EarlierLayout } kind;
     std::string why;  // of another file: how it differs from the one the journal was written for
 };
 
@@ -136,9 +136,7 @@ Result<Match> matchOf(const JournalOfSave& journal, const UniqueFd& fd, const st
                       std::uint64_t size) {
     // A journal of the first layout keeps no new bytes: a file that is not as its save found it
     // may as well be another file as that save's.
-    const Match earlier{Match::Kind::Other,
-                        "it was made by an earlier version of the suite, which kept too "
-                        "little to show that this is the file it was written for"};
+    const Match earlier{Match::Kind::EarlierLayout, {}};
     if (size != journal.oldSize && size != journal.newSize) {
         if (journal.earlierLayout) return earlier;
         const std::string lengths =
@@ -185,11 +183,10 @@ Result<std::string> setAside(const std::string& journalPath) {
     }
 }
 
-std::optional<std::string> saidSetAside(const std::string& path, const std::string& journalPath,
-                                        const std::string& why) {
-    std::string text = "The journal " + journalPath +
-                       " of a save that did not finish does not match the file " + path + " (" + why +
-                       "): nothing of the file was written, and ";
+// Sets aside a journal that is not played back and says so: `said` tells why, and the rest of
+// the notice follows.
+std::optional<std::string> setAsideSaying(const std::string& journalPath, std::string text) {
+    text += ": nothing of the file was written, and ";
     if (auto aside = setAside(journalPath))
         text += "the journal was set aside as " + *aside + ".";
     else
@@ -197,6 +194,20 @@ std::optional<std::string> saidSetAside(const std::string& path, const std::stri
                 internal::folderOf(journalPath) + " (" + aside.message() + ").";
     say(text);
     return text;
+}
+
+std::optional<std::string> saidSetAside(const std::string& path, const std::string& journalPath,
+                                        const std::string& why) {
+    return setAsideSaying(journalPath, "The journal " + journalPath +
+                                           " of a save that did not finish does not match the file " + path +
+                                           " (" + why + ")");
+}
+
+std::optional<std::string> saidOfEarlierLayout(const std::string& path, const std::string& journalPath) {
+    return setAsideSaying(journalPath, "The journal " + journalPath + " of a save of " + path +
+                                           " that did not finish was made by an earlier version of the " +
+                                           "suite, which kept too little to show that the file is as that " +
+                                           "save left it");
 }
 
 // A journal of a save that never changed its file goes without a word. One that cannot be removed
@@ -262,6 +273,7 @@ Result<std::optional<std::string>> playBack(const std::string& path, const Found
     auto match = matchOf(journal, fd, target, static_cast<std::uint64_t>(info.st_size));
     if (!match) return match.error();
     if (match->kind == Match::Kind::Other) return saidSetAside(path, journalPath, match->why);
+    if (match->kind == Match::Kind::EarlierLayout) return saidOfEarlierLayout(path, journalPath);
     if (match->kind == Match::Kind::AsBefore) {
         removeUnsaid(journalPath);
         return std::optional<std::string>{};
@@ -281,9 +293,8 @@ Result<std::optional<std::string>> playBack(const std::string& path, const Found
                                      internal::folderOf(journalPath) + ":",
                                  journalPath, errno);
     (void)internal::syncFolder(journalPath);
-    std::string text = "The file " + path +
-                       " was put back as it stood before a save that did not finish (the program " +
-                       "saving it ended during the save).";
+    std::string text =
+        "The file " + path + " was put back as it stood before a save that did not reach the disk whole.";
     say(text);
     return std::optional<std::string>(std::move(text));
 }
@@ -313,6 +324,10 @@ Result<std::optional<std::string>> putBackLeftWrite(const std::string& path) {
         if (!fd) {
             const int err = errno;
             if (err == ENOENT) continue;  // its writer finished meanwhile
+            // A journal just made has its file's permissions a moment later: one its writer still
+            // holds is waited for through a descriptor open for reading.
+            UniqueFd readOnly(::open(journalPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (err == EACCES && readOnly && waitForJournal(readOnly.get(), journalPath) == ENOENT) continue;
             return journalNotOpened(path, journalPath, err);
         }
         if (const int err = waitForJournal(fd.get(), journalPath); err == ENOENT)
@@ -321,9 +336,17 @@ Result<std::optional<std::string>> putBackLeftWrite(const std::string& path) {
             return journalInUse(path, journalPath, err);
         struct stat held {};
         if (::fstat(fd.get(), &held) != 0) return internal::ioError("Cannot read", journalPath, errno);
-        if (!S_ISREG(held.st_mode) || static_cast<std::uint64_t>(held.st_size) > internal::kLargestJournal)
+        if (!S_ISREG(held.st_mode))
             return Error{ErrorCode::BadFormat, leftBehind(path) + ", and its journal " + journalPath +
                                                    " is no journal of the suite: remove it to read the file"};
+        // Known by its size before a byte of it is read: a journal keeps header records, never more.
+        if (static_cast<std::uint64_t>(held.st_size) > internal::kLargestJournal)
+            return Error{ErrorCode::BadFormat, leftBehind(path) + ", and its journal " + journalPath +
+                                                   " is no journal of the suite: " + "it is " +
+                                                   std::to_string(held.st_size) +
+                                                   " bytes long, longer than any journal " + "can be (" +
+                                                   std::to_string(internal::kLargestJournal) +
+                                                   " bytes): remove it to read the file"};
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(held.st_size));
         if (auto read = readFileInto(fd, journalPath, 0, bytes); !read) return read.error();
         const auto parsed = internal::parseJournal(bytes);
@@ -393,9 +416,12 @@ Result<WriteJournal> WriteJournal::begin(const std::string& path, int fd, std::u
         if (::fstat(made.get(), &own) != 0) return cannot("cannot be read", errno);
         const bool removed = own.st_nlink == 0 || ::lstat(journal.c_str(), &named) != 0 ||
                              named.st_dev != own.st_dev || named.st_ino != own.st_ino;
-        if (!removed)
+        if (!removed) {
+            // The file's own permissions, not the maker's umask: whoever may write the file may
+            // finish its put-back.
+            takeModeOf(made.get(), info);
             held = std::move(made);
-        else if (attempt == 3)
+        } else if (attempt == 3)
             return refused("its journal " + journal + " was removed as it was made");
     }
     // Removed when it is not whole on disk: nothing of the file changed yet.
@@ -420,17 +446,23 @@ Result<WriteJournal> WriteJournal::begin(const std::string& path, int fd, std::u
     return WriteJournal(journal, std::move(held));
 }
 
-void WriteJournal::end() {
-    if (m_path.empty()) return;
-    ::unlink(m_path.c_str());
+Status WriteJournal::end() {
+    if (m_path.empty()) return Status::success();
+    // Its removal is made lasting before the save returns: a power cut after it must not bring
+    // the journal back, which would put the file back as it stood before a save that returned.
+    Status ended = removeLastingly(m_path);
+    struct stat left {};
+    if (!ended && ::lstat(m_path.c_str(), &left) == 0) return ended;  // it stays, for the next open
     m_path.clear();
     WatchedSaves::done(SaveStep::JournalRemoved);
+    if (ended) WatchedSaves::done(SaveStep::RemovalFlushed);
     // Gone with its name. Closing it frees its room on the disk, which a file system that
     // discards freed blocks makes last as long as a flush: no part of the save, so it is closed
     // on a thread of its own (or here, when no thread can be started).
     try {
         std::thread([fd = std::move(m_fd)]() mutable { fd.reset(); }).detach();
     } catch (const std::system_error&) {}
+    return ended;
 }
 
 Status writePiece(int fd, std::size_t piece, std::span<const std::uint8_t> bytes, std::uint64_t offset,

@@ -3,9 +3,11 @@
 // place, the save is told to a journal beside the file (".<name>.quorvane-journal"): the file's
 // length before and after it and, for every range it changes, the bytes there before and the
 // bytes it writes. The journal is flushed, then its folder, before the first byte of the file
-// changes; it goes only after the file's own flush. A journal left behind means a save that did
-// not finish: whichever program of the suite next opens that file, and the write layer before any
-// write, puts the file back as it stood before it, and says so once. So a kill or a power cut at
+// changes; it goes only after the file's own flush, and its folder is flushed once more without
+// it before the save returns, so a power cut never brings back the journal of a save that
+// returned. A journal left behind means a save that did not reach the disk whole: whichever
+// program of the suite next opens that file, and the write layer before any write, puts the file
+// back as it stood before it, and says so once. So a kill or a power cut at
 // any instant leaves the old bytes or the new, never a mix.
 //
 // The journal is played back only into the file its save was changing, known by what it holds:
@@ -69,6 +71,7 @@ enum class SaveStep {
     PieceWritten,   // one piece of the file's new bytes, each in turn
     FileFlushed,
     JournalRemoved,
+    RemovalFlushed,  // the journal's folder, without it
 };
 
 /// The journal of one in-place write, from before its first byte changes until the file's own
@@ -88,8 +91,10 @@ public:
     WriteJournal& operator=(WriteJournal&&) noexcept = default;
     ~WriteJournal() = default;
 
-    /// After the file's own flush: the journal goes.
-    void end();
+    /// After the file's own flush: the journal goes, and its folder is flushed, so that the end
+    /// of the save outlasts a power cut. Fails, saying why, when the journal cannot be removed (it
+    /// stays) or its folder not flushed (it is gone, but may come back after a power cut).
+    Status end();
 
 private:
     WriteJournal(std::string path, UniqueFd fd) : m_path(std::move(path)), m_fd(std::move(fd)) {}

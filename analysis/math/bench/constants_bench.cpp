@@ -4,9 +4,11 @@
 // open and save with no journal kept (both flushed: the ratio is what the journal costs), a
 // plain read, write and flush of the same block through one descriptor (the flush time), two
 // such flushes one after the other (a small file beside it, then the block: the least a save
-// that keeps the old bytes safe on disk before the first of them changes can wait), and a plain
-// read of it alone. The version a save goes over is the block, so the path must not grow
-// with the data file.
+// that keeps the old bytes safe on disk before the first of them changes can wait), the flushes
+// of a journaled save made plainly (a small file beside it made and flushed with its folder, the
+// block written and flushed, the small file removed and the folder flushed again, so that the
+// save outlasts a power cut once it returns), and a plain read of it alone. The version a save goes over is
+// the block, so the path must not grow with the data file.
 
 #include <benchmark/benchmark.h>
 
@@ -76,7 +78,8 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
     state.SetLabel(
         "Define Constants open and save of one outing constant, 100 MB outing, journaled; "
         "plain_read_write_flush: the flush of the block alone; plain_two_ordered_flushes: a small file "
-        "beside it flushed, then the block");
+        "beside it flushed, then the block; plain_journal_flushes: a small file beside it made and flushed "
+        "with its folder, the block, the small file removed and the folder flushed");
     BigOuting big;
     const std::string path = big.session.Folders[0].Outings[0].DataFilePath;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -84,6 +87,9 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
     const std::string besidePath = (big.dir / "BESIDE").string();
     const int beside = ::open(besidePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (beside < 0) return state.SkipWithError("cannot make the file beside the outing");
+    const std::string journalPath = (big.dir / ".JOURNAL").string();
+    const int folder = ::open(big.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return state.SkipWithError("cannot open the outing's folder");
     std::vector<std::uint8_t> block(big.blockSize);
     const auto readWriteFlush = [&] {
         if (::pread(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
@@ -117,6 +123,17 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
                            if (::fsync(beside) != 0) std::abort();
                            readWriteFlush();
                        }},
+                      {"plain_journal_flushes",
+                       [&] {
+                           const int journal =
+                               ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                           if (journal < 0) std::abort();
+                           if (::pwrite(journal, block.data(), block.size(), 0) < 0) std::abort();
+                           if (::fsync(journal) != 0 || ::fsync(folder) != 0) std::abort();
+                           readWriteFlush();
+                           if (::unlink(journalPath.c_str()) != 0 || ::fsync(folder) != 0) std::abort();
+                           ::close(journal);
+                       }},
                       {"plain_read", [&] {
                            if (::pread(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
                            benchmark::DoNotOptimize(block.data());
@@ -124,6 +141,7 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
     }
     ::close(fd);
     ::close(beside);
+    ::close(folder);
     timing.report(state);
     // The save's time is mostly the flush to disk, which the plain write pays as well.
     benchsupport::markSystemCallBound(state);

@@ -208,7 +208,7 @@ protected:
     std::string firstBack(const std::string& opened) const {
         return "The file " + shown(openFirst, opened) +
                " was put back as it stood before a save of it with " + shown(openSecond, opened) +
-               " that did not finish (the program saving them ended during the save).";
+               " that did not reach the disk whole.";
     }
     std::string notBack(const std::string& path, const std::string& opened) const {
         return " The file " + shown(path, opened) +
@@ -274,8 +274,8 @@ TEST_P(PairedSaveReached, EndedAfterAnyStepBothFilesAreOldOrBothNew) {
             if (c.bothBack)
                 expected.push_back("The files " + shown(openFirst, opened) + " and " +
                                    shown(openSecond, opened) +
-                                   " were put back as they stood before a save of both that did not finish "
-                                   "(the program saving them ended during the save).");
+                                   " were put back as they stood before a save of both that did not reach the "
+                                   "disk whole.");
             EXPECT_EQ(said, expected);
             expectNothingLeft();
         }
@@ -315,8 +315,7 @@ TEST_P(PairedSaveReached, AFileWrittenSinceTheSaveIsNotPutBack) {
          others, others,
          [&] {
              return "A save of " + openFirst + " with " + shown(openSecond, openFirst) +
-                    " did not finish (the program saving them ended during the save), and nothing was put "
-                    "back." +
+                    " did not reach the disk whole, and nothing was put back." +
                     notBack(openFirst, openFirst) + notBack(openSecond, openFirst);
          }},
     };

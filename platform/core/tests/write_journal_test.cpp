@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@
 #include "platform/core/file_io_internal.h"
 #include "platform/core/file_state.h"
 #include "platform/core/in_place_file.h"
+#include "platform/core/journal_layout.h"
+#include "platform/core/paired_save.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 #include "tools/testsupport/case_table.h"
@@ -57,9 +60,7 @@ void copyOverInPlace(const std::string& path, const Bytes& bytes) {
 }
 
 std::string putBackText(const std::string& path) {
-    return "The file " + path +
-           " was put back as it stood before a save that did not finish (the program saving it ended " +
-           "during the save).";
+    return "The file " + path + " was put back as it stood before a save that did not reach the disk whole.";
 }
 
 std::string setAsideText(const std::string& path, const std::string& why) {
@@ -332,9 +333,12 @@ TEST_P(WriteJournalReached, AJournalOfTheEarlierLayoutIsNeverPlayedBack) {
     put(8, 8);
     earlier.insert(earlier.end(), 8, 'o');
     put(platform::contentHashOf(earlier), 8);
-    const std::string why =
-        "it was made by an earlier version of the suite, which kept too little to show that this is the file "
-        "it was written for";
+    // Said as a journal of an earlier version, not as one that does not match the file.
+    const std::string said =
+        "The journal " + m_journal + " of a save of " + m_file +
+        " that did not finish was made by an earlier version of the suite, which kept too " +
+        "little to show that the file is as that save left it: nothing of the file was " +
+        "written, and the journal was set aside as " + m_journal + "-set-aside.";
     struct Case {
         const char* name;
         Bytes file;
@@ -358,8 +362,7 @@ TEST_P(WriteJournalReached, AJournalOfTheEarlierLayoutIsNeverPlayedBack) {
         EXPECT_EQ(*read, c.file);
         EXPECT_FALSE(std::filesystem::exists(m_journal));
         EXPECT_EQ(std::filesystem::exists(m_journal + "-set-aside"), c.said);
-        EXPECT_EQ(m_said,
-                  c.said ? std::vector<std::string>{setAsideText(m_file, why)} : std::vector<std::string>{});
+        EXPECT_EQ(m_said, c.said ? std::vector<std::string>{said} : std::vector<std::string>{});
         std::filesystem::remove(m_journal + "-set-aside");
     }
 }
@@ -393,7 +396,7 @@ TEST_F(WriteJournalTest, AJournalInUseIsNotPlayedBack) {
             leaveHalfAWrite();
             char byte = 'r';
             if (::write(ready[1], &byte, 1) != 1 || ::read(finish[0], &byte, 1) != 1) ::_exit(1);
-            if (byte == 'e') m_journalFd->end();  // its bytes are whole: the journal goes
+            if (byte == 'e' && !m_journalFd->end()) ::_exit(1);  // its bytes are whole: the journal goes
             ::_exit(0);
         }
         char byte = 0;
@@ -485,6 +488,7 @@ TEST_F(WriteJournalTest, ASaveMakesItsJournalLastingBeforeTheFirstByteChanges) {
         case SaveStep::PieceWritten: return std::string("piece");
         case SaveStep::FileFlushed: return std::string("file flushed");
         case SaveStep::JournalRemoved: return std::string("journal removed");
+        case SaveStep::RemovalFlushed: return std::string("removal flushed");
         }
         return std::string("?");
     };
@@ -493,7 +497,9 @@ TEST_F(WriteJournalTest, ASaveMakesItsJournalLastingBeforeTheFirstByteChanges) {
                                     if (step == SaveStep::PieceWritten) seen += " " + std::to_string(piece);
                                     // What a power cut here would find: the journal until it is removed.
                                     const bool journal = std::filesystem::exists(m_journal);
-                                    if (journal != (step != SaveStep::JournalRemoved)) seen += " (journal?)";
+                                    const bool removed =
+                                        step == SaveStep::JournalRemoved || step == SaveStep::RemovalFlushed;
+                                    if (journal == removed) seen += " (journal?)";
                                     steps.push_back(seen);
                                 },
                                 0});
@@ -501,8 +507,9 @@ TEST_F(WriteJournalTest, ASaveMakesItsJournalLastingBeforeTheFirstByteChanges) {
                                              {"the comment", 32, Bytes(4, 'o'), Bytes(4, 'o')},
                                              {"the block", 60, Bytes(4, 'o'), Bytes(12, 'b')}};
     ASSERT_TRUE(platform::writeRecords(m_file, records, platform::RecordWriteMode::InPlace));
-    EXPECT_EQ(steps, (std::vector<std::string>{"journal written", "journal flushed", "folder flushed",
-                                               "piece 0", "piece 1", "file flushed", "journal removed"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"journal written", "journal flushed", "folder flushed", "piece 0",
+                                        "piece 1", "file flushed", "journal removed", "removal flushed"}));
     Bytes expected(72, 'o');
     std::fill_n(expected.begin() + 8, 4, 'd');
     std::fill_n(expected.begin() + 60, 12, 'b');
@@ -577,8 +584,8 @@ TEST_P(WriteJournalReached, AJournalCutShortIsOfAWriteThatNeverBegan) {
 }
 
 // What stops a put-back is said, naming the file, the journal and the folder where the folder is
-// why, and the file is not read as it stands; a save in place in a folder the user may not write
-// says that the folder cannot be written.
+// why, and the file is not read as it stands; a save in place or a whole file written in a folder
+// the user may not write says that the folder cannot be written.
 TEST_F(WriteJournalTest, WhatStopsAPutBackIsSaid) {
     leaveHalfAWrite();
     writerDies();
@@ -593,7 +600,8 @@ TEST_F(WriteJournalTest, WhatStopsAPutBackIsSaid) {
         ::close(fd);
     }
     const std::vector<std::string> cases{"a file the user may not write", "a folder the user may not write",
-                                         "a save in place in a folder the user may not write"};
+                                         "a save in place in a folder the user may not write",
+                                         "a file replaced whole in a folder the user may not write"};
     test_support::runEachCaseThatCanBeMade(cases, [&](std::size_t i) -> std::string {
         const auto user = test_support::ordinaryUser();
         if (!user) return "there is no ordinary user to run as";
@@ -606,6 +614,7 @@ TEST_F(WriteJournalTest, WhatStopsAPutBackIsSaid) {
         if (i > 0) ::chmod(folder.c_str(), 0555);
         const auto said = test_support::runAsUser(*user, [&] {
             if (i < 2) return platform::readFile(m_file).error().message;
+            if (i == 3) return platform::writeFileAtomically(m_file, Bytes(64, 'w')).error().message;
             const platform::RecordWrite record{"the comment", 32, Bytes(4, 'o'), Bytes(4, 'c')};
             return platform::writeRecords(m_file, std::span(&record, 1), platform::RecordWriteMode::InPlace)
                 .error()
@@ -623,6 +632,7 @@ TEST_F(WriteJournalTest, WhatStopsAPutBackIsSaid) {
             "The file " + m_file + " was not written: its folder " + folder +
                 " cannot be written (Permission denied), and a save in place keeps the bytes it replaces in " +
                 "a journal there until it is whole",
+            "Cannot write " + m_file + ": its folder " + folder + " cannot be written (Permission denied)",
         };
         EXPECT_EQ(*said, expected[i]);
         std::filesystem::remove(m_journal);
@@ -638,6 +648,113 @@ TEST_F(WriteJournalTest, WhatStopsAPutBackIsSaid) {
         ASSERT_FALSE(read);
         EXPECT_EQ(read.message(), left + ", and its journal " + m_journal +
                                       " is damaged: remove it to read the file as it stands");
+    }
+}
+
+// A journal takes the permissions and group of its file, not its writer's umask: in a folder a
+// team shares, whoever may write the file may finish the put-back of a save another user left, of
+// one file in place or of two files saved as one.
+TEST_F(WriteJournalTest, WhoeverMayWriteTheFileMayPutBackItsJournal) {
+    const std::vector<std::string> cases{
+        "in place: the journal has the file's mode under a narrow umask",
+        "in place: another user of the file's group puts it back",
+        "two files as one: the journal has the file's mode under a narrow umask",
+        "two files as one: another user of the file's group puts it back",
+    };
+    const std::string folder = m_dir.str();
+    const std::string other = m_dir.file("@LCU1.cal");
+    test_support::runEachCaseThatCanBeMade(cases, [&](std::size_t i) -> std::string {
+        const bool anotherUser = i % 2 == 1;
+        const bool pair = i >= 2;
+        const auto user = test_support::ordinaryUser();
+        if (anotherUser && (::geteuid() != 0 || !user))
+            return "only root can leave a journal for another user";
+        EXPECT_TRUE(platform::writeFileAtomically(m_file, Bytes(64, 'o')));
+        EXPECT_TRUE(platform::writeFileAtomically(other, Bytes(32, 'c')));
+        for (const std::string& path : {folder, m_file, other}) {
+            if (anotherUser) {
+                EXPECT_EQ(::chown(path.c_str(), 0, user->gid), 0);
+            }
+            EXPECT_EQ(::chmod(path.c_str(), path == folder ? 0775 : 0664), 0);
+        }
+        const mode_t umask = ::umask(anotherUser ? 022 : 077);
+        if (!pair) {
+            leaveHalfAWrite();
+        } else {
+            // Killed once the first file is written.
+            const pid_t saver = ::fork();
+            if (saver == 0) {
+                platform::internal::setPairedSaveStepHook([](platform::internal::PairedSaveStep step) {
+                    if (step == platform::internal::PairedSaveStep::FirstWritten) ::kill(::getpid(), SIGKILL);
+                });
+                platform::PairedSave save(m_file, other);
+                (void)platform::replaceFile(platform::FileState::picked(m_file), Bytes(70, 'n'));
+                (void)platform::replaceFile(platform::FileState::picked(other), Bytes(20, 'k'));
+                ::_exit(0);
+            }
+            int status = 0;
+            EXPECT_EQ(::waitpid(saver, &status, 0), saver);
+            EXPECT_TRUE(WIFSIGNALED(status));
+        }
+        ::umask(umask);
+        writerDies();
+        const std::string journalPath = pair ? platform::pairedJournalPathOf(m_file) : m_journal;
+        struct stat journal {};
+        struct stat file {};
+        EXPECT_EQ(::stat(journalPath.c_str(), &journal), 0);
+        EXPECT_EQ(::stat(m_file.c_str(), &file), 0);
+        EXPECT_EQ(journal.st_mode & 07777, 0664u);
+        EXPECT_EQ(journal.st_gid, file.st_gid);
+        const auto read = [&] {
+            auto bytes = platform::readFile(m_file);
+            return bytes ? std::string(bytes->begin(), bytes->end()) : bytes.message();
+        };
+        EXPECT_EQ(anotherUser ? test_support::runAsUser(*user, read) : read(), std::string(64, 'o'));
+        EXPECT_FALSE(std::filesystem::exists(journalPath));
+        EXPECT_EQ(*platform::readFile(m_file), Bytes(64, 'o'));
+        EXPECT_EQ(*platform::readFile(other), Bytes(32, 'c'));
+        ::chmod(folder.c_str(), 0755);
+        return {};
+    });
+}
+
+// A file at a journal's name longer than any journal can be is refused by its length, naming it,
+// before a byte of it is read (a file of hundreds of megabytes is not read whole to learn that).
+TEST_F(WriteJournalTest, AFileLongerThanAnyJournalIsRefusedByItsLength) {
+    struct Case {
+        const char* name;
+        std::string at;
+        std::uint64_t length;
+        std::string said;
+    };
+    const std::string pair = platform::pairedJournalPathOf(m_file);
+    const std::uint64_t pairLargest = 64u << 20;
+    const Case cases[] = {
+        {"the journal of a save in place", m_journal, platform::internal::kLargestJournal + 1,
+         "The file " + m_file + " was left part written by a save that did not finish, and its journal " +
+             m_journal + " is no journal of the suite: it is " +
+             std::to_string(platform::internal::kLargestJournal + 1) +
+             " bytes long, longer than any journal can be (" +
+             std::to_string(platform::internal::kLargestJournal) + " bytes): remove it to read the file"},
+        {"the journal of a save of two files", pair, 300u << 20,
+         "The file " + m_file + " was left by a save of two files that did not finish, and its journal " +
+             pair + " is no journal of the suite: it is " + std::to_string(300u << 20) +
+             " bytes long, longer than any journal of a save of two files can be (" +
+             std::to_string(pairLargest) + " bytes): remove it to read the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Sparse: its length costs no room on the disk.
+        const int fd = ::open(c.at.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.length)), 0);
+        ::close(fd);
+        auto read = platform::readFile(m_file);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.message(), c.said);
+        EXPECT_TRUE(std::filesystem::exists(c.at));
+        std::filesystem::remove(c.at);
+        EXPECT_EQ(*platform::readFile(m_file), Bytes(64, 'o'));
     }
 }
 

@@ -1,0 +1,242 @@
+#include "platform/core/tests/folder_trace.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+namespace folder_trace {
+
+namespace {
+
+// The offset of the seek that marks a point of the work: a seek on no file, which fails and
+// changes nothing, with an offset no other seek gives.
+constexpr std::uint64_t kMarkOffset = 0x4b52414d45564153;
+
+Bytes contentOf(const std::string& path) {
+    Bytes bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// System calls that change no file and flush nothing: the folder is not looked at after them.
+bool changesNothing(std::uint64_t nr) {
+    static const std::set<std::uint64_t> calls{
+        SYS_read,       SYS_pread64,    SYS_readv,     SYS_mmap,          SYS_munmap,          SYS_brk,
+        SYS_mprotect,   SYS_madvise,    SYS_futex,     SYS_fstat,         SYS_newfstatat,      SYS_statx,
+        SYS_getdents64, SYS_flock,      SYS_fcntl,     SYS_clock_gettime, SYS_clock_nanosleep, SYS_nanosleep,
+        SYS_getpid,     SYS_gettid,     SYS_getrandom, SYS_rt_sigaction,  SYS_rt_sigprocmask,  SYS_faccessat,
+        SYS_faccessat2, SYS_readlinkat, SYS_getcwd,    SYS_close,         SYS_sched_yield,     SYS_getuid,
+        SYS_geteuid,    SYS_getgid,     SYS_getegid,
+#ifdef SYS_stat
+        SYS_stat,       SYS_lstat,      SYS_access,    SYS_readlink,
+#endif
+    };
+    return calls.count(nr) != 0;
+}
+
+class Recorder {
+public:
+    Recorder(std::string folder, pid_t child) : m_folder(std::move(folder)), m_child(child) {
+        struct stat info {};
+        if (::stat(m_folder.c_str(), &info) == 0) {
+            m_device = info.st_dev;
+            m_inode = info.st_ino;
+        }
+        m_trace.states.push_back(look());
+    }
+
+    void after(std::uint64_t nr, const std::uint64_t* args, std::int64_t result) {
+        // The descriptor is an int: only its low half is said to be -1.
+        if (nr == SYS_lseek && static_cast<std::uint32_t>(args[0]) == 0xffffffffu && args[1] == kMarkOffset) {
+            ++m_marks;
+            m_trace.steps.push_back("mark");
+            instant();
+            return;
+        }
+        if (changesNothing(nr)) return;
+        FolderState now = look();
+        if (!(now == m_trace.states.back())) {
+            describeChange(m_trace.states.back(), now);
+            m_trace.states.push_back(std::move(now));
+        }
+        if ((nr == SYS_fsync || nr == SYS_fdatasync) && result == 0) flushed(static_cast<int>(args[0]));
+        if ((nr == SYS_syncfs || nr == SYS_sync) && result == 0) {
+            for (const auto& [name, object] : m_trace.states.back().names) {
+                m_trace.flushes.push_back({m_trace.states.size() - 1, object});
+                m_trace.steps.push_back("flushed " + name);
+            }
+            m_trace.flushes.push_back({m_trace.states.size() - 1, std::nullopt});
+            m_trace.steps.push_back("flushed the folder");
+        }
+        instant();
+    }
+
+    Trace take() { return std::move(m_trace); }
+
+private:
+    FolderState look() {
+        std::map<ino_t, std::size_t> before;
+        for (const auto& [object, inode] : m_inodes) before[inode] = object;
+        std::map<std::size_t, ino_t> now;
+        FolderState state;
+        DIR* dir = ::opendir(m_folder.c_str());
+        if (!dir) return state;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            const std::string path = m_folder + "/" + name;
+            struct stat info {};
+            if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+            const auto known = before.find(info.st_ino);
+            const std::size_t object = known != before.end() ? known->second : m_nextObject++;
+            state.names[name] = object;
+            now[object] = info.st_ino;
+            state.held[object] = contentOf(path);
+        }
+        ::closedir(dir);
+        m_inodes = std::move(now);
+        return state;
+    }
+
+    static std::optional<std::string> nameOf(const FolderState& state, std::size_t object) {
+        for (const auto& [name, o] : state.names)
+            if (o == object) return name;
+        return std::nullopt;
+    }
+
+    void describeChange(const FolderState& old, const FolderState& now) {
+        for (const auto& [name, object] : now.names) {
+            const auto was = old.names.find(name);
+            if (was != old.names.end() && was->second == object) {
+                if (old.held.at(object) != now.held.at(object)) m_trace.steps.push_back("wrote " + name);
+                continue;
+            }
+            if (auto from = nameOf(old, object))
+                m_trace.steps.push_back("renamed " + *from + " to " + name);
+            else
+                m_trace.steps.push_back("made " + name);
+        }
+        for (const auto& [name, object] : old.names)
+            if (!now.names.count(name) && !nameOf(now, object)) m_trace.steps.push_back("removed " + name);
+    }
+
+    void flushed(int fd) {
+        struct stat info {};
+        const std::string link = "/proc/" + std::to_string(m_child) + "/fd/" + std::to_string(fd);
+        if (::stat(link.c_str(), &info) != 0 || info.st_dev != m_device) return;
+        const std::size_t state = m_trace.states.size() - 1;
+        if (info.st_ino == m_inode) {
+            m_trace.flushes.push_back({state, std::nullopt});
+            m_trace.steps.push_back("flushed the folder");
+            return;
+        }
+        for (const auto& [object, inode] : m_inodes) {
+            if (inode != info.st_ino) continue;
+            m_trace.flushes.push_back({state, object});
+            m_trace.steps.push_back("flushed " + nameOf(m_trace.states.back(), object).value_or("?"));
+        }
+    }
+
+    void instant() {
+        const Instant now{m_trace.states.size() - 1, m_trace.flushes.size(), m_marks};
+        if (!m_trace.instants.empty()) {
+            const Instant& last = m_trace.instants.back();
+            if (last.state == now.state && last.flushes == now.flushes && last.marks == now.marks) return;
+        }
+        m_trace.instants.push_back(now);
+    }
+
+    std::string m_folder;
+    pid_t m_child;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    std::map<std::size_t, ino_t> m_inodes;  // of the objects named in the last state
+    std::size_t m_nextObject = 0;
+    std::size_t m_marks = 0;
+    Trace m_trace;
+};
+
+}  // namespace
+
+void mark() { (void)::lseek(-1, static_cast<off_t>(kMarkOffset), SEEK_SET); }
+
+std::optional<Trace> traceFolder(const std::string& folder, const std::function<bool()>& work,
+                                 std::string& whyNot) {
+    const pid_t child = ::fork();
+    if (child < 0) {
+        whyNot = std::string("no process can be started (") + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    if (child == 0) {
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(100);
+        ::raise(SIGSTOP);
+        ::_exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    const auto endChild = [&] {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    };
+    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
+        whyNot = "this system does not let a process trace its child";
+        if (!WIFEXITED(status) && !WIFSIGNALED(status)) endChild();
+        return std::nullopt;
+    }
+    if (::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+        whyNot = std::string("the child cannot be traced (") + std::strerror(errno) + ")";
+        endChild();
+        return std::nullopt;
+    }
+    Recorder recorder(folder, child);
+    std::uint64_t nr = 0;
+    std::uint64_t args[6] = {};
+    int deliver = 0;
+    for (;;) {
+        if (::ptrace(PTRACE_SYSCALL, child, nullptr, deliver) != 0) break;
+        deliver = 0;
+        if (::waitpid(child, &status, 0) != child) break;
+        if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+        if (!WIFSTOPPED(status)) continue;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            deliver = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0) {
+            whyNot =
+                std::string("the system calls of a child cannot be read here (") + std::strerror(errno) + ")";
+            endChild();
+            return std::nullopt;
+        }
+        if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+            nr = info.entry.nr;
+            std::copy(std::begin(info.entry.args), std::end(info.entry.args), args);
+        } else if (info.op == PTRACE_SYSCALL_INFO_EXIT) {
+            recorder.after(nr, args, info.exit.rval);
+        }
+    }
+    Trace trace = recorder.take();
+    trace.workDone = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return trace;
+}
+
+}  // namespace folder_trace

@@ -1,0 +1,63 @@
+#pragma once
+// What the system calls of some work did to one folder, seen from outside the work: the work runs
+// in a child process traced as a debugger traces it (ptrace), and after every system call the
+// child makes, the folder is looked at (its names and what each file holds) and every flush the
+// call made (fsync or fdatasync of a file or of the folder) is noted. Nothing is asked of the code
+// under test: a flush it drops, moves or only says it made shows in the trace.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace folder_trace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+/// The folder as it stood after a system call: each name's file (an object, the same for as
+/// long as it keeps its inode and a name in the folder) and what each file held.
+struct FolderState {
+    std::map<std::string, std::size_t> names;
+    std::map<std::size_t, Bytes> held;
+    bool operator==(const FolderState&) const = default;
+};
+
+/// A flush the work made: of a file of the folder (its object) or of the folder itself.
+struct Flush {
+    std::size_t state;                  // the folder's state when it was made
+    std::optional<std::size_t> object;  // nothing: the folder
+};
+
+/// One instant of the work at which the power could go: after a system call that changed the
+/// folder, flushed anything or marked a point of the work.
+struct Instant {
+    std::size_t state;    // the folder as the calls so far left it
+    std::size_t flushes;  // how many flushes were made by then
+    std::size_t marks;    // how many marks were made by then
+};
+
+struct Trace {
+    std::vector<FolderState> states;  // the first: before the work
+    std::vector<Flush> flushes;
+    std::vector<Instant> instants;
+    /// What each instant did, in words: "made NAME", "wrote NAME", "removed NAME", "renamed A to
+    /// B", "flushed NAME", "flushed the folder", "mark".
+    std::vector<std::string> steps;
+    bool workDone = false;  // the work returned success
+};
+
+/// Marks a point of the work (a save that returned), from within the work.
+void mark();
+
+/// Runs `work` in a traced child process and gives what its system calls did to `folder`; the work
+/// returns whether it succeeded. Nothing, with `whyNot` set, when this system does not let a
+/// process trace its child (or the work failed).
+std::optional<Trace> traceFolder(const std::string& folder, const std::function<bool()>& work,
+                                 std::string& whyNot);
+
+}  // namespace folder_trace

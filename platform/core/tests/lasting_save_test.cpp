@@ -1,0 +1,295 @@
+// A save that returned outlasts a power cut. The saves run in a traced child process
+// (folder_trace.h): each flush they make of a file or of its folder is seen as the system call it
+// is, and the folder is looked at after every call, so nothing here rests on what the code says it
+// did. From that trace, every instant at which the power could go gives the folders a disk may
+// hold after it: the folder's names as they stood at any point since the folder's last flush, and
+// each file's bytes as they stood at any point since that file's last flush (what was not flushed
+// may be lost; what was is not). The next open must find in each of them every save that returned,
+// and of the save running then either nothing or all.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/file_state.h"
+#include "platform/core/paired_save.h"
+#include "platform/core/raw_write.h"
+#include "platform/core/tests/folder_trace.h"
+#include "platform/core/versioned_write.h"
+#include "platform/core/write_journal.h"
+#include "tools/testsupport/case_table.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace lasting_saves {
+
+using folder_trace::Bytes;
+using folder_trace::Trace;
+
+// A folder as a disk may hold it after a power cut: each name and the bytes of its file.
+using DiskFolder = std::map<std::string, Bytes>;
+
+// The folders a disk may hold after the power goes at instant `at` of the trace.
+std::set<DiskFolder> foldersAfterCut(const Trace& trace, const folder_trace::Instant& at) {
+    std::size_t folderFlushed = 0;
+    std::map<std::size_t, std::size_t> fileFlushed;  // each file's last flush: the state then
+    for (std::size_t k = 0; k < at.flushes; ++k) {
+        const folder_trace::Flush& flush = trace.flushes[k];
+        if (flush.object)
+            fileFlushed[*flush.object] = std::max(fileFlushed[*flush.object], flush.state);
+        else
+            folderFlushed = std::max(folderFlushed, flush.state);
+    }
+    // A file never flushed may hold what it held at any point since it was made (nothing, for a
+    // new one); a file flushed, what it held at any point since.
+    const auto bytesOf = [&](std::size_t object) {
+        std::set<Bytes> held;
+        const auto flushed = fileFlushed.find(object);
+        for (std::size_t j = flushed == fileFlushed.end() ? 0 : flushed->second; j <= at.state; ++j)
+            if (const auto found = trace.states[j].held.find(object); found != trace.states[j].held.end())
+                held.insert(found->second);
+        return std::vector<Bytes>(held.begin(), held.end());
+    };
+    std::set<DiskFolder> folders;
+    for (std::size_t d = folderFlushed; d <= at.state; ++d) {
+        std::vector<std::pair<std::string, std::vector<Bytes>>> choices;
+        for (const auto& [name, object] : trace.states[d].names) choices.emplace_back(name, bytesOf(object));
+        std::vector<std::size_t> pick(choices.size(), 0);
+        for (;;) {
+            DiskFolder folder;
+            for (std::size_t k = 0; k < choices.size(); ++k)
+                if (!choices[k].second.empty()) folder[choices[k].first] = choices[k].second[pick[k]];
+            folders.insert(std::move(folder));
+            std::size_t k = 0;
+            for (; k < choices.size(); ++k) {
+                if (++pick[k] < std::max<std::size_t>(choices[k].second.size(), 1)) break;
+                pick[k] = 0;
+            }
+            if (k == choices.size()) break;
+        }
+    }
+    return folders;
+}
+
+// Makes the folder hold exactly `disk`.
+void layOut(const std::string& folder, const DiskFolder& disk) {
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        ::closedir(dir);
+        for (const std::string& name : names) ::unlink((folder + "/" + name).c_str());
+    }
+    for (const auto& [name, bytes] : disk) {
+        const int fd = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name;
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())) << name;
+        ::close(fd);
+    }
+}
+
+Bytes filled(std::size_t size, char c) { return Bytes(size, static_cast<std::uint8_t>(c)); }
+
+// Bytes with `piece` laid over them at `offset`.
+Bytes laidOver(Bytes bytes, std::size_t offset, const Bytes& piece) {
+    if (bytes.size() < offset + piece.size()) bytes.resize(offset + piece.size());
+    std::copy(piece.begin(), piece.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    return bytes;
+}
+
+// One kind of save, made several times over: what each file holds after each save (the first:
+// before any), and the save that makes the next.
+struct SaveLoop {
+    const char* name;
+    std::vector<std::string> files;          // names in the folder
+    std::vector<std::vector<Bytes>> rounds;  // per round, what each file holds
+    std::function<bool(const std::string& folder, std::size_t round)> save;
+};
+
+std::string pathIn(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+
+// Records of an outing written in place over three rounds: two fields, then a block that grows it.
+SaveLoop recordsInPlace() {
+    SaveLoop loop{"records written in place", {"OUTING.DAT"}, {}, {}};
+    struct Piece {
+        std::size_t offset;
+        Bytes bytes;
+    };
+    const std::vector<std::vector<Piece>> pieces{
+        {},
+        {{8, filled(4, '1')}, {40, filled(4, '1')}},
+        {{8, filled(4, '2')}, {40, filled(4, '2')}},
+        {{60, filled(12, '3')}},
+    };
+    Bytes version = filled(64, 'o');
+    for (const auto& round : pieces) {
+        for (const Piece& piece : round) version = laidOver(version, piece.offset, piece.bytes);
+        loop.rounds.push_back({version});
+    }
+    loop.save = [pieces, rounds = loop.rounds](const std::string& folder, std::size_t round) {
+        const Bytes& was = rounds[round - 1][0];
+        std::vector<platform::RecordWrite> records;
+        for (const Piece& piece : pieces[round]) {
+            const auto from = was.begin() + static_cast<std::ptrdiff_t>(piece.offset);
+            const Bytes asRead(from, from + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                                piece.bytes.size(), was.size() - piece.offset)));
+            records.push_back({"a record", piece.offset, asRead, piece.bytes});
+        }
+        return platform::writeRecords(pathIn(folder, "OUTING.DAT"), records,
+                                      platform::RecordWriteMode::InPlace)
+            .ok();
+    };
+    return loop;
+}
+
+// A settings file replaced whole, over three rounds of different lengths.
+SaveLoop wholeFile() {
+    SaveLoop loop{"a file replaced whole", {"SETUP.INI"}, {}, {}};
+    for (std::size_t round = 0; round < 4; ++round)
+        loop.rounds.push_back({filled(30 + round * 11, static_cast<char>('a' + round))});
+    loop.save = [rounds = loop.rounds](const std::string& folder, std::size_t round) {
+        return platform::replaceFile(platform::FileState::picked(pathIn(folder, "SETUP.INI")),
+                                     rounds[round][0])
+            .ok();
+    };
+    return loop;
+}
+
+// The channel descriptors and the car record saved as one, over three rounds.
+SaveLoop twoFilesAsOne() {
+    SaveLoop loop{"two files saved as one", {"CHANNEL.DSC", "@LCU1.cal"}, {}, {}};
+    for (std::size_t round = 0; round < 4; ++round)
+        loop.rounds.push_back({filled(40 + round * 7, static_cast<char>('A' + round)),
+                               filled(90 - round * 5, static_cast<char>('k' + round))});
+    loop.save = [rounds = loop.rounds](const std::string& folder, std::size_t round) {
+        const std::string first = pathIn(folder, "CHANNEL.DSC");
+        const std::string second = pathIn(folder, "@LCU1.cal");
+        platform::PairedSave pair(first, second);
+        return platform::replaceFile(platform::FileState::picked(first), rounds[round][0]).ok() &&
+               platform::replaceFile(platform::FileState::picked(second), rounds[round][1]).ok();
+    };
+    return loop;
+}
+
+// Runs the saves of a loop in a traced child, a mark after each that returned.
+std::optional<Trace> tracedLoop(const SaveLoop& loop, const std::string& folder, std::size_t saves,
+                                std::string& whyNot) {
+    for (std::size_t k = 0; k < loop.files.size(); ++k)
+        if (!platform::writeFileAtomically(pathIn(folder, loop.files[k]), loop.rounds[0][k]))
+            return std::nullopt;
+    return folder_trace::traceFolder(
+        folder,
+        [&] {
+            platform::setPutBackHandler([](const std::string&) {});
+            for (std::size_t round = 1; round <= saves; ++round) {
+                if (!loop.save(folder, round)) return false;
+                folder_trace::mark();
+            }
+            return true;
+        },
+        whyNot);
+}
+
+class LastingSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setPutBackHandler([this](const std::string& text) { m_said.push_back(text); });
+    }
+    void TearDown() override { platform::setPutBackHandler({}); }
+
+    test_support::ScratchDir m_dir;
+    std::vector<std::string> m_said;
+};
+
+// Every instant of three saves in a row, every folder a power cut then may leave: the next open of
+// the files finds each save that returned, and of the one running either nothing or all (of two
+// files saved as one, both or neither).
+TEST_F(LastingSaveTest, APowerCutNeverUndoesASaveThatReturned) {
+    const SaveLoop loops[] = {recordsInPlace(), wholeFile(), twoFilesAsOne()};
+    for (const SaveLoop& loop : loops) {
+        SCOPED_TRACE(loop.name);
+        const std::string folder = m_dir.str() + "/" + loop.files[0] + "-saves";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        std::string whyNot;
+        const auto trace = tracedLoop(loop, folder, loop.rounds.size() - 1, whyNot);
+        if (!trace && !whyNot.empty()) GTEST_SKIP() << whyNot;
+        ASSERT_TRUE(trace && trace->workDone) << "the saves failed";
+        // Each folder once, with the saves returned at each instant that may leave it: what the
+        // next open finds there must hold for every one of them.
+        std::map<DiskFolder, std::set<std::size_t>> returnedBy;
+        for (const auto& instant : trace->instants)
+            for (const DiskFolder& disk : foldersAfterCut(*trace, instant))
+                returnedBy[disk].insert(instant.marks);
+        EXPECT_GT(returnedBy.size(), loop.rounds.size());
+        for (const auto& [disk, returnedAt] : returnedBy) {
+            layOut(folder, disk);
+            std::vector<Bytes> found;
+            std::string names;
+            for (const std::string& file : loop.files) {
+                auto bytes = platform::readFile(pathIn(folder, file));
+                ASSERT_TRUE(bytes) << bytes.message();
+                found.push_back(*bytes);
+            }
+            for (const auto& [name, bytes] : disk)
+                names += " " + name + " (" + std::to_string(bytes.size()) + ")";
+            for (const std::size_t returned : returnedAt) {
+                const bool lasting = found == loop.rounds[returned];
+                const bool next = returned + 1 < loop.rounds.size() && found == loop.rounds[returned + 1];
+                EXPECT_TRUE(lasting || next) << "after " << returned << " saves returned, a cut that left"
+                                             << names << " was read as neither that round nor the next";
+            }
+        }
+    }
+}
+
+// The flushes of a save, as the system calls it makes: a save in place writes its journal, flushes
+// it and its folder before the first byte of the file changes, flushes the file, removes the
+// journal and flushes the folder again before it returns; a whole file is flushed under its
+// temporary name, renamed over the file, and its folder flushed before the save returns.
+TEST_F(LastingSaveTest, ASaveFlushesItsJournalAndFolderInOrder) {
+    struct Case {
+        SaveLoop loop;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {recordsInPlace(),
+         {"made its journal", "wrote its journal", "flushed its journal", "flushed the folder",
+          "wrote the file", "wrote the file", "flushed the file", "removed its journal", "flushed the folder",
+          "mark"}},
+        {wholeFile(),
+         {"made a temporary file", "wrote a temporary file", "flushed a temporary file",
+          "renamed a temporary file to the file", "flushed the folder", "mark"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loop.name);
+        std::string whyNot;
+        const std::string folder = m_dir.str() + "/" + c.loop.files[0] + "-save";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        const auto trace = tracedLoop(c.loop, folder, 1, whyNot);
+        if (!trace && !whyNot.empty()) GTEST_SKIP() << whyNot;
+        ASSERT_TRUE(trace && trace->workDone) << "the save failed";
+        const std::string file = c.loop.files[0];
+        std::vector<std::string> steps;
+        for (std::string step : trace->steps) {
+            step = std::regex_replace(step, std::regex("\\." + file + "\\.[A-Za-z0-9]{6}\\.quorvane-tmp"),
+                                      "a temporary file");
+            step = std::regex_replace(step, std::regex("\\." + file + "\\.quorvane-journal"), "its journal");
+            step = std::regex_replace(step, std::regex("(^| )" + file + "$"), "$1the file");
+            steps.push_back(step);
+        }
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+}  // namespace lasting_saves
