@@ -593,7 +593,8 @@ Status PairedSave::take() {
             continue;
         }
         if (!made) return cannotMakePairJournal(m_entries, made.error());
-        auto pointed = placeWholeLocked(pointer, pairPointerBytes(pointer, journal), m_entries[1].path, false);
+        auto pointed =
+            placeWholeLocked(pointer, pairPointerBytes(pointer, journal), m_entries[1].path, false);
         if (!pointed) {
             ::unlink(journal.c_str());
             if (pointed.code() != ErrorCode::Changed)

@@ -272,10 +272,10 @@ TEST_P(PairedSaveReached, EndedAfterAnyStepBothFilesAreOldOrBothNew) {
             std::vector<std::string> expected;
             if (c.firstBack) expected.push_back(firstBack(opened));
             if (c.bothBack)
-                expected.push_back("The files " + shown(openFirst, opened) + " and " +
-                                   shown(openSecond, opened) +
-                                   " were put back as they stood before a save of both that did not reach the "
-                                   "disk whole.");
+                expected.push_back(
+                    "The files " + shown(openFirst, opened) + " and " + shown(openSecond, opened) +
+                    " were put back as they stood before a save of both that did not reach the "
+                    "disk whole.");
             EXPECT_EQ(said, expected);
             expectNothingLeft();
         }
