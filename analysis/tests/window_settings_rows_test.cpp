@@ -287,8 +287,8 @@ TEST_F(WindowSettingsRows, GroupNamesWritesOnlyTheNameChangedThere) {
     for (int g = 2; g < 10; ++g) EXPECT_EQ(nameAt(after, g), nameAt(before, g));
     EXPECT_EQ(after.size(), before.size());
 
-    // The same name changed meanwhile: the one box names the file and the name; No (the
-    // default) writes nothing, so the other program's name stands.
+    // The same name changed meanwhile: the one box names the file, the group and both names; No
+    // (the default) writes nothing, so the other program's name stands.
     editGroupNames([&](QDialog& d) {
         auto changed = read();
         std::copy(otherName.begin(), otherName.end(), changed.begin() + 24);
@@ -302,10 +302,11 @@ TEST_F(WindowSettingsRows, GroupNamesWritesOnlyTheNameChangedThere) {
     ASSERT_FALSE(messages.requests().empty());
     const std::string asked = messages.requests().back().text.toStdString();
     EXPECT_NE(asked.find(file.string()), std::string::npos) << asked;
-    // The group the window lists first, by its number and name.
-    const std::string first(platform::trimRight(nameAt(after, 0)));
-    EXPECT_NE(asked.find("group name 0 (" + first + ")"), std::string::npos) << asked;
-    EXPECT_NE(asked.find("Replace it with the names set here?"), std::string::npos) << asked;
+    // The group by its number, with the name the file now holds and the one typed here.
+    const std::string theirs(platform::trimRight(otherName));
+    EXPECT_NE(asked.find("group 0, name: the file now holds " + theirs + ", this window Mine again"),
+              std::string::npos)
+        << asked;
     EXPECT_EQ(messages.requests().back().buttons, platform::ui::Buttons::YesNo);
     EXPECT_EQ(nameAt(read(), 0), otherName);
 }

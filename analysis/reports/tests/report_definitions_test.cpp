@@ -311,7 +311,8 @@ TEST_F(ReportFileTest, AFileThatCannotBeMadeIsSaidWithItsNameAndTheReason) {
         return made.ok() ? std::string("made") : made.message();
     });
     ASSERT_TRUE(said);
-    EXPECT_EQ(*said, "Can't save the report definition file " + path() + ": Permission denied");
+    EXPECT_EQ(*said, "Can't save the report definition file " + path() + ": its folder " +
+                         site.ReportDirectory + " cannot be written (Permission denied)");
 }
 
 TEST_F(ReportFileTest, CreatesTheConfiguredReportsFolder) {

@@ -202,9 +202,9 @@ int saveInChild(const KilledSaveCase& c, const std::string& path, int n,
 }
 
 // Each save killed after each of its steps in turn: the journal written, flushed, its folder
-// flushed, every piece, the file flushed, the journal removed. Until the journal is removed the
-// file is the old save as the next program reads it, and put back (said once) where any piece
-// may have changed; once it is removed, the new.
+// flushed, every piece, the file flushed, the journal removed and its folder flushed. Until the journal is
+// removed the file is the old save as the next program reads it, and put back (said once) where any piece may
+// have changed; once it is removed, the new.
 TEST(KilledSave, AKillAfterEachStepOfASaveLeavesTheOldSaveOrTheNew) {
     std::vector<std::string> said;
     platform::setPutBackHandler([&said](const std::string& text) { said.push_back(text); });
@@ -233,7 +233,7 @@ TEST(KilledSave, AKillAfterEachStepOfASaveLeavesTheOldSaveOrTheNew) {
             ASSERT_TRUE(WIFSIGNALED(status)) << "the save took fewer steps than the first";
             said.clear();
             const int now = c.roundHeld(path);
-            const bool removed = steps[k] == SaveStep::JournalRemoved;
+            const bool removed = steps[k] == SaveStep::JournalRemoved || steps[k] == SaveStep::RemovalFlushed;
             EXPECT_EQ(now, removed ? n : held);
             const bool changed = steps[k] == SaveStep::PieceWritten || steps[k] == SaveStep::FileFlushed;
             EXPECT_EQ(said.size(), changed ? 1u : 0u);

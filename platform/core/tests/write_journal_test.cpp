@@ -334,11 +334,13 @@ TEST_P(WriteJournalReached, AJournalOfTheEarlierLayoutIsNeverPlayedBack) {
     earlier.insert(earlier.end(), 8, 'o');
     put(platform::contentHashOf(earlier), 8);
     // Said as a journal of an earlier version, not as one that does not match the file.
-    const std::string said =
-        "The journal " + m_journal + " of a save of " + m_file +
-        " that did not finish was made by an earlier version of the suite, which kept too " +
-        "little to show that the file is as that save left it: nothing of the file was " +
-        "written, and the journal was set aside as " + m_journal + "-set-aside.";
+    // Named where the next open finds them (the folder may have moved after the kill).
+    const auto said = [this] {
+        return "The journal " + m_journal + " of a save of " + m_file +
+               " that did not finish was made by an earlier version of the suite, which kept too " +
+               "little to show that the file is as that save left it: nothing of the file was " +
+               "written, and the journal was set aside as " + m_journal + "-set-aside.";
+    };
     struct Case {
         const char* name;
         Bytes file;
@@ -362,7 +364,7 @@ TEST_P(WriteJournalReached, AJournalOfTheEarlierLayoutIsNeverPlayedBack) {
         EXPECT_EQ(*read, c.file);
         EXPECT_FALSE(std::filesystem::exists(m_journal));
         EXPECT_EQ(std::filesystem::exists(m_journal + "-set-aside"), c.said);
-        EXPECT_EQ(m_said, c.said ? std::vector<std::string>{said} : std::vector<std::string>{});
+        EXPECT_EQ(m_said, c.said ? std::vector<std::string>{said()} : std::vector<std::string>{});
         std::filesystem::remove(m_journal + "-set-aside");
     }
 }
@@ -661,8 +663,9 @@ TEST_F(WriteJournalTest, WhoeverMayWriteTheFileMayPutBackItsJournal) {
         "two files as one: the journal has the file's mode under a narrow umask",
         "two files as one: another user of the file's group puts it back",
     };
-    const std::string folder = m_dir.str();
-    const std::string other = m_dir.file("@LCU1.cal");
+    // The file's own folder, which the put-back writes into.
+    const std::string folder = std::filesystem::path(m_file).parent_path().string();
+    const std::string other = folder + "/@LCU1.cal";
     test_support::runEachCaseThatCanBeMade(cases, [&](std::size_t i) -> std::string {
         const bool anotherUser = i % 2 == 1;
         const bool pair = i >= 2;
