@@ -17,6 +17,7 @@
 
 #include "config/features/ui/frmPower.h"
 #include "config/mainwindow/ui/frmSetup.h"
+#include "config/mainwindow/tests/started_config.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
@@ -41,14 +42,8 @@ using shared::CarConfig;
 
 struct CalibrationBase : ::testing::Test {
     void SetUp() override {
-        test_support::guiApp();
-        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
-        ASSERT_TRUE(opened.ok());
-        settings = opened->get();
-        ASSERT_TRUE(test_support::giveEveryFolder(**opened, dir));
+        ASSERT_TRUE(config_test::startConfig(dir, main, {}, &settings));
         setup = dir.file("SetupDirectory");
-        main = std::make_unique<config::frmMDIForm>(std::move(*opened));
-        ASSERT_TRUE(main->start());
         // Throttle (0) and Brake Press (1) zeroed at 0 and -60, as the car was last set up.
         auto& record = main->carStore().record();
         platform::storeText(record.TagIds[0], "Throttle");

@@ -24,6 +24,7 @@
 #include "config/channels/ui/frmDigital.h"
 #include "config/features/ui/frmPower.h"
 #include "config/features/ui/frmSteering.h"
+#include "config/mainwindow/tests/started_config.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
@@ -47,13 +48,8 @@ using shared::CarConfig;
 
 struct CarListWindows : ::testing::Test {
     void SetUp() override {
-        test_support::guiApp();
-        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
-        ASSERT_TRUE(opened.ok());
-        ASSERT_TRUE(test_support::giveEveryFolder(**opened, dir));
+        ASSERT_TRUE(config_test::startConfig(dir, main));
         setup = dir.file("SetupDirectory");
-        main = std::make_unique<config::frmMDIForm>(std::move(*opened));
-        ASSERT_TRUE(main->start());
         // Values a logger or an earlier version left, which the windows show only in part: a type
         // word with no edge bit and one with both, a power-off delay the list lacks, a bar graph
         // scale with more digits than its box shows.

@@ -20,6 +20,7 @@
 #include "config/features/ui/frmMRTelem.h"
 #include "config/features/ui/frmTMSRegister.h"
 #include "config/features/ui/frmTelltales.h"
+#include "config/mainwindow/tests/started_config.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
@@ -54,17 +55,13 @@ std::optional<Bytes> bytesOf(const std::string& path) {
 
 struct LinkedSetupSaves : ::testing::Test {
     void SetUp() override {
-        test_support::guiApp();
-        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
-        ASSERT_TRUE(opened.ok());
-        ASSERT_TRUE(test_support::giveEveryFolder(**opened, dir));
         // The set-up folder lies on a share, linked into place.
-        std::filesystem::create_directories(dir.path() / "share");
-        std::filesystem::rename(dir.path() / "SetupDirectory", dir.path() / "share" / "Setup");
-        std::filesystem::create_symlink("share/Setup", dir.path() / "SetupDirectory");
+        ASSERT_TRUE(config_test::startConfig(dir, main, [this] {
+            std::filesystem::create_directories(dir.path() / "share");
+            std::filesystem::rename(dir.path() / "SetupDirectory", dir.path() / "share" / "Setup");
+            std::filesystem::create_symlink("share/Setup", dir.path() / "SetupDirectory");
+        }));
         setup = dir.file("SetupDirectory");
-        main = std::make_unique<config::frmMDIForm>(std::move(*opened));
-        ASSERT_TRUE(main->start());
         // A registration file for TMS Registration to save into.
         auto absent = platform::FileState::absent(shared::TmsRegistrationPath(setup));
         ASSERT_TRUE(shared::WriteTmsRegistration(shared::TmsRegistration{}, absent).ok());

@@ -20,6 +20,7 @@
 #include "config/features/ui/frmMRTelem.h"
 #include "config/features/ui/frmPower.h"
 #include "config/features/ui/frmTMSRegister.h"
+#include "config/mainwindow/tests/started_config.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "config/mainwindow/ui/frmTrackData.h"
 #include "platform/core/cp1252.h"
@@ -69,13 +70,8 @@ struct PairCase {
 
 struct RefusedSaves : ::testing::Test {
     void SetUp() override {
-        test_support::guiApp();
-        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
-        ASSERT_TRUE(opened.ok());
-        ASSERT_TRUE(test_support::giveEveryFolder(**opened, dir));
+        ASSERT_TRUE(config_test::startConfig(dir, main));
         setup = dir.file("SetupDirectory");
-        main = std::make_unique<config::frmMDIForm>(std::move(*opened));
-        ASSERT_TRUE(main->start());
         mark();
     }
     std::string carPath() const { return shared::carFilePath(setup, 1).string(); }
