@@ -167,6 +167,51 @@ void addIdentificationFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("fuel calibration", c.FuelCalibration, CarFieldKind::Float);
 }
 
+// Each log book entry's mode, channel and limit are fields: its window sets them apart.
+void addLogbookFields(const CarConfig& c, LayoutBuilder& f) {
+    for (std::size_t k = 0; k < c.LogbookEntries.size(); ++k) {
+        const LogbookEntry& entry = c.LogbookEntries[k];
+        const std::string name = numberedField("engine log book entry", k + 1) + ", ";
+        f.add(name + "mode", entry.LogbookMode, CarFieldKind::LogbookMode);
+        f.add(name + "channel", entry.ChannelId, CarFieldKind::Channel);
+        f.add(name + "limit", entry.LogbookLimit, CarFieldKind::Float);
+    }
+}
+
+// Each alarm's values are fields as its editor sets them; the words no window shows are kept as
+// fields of their own.
+void addAlarmFields(const CarConfig& c, LayoutBuilder& f) {
+    for (std::size_t k = 0; k < c.Alarms.size(); ++k) {
+        const AlarmEntry& alarm = c.Alarms[k];
+        const std::string name = numberedField("alarm", k + 1) + ", ";
+        f.add(name + "settings", alarm.Flags, CarFieldKind::AlarmFlags);
+        f.add(name + "channel", alarm.ChannelId, CarFieldKind::Channel);
+        f.add(name + "threshold", alarm.Threshold, CarFieldKind::Float);
+        f.add(name + "adjustment", alarm.AdjustStep, CarFieldKind::Float);
+        f.add(name + "message", alarm.Message, CarFieldKind::Text);
+        f.add(name + "second threshold", alarm.EnteredThreshold, CarFieldKind::Float);
+        f.add(name + "cleared word", alarm.Cleared, CarFieldKind::Int16);
+        f.add(name + "mask time", alarm.MaskTime, CarFieldKind::MaskTime);
+        f.add(name + "RPM limit", alarm.RpmValue, CarFieldKind::Int16);
+        f.add(name + "spare bytes", alarm.Reserved, CarFieldKind::Bytes);
+    }
+}
+
+// Each auxiliary output's values are fields as its editor sets them.
+void addOutputFields(const CarConfig& c, LayoutBuilder& f) {
+    for (std::size_t k = 0; k < c.Outputs.size(); ++k) {
+        const OutputEntry& output = c.Outputs[k];
+        const std::string name = numberedField("output", k + 1) + ", ";
+        f.add(name + "settings", output.Flags, CarFieldKind::OutputFlags);
+        f.add(name + "channel", output.ChannelId, CarFieldKind::Channel);
+        f.add(name + "threshold", output.Threshold, CarFieldKind::Float);
+        f.add(name + "cleared word", output.Cleared, CarFieldKind::Int16);
+        f.add(name + "mask time", output.MaskTime, CarFieldKind::MaskTime);
+        f.add(name + "RPM limit", output.RpmValue, CarFieldKind::Int16);
+        f.add(name + "spare bytes", output.Reserved, CarFieldKind::Bytes);
+    }
+}
+
 void addSettingFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("reserved words 452", c.Reserved1C4, CarFieldKind::Int16);
     f.add("serial output channels", c.SerialOutChannels, CarFieldKind::Int16);
@@ -180,8 +225,7 @@ void addSettingFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("qualifying options", c.QualifyingFlags, CarFieldKind::Int16);
     f.add("engine name", c.EngineName, CarFieldKind::Text);
     f.add("engine number", c.EngineNumber, CarFieldKind::Int16);
-    f.each(c.LogbookEntries, CarFieldKind::Bytes,
-           [](std::size_t k) { return numberedField("engine log book entry", k + 1); });
+    addLogbookFields(c, f);
     f.add("reserved bytes 594", c.Reserved252, CarFieldKind::Bytes);
     f.each(c.DashScreens, CarFieldKind::Int16,
            [](std::size_t k) { return std::string("dash screen ") + kFieldDashScreens[k] + ", channels"; });
@@ -215,7 +259,7 @@ void addSettingFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("alarm states", c.AlarmStates, CarFieldKind::Bytes);
     f.add("stored password", c.StoredPassword, CarFieldKind::Bytes);
     f.add("qualifying lamp", c.QualifyingLed, CarFieldKind::Int16);
-    f.each(c.Alarms, CarFieldKind::Bytes, [](std::size_t k) { return numberedField("alarm", k + 1); });
+    addAlarmFields(c, f);
     f.add("beacon times", c.BeaconTimes, CarFieldKind::Int32);
 }
 
@@ -248,7 +292,7 @@ void addTableFields(const CarConfig& c, LayoutBuilder& f) {
     f.add("logging table", c.LoggingTable, CarFieldKind::LoggingTable);
     // A full table's closing entry, laid out when the configuration is sent, opens the reserved text.
     f.add("reserved bytes 4096", c.Reserved1000, CarFieldKind::Bytes);
-    f.each(c.Outputs, CarFieldKind::Bytes, [](std::size_t k) { return numberedField("output", k + 1); });
+    addOutputFields(c, f);
     // The compiled code and the constant pool it refers to are made from the definitions file.
     f.add("compiled on-board math", c.OnboardMathCode, c.OnboardMathConstants, CarFieldKind::CompiledMath);
     f.each(c.CarConstants, CarFieldKind::Float,
@@ -446,6 +490,9 @@ std::string fieldBytesText(CarFieldKind kind, std::span<const std::uint8_t> byte
     std::vector<std::string> parts;
     switch (kind) {
     case CarFieldKind::Int16:
+    case CarFieldKind::Channel:
+    case CarFieldKind::AlarmFlags:
+    case CarFieldKind::OutputFlags:
         for (std::size_t k = 0; k < bytes.size() / 2; ++k) parts.push_back(std::to_string(in.i16()));
         return joinedValues(parts);
     case CarFieldKind::UInt16:
@@ -481,6 +528,16 @@ std::string fieldBytesText(CarFieldKind kind, std::span<const std::uint8_t> byte
         return bytes.empty()
                    ? "nothing"
                    : std::string(kTriggerEdgeNames[static_cast<std::size_t>(triggerEdgeItem(bytes[0]))]);
+    case CarFieldKind::LogbookMode: {
+        if (bytes.size() != 2) break;
+        // The window writes 0 or 1; a word with other bits is shown with them, so that it is told apart.
+        const auto word = in.i16();
+        const std::string mode = (word & 1) != 0 ? "Under" : "Over";
+        return (word & ~1) == 0 ? mode : mode + " (word " + std::to_string(word) + ")";
+    }
+    case CarFieldKind::MaskTime:
+        if (bytes.size() != 2) break;
+        return fieldFloatText(static_cast<float>(in.i16() / 1000.0)) + " s";
     case CarFieldKind::Bytes:
     case CarFieldKind::LoggingTable:
     case CarFieldKind::CompiledMath: break;
@@ -591,6 +648,10 @@ platform::ShowField carFieldShow(const std::vector<CarFileField>& fields, const 
         if (!f) return platform::showBytes(field.bytes);
         if (words.value) {
             if (auto shown = words.value(*f, field.bytes)) return *shown;
+        }
+        if (f->kind == CarFieldKind::Channel && words.channelName && field.bytes.size() == 2) {
+            if (auto name = words.channelName(platform::ByteReader(field.bytes).i16()); !name.empty())
+                return name;
         }
         return fieldBytesText(f->kind, field.bytes);
     };

@@ -32,6 +32,11 @@ enum class CarFieldKind {
     CompiledMath,       // made from the on-board math definitions whenever they are saved: never merged
     DigitalType,        // the low byte of a digital input's type word: the type's name
     TriggerEdge,        // the high byte of a digital input's type word: "Rising" or "Falling"
+    Channel,            // a little-endian i16 channel id: the channel's name where the words give it
+    AlarmFlags,         // an alarm's flag word (condition, options, lamps): a number unless worded
+    OutputFlags,        // an auxiliary output's flag word (condition, state, output): a number unless worded
+    LogbookMode,        // a log book entry's mode word: "Under" (bit 0 set) or "Over"
+    MaskTime,           // a little-endian i16 of milliseconds, shown in seconds ("1.5 s")
 };
 
 struct CarFileField {

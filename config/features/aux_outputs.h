@@ -15,5 +15,8 @@ inline constexpr std::size_t kListedOutputs = 2;
 /// "Mode", "State".
 using OutputTable = decltype(shared::CarConfig::Outputs);
 std::vector<EntryRow> outputRows(const OutputTable& outputs, const shared::CarChannelTable& car);
+/// An output's flag word as its list and editor show it: "Over, On, RPM Qualified, Aux 1"; bits
+/// no window sets are added as "other bits" with their value.
+std::string outputSettingsText(std::int16_t flags);
 
 }  // namespace config::features

@@ -1,6 +1,8 @@
 #include "config/features/system_alarms.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
@@ -35,6 +37,25 @@ std::string conditionName(std::int16_t flags) {
     if ((flags & 2) != 0) return "Equal";
     if ((flags & 4) != 0) return "Not";
     return "Over";
+}
+
+std::string alarmSettingsText(std::int16_t flags) {
+    const auto bits = static_cast<std::uint16_t>(flags);
+    std::string text = conditionName(flags) + ((bits & 128) != 0 ? ", On" : ", Off");
+    constexpr std::array<std::pair<std::uint16_t, const char*>, 7> kOptions = {{
+        {32, "Auto Clear"},
+        {16, "Lamp Only"},
+        {64, "RPM Qualified"},
+        {256, "Green"},
+        {512, "Yellow"},
+        {1024, "Orange"},
+        {2048, "Red"},
+    }};
+    for (const auto& [bit, caption] : kOptions)
+        if ((bits & bit) != 0) text += std::string(", ") + caption;
+    constexpr std::uint16_t kShown = 0x0FF7;
+    if (const unsigned other = bits & ~kShown; other != 0) text += ", other bits " + std::to_string(other);
+    return text;
 }
 
 std::vector<EntryRow> alarmRows(const SystemAlarms& alarms, const shared::CarChannelTable& car) {

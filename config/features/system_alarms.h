@@ -27,6 +27,9 @@ void storeSystemAlarms(const SystemAlarms& alarms, shared::CarConfig& record);
 std::vector<EntryRow> alarmRows(const SystemAlarms& alarms, const shared::CarChannelTable& car);
 /// "Under", "Equal", "Not" or "Over" by the condition bits of a rule's flags.
 std::string conditionName(std::int16_t flags);
+/// An alarm's flag word as its list and editor show it: "Over, On, Auto Clear, Red"; bits no
+/// window sets are added as "other bits" with their value.
+std::string alarmSettingsText(std::int16_t flags);
 
 /// The alarm enable dialog's boxes.
 struct AlarmEnableFields {

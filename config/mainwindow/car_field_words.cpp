@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "config/channels/digital_inputs.h"
+#include "config/features/aux_outputs.h"
 #include "config/features/power_options.h"
+#include "config/features/system_alarms.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "shared/format_helpers.h"
@@ -28,6 +30,8 @@ shared::CarFieldWords carFieldWords(std::function<const shared::CarConfig&()> re
             return std::string(platform::trim(shared::FormatValue(platform::ByteReader(bytes).f32())));
         if (bytes.size() != 2) return std::nullopt;
         const auto word = platform::ByteReader(bytes).i16();
+        if (field.kind == shared::CarFieldKind::AlarmFlags) return features::alarmSettingsText(word);
+        if (field.kind == shared::CarFieldKind::OutputFlags) return features::outputSettingsText(word);
         if (field.recordKey == "setup" && field.name == "power off delay")
             return features::powerDelayText(word);
         if (field.name.ends_with("bar graph, channel")) {

@@ -52,7 +52,27 @@ TEST(CarFileFields, LieWhereTheReaderTakesTheirMembers) {
         {"car 1, logging table", [](CarConfig& c) { c.LoggingTable[127].EndPage = 1; }},
         {"car 1, reserved bytes 4096", [](CarConfig& c) { c.Reserved1000[0] = 'x'; }},
         {"car 1, telemetry frames", [](CarConfig& c) { c.TelemetryCheck = 7; }},
-        {"car 1, alarm 16", [](CarConfig& c) { c.Alarms[15].Reserved[0] = 1; }},
+        {"car 1, alarm 16, spare bytes", [](CarConfig& c) { c.Alarms[15].Reserved[0] = 1; }},
+        {"car 1, alarm 1, settings", [](CarConfig& c) { c.Alarms[0].Flags = 0x0800; }},
+        {"car 1, alarm 3, channel", [](CarConfig& c) { c.Alarms[2].ChannelId = 65; }},
+        {"car 1, alarm 3, threshold", [](CarConfig& c) { c.Alarms[2].Threshold = 5.0f; }},
+        {"car 1, alarm 3, adjustment", [](CarConfig& c) { c.Alarms[2].AdjustStep = 5.0f; }},
+        {"car 1, alarm 3, message", [](CarConfig& c) { c.Alarms[2].Message[7] = 'X'; }},
+        {"car 1, alarm 3, second threshold", [](CarConfig& c) { c.Alarms[2].EnteredThreshold = 5.0f; }},
+        {"car 1, alarm 3, cleared word", [](CarConfig& c) { c.Alarms[2].Cleared = 1; }},
+        {"car 1, alarm 3, mask time", [](CarConfig& c) { c.Alarms[2].MaskTime = 1500; }},
+        {"car 1, alarm 16, RPM limit", [](CarConfig& c) { c.Alarms[15].RpmValue = 6000; }},
+        {"car 1, engine log book entry 1, mode", [](CarConfig& c) { c.LogbookEntries[0].LogbookMode = 1; }},
+        {"car 1, engine log book entry 8, channel", [](CarConfig& c) { c.LogbookEntries[7].ChannelId = 3; }},
+        {"car 1, engine log book entry 8, limit",
+         [](CarConfig& c) { c.LogbookEntries[7].LogbookLimit = 1.0f; }},
+        {"car 1, output 1, settings", [](CarConfig& c) { c.Outputs[0].Flags = 0x0100; }},
+        {"car 1, output 2, channel", [](CarConfig& c) { c.Outputs[1].ChannelId = 3; }},
+        {"car 1, output 2, threshold", [](CarConfig& c) { c.Outputs[1].Threshold = 2.0f; }},
+        {"car 1, output 2, cleared word", [](CarConfig& c) { c.Outputs[1].Cleared = 1; }},
+        {"car 1, output 2, mask time", [](CarConfig& c) { c.Outputs[1].MaskTime = 10; }},
+        {"car 1, output 8, RPM limit", [](CarConfig& c) { c.Outputs[7].RpmValue = 6000; }},
+        {"car 1, output 8, spare bytes", [](CarConfig& c) { c.Outputs[7].Reserved[1] = 1; }},
         {"Throttle, zero offset", [](CarConfig& c) { c.AnalogCalibrations[3].ZeroOffset = 10.0f; }},
         {"Throttle, calibration points", [](CarConfig& c) { c.AnalogCalibrations[3].EngPoints[12] = 1.0f; }},
         {"car 1, ECU channel 191, offset", [](CarConfig& c) { c.EcuCalibrations[63].Offset = 1.0f; }},
@@ -97,6 +117,10 @@ TEST(CarFileFields, NameAndShowWhatTheRecordHolds) {
     platform::storeText(record.TrackName, "Sebring");
     record.DigitalChannels[1] = {60, 2000, 0x0204};
     record.DigitalChannels[2] = {0, 0, 0x0300};
+    record.Alarms[2].MaskTime = 1500;
+    record.LogbookEntries[1].LogbookMode = 1;
+    record.LogbookEntries[2].LogbookMode = 2;
+    record.Outputs[0].ChannelId = 65;
     const auto fields = shared::carFileFields(record, "car 1");
     const auto image = record.toBytes();
     struct Case {
@@ -115,6 +139,11 @@ TEST(CarFileFields, NameAndShowWhatTheRecordHolds) {
         {"digital input 2, trigger edge", "Falling"},
         {"digital input 3, type", "no type"},
         {"digital input 3, trigger edge", "Rising"},
+        {"car 1, alarm 3, mask time", "1.5 s"},
+        {"car 1, engine log book entry 1, mode", "Over"},
+        {"car 1, engine log book entry 2, mode", "Under"},
+        {"car 1, engine log book entry 3, mode", "Over (word 2)"},
+        {"car 1, output 1, channel", "65"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shared::carFieldValueText(fieldNamed(fields, c.name), image), c.shown) << c.name;
@@ -207,6 +236,61 @@ TEST(CarFileFields, WordsNameADigitalInputAndShowItsValues) {
     EXPECT_EQ(both[0].field, "tyre diameter");
     EXPECT_EQ(both[0].nowText, "2000 mm around");
     EXPECT_EQ(both[0].windowText, "2100 mm around");
+}
+
+// An alarm's, a log book entry's or an output's value changed on both sides is asked naming it
+// with both values as its window shows them: a channel by its name, a number as a number.
+TEST(CarFileFields, AskAboutAnAlarmLogBookOrOutputValueAsShown) {
+    const struct {
+        const char* field;
+        void (*mine)(CarConfig&);
+        void (*theirs)(CarConfig&);
+        const char* nowText;
+        const char* windowText;
+    } cases[] = {
+        {"alarm 3, threshold", [](CarConfig& c) { c.Alarms[2].Threshold = 7.5f; },
+         [](CarConfig& c) { c.Alarms[2].Threshold = 5.0f; }, "5", "7.5"},
+        {"alarm 3, channel", [](CarConfig& c) { c.Alarms[2].ChannelId = 65; },
+         [](CarConfig& c) { c.Alarms[2].ChannelId = 3; }, "Throttle", "RPM"},
+        {"output 2, channel", [](CarConfig& c) { c.Outputs[1].ChannelId = 65; },
+         [](CarConfig& c) { c.Outputs[1].ChannelId = 3; }, "Throttle", "RPM"},
+        {"output 2, mask time", [](CarConfig& c) { c.Outputs[1].MaskTime = 1500; },
+         [](CarConfig& c) { c.Outputs[1].MaskTime = 250; }, "0.25 s", "1.5 s"},
+        {"engine log book entry 4, limit", [](CarConfig& c) { c.LogbookEntries[3].LogbookLimit = 9000.0f; },
+         [](CarConfig& c) { c.LogbookEntries[3].LogbookLimit = 8500.5f; }, "8500.5", "9000"},
+        {"engine log book entry 4, mode", [](CarConfig& c) { c.LogbookEntries[3].LogbookMode = 1; },
+         [](CarConfig& c) { c.LogbookEntries[3].LogbookMode = 2; }, "Over (word 2)", "Under"},
+    };
+    shared::CarFieldWords words;
+    words.channelName = [](int id) {
+        return id == 65 ? std::string("RPM") : id == 3 ? std::string("Throttle") : std::string();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        CarConfig base{};
+        base.Alarms[2].Threshold = 1.0f;
+        base.Outputs[1].ChannelId = 7;
+        base.LogbookEntries[3].LogbookLimit = 8000.0f;
+        CarConfig mine = base;
+        c.mine(mine);
+        CarConfig theirs = base;
+        c.theirs(theirs);
+        theirs.Alarms[5].Threshold = 2.0f;  // another program's change elsewhere in the alarms
+        CarConfig target = theirs;
+        const auto both = shared::takeChangedFields("@LCU1.Cal", "car 1", base, mine, target,
+                                                    platform::WriteIntent::Own, words);
+        ASSERT_EQ(both.size(), 1u);
+        EXPECT_EQ(both[0].name, "car 1");
+        EXPECT_EQ(both[0].field, c.field);
+        EXPECT_EQ(both[0].nowText, c.nowText);
+        EXPECT_EQ(both[0].windowText, c.windowText);
+
+        const auto yes = platform::WriteIntent::Own.confirming(both);
+        EXPECT_TRUE(shared::takeChangedFields("@LCU1.Cal", "car 1", base, mine, target, yes, words).empty());
+        CarConfig expected = mine;
+        expected.Alarms[5].Threshold = 2.0f;
+        EXPECT_EQ(target.toBytes(), expected.toBytes());
+    }
 }
 
 // A calibration is told by its tag id: the user's change to a channel that was renamed in the

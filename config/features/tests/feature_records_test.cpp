@@ -5,6 +5,7 @@
 #include "config/features/alarm_editor.h"
 #include "config/features/aux_outputs.h"
 #include "config/features/power_options.h"
+#include "config/features/system_alarms.h"
 #include "config/features/telltales.h"
 #include "platform/core/cp1252.h"
 #include "config/features/tests/image_bytes.h"
@@ -177,6 +178,30 @@ TEST(AuxOutputs, TwoRowsWithOutputModeAndMask) {
     EXPECT_EQ(rows[0].Columns, (std::vector<std::string>{"Aux 2", " 1.500", " 1.500", "Equal", "On"}));
     EXPECT_EQ(rows[1].Name, "Channel 0");
     EXPECT_EQ(rows[1].Columns, (std::vector<std::string>{"", " 0.000", " 0.000", "Not", "Off"}));
+}
+
+// An alarm's or output's flag word in a box reads as its list and editor show it; bits no window
+// sets are named with their value, so two words are never shown alike.
+TEST(FeatureSettingsText, FlagWordsAsTheWindowsShowThem) {
+    const struct {
+        bool alarm;
+        std::int16_t flags;
+        const char* shown;
+    } cases[] = {
+        {true, 0, "Over, Off"},
+        {true, 1 | 128 | 32 | 2048, "Under, On, Auto Clear, Red"},
+        {true, 4 | 16 | 64 | 256 | 512 | 1024, "Not, Off, Lamp Only, RPM Qualified, Green, Yellow, Orange"},
+        {true, 2 | 8, "Equal, Off, other bits 8"},
+        {true, static_cast<std::int16_t>(0x8000), "Over, Off, other bits 32768"},
+        {false, 0, "Over, Off"},
+        {false, 2 | 128 | 256, "Equal, On, Aux 1"},
+        {false, 1 | 64 | 512, "Under, Off, RPM Qualified, Aux 2"},
+        {false, 256 | 512 | 16, "Over, Off, Aux 2, other bits 272"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        EXPECT_EQ(c.alarm ? alarmSettingsText(c.flags) : outputSettingsText(c.flags), c.shown);
+    }
 }
 
 TEST(PowerOptions, DelaysAndTheAlwaysRule) {
