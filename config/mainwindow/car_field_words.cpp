@@ -1,11 +1,13 @@
 #include "config/mainwindow/car_field_words.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "config/channels/digital_inputs.h"
 #include "config/features/aux_outputs.h"
 #include "config/features/power_options.h"
 #include "config/features/system_alarms.h"
+#include "config/features/telemetry_network.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "shared/format_helpers.h"
@@ -34,6 +36,13 @@ shared::CarFieldWords carFieldWords(std::function<const shared::CarConfig&()> re
         if (field.kind == shared::CarFieldKind::OutputFlags) return features::outputSettingsText(word);
         if (field.recordKey == "setup" && field.name == "power off delay")
             return features::powerDelayText(word);
+        // The telemetry rate as Port Settings lists it; a divisor no option shows stays a number.
+        if (field.recordKey == "setup" && field.name == "telemetry port") {
+            const auto& divisors = features::kBaudDivisors;
+            const auto at = std::find(divisors.begin(), divisors.end(), word);
+            if (at != divisors.end())
+                return std::string(features::kBaudCaptions[static_cast<std::size_t>(at - divisors.begin())]);
+        }
         if (field.name.ends_with("bar graph, channel")) {
             if (auto channel = name(word); !channel.empty()) return channel;
         }

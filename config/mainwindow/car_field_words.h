@@ -1,8 +1,8 @@
 #pragma once
 // The words the configuration program's boxes use for the car file's fields, as its windows show
 // them: a digital input's record by its channel's name, its tyre size as the diameter Digital Inputs
-// shows, the sensor power-off delay as Power Options lists it, an alarm's or output's settings as
-// their lists and editors show them.
+// shows, the sensor power-off delay as Power Options lists it, the telemetry rate as Port Settings
+// lists it, an alarm's or output's settings as their lists and editors show them.
 
 #include <functional>
 
