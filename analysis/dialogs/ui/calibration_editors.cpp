@@ -142,14 +142,11 @@ bool openCalibrationEditor(mainwindow::FolderHost& host, QWidget* parent, Calibr
     bool stored = false;
     dialog.save = [&](const std::vector<CalibrationEntry>& entries) {
         // A Yes covers what its box showed: a field changed again while it was open is asked about.
-        const auto applied = platform::ui::writeAsking(
+        const auto applied = platform::ui::writeAskingToReplace(
             [&](const platform::WriteIntent& intent) {
                 return applyCalibrations(s.currentFolder(), s.CurrentOuting, range, entries, intent);
             },
-            [](const platform::Error& refused, const platform::WriteIntent& current) {
-                return platform::ui::askToReplace(refused, "the calibrations of this window",
-                                                  kCalibrationsTitle, current);
-            });
+            "the calibrations of this window", kCalibrationsTitle);
         if (!applied) return false;
         if (!*applied) {
             platform::ui::msgBox(kUpdateCalibrationsFailedText, Buttons::OkOnly, Icon::Exclamation,
@@ -203,15 +200,12 @@ bool OpenCalEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
     // values, or a write that failed, keeps the window open with the user's edits.
     bool stored = false;
     editor.save = [&] {
-        const auto applied = platform::ui::writeAsking(
+        const auto applied = platform::ui::writeAskingToReplace(
             [&](const platform::WriteIntent& intent) {
                 return applyAnalogCalibrations(s.currentFolder(), s.CurrentOuting, tables.Calibrations,
                                                intent);
             },
-            [](const platform::Error& refused, const platform::WriteIntent& current) {
-                return platform::ui::askToReplace(refused, "the calibrations of this window",
-                                                  kAnalogCalibrationsTitle, current);
-            });
+            "the calibrations of this window", kAnalogCalibrationsTitle);
         if (!applied) return false;
         if (!*applied) {
             platform::ui::msgBox(kUpdateCalibrationsFailedText, Buttons::OkOnly, Icon::Exclamation,
