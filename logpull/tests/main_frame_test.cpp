@@ -257,6 +257,14 @@ TEST_F(MainFrameTest, ASaveOverAFileThisRunDidNotReadAsksFirst) {
     }
 }
 
+// The settings rows a save would write: the live value exchange that the timer answers on every tick
+// while a dialog runs its own event loop is no save and is left out.
+std::vector<std::string> savedRows(const fs::path& path) {
+    auto rows = test_support::settingsRows(path.string());
+    std::erase_if(rows, [](const std::string& row) { return row.starts_with("Logpull\\ChannelData|"); });
+    return rows;
+}
+
 // File > Exit with monitor windows that no workspace file holds offers the save dialog; its Cancel
 // takes the Exit back: the program stays with its windows and writes nothing, and a later Exit
 // saves them. With no monitor window there is nothing to lose and Cancel still ends the program.
@@ -272,7 +280,7 @@ TEST_F(MainFrameTest, CancellingTheSaveAtExitKeepsTheProgramWithItsMonitors) {
         frame = std::make_unique<CMainFrame>(*app);
         frame->start();
         if (withMonitor) frame->openMonitor()->setWindowName("Brakes");
-        const auto rows = test_support::settingsRows((dir / "settings.db").string());
+        const auto rows = savedRows(dir / "settings.db");
         bool offered = false;
         withNextDialog([&](QDialog* dialog) {
             offered = qobject_cast<QFileDialog*>(dialog) != nullptr;
@@ -291,7 +299,7 @@ TEST_F(MainFrameTest, CancellingTheSaveAtExitKeepsTheProgramWithItsMonitors) {
         EXPECT_FALSE(app->closing());
         ASSERT_EQ(frame->childFrames().size(), 1u);
         EXPECT_EQ(frame->childFrames()[0]->windowName(), "Brakes");
-        EXPECT_EQ(test_support::settingsRows((dir / "settings.db").string()), rows);
+        EXPECT_EQ(savedRows(dir / "settings.db"), rows);
 
         // The next Exit saves the set-up under the name offered and ends the program.
         withNextDialog([](QDialog* dialog) { dialog->accept(); });
