@@ -20,6 +20,7 @@
 #include "platform/core/paired_save.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/versioned_write.h"
+#include "tools/testsupport/open_files.h"
 #include "tools/testsupport/program_process.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_holder.h"
@@ -197,17 +198,6 @@ TEST(ConfigProgram, ARunOnHeldSettingsMakesNoFreshInstallInTheDefaultFolder) {
     EXPECT_EQ(test_support::settingsRows(settingsPath), before);
 }
 
-// Whether the process `pid` has the file at `path` open.
-bool hasOpen(qint64 pid, const std::string& path) {
-    std::error_code ec;
-    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-    for (std::filesystem::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code linkEc;
-        if (std::filesystem::read_symlink(it->path(), linkEc).string() == path) return true;
-    }
-    return false;
-}
-
 // A start that meets another program's save of the descriptor file and the car file stopped half
 // way (its journal held) waits for it; a termination request in that wait ended the program only
 // once the wait ran out. Now it ends within a second.
@@ -260,7 +250,9 @@ TEST(ConfigProgram, ATerminationRequestWhileItWaitsForAnotherProgramsSaveEndsItW
     test_support::ProgramProcess program(CONFIG_PROGRAM, home, settingsPath);
     ASSERT_TRUE(program.start());
     const std::string journal = platform::pairedJournalPathOf(descriptors);
-    EXPECT_TRUE(test_support::waitUntil([&] { return hasOpen(program.pid(), journal); }, 8000))
+    EXPECT_TRUE(test_support::waitUntil(
+        [&] { return test_support::descriptorsOpenOn(journal, static_cast<pid_t>(program.pid())) > 0; },
+        8000))
         << "the start waits for the other program's save: " << program.errorText();
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_TRUE(program.terminateAndWait(1000)) << program.errorText();

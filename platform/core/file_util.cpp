@@ -136,16 +136,16 @@ void takeModeOf(int journal, const struct stat& file) {
 
 namespace {
 
-// The process's own record of the locks it waited for in full and found held, by file, with when
-// that wait ended.
-struct HeldLocks {
+// The process's waits for locks: the locks it waited for in full and found held, by file, with
+// when that wait ended, and what tells every wait to stop.
+struct LockWaits {
     std::mutex mutex;
     std::map<std::pair<dev_t, ino_t>, std::chrono::steady_clock::time_point> held;
     std::function<bool()> stop;
 };
 
-HeldLocks& heldLocks() {
-    static HeldLocks locks;
+LockWaits& lockWaits() {
+    static LockWaits locks;
     return locks;
 }
 
@@ -168,7 +168,7 @@ std::chrono::milliseconds lockWaitFor(int fd, std::chrono::milliseconds wait) {
     if (wait < kFullWait) return wait;
     const auto key = lockKeyOf(fd);
     if (!key) return wait;
-    HeldLocks& locks = heldLocks();
+    LockWaits& locks = lockWaits();
     std::lock_guard lock(locks.mutex);
     const auto found = locks.held.find(*key);
     if (found == locks.held.end()) return wait;
@@ -183,7 +183,7 @@ void noteLockWait(int fd, int result) {
     if (result != 0 && result != EWOULDBLOCK) return;
     const auto key = lockKeyOf(fd);
     if (!key) return;
-    HeldLocks& locks = heldLocks();
+    LockWaits& locks = lockWaits();
     std::lock_guard lock(locks.mutex);
     if (result == 0)
         locks.held.erase(*key);
@@ -192,7 +192,7 @@ void noteLockWait(int fd, int result) {
 }
 
 bool waitsStopped() {
-    HeldLocks& locks = heldLocks();
+    LockWaits& locks = lockWaits();
     std::function<bool()> stop;
     {
         std::lock_guard lock(locks.mutex);
@@ -273,7 +273,7 @@ Result<std::size_t> readUpTo(const UniqueFd& fd, const std::string& path, std::u
 }  // namespace internal
 
 void stopFileWaitsWhen(std::function<bool()> stop) {
-    internal::HeldLocks& locks = internal::heldLocks();
+    internal::LockWaits& locks = internal::lockWaits();
     std::lock_guard lock(locks.mutex);
     locks.stop = std::move(stop);
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace test_support {
@@ -55,6 +56,8 @@ OtherSave otherProgramReadsAndSaves(const std::vector<std::string>& paths,
     drain();
     ::close(err[0]);
     result.ended = true;
+    if (const auto at = result.said.rfind("worked "); at != std::string::npos)
+        result.worked = std::chrono::milliseconds(std::atoll(result.said.c_str() + at + 7));
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

@@ -11,10 +11,11 @@ namespace test_support {
 
 /// What the other program did.
 struct OtherSave {
-    bool ended = false;  // it ended within the deadline (else it was killed)
-    int exitCode = -1;   // 0: every read and save went through
-    std::chrono::milliseconds took{0};
-    std::string said;  // its standard error
+    bool ended = false;                   // it ended within the deadline (else it was killed)
+    int exitCode = -1;                    // 0: every read and save went through
+    std::chrono::milliseconds took{0};    // from its start to its end
+    std::chrono::milliseconds worked{0};  // its reads and saves alone, as it measured them
+    std::string said;                     // its standard error
 };
 
 /// Runs the other program on `paths`, polling until it ends or `deadline` passed.

@@ -1,8 +1,10 @@
 // Another program of the suite in miniature, for the tests of saves that must hold no other: it
 // reads each file named on its command line through the write layer and saves it again (the
 // bytes it read, over the version it read), as another program's window would, and says on
-// standard error what failed. Ends with 0 when every read and save went through.
+// standard error what failed, and last how long its reads and saves took ("worked N ms"). Ends
+// with 0 when every read and save went through.
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -12,6 +14,7 @@
 
 int main(int argc, char** argv) {
     int failed = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 1; i < argc; ++i) {
         const std::string path = argv[i];
         auto bytes = platform::readFile(path);
@@ -26,5 +29,8 @@ int main(int argc, char** argv) {
             failed = 1;
         }
     }
+    const auto worked =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::fprintf(stderr, "worked %lld ms\n", static_cast<long long>(worked.count()));
     return failed;
 }

@@ -61,6 +61,18 @@ int renameTheFirstDigitalInput(QDialog& dialog) {
     return 0;
 }
 
+// TMS Registration with the barometer at 15 and the first sensor moved to the right rear wheel.
+void moveTheFirstTyreSensor(config::features::ui::frmTMSRegister& window) {
+    window.pressureBox()->setText("15");
+    auto edit = test_support::onNextDialog<config::features::ui::frmTMSEdit>(
+        [](config::features::ui::frmTMSEdit& sensor) {
+            sensor.locationList()->setCurrentIndex(3);
+            sensor.cmdOK_Click();
+        });
+    window.EditOneChannel();
+    EXPECT_TRUE(edit.wait());
+}
+
 using platform::ui::Answer;
 
 // A writer of the car file and one more file, and the ways it can be kept from writing both.
@@ -529,14 +541,7 @@ TEST_F(RefusedSaves, TmsRegistrationWritesBothFilesOrNeither) {
         main->runDialog = [this, answer, meanwhile](QDialog& dialog) {
             auto* window = qobject_cast<config::features::ui::frmTMSRegister*>(&dialog);
             EXPECT_NE(window, nullptr);
-            window->pressureBox()->setText("15");
-            auto edit = test_support::onNextDialog<config::features::ui::frmTMSEdit>(
-                [](config::features::ui::frmTMSEdit& sensor) {
-                    sensor.locationList()->setCurrentIndex(3);
-                    sensor.cmdOK_Click();
-                });
-            window->EditOneChannel();
-            EXPECT_TRUE(edit.wait());
+            moveTheFirstTyreSensor(*window);
             meanwhile();
             messages.queueAnswer(answer);
             window->cmdOK_Click();
@@ -786,9 +791,11 @@ TEST_F(RefusedSaves, WhileASaveOfTwoFilesAsksAnotherProgramReadsAndSavesBothAtOn
              return 0;
          },
          "mnuDigital", Answer::Yes},
-        {"Analog Cals, the upper scale changed there too", descriptorPath(),
+        // A channel renamed to a name no descriptor has is appended to the descriptor file too.
+        {"Analog Cals, a channel renamed and the upper scale changed there too", descriptorPath(),
          [&] { otherProgramSetsUpperScale(descriptorOf(5), 555.0f); },
-         [](QDialog& dialog) {
+         [&](QDialog& dialog) {
+             platform::storeText(ctx.car->Entries[6].ChannelName, "A Name Nobody Has");
              auto* window = qobject_cast<shared::ui::frmCalibration*>(&dialog);
              window->pickChannel = [] { return std::int16_t{5}; };
              window->selectChannel();
@@ -820,14 +827,7 @@ TEST_F(RefusedSaves, WhileASaveOfTwoFilesAsksAnotherProgramReadsAndSavesBothAtOn
          },
          [](QDialog& dialog) {
              auto* window = qobject_cast<config::features::ui::frmTMSRegister*>(&dialog);
-             window->pressureBox()->setText("15");
-             auto edit = test_support::onNextDialog<config::features::ui::frmTMSEdit>(
-                 [](config::features::ui::frmTMSEdit& sensor) {
-                     sensor.locationList()->setCurrentIndex(3);
-                     sensor.cmdOK_Click();
-                 });
-             window->EditOneChannel();
-             EXPECT_TRUE(edit.wait());
+             moveTheFirstTyreSensor(*window);
              window->cmdOK_Click();
              return 0;
          },
@@ -856,7 +856,10 @@ TEST_F(RefusedSaves, WhileASaveOfTwoFilesAsksAnotherProgramReadsAndSavesBothAtOn
         for (const auto& other : others) {
             EXPECT_TRUE(other.ended) << other.said;
             EXPECT_EQ(other.exitCode, 0) << other.said;
-            EXPECT_LT(other.took, std::chrono::seconds(1)) << other.said;
+            // A wait for the save would last 10 seconds; start-up and flushes on a busy machine take
+            // their time beside the reads and saves themselves.
+            EXPECT_LT(other.worked, std::chrono::seconds(1)) << other.said;
+            EXPECT_LT(other.took, std::chrono::seconds(3)) << other.said;
         }
         for (const auto& file : pair) {
             EXPECT_FALSE(std::filesystem::exists(platform::pairedJournalPathOf(file))) << file;

@@ -32,6 +32,7 @@
 #include "platform/core/versioned_write.h"
 #include "platform/core/write_journal.h"
 #include "tools/testsupport/case_table.h"
+#include "tools/testsupport/open_files.h"
 #include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/other_saver.h"
 #include "tools/testsupport/reached_folder.h"
@@ -91,19 +92,6 @@ bool killedAt(const std::function<bool()>& save, std::optional<PairedSaveStep> a
 bool saveKilledAt(const std::string& first, const std::string& second, int round,
                   std::optional<PairedSaveStep> at) {
     return killedAt([&] { return pairedSave(first, second, round); }, at);
-}
-
-// How many descriptors of this process are open on the file at `path`.
-int openOn(const std::string& path) {
-    const std::string real = std::filesystem::weakly_canonical(path).string();
-    int count = 0;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code linkEc;
-        if (std::filesystem::read_symlink(it->path(), linkEc).string() == real) ++count;
-    }
-    return count;
 }
 
 // Polls `done` for up to five seconds: whether it came true.
@@ -495,7 +483,7 @@ TEST_F(PairedSaveTest, ASaveOfAFileOfARunningPairWaitsForItWithoutHoldingTheFold
         [&] { other = platform::replaceFile(platform::FileState::picked(car), contents('B', 7)); });
     // The other save found the pair running and waits on its journal before the pair goes on.
     const std::string journal = platform::pairedJournalPathOf(descriptors);
-    EXPECT_TRUE(within([&] { return openOn(journal) >= 2; }));
+    EXPECT_TRUE(within([&] { return test_support::descriptorsOpenOn(journal) >= 2; }));
     EXPECT_TRUE(pair.saved());
     another.join();
     ASSERT_TRUE(other) << other.message();
@@ -526,7 +514,8 @@ TEST_F(PairedSaveTest, TwoPairsSharingAFileWaitForEachOther) {
     ASSERT_FALSE(pointed.empty());
     bool twoSaved = false;
     std::thread two([&] { twoSaved = pairedSave(packets, car, 3); });
-    EXPECT_TRUE(within([&] { return openOn(journal) >= 2 || pointerNow() != pointed; }));
+    EXPECT_TRUE(
+        within([&] { return test_support::descriptorsOpenOn(journal) >= 2 || pointerNow() != pointed; }));
     EXPECT_EQ(pointerNow(), pointed) << "the first pair's pointer stays while it runs";
     EXPECT_TRUE(one.saved());
     two.join();
@@ -620,7 +609,10 @@ TEST_F(PairedSaveTest, AWriteThatLeavesBothFilesAsTheyWereHoldsNothing) {
             const auto other = test_support::otherProgramReadsAndSaves({first, second});
             EXPECT_TRUE(other.ended) << other.said;
             EXPECT_EQ(other.exitCode, 0) << other.said;
-            EXPECT_LT(other.took, std::chrono::seconds(1)) << other.said;
+            // A wait for the save would last 10 seconds; start-up and flushes on a busy machine take
+            // their time beside the reads and saves themselves.
+            EXPECT_LT(other.worked, std::chrono::seconds(1)) << other.said;
+            EXPECT_LT(other.took, std::chrono::seconds(3)) << other.said;
             // The save goes on: asked, the user wrote over the file as it now stands.
             ASSERT_TRUE(platform::replaceFile(platform::FileState::picked(first), contents('A', 3)));
             EXPECT_FALSE(pair.journal().empty()) << "taken again for the write that changes a file";
@@ -672,18 +664,6 @@ pid_t heldSave(const std::string& first, const std::string& second) {
     while (::read(held[0], &go, 1) < 0 && errno == EINTR) {}
     ::close(held[0]);
     return go == 1 ? child : -1;
-}
-
-// Whether the process `pid` has the file at `path` open.
-bool hasOpen(pid_t pid, const std::string& path) {
-    const std::string real = std::filesystem::weakly_canonical(path).string();
-    std::error_code ec;
-    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-    for (std::filesystem::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code linkEc;
-        if (std::filesystem::read_symlink(it->path(), linkEc).string() == real) return true;
-    }
-    return false;
 }
 
 // Waits, polling, for the process to end: its wait status, or nothing after `deadline`.
@@ -759,7 +739,7 @@ TEST_F(PairedSaveTest, AnOpenMeetingAHeldSaveWaitsOnceAndEndsOnRequest) {
     }
     ::close(said[1]);
     const std::string journal = platform::pairedJournalPathOf(first);
-    EXPECT_TRUE(within([&] { return hasOpen(ending, journal); }))
+    EXPECT_TRUE(within([&] { return test_support::descriptorsOpenOn(journal, ending) > 0; }))
         << "the program waits on the save's journal";
     const auto asked = std::chrono::steady_clock::now();
     ::kill(ending, SIGTERM);
@@ -850,7 +830,7 @@ TEST_F(PairedSaveTest, APutBackWaitsForTheFolderLock) {
     std::thread reader([&] { secondRound = roundOf(second); });
     // The reader put back the journal's other file as far as the folder lock of the first.
     const std::string folder = std::filesystem::path(first).parent_path().string();
-    EXPECT_TRUE(within([&] { return openOn(folder) >= 1; }));
+    EXPECT_TRUE(within([&] { return test_support::descriptorsOpenOn(folder) >= 1; }));
     EXPECT_EQ(raw(first), contents('A', 2)) << "nothing is put back while the folder is locked";
     const char done = 1;
     EXPECT_EQ(::write(release[1], &done, 1), 1);
