@@ -8,10 +8,19 @@
 #include <iterator>
 #include <thread>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "platform/core/file_state.h"
+#include "platform/core/file_util.h"
+#include "platform/core/paired_save.h"
 #include "platform/core/settings_store.h"
+#include "platform/core/versioned_write.h"
+#include "tools/testsupport/open_files.h"
 #include "tools/testsupport/program_process.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_holder.h"
@@ -187,6 +196,69 @@ TEST(ConfigProgram, ARunOnHeldSettingsMakesNoFreshInstallInTheDefaultFolder) {
     EXPECT_FALSE(std::filesystem::exists(home + "/Data")) << logged;
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("team/Setup")));
     EXPECT_EQ(test_support::settingsRows(settingsPath), before);
+}
+
+// A start that meets another program's save of the descriptor file and the car file stopped half
+// way (its journal held) waits for it; a termination request in that wait ended the program only
+// once the wait ran out. Now it ends within a second.
+TEST(ConfigProgram, ATerminationRequestWhileItWaitsForAnotherProgramsSaveEndsItWithinASecond) {
+    test_support::ScratchDir dir;
+    const std::string home = std::filesystem::weakly_canonical(dir.file("home")).string();
+    const std::string settingsPath = dir.file("settings.db");
+    std::filesystem::create_directories(home);
+    std::ofstream(home + "/Vantrel2.chm") << "help";
+    {
+        // A first run makes the setup files.
+        test_support::ProgramProcess first(CONFIG_PROGRAM, home, settingsPath);
+        ASSERT_TRUE(first.start());
+        ASSERT_TRUE(test_support::waitUntil(
+            [&] {
+                std::error_code ec;
+                return std::filesystem::exists(home + "/Setup/CHANNEL.DSC", ec) &&
+                       std::filesystem::file_size(home + "/Setup/@LCU1.Cal", ec) == 16384u;
+            },
+            20000))
+            << first.errorText();
+        ASSERT_TRUE(first.terminateAndWait(5000)) << first.errorText();
+    }
+    const std::string descriptors = home + "/Setup/CHANNEL.DSC";
+    const std::string car = home + "/Setup/@LCU1.Cal";
+    // Another program's save of both, stopped once it holds its journal.
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        ::close(held[0]);
+        platform::internal::setPairedSaveStepHook([&](platform::internal::PairedSaveStep step) {
+            if (step != platform::internal::PairedSaveStep::JournalMade) return;
+            const char go = 1;
+            if (::write(held[1], &go, 1) != 1) ::_exit(2);
+            for (;;) ::pause();
+        });
+        platform::PairedSave pair(descriptors, car);
+        auto bytes = platform::readFile(descriptors);
+        if (!bytes || bytes->empty()) ::_exit(3);
+        bytes->back() ^= 1;
+        ::_exit(platform::replaceFile(platform::FileState::picked(descriptors), *bytes) ? 0 : 1);
+    }
+    ::close(held[1]);
+    char go = 0;
+    while (::read(held[0], &go, 1) < 0 && errno == EINTR) {}
+    ::close(held[0]);
+    ASSERT_EQ(go, 1);
+
+    test_support::ProgramProcess program(CONFIG_PROGRAM, home, settingsPath);
+    ASSERT_TRUE(program.start());
+    const std::string journal = platform::pairedJournalPathOf(descriptors);
+    EXPECT_TRUE(test_support::waitUntil(
+        [&] { return test_support::descriptorsOpenOn(journal, static_cast<pid_t>(program.pid())) > 0; },
+        8000))
+        << "the start waits for the other program's save: " << program.errorText();
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(program.terminateAndWait(1000)) << program.errorText();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1000));
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
 }
 
 }  // namespace

@@ -191,6 +191,9 @@ Result<AtomicFile> AtomicFile::create(const std::string& path) {
     auto target = replacedFile(path);
     if (!target) return target.error();
     if (auto writable = checkWritable(*target); !writable) return writable.error();
+    // A file whose name cannot be made lasting is not written at all.
+    if (auto flushable = internal::folderFlushable(*target); !flushable)
+        return Error{flushable.code(), "Cannot write " + path + ": " + flushable.message()};
     auto temp = internal::createTemporaryFor(*target);
     // Named by the file the user knows, not by the hidden temporary file beside it.
     if (!temp) return Error{temp.code(), "Cannot write " + path + ": " + temp.error().message};

@@ -5,6 +5,7 @@
 
 #include "platform/core/file_io_internal.h"
 #include "platform/core/file_util.h"
+#include "platform/core/paired_save.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/write_journal.h"
 
@@ -249,6 +250,8 @@ Status writeMerged(const std::string& path, std::span<const Record> base, std::s
                    const RecordFamily& family, const WriteIntent& intent, const ShapeCheck& shape) {
     // The fields are compared with the very bytes they go over: the file is read, merged and
     // written while the lock is held.
+    // A paired save this write leaves as it was holds nothing once the lock is let go.
+    const internal::PairedWriteAttempt attempt;
     auto lock = internal::lockForSaving(path);
     if (!lock) return lock.error();
     Bytes now;

@@ -34,16 +34,33 @@ std::string resolvedFile(const std::string& path);
 /// Whether this thread holds a folder's write lock (lockForWriting): it then waits on no journal
 /// of a paired save, whose writer may be waiting for that very lock.
 bool holdsWriteLock();
+/// Whether this thread holds the write lock of the folder of the file at `path`.
+bool holdsWriteLockOf(const std::string& path);
 /// Writes all bytes at a byte offset; `path` names the file in errors, and `systemError` (when
 /// given) receives the error number of a failed write.
 Status writeAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset, const std::string& path,
                 int* systemError = nullptr);
-/// Takes an exclusive flock on `fd`, waiting at most `wait`: 0 when taken, EWOULDBLOCK when
-/// another holder kept it for the whole wait, else the error number of a lock the file system
-/// cannot take.
+/// Takes an exclusive flock on `fd`, waiting at most `wait` (see lockWaitFor): 0 when taken,
+/// EWOULDBLOCK when another holder kept it for the whole wait, ECANCELED when the program asked
+/// its waits to stop, else the error number of a lock the file system cannot take.
 int lockWithin(int fd, std::chrono::milliseconds wait);
-/// Flushes the folder entry of a path to disk.
+/// How long a wait for the lock open as `fd` may last, at most `wait`: a lock this process
+/// already waited for in full and found still held (a save whose program stands, asking its user)
+/// is looked at only a moment, so one open that meets it waits once, not once per file and per
+/// journal. lockWithin asks it for every wait of a second or more.
+std::chrono::milliseconds lockWaitFor(int fd, std::chrono::milliseconds wait);
+/// Notes how a full wait for the lock open as `fd` ended: held throughout (EWOULDBLOCK) or taken (0).
+void noteLockWait(int fd, int result);
+/// Whether the program asked every wait to stop (stopFileWaitsWhen): lockWithin then gives
+/// ECANCELED in place of waiting on.
+bool waitsStopped();
+/// The error of a read or write of `path` that stopped waiting because the program is ending.
+Error stoppedWaiting(const std::string& path);
+/// Flushes the folder entry of a path to disk. A folder that cannot be opened to flush (one the
+/// user may write but not list) fails, saying so.
 Status syncFolder(const std::string& path);
+/// Whether the folder of a path can be flushed (syncFolder), asked before anything there changes.
+Status folderFlushable(const std::string& path);
 /// Ends a save's journal (or the pointer to one) so that its end outlasts a power cut: removes it,
 /// then flushes its folder, before the save returns. A name already gone counts as removed. Fails,
 /// saying why, when the name could not be removed or its folder not flushed.

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <memory>
 #include <cstdlib>
 #include <fcntl.h>
@@ -64,10 +67,16 @@ std::string resolvedFile(const std::string& path) {
 }
 
 namespace {
-thread_local int t_writeLocks = 0;
+// The folders (as resolvedFile gives them) whose write lock this thread holds.
+thread_local std::vector<std::string> t_writeLocks;
 }  // namespace
 
-bool holdsWriteLock() { return t_writeLocks > 0; }
+bool holdsWriteLock() { return !t_writeLocks.empty(); }
+
+bool holdsWriteLockOf(const std::string& path) {
+    const std::string folder = folderOf(resolvedFile(path));
+    return std::find(t_writeLocks.begin(), t_writeLocks.end(), folder) != t_writeLocks.end();
+}
 
 Status writeAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset, const std::string& path,
                 int* systemError) {
@@ -86,11 +95,28 @@ Status writeAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offse
     return Status::success();
 }
 
+namespace {
+
+Error folderNotFlushed(const std::string& path, int err) {
+    return Error{ErrorCode::Io, "the folder " + folderOf(path) +
+                                    " cannot be flushed to disk, so what is written there may not "
+                                    "outlast a power cut (it cannot be opened: " +
+                                    std::strerror(err) + ")"};
+}
+
+}  // namespace
+
+Status folderFlushable(const std::string& path) {
+    UniqueFd dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir && (errno == EACCES || errno == EPERM)) return folderNotFlushed(path, errno);
+    return Status::success();
+}
+
 Status syncFolder(const std::string& path) {
     UniqueFd dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // A folder the user may write but not list cannot be opened to flush: what was written there
-    // stands all the same, and is not said to have failed.
-    if (!dir && (errno == EACCES || errno == EPERM)) return Status::success();
+    // A folder the user may write but not list cannot be opened to flush: a name made or removed
+    // there may not last, and that is said.
+    if (!dir && (errno == EACCES || errno == EPERM)) return folderNotFlushed(path, errno);
     if (!dir) return ioError("Cannot open the folder of", path);
     if (::fsync(dir.get()) != 0 && errno != EINVAL) return ioError("Cannot flush the folder of", path);
     return Status::success();
@@ -108,17 +134,101 @@ void takeModeOf(int journal, const struct stat& file) {
     (void)::fchmod(journal, (file.st_mode & 0666) | S_IRUSR | S_IWUSR);
 }
 
+namespace {
+
+// The process's waits for locks: the locks it waited for in full and found held, by file, with
+// when that wait ended, and what tells every wait to stop.
+struct LockWaits {
+    std::mutex mutex;
+    std::map<std::pair<dev_t, ino_t>, std::chrono::steady_clock::time_point> held;
+    std::function<bool()> stop;
+};
+
+LockWaits& lockWaits() {
+    static LockWaits locks;
+    return locks;
+}
+
+std::optional<std::pair<dev_t, ino_t>> lockKeyOf(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return std::nullopt;
+    return std::pair(info.st_dev, info.st_ino);
+}
+
+// A wait this long or longer is one the user would notice: it is waited once.
+constexpr std::chrono::milliseconds kFullWait{1000};
+// How long a lock found held through a full wait is looked at again.
+constexpr std::chrono::milliseconds kHeldLockGlance{250};
+// How long that is remembered.
+constexpr std::chrono::seconds kHeldLockRemembered{60};
+
+}  // namespace
+
+std::chrono::milliseconds lockWaitFor(int fd, std::chrono::milliseconds wait) {
+    if (wait < kFullWait) return wait;
+    const auto key = lockKeyOf(fd);
+    if (!key) return wait;
+    LockWaits& locks = lockWaits();
+    std::lock_guard lock(locks.mutex);
+    const auto found = locks.held.find(*key);
+    if (found == locks.held.end()) return wait;
+    if (std::chrono::steady_clock::now() - found->second > kHeldLockRemembered) {
+        locks.held.erase(found);
+        return wait;
+    }
+    return std::min(wait, kHeldLockGlance);
+}
+
+void noteLockWait(int fd, int result) {
+    if (result != 0 && result != EWOULDBLOCK) return;
+    const auto key = lockKeyOf(fd);
+    if (!key) return;
+    LockWaits& locks = lockWaits();
+    std::lock_guard lock(locks.mutex);
+    if (result == 0)
+        locks.held.erase(*key);
+    else
+        locks.held[*key] = std::chrono::steady_clock::now();
+}
+
+bool waitsStopped() {
+    LockWaits& locks = lockWaits();
+    std::function<bool()> stop;
+    {
+        std::lock_guard lock(locks.mutex);
+        stop = locks.stop;
+    }
+    return stop && stop();
+}
+
+Error stoppedWaiting(const std::string& path) {
+    return Error{ErrorCode::Timeout, "The file " + path +
+                                         " was left as it is: the program is ending, and stopped waiting "
+                                         "for another program of the suite that is saving it"};
+}
+
 int lockWithin(int fd, std::chrono::milliseconds wait) {
+    // A full wait for a lock this process already waited out, still held, is only a glance.
+    const bool full = wait >= kFullWait;
+    wait = lockWaitFor(fd, wait);
     // flock has no timeout of its own: poll with a short, growing pause.
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            noteLockWait(fd, 0);
+            return 0;
+        }
         // A signal says nothing of another holder, also when the wait is zero: ask again.
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) return errno;
         const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) return EWOULDBLOCK;
+        if (now >= deadline) {
+            if (full) noteLockWait(fd, EWOULDBLOCK);
+            return EWOULDBLOCK;
+        }
+        // A program asked to end stops waiting within a moment.
+        if (waitsStopped()) return ECANCELED;
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
@@ -161,6 +271,12 @@ Result<std::size_t> readUpTo(const UniqueFd& fd, const std::string& path, std::u
 }
 
 }  // namespace internal
+
+void stopFileWaitsWhen(std::function<bool()> stop) {
+    internal::LockWaits& locks = internal::lockWaits();
+    std::lock_guard lock(locks.mutex);
+    locks.stop = std::move(stop);
+}
 
 using internal::ioError;
 using internal::readUpTo;
@@ -288,6 +404,7 @@ Result<FileLock> FileLock::acquire(const std::string& lockPath,
         return FileLock(std::move(fd));
     }
     if (const int err = internal::lockWithin(fd.get(), *timeout); err != 0) {
+        if (err == ECANCELED) return internal::stoppedWaiting(lockPath);
         if (err == EWOULDBLOCK)
             return Error{ErrorCode::Timeout, "The file " + lockPath + " is locked by another program"};
         return ioError("Cannot lock", lockPath, err);
@@ -298,7 +415,10 @@ Result<FileLock> FileLock::acquire(const std::string& lockPath,
 FileLock::~FileLock() {
     if (!m_fd) return;
     ::flock(m_fd.get(), LOCK_UN);
-    if (m_writeLock) --internal::t_writeLocks;
+    if (!m_writeLock) return;
+    auto& held = internal::t_writeLocks;
+    if (const auto at = std::find(held.rbegin(), held.rend(), m_folder); at != held.rend())
+        held.erase(std::next(at).base());
 }
 
 Result<FileLock> lockForWriting(const std::string& path) {
@@ -316,9 +436,11 @@ Result<FileLock> lockForWriting(const std::string& path) {
     if (err == 0) {
         FileLock held(std::move(fd));
         held.m_writeLock = true;
-        ++internal::t_writeLocks;
+        held.m_folder = folder;
+        internal::t_writeLocks.push_back(folder);
         return held;
     }
+    if (err == ECANCELED) return internal::stoppedWaiting(path);
     if (err != EWOULDBLOCK) return notHeld(err);
     return Error{ErrorCode::Timeout, "The file " + path + " was not written: another program of the suite " +
                                          "has been writing in its folder for " +

@@ -99,6 +99,12 @@ bool isTemporaryFileName(std::string_view name);
 /// How long a writer waits for another program's write in the same folder to end.
 inline constexpr std::chrono::milliseconds kWriteLockWait{10000};
 
+/// While `stop` answers true (the program was asked to end), every wait of the write layer for
+/// another program's save, journal or lock ends within a moment, and what waited fails, saying
+/// the program is ending. One for the process (the termination watch sets it); none: waits run
+/// their time.
+void stopFileWaitsWhen(std::function<bool()> stop);
+
 class FileLock;
 /// Takes the suite's write lock of the folder holding the file at `path`, waiting at most
 /// kWriteLockWait: an advisory lock on the folder itself, which every copy of the suite on the
@@ -139,7 +145,8 @@ private:
     explicit FileLock(UniqueFd fd) : m_fd(std::move(fd)) {}
     UniqueFd m_fd;
     std::string m_whyNotHeld;
-    bool m_writeLock = false;  // a folder's write lock, counted for its thread
+    bool m_writeLock = false;  // a folder's write lock, known to its thread
+    std::string m_folder;      // that folder
 };
 
 }  // namespace platform

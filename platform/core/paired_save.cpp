@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/core/byte_io.h"
@@ -282,6 +283,14 @@ bool holdsVersionOf(const std::optional<Bytes>& now, const Entry& entry) {
 // of neither.
 Result<bool> putBackPairedFile(const Entry& entry, bool& changedSince) {
     if (!entry.changing) return false;
+    // Compared and put back under the folder's write lock, as every write is (unless this thread
+    // holds it already): a save of another program cannot land between the two.
+    std::optional<FileLock> folder;
+    if (!internal::holdsWriteLockOf(entry.path)) {
+        auto lock = lockForWriting(entry.path);
+        if (!lock) return lock.error();
+        folder.emplace(std::move(*lock));
+    }
     auto now = fileBytesOf(entry.path);
     if (!now) {
         if (now.code() != ErrorCode::Refused) return now.error();
@@ -418,6 +427,7 @@ Result<std::optional<std::string>> putBackPairedSaveWithin(const std::string& pa
             if (wait.count() == 0) return std::optional<std::string>{};
             return stillSaving(path);
         }
+        if (locked == ECANCELED) return internal::stoppedWaiting(path);
         if (locked != 0)
             return Error{ErrorCode::Io, "The file " + path + " cannot be read: a save of it may still be " +
                                             "running, since its journal " + journal + " cannot be locked (" +
@@ -505,13 +515,56 @@ PairedSave::PairedSave(const std::string& first, const std::string& second) : m_
 
 PairedSave::~PairedSave() {
     t_active = m_outer;
-    if (m_journal.empty()) return;
+    (void)end();
+}
+
+void PairedSave::letGo() {
+    ::unlink(pairedJournalPathOf(m_entries[1].path).c_str());
+    m_held.reset();
+    m_pointer.reset();
+    m_journal.clear();
+}
+
+Status PairedSave::end() {
+    if (m_journal.empty()) return Status::success();
     if (m_noted) stepReached(internal::PairedSaveStep::BothWritten);
     // The journal going is the end of the save, made lasting before the save returns; the pointer
     // left without it names nothing.
+    Status ended = internal::removeLastingly(m_journal);
+    if (ended) {
+        if (m_noted) stepReached(internal::PairedSaveStep::JournalRemoved);
+        letGo();
+        return ended;
+    }
+    // As a save in place: an end that may not outlast a power cut, which would bring the journal
+    // back and both files with it as they were, is not made. Both files are put back now, so that
+    // they hold those bytes either way; only then does the journal go.
+    Status back = putBack();
+    if (back) (void)internal::removeLastingly(m_journal);
+    letGo();
+    std::string text = "The files " + m_entries[0].shown + " and " + m_entries[1].shown +
+                       " were not written: " + ended.message() + ".";
+    text += back ? " Both are as they were before the save."
+                 : " They could not be put back as they were: " + back.message();
+    return Error{ErrorCode::Io, std::move(text)};
+}
+
+void PairedSave::giveBackUnchanged() {
+    if (m_journal.empty()) return;
+    for (const Entry& entry : m_entries)
+        if (changed(entry.path)) return;
+    // Nothing of the save stands in either file (a write refused, to be asked about): nothing is
+    // held while the program asks, and the next write takes the journal again, keeping the bytes
+    // the files hold then.
     (void)internal::removeLastingly(m_journal);
-    if (m_noted) stepReached(internal::PairedSaveStep::JournalRemoved);
-    ::unlink(pairedJournalPathOf(m_entries[1].path).c_str());
+    letGo();
+    for (Entry& entry : m_entries) {
+        entry.changing = false;
+        entry.oldThere = false;
+        entry.oldBytes.clear();
+        entry.written.clear();
+    }
+    m_noted = false;
 }
 
 const Entry* PairedSave::entryOf(const std::string& path) const {
@@ -653,6 +706,10 @@ Result<std::optional<std::string>> putBackPairedSave(const std::string& path) {
 }
 
 namespace internal {
+
+PairedWriteAttempt::~PairedWriteAttempt() {
+    if (t_active) t_active->giveBackUnchanged();
+}
 
 Status noteWholeFileChange(const std::string& target, int newContents) {
     if (!t_active) return Status::success();

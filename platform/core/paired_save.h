@@ -40,6 +40,17 @@ Status noteWholeFileChange(const std::string& target, int newContents);
 /// for a paired save of the file still running to end (as the write lock waits), and puts back
 /// one left behind.
 Status beforeWriteLock(const std::string& path);
+/// One write of the write layer, held around the folder's write lock: when it ends with neither
+/// file of this thread's paired save changed (a write refused, which its caller may ask about),
+/// the save gives back its journal and pointer, so that nothing is held while a user decides;
+/// its next write takes them again.
+class PairedWriteAttempt {
+public:
+    PairedWriteAttempt() = default;
+    ~PairedWriteAttempt();
+    PairedWriteAttempt(const PairedWriteAttempt&) = delete;
+    PairedWriteAttempt& operator=(const PairedWriteAttempt&) = delete;
+};
 }  // namespace internal
 
 /// Where the journal of a paired save whose first file is `path` lies, and where the pointer to
@@ -48,9 +59,11 @@ std::string pairedJournalPathOf(const std::string& path);
 
 /// While it lives, the whole-file writes of this thread into either file (through the write
 /// layer, which replaces the file by a rename) are one save: the journal is taken at the first of
-/// them and taken out of the way when the save ends. Only a program that ends during the save
-/// leaves it behind; a save whose write fails is put back by its caller (which may ask putBack),
-/// and the caller says what each file holds.
+/// them and taken out of the way when the save ends. A write that leaves both files as they were
+/// (refused, to be asked about) gives the journal back, and the next write takes it again: nothing
+/// of the save is held while its program asks. Only a program that ends during the save leaves it
+/// behind; a save whose write fails is put back by its caller (which may ask putBack), and the
+/// caller says what each file holds.
 class PairedSave {
 public:
     PairedSave(const std::string& first, const std::string& second);
@@ -73,6 +86,11 @@ public:
     /// before, or no file where there was none. Fails naming a file that holds other bytes (written
     /// since) or cannot be written.
     Status putBack();
+    /// Ends the save once both files are written: the journal goes, lastingly. Where that cannot be
+    /// made lasting (its folder cannot be flushed), the save is not made, as a save in place is
+    /// not: both files are put back as they were, the journal goes, and the error says so, naming
+    /// both files and the reason. The destructor ends a save not ended.
+    Status end();
 
     /// A version of a file the save wrote.
     struct Version {
@@ -92,7 +110,10 @@ public:
 private:
     friend Status internal::noteWholeFileChange(const std::string& target, int newContents);
     friend Status internal::beforeWriteLock(const std::string& path);
+    friend class internal::PairedWriteAttempt;
     Status noteChange(const std::string& target, int newContents);
+    void giveBackUnchanged();
+    void letGo();
     Status take();
     Status writeJournal();
     const Entry* entryOf(const std::string& path) const;

@@ -156,6 +156,8 @@ Result<FileState> FileReplacement::commit() {
     // is held only around the last check and the rename.
     if (auto flushed = m_file->flush(); !flushed) return flushed.error();
     const std::string& path = m_read.path;
+    // A paired save this write leaves as it was holds nothing once the lock is let go.
+    const internal::PairedWriteAttempt attempt;
     auto lock = internal::lockForSaving(path);
     if (!lock) return lock.error();
     auto now = FileNow::look(path);
@@ -436,6 +438,8 @@ Status writeRecords(const std::string& path, std::span<const RecordWrite> record
                     const WriteIntent& intent, const ShapeCheck& shape) {
     // Records are compared with the very bytes they replace: the file is read, checked and written
     // while the lock is held.
+    // A paired save this write leaves as it was holds nothing once the lock is let go.
+    const internal::PairedWriteAttempt attempt;
     auto lock = internal::lockForSaving(path);
     if (!lock) return lock.error();
     if (mode == RecordWriteMode::InPlace) return writeRecordsInPlace(path, records, intent, shape);

@@ -73,14 +73,19 @@ bool stillNamed(int fd, const std::string& journalPath) {
 // may fail with another error while its writer runs.
 int waitForJournal(int fd, const std::string& journalPath) {
     using namespace std::chrono;
-    const auto deadline = steady_clock::now() + kWriteLockWait;
+    // One open that met this journal held for the whole wait before looks at it a moment only.
+    const auto deadline = steady_clock::now() + internal::lockWaitFor(fd, kWriteLockWait);
     for (;;) {
         const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
         const int err = lockJournal(fd, std::clamp(left, milliseconds(0), milliseconds(100)));
         // A writer removes its journal before it lets go of it: one taken once gone is of no save.
         if (!stillNamed(fd, journalPath)) return ENOENT;
-        if (err == 0) return 0;
-        if (steady_clock::now() >= deadline) return err;
+        if (err == 0 || err == ECANCELED) return err;
+        if (steady_clock::now() >= deadline) {
+            internal::noteLockWait(fd, err);
+            return err;
+        }
+        if (internal::waitsStopped()) return ECANCELED;
         if (err != EWOULDBLOCK) std::this_thread::sleep_for(std::min(left, milliseconds(50)));
     }
 }
@@ -113,6 +118,7 @@ Error journalNotOpened(const std::string& path, const std::string& journalPath, 
 }
 
 Error journalInUse(const std::string& path, const std::string& journalPath, int err) {
+    if (err == ECANCELED) return internal::stoppedWaiting(path);
     if (err == EWOULDBLOCK)
         return Error{ErrorCode::Timeout, "The file " + path +
                                              " cannot be read: another program of the suite " +
@@ -408,6 +414,10 @@ Result<WriteJournal> WriteJournal::begin(const std::string& path, int fd, std::u
         // the file is then not written in place at all.
         if (const int err = lockJournal(made.get(), kWriteLockWait); err != 0) {
             if (err == EWOULDBLOCK) return refused("another program holds its journal " + journal);
+            if (err == ECANCELED) {
+                ::unlink(journal.c_str());
+                return stoppedWaiting(path);
+            }
             ::unlink(journal.c_str());
             return cannot("cannot be locked here", err);
         }

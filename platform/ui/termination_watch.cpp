@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 
 namespace platform::ui {
@@ -78,11 +79,14 @@ TerminationWatch::TerminationWatch(QObject* parent) : QObject(parent) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &g_previous[i]);
+    // A read or save waiting for another program's save ends within a moment of the request.
+    platform::stopFileWaitsWhen([] { return g_pending.load(); });
 }
 
 TerminationWatch::~TerminationWatch() {
     if (m_readEnd < 0) return;
     for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    platform::stopFileWaitsWhen({});
     g_writeEnd = -1;
     ::close(m_readEnd);
     ::close(m_writeEnd);

@@ -31,7 +31,8 @@ public:
     bool requested() const { return m_requested; }
     /// True from the moment a termination signal arrives, before the GUI thread has taken it
     /// up (requested()): work that waits, on any thread, stops waiting (see
-    /// SettingsStore::stopWaitingWhen).
+    /// SettingsStore::stopWaitingWhen; the write layer's waits stop by themselves,
+    /// platform::stopFileWaitsWhen).
     bool signalArrived() const;
 
 signals:

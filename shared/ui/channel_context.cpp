@@ -1,5 +1,6 @@
 #include "shared/ui/channel_context.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -139,12 +140,15 @@ bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t
     PairedFile descriptors;
     descriptors.path = shared::ChannelDescriptorPath(ctx.setupDirectory);
     descriptors.holds = "the new channel settings";
+    // The descriptors written where they are come first, the renamed channels appended after them:
+    // a box about a descriptor another program changed comes before anything of the save is in
+    // the file, so the save holds nothing while it is asked.
+    std::vector<std::int16_t> inPlace;
+    for (const std::int16_t id : ids)
+        if (std::find(appended.begin(), appended.end(), id) == appended.end()) inPlace.push_back(id);
     descriptors.write = [&] {
         beforeRead = shared::ReadChannelDescriptorFile(ctx.setupDirectory, before).isLoaded();
-        if (!appends.write()) return false;
-        if (writeDescriptors(ctx, ids)) return true;
-        reportSaveFailure(appends.takeBack());
-        return false;
+        return writeDescriptors(ctx, inPlace) && appends.write();
     };
     descriptors.abandon = [&] { settleBack(ctx, ids); };
     descriptors.putBack = [&] {

@@ -36,6 +36,7 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
     bool otherSaved = false;
     bool otherChanged = false;
     platform::Status carSaved = platform::Status::success();
+    platform::Status ended = platform::Status::success();
     platform::Status back = platform::Status::success();
     std::vector<platform::ui::MessageRequest> said;
     {
@@ -48,15 +49,38 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
         otherSaved = other.write();
         if (otherSaved) {
             if (!carChanged) return true;
+            // The store as it stood before the write, for a save whose end cannot be made lasting.
+            std::optional<shared::CarStore> beforeWrite;
+            if (pair) beforeWrite.emplace(cars);
             carSaved = cars.SaveCarFile(*carIntent);
-            if (carSaved.ok()) return true;
+            if (carSaved.ok() && pair) ended = pair->end();
+            if (carSaved.ok() && ended.ok()) return true;
+            if (!ended.ok()) {
+                // The pair put both files back as they were (or said why not): the store is again
+                // as it was before the write, and the window's settings leave the other file's copy.
+                pair.reset();
+                cars = std::move(*beforeWrite);
+                cars.revertToRead();
+                if (other.abandon) other.abandon();
+                said = held.take();
+            }
         }
-        cars.revertToRead();
-        // Whether the other file holds bytes of this save now: the pair knows; without one, a
-        // file written is as the write said.
-        otherChanged = pair ? pair->changed(other.path) : otherSaved;
-        if (otherChanged) back = putBackOther(pair ? &*pair : nullptr, other);
-        said = held.take();
+        if (ended.ok()) {
+            cars.revertToRead();
+            // Whether the other file holds bytes of this save now: the pair knows; without one, a
+            // file written is as the write said.
+            otherChanged = pair ? pair->changed(other.path) : otherSaved;
+            if (otherChanged) back = putBackOther(pair ? &*pair : nullptr, other);
+            said = held.take();
+        }
+    }
+    if (!ended.ok()) {
+        QString text;
+        for (const auto& request : said) text += request.text + "\n\n";
+        text += qs("Nothing was saved: " + ended.message());
+        platform::ui::msgBox(text, platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                             "Save File");
+        return false;
     }
     // A save of the other file alone (the car record unchanged) says what its write said; a No to
     // the other file's box writes nothing and says nothing more.

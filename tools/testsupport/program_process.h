@@ -43,6 +43,8 @@ public:
     /// after `timeoutMs` (or crashed).
     std::optional<int> waitForExit(int timeoutMs);
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+    /// The program's process id while it runs.
+    qint64 pid() const { return m_process.processId(); }
     /// What the program wrote on standard error so far.
     std::string errorText();
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "config/features/ui/frmMRTelem.h"
 #include "config/features/ui/frmPower.h"
 #include "config/features/ui/frmTMSRegister.h"
+#include "config/features/ui/frmTelltales.h"
 #include "config/mainwindow/tests/started_config.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "config/mainwindow/ui/frmTrackData.h"
@@ -43,6 +45,7 @@
 #include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/other_saver.h"
 #include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -56,6 +59,18 @@ int renameTheFirstDigitalInput(QDialog& dialog) {
     digital->cmdOK_Click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     return 0;
+}
+
+// TMS Registration with the barometer at 15 and the first sensor moved to the right rear wheel.
+void moveTheFirstTyreSensor(config::features::ui::frmTMSRegister& window) {
+    window.pressureBox()->setText("15");
+    auto edit = test_support::onNextDialog<config::features::ui::frmTMSEdit>(
+        [](config::features::ui::frmTMSEdit& sensor) {
+            sensor.locationList()->setCurrentIndex(3);
+            sensor.cmdOK_Click();
+        });
+    window.EditOneChannel();
+    EXPECT_TRUE(edit.wait());
 }
 
 using platform::ui::Answer;
@@ -526,14 +541,7 @@ TEST_F(RefusedSaves, TmsRegistrationWritesBothFilesOrNeither) {
         main->runDialog = [this, answer, meanwhile](QDialog& dialog) {
             auto* window = qobject_cast<config::features::ui::frmTMSRegister*>(&dialog);
             EXPECT_NE(window, nullptr);
-            window->pressureBox()->setText("15");
-            auto edit = test_support::onNextDialog<config::features::ui::frmTMSEdit>(
-                [](config::features::ui::frmTMSEdit& sensor) {
-                    sensor.locationList()->setCurrentIndex(3);
-                    sensor.cmdOK_Click();
-                });
-            window->EditOneChannel();
-            EXPECT_TRUE(edit.wait());
+            moveTheFirstTyreSensor(*window);
             meanwhile();
             messages.queueAnswer(answer);
             window->cmdOK_Click();
@@ -746,6 +754,122 @@ TEST_F(RefusedSaves, TelemetrySetupAfterAFailedCarFileKeepsItsOwnBase) {
     EXPECT_EQ(list()[0].RateCode, 9) << "the other program's rate stands";
     EXPECT_EQ(list()[1].RateCode, 4);
     EXPECT_NE(*platform::readFile(carPath()), carSent);
+}
+
+// A save of the car file with another file asked its box (a field another program changed too)
+// holding the journal and pointer of both files: every other program that read or saved either
+// waited the whole time, and gave up after 10 seconds. Now, while the box stands, another program
+// reads and saves each file of the pair at once; the save goes on after the answer.
+TEST_F(RefusedSaves, WhileASaveOfTwoFilesAsksAnotherProgramReadsAndSavesBothAtOnce) {
+    main->carStore().record().DigitalChannels[0].Teeth = 4;
+    ASSERT_TRUE(main->SaveCarFile());
+    const std::string tms = shared::TmsRegistrationPath(setup);
+    {
+        auto absent = platform::FileState::absent(tms);
+        ASSERT_TRUE(shared::WriteTmsRegistration(shared::TmsRegistration{}, absent).ok());
+    }
+    auto ctx = main->channelContext();
+    const auto descriptorOf = [&](std::int16_t id) {
+        return static_cast<std::size_t>(ctx.car->Entries[static_cast<std::size_t>(id)].DescriptorIndex);
+    };
+    struct Case {
+        const char* name;
+        std::string other;  // the file saved with the car file
+        std::function<void()> meanwhile;
+        std::function<int(QDialog&)> window;  // edits, then OK, once the other program changed it
+        const char* open;                     // its menu entry (none: Tell-tales, from the car tree)
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"Digital Inputs, its channel renamed there too", descriptorPath(),
+         [this] { otherProgramSetsText(64, 0, 32, "Wheel Speed"); },
+         [](QDialog& dialog) {
+             auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
+             digital->nameBox(0)->setText("Engine Speed");
+             digital->teethBox(0)->setText("5");
+             digital->cmdOK_Click();
+             return 0;
+         },
+         "mnuDigital", Answer::Yes},
+        // A channel renamed to a name no descriptor has is appended to the descriptor file too.
+        {"Analog Cals, a channel renamed and the upper scale changed there too", descriptorPath(),
+         [&] { otherProgramSetsUpperScale(descriptorOf(5), 555.0f); },
+         [&](QDialog& dialog) {
+             platform::storeText(ctx.car->Entries[6].ChannelName, "A Name Nobody Has");
+             auto* window = qobject_cast<shared::ui::frmCalibration*>(&dialog);
+             window->pickChannel = [] { return std::int16_t{5}; };
+             window->selectChannel();
+             window->setMethod(4);
+             auto parameters = test_support::onNextDialog<QDialog>([](QDialog& d) {
+                 d.findChild<QLineEdit*>("txtscale(1)")->setText("777");
+                 QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+             });
+             window->findChild<QAction*>("mnuParameters")->trigger();
+             EXPECT_TRUE(parameters.wait());
+             window->saveChanges();
+             return 0;
+         },
+         "mnuEditCal", Answer::No},
+        {"Tell-tales, the tell-tale channel renamed there too", descriptorPath(),
+         [&] { otherProgramSetsText(descriptorOf(112), 0, 32, "Oil Press Low"); },
+         [](QDialog& dialog) {
+             auto* window = qobject_cast<config::features::ui::frmTelltales*>(&dialog);
+             window->telltale(0).Flags ^= 1;  // maximum for minimum: the channel is named anew
+             window->cmdOK_Click();
+             return 0;
+         },
+         nullptr, Answer::No},
+        {"TMS Registration, the sensor moved there too", tms,
+         [&] {
+             auto bytes = *platform::readFile(tms);
+             bytes[shared::TmsHeader::kSize + 4] = 1;
+             test_support::saveMeanwhile(tms, bytes);
+         },
+         [](QDialog& dialog) {
+             auto* window = qobject_cast<config::features::ui::frmTMSRegister*>(&dialog);
+             moveTheFirstTyreSensor(*window);
+             window->cmdOK_Click();
+             return 0;
+         },
+         "mnuTmsRegister", Answer::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mark();
+        const std::vector<std::string> pair{c.other, carPath()};
+        std::vector<test_support::OtherSave> others;
+        platform::ui::ScopedMessageHandler asked([&](const platform::ui::MessageRequest& request) {
+            if (request.buttons == platform::ui::Buttons::OkOnly) return platform::ui::MessageReply{};
+            // While the box stands: another program reads and saves each file of the pair.
+            others.push_back(test_support::otherProgramReadsAndSaves(pair));
+            return platform::ui::MessageReply{c.answer, std::nullopt};
+        });
+        main->runDialog = [&](QDialog& dialog) {
+            c.meanwhile();
+            return c.window(dialog);
+        };
+        if (c.open)
+            action(c.open)->trigger();
+        else
+            main->openSetupItem(shared::SetupItem::TellTales);
+        ASSERT_FALSE(others.empty()) << "a box was asked: " << texts();
+        for (const auto& other : others) {
+            EXPECT_TRUE(other.ended) << other.said;
+            EXPECT_EQ(other.exitCode, 0) << other.said;
+            // A wait for the save would last 10 seconds; start-up and flushes on a busy machine take
+            // their time beside the reads and saves themselves.
+            EXPECT_LT(other.worked, std::chrono::seconds(1)) << other.said;
+            EXPECT_LT(other.took, std::chrono::seconds(3)) << other.said;
+        }
+        for (const auto& file : pair) {
+            EXPECT_FALSE(std::filesystem::exists(platform::pairedJournalPathOf(file))) << file;
+        }
+    }
+    // Yes to Digital Inputs' box wrote both files after it.
+    EXPECT_EQ(carOnDisk().DigitalChannels[0].Teeth, 5);
+    shared::ChannelDescriptorTable written;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup, written).ok());
+    EXPECT_EQ(platform::fetchText(written.Descriptors[64].ChannelName), "Engine Speed");
 }
 
 }  // namespace

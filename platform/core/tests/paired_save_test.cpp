@@ -11,21 +11,30 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <optional>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/core/file_io_internal.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 #include "platform/core/write_journal.h"
 #include "tools/testsupport/case_table.h"
+#include "tools/testsupport/open_files.h"
+#include "tools/testsupport/ordinary_user.h"
+#include "tools/testsupport/other_saver.h"
 #include "tools/testsupport/reached_folder.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -83,19 +92,6 @@ bool killedAt(const std::function<bool()>& save, std::optional<PairedSaveStep> a
 bool saveKilledAt(const std::string& first, const std::string& second, int round,
                   std::optional<PairedSaveStep> at) {
     return killedAt([&] { return pairedSave(first, second, round); }, at);
-}
-
-// How many descriptors of this process are open on the file at `path`.
-int openOn(const std::string& path) {
-    const std::string real = std::filesystem::weakly_canonical(path).string();
-    int count = 0;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code linkEc;
-        if (std::filesystem::read_symlink(it->path(), linkEc).string() == real) ++count;
-    }
-    return count;
 }
 
 // Polls `done` for up to five seconds: whether it came true.
@@ -487,7 +483,7 @@ TEST_F(PairedSaveTest, ASaveOfAFileOfARunningPairWaitsForItWithoutHoldingTheFold
         [&] { other = platform::replaceFile(platform::FileState::picked(car), contents('B', 7)); });
     // The other save found the pair running and waits on its journal before the pair goes on.
     const std::string journal = platform::pairedJournalPathOf(descriptors);
-    EXPECT_TRUE(within([&] { return openOn(journal) >= 2; }));
+    EXPECT_TRUE(within([&] { return test_support::descriptorsOpenOn(journal) >= 2; }));
     EXPECT_TRUE(pair.saved());
     another.join();
     ASSERT_TRUE(other) << other.message();
@@ -518,7 +514,8 @@ TEST_F(PairedSaveTest, TwoPairsSharingAFileWaitForEachOther) {
     ASSERT_FALSE(pointed.empty());
     bool twoSaved = false;
     std::thread two([&] { twoSaved = pairedSave(packets, car, 3); });
-    EXPECT_TRUE(within([&] { return openOn(journal) >= 2 || pointerNow() != pointed; }));
+    EXPECT_TRUE(
+        within([&] { return test_support::descriptorsOpenOn(journal) >= 2 || pointerNow() != pointed; }));
     EXPECT_EQ(pointerNow(), pointed) << "the first pair's pointer stays while it runs";
     EXPECT_TRUE(one.saved());
     two.join();
@@ -576,6 +573,274 @@ TEST_F(PairedSaveTest, AJournalOfTheEarlierLayoutIsPlayedBack) {
             << said[0];
         expectNothingLeft();
     }
+}
+
+// A write the save makes that leaves both files as they were (refused, so that its program can ask
+// its user) gives the journal and its pointer back: while the program would ask, another program
+// reads and saves each file at once. The save's next write takes them again, and a kill after it
+// puts back what that write changed.
+TEST_F(PairedSaveTest, AWriteThatLeavesBothFilesAsTheyWereHoldsNothing) {
+    const auto refused = [&] {
+        // Read before another program's round 1: the file changed since.
+        return platform::replaceFile(platform::FileState::read(first, contents('A', 0)), contents('A', 2));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> before;  // what the save wrote before its refused write
+    } cases[] = {
+        {"refused at its first write", [] {}},
+        {"the first file written, then taken back as it was, then refused",
+         [&] {
+             ASSERT_TRUE(platform::replaceFile(platform::FileState::picked(second), contents('B', 2)));
+             ASSERT_TRUE(platform::replaceFile(platform::FileState::picked(second), contents('B', 1)));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        beforeNextCase();
+        {
+            platform::PairedSave pair(first, second);
+            c.before();
+            auto written = refused();
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.code(), platform::ErrorCode::Changed);
+            EXPECT_TRUE(pair.journal().empty());
+            expectNothingLeft();
+            const auto other = test_support::otherProgramReadsAndSaves({first, second});
+            EXPECT_TRUE(other.ended) << other.said;
+            EXPECT_EQ(other.exitCode, 0) << other.said;
+            // A wait for the save would last 10 seconds; start-up and flushes on a busy machine take
+            // their time beside the reads and saves themselves.
+            EXPECT_LT(other.worked, std::chrono::seconds(1)) << other.said;
+            EXPECT_LT(other.took, std::chrono::seconds(3)) << other.said;
+            // The save goes on: asked, the user wrote over the file as it now stands.
+            ASSERT_TRUE(platform::replaceFile(platform::FileState::picked(first), contents('A', 3)));
+            EXPECT_FALSE(pair.journal().empty()) << "taken again for the write that changes a file";
+            ASSERT_TRUE(platform::replaceFile(platform::FileState::picked(second), contents('B', 3)));
+            EXPECT_TRUE(pair.end());
+        }
+        EXPECT_EQ(roundOf(first), 3);
+        EXPECT_EQ(roundOf(second), 3);
+        expectNothingLeft();
+    }
+    // Taken again, the journal keeps what the file held then: a kill after the next write puts
+    // back the file as the other program left it.
+    beforeNextCase();
+    const auto askedThenWritten = [&] {
+        platform::PairedSave pair(first, second);
+        if (refused()) return false;
+        // Another program's save while the user is asked.
+        bool theirs = false;
+        std::thread([&] { theirs = platform::writeFileAtomically(first, contents('A', 5)).ok(); }).join();
+        if (!theirs) return false;
+        return platform::replaceFile(platform::FileState::picked(first), contents('A', 4)).ok() &&
+               platform::replaceFile(platform::FileState::picked(second), contents('B', 4)).ok();
+    };
+    EXPECT_TRUE(killedAt(askedThenWritten, PairedSaveStep::FirstWritten));
+    EXPECT_EQ(roundOf(first), 5);
+    EXPECT_EQ(roundOf(second), 1);
+    ASSERT_EQ(said.size(), 1u);
+    expectNothingLeft();
+}
+
+// A process that holds a save at its first write (stopped there, as one stopped by a debugger or
+// the system) and gives the parent a byte once it is held.
+pid_t heldSave(const std::string& first, const std::string& second) {
+    int held[2];
+    if (::pipe(held) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(held[0]);
+        platform::internal::setPairedSaveStepHook([&](PairedSaveStep step) {
+            if (step != PairedSaveStep::JournalMade) return;
+            const char go = 1;
+            if (::write(held[1], &go, 1) != 1) ::_exit(2);
+            for (;;) ::pause();
+        });
+        ::_exit(pairedSave(first, second, 2) ? 0 : 1);
+    }
+    ::close(held[1]);
+    char go = 0;
+    while (::read(held[0], &go, 1) < 0 && errno == EINTR) {}
+    ::close(held[0]);
+    return go == 1 ? child : -1;
+}
+
+// Waits, polling, for the process to end: its wait status, or nothing after `deadline`.
+std::optional<int> endedWithin(pid_t pid, std::chrono::milliseconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > until) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return status;
+}
+
+std::sig_atomic_t volatile g_termRequested = 0;
+
+// An open that meets a save held at its first write waits once, as long as a save may take, and
+// then says it; the next reads of either file of that save, in the same program, look at it only a
+// moment. A program asked to end (SIGTERM) in that wait ends within a second.
+TEST_F(PairedSaveTest, AnOpenMeetingAHeldSaveWaitsOnceAndEndsOnRequest) {
+    const pid_t holder = heldSave(first, second);
+    ASSERT_GT(holder, 0);
+    struct Reads {
+        long firstMs = 0, secondMs = 0, againMs = 0;
+        char firstSaid[400] = {};
+        bool allRefused = false;
+    };
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::close(out[0]);
+        Reads reads;
+        const auto timed = [](const std::string& path, long& ms) {
+            const auto start = std::chrono::steady_clock::now();
+            auto read = platform::readFile(path);
+            ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - start)
+                                       .count());
+            return read;
+        };
+        const auto one = timed(first, reads.firstMs);
+        const auto two = timed(second, reads.secondMs);
+        const auto again = timed(first, reads.againMs);
+        reads.allRefused = !one && !two && !again;
+        if (!one) std::snprintf(reads.firstSaid, sizeof reads.firstSaid, "%s", one.message().c_str());
+        ::_exit(::write(out[1], &reads, sizeof reads) == sizeof reads ? 0 : 1);
+    }
+    ::close(out[1]);
+    Reads reads;
+    ASSERT_EQ(::read(out[0], &reads, sizeof reads), static_cast<ssize_t>(sizeof reads));
+    ::close(out[0]);
+    EXPECT_TRUE(endedWithin(reader, std::chrono::seconds(5)));
+    EXPECT_TRUE(reads.allRefused);
+    EXPECT_EQ(std::string(reads.firstSaid), "The file " + first +
+                                                " cannot be read: another program of the suite has been "
+                                                "saving it for 10 seconds");
+    EXPECT_GE(reads.firstMs, 9000);
+    EXPECT_LT(reads.firstMs, 12000);
+    EXPECT_LT(reads.secondMs, 1000) << "the second file of the same save";
+    EXPECT_LT(reads.againMs, 1000) << "the first file once more";
+
+    // A program asked to end while it waits ends within a second, saying why it stopped.
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t ending = ::fork();
+    if (ending == 0) {
+        ::close(said[0]);
+        ::signal(SIGTERM, [](int) { g_termRequested = 1; });
+        platform::stopFileWaitsWhen([] { return g_termRequested != 0; });
+        const auto read = platform::readFile(second);
+        const std::string text = read ? "read" : read.message();
+        ::_exit(::write(said[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    ::close(said[1]);
+    const std::string journal = platform::pairedJournalPathOf(first);
+    EXPECT_TRUE(within([&] { return test_support::descriptorsOpenOn(journal, ending) > 0; }))
+        << "the program waits on the save's journal";
+    const auto asked = std::chrono::steady_clock::now();
+    ::kill(ending, SIGTERM);
+    const auto status = endedWithin(ending, std::chrono::seconds(5));
+    const auto took = std::chrono::steady_clock::now() - asked;
+    ASSERT_TRUE(status);
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    std::string text(400, '\0');
+    text.resize(static_cast<std::size_t>(std::max<ssize_t>(::read(said[0], text.data(), text.size()), 0)));
+    ::close(said[0]);
+    EXPECT_EQ(text, "The file " + second +
+                        " was left as it is: the program is ending, and stopped waiting for another "
+                        "program of the suite that is saving it");
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+}
+
+// A save's end that cannot be made lasting (the folder of its journal cannot be flushed once the
+// journal is removed) is not made, as a save in place is not: the file it wrote is put back, and
+// the error names both files and the reason. As an ordinary user, whom a folder's permissions bind.
+TEST(PairedSaveEnd, AnEndThatCannotBeMadeLastingIsNotMade) {
+    const auto user = test_support::ordinaryUser();
+    if (!user) GTEST_SKIP() << "there is no ordinary user to run as";
+    test_support::ScratchDir dir;
+    const auto setup = dir.path() / "setup";
+    const auto cars = dir.path() / "cars";
+    std::filesystem::create_directories(setup);
+    std::filesystem::create_directories(cars);
+    const std::string descriptors = (setup / "CHANNEL.DSC").string();
+    const std::string car = (cars / "@LCU1.cal").string();
+    ASSERT_TRUE(platform::writeFileAtomically(descriptors, contents('A', 1)));
+    ASSERT_TRUE(platform::writeFileAtomically(car, contents('B', 1)));
+    test_support::giveToUser(dir.path(), *user);
+    const auto said = test_support::runAsUser(*user, [&]() -> std::string {
+        // Once both are written, the journal's folder may be written but no longer listed.
+        platform::internal::setPairedSaveStepHook([&](PairedSaveStep step) {
+            if (step == PairedSaveStep::BothWritten) ::chmod(setup.c_str(), 0300);
+        });
+        platform::PairedSave pair(descriptors, car);
+        if (!platform::replaceFile(platform::FileState::picked(car), contents('B', 2))) return "not written";
+        const auto ended = pair.end();
+        return ended ? "ended" : ended.message();
+    });
+    ::chmod(setup.c_str(), 0755);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(*said, "The files " + descriptors + " and " + car + " were not written: the folder " +
+                         setup.string() +
+                         " cannot be flushed to disk, so what is written there may not outlast a power cut "
+                         "(it cannot be opened: Permission denied). Both are as they were before the save.");
+    EXPECT_EQ(roundOf(car), 1) << "put back";
+    EXPECT_EQ(roundOf(descriptors), 1);
+    EXPECT_FALSE(exists(platform::pairedJournalPathOf(descriptors)));
+    EXPECT_FALSE(exists(platform::pairedJournalPathOf(car)));
+}
+
+// A save left behind is put back under the folder's write lock, as every write is: while another
+// program holds it, nothing is put back; once it lets go, the file is.
+TEST_F(PairedSaveTest, APutBackWaitsForTheFolderLock) {
+    EXPECT_TRUE(saveKilledAt(first, second, 2, PairedSaveStep::FirstWritten));
+    const auto raw = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_EQ(raw(first), contents('A', 2)) << "the first file was written";
+    int held[2];
+    int release[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t locker = ::fork();
+    if (locker == 0) {
+        ::close(held[0]);
+        ::close(release[1]);
+        auto lock = platform::lockForWriting(first);
+        const char go = lock && lock->held() ? 1 : 0;
+        if (::write(held[1], &go, 1) != 1) ::_exit(2);
+        char done = 0;
+        while (::read(release[0], &done, 1) < 0 && errno == EINTR) {}
+        ::_exit(0);
+    }
+    ::close(held[1]);
+    ::close(release[0]);
+    char go = 0;
+    while (::read(held[0], &go, 1) < 0 && errno == EINTR) {}
+    ::close(held[0]);
+    ASSERT_EQ(go, 1);
+    int secondRound = -2;
+    std::thread reader([&] { secondRound = roundOf(second); });
+    // The reader put back the journal's other file as far as the folder lock of the first.
+    const std::string folder = std::filesystem::path(first).parent_path().string();
+    EXPECT_TRUE(within([&] { return test_support::descriptorsOpenOn(folder) >= 1; }));
+    EXPECT_EQ(raw(first), contents('A', 2)) << "nothing is put back while the folder is locked";
+    const char done = 1;
+    EXPECT_EQ(::write(release[1], &done, 1), 1);
+    ::close(release[1]);
+    reader.join();
+    ::waitpid(locker, nullptr, 0);
+    EXPECT_EQ(secondRound, 1);
+    EXPECT_EQ(roundOf(first), 1);
+    ASSERT_EQ(said.size(), 1u);
+    expectNothingLeft();
 }
 
 }  // namespace

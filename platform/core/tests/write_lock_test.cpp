@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/file_io_internal.h"
 #include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
+#include "platform/core/write_journal.h"
 #include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -86,18 +88,21 @@ TEST(WriteLock, CopiesWithOtherSettingsRaceSavesAndLoseNone) {
 }
 
 // As an ordinary user whose settings folder may not be written, every kind of save through the
-// layer writes; where even the folder's lock cannot be taken (a folder the user may not list) a
-// save still compares at the moment of writing, and what it says names the user's file.
+// layer writes, and what it says names the user's file. A folder the user may write but not list
+// can be neither locked nor flushed: a save there counted its names as lasting when they may not
+// be, and went through. Now every save there is refused before anything changes, naming the folder
+// and why.
 TEST(WriteLock, ASaveNeedsNoWritableSettingsFolder) {
     const auto user = test_support::ordinaryUser();
     if (!user) GTEST_SKIP() << "there is no ordinary user to run as";
     struct Case {
         const char* name;
         mode_t dataFolderMode;
+        bool written;
     };
     const Case cases[] = {
-        {"the folder can be locked", 0755},
-        {"the folder cannot be locked", 0300},
+        {"the folder can be locked and flushed", 0755, true},
+        {"the folder can be neither locked nor flushed", 0300, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,15 +119,22 @@ TEST(WriteLock, ASaveNeedsNoWritableSettingsFolder) {
         ASSERT_EQ(::chmod(data.c_str(), c.dataFolderMode), 0);
         const auto said = test_support::runAsUser(*user, [&]() -> std::string {
             ::setenv("QUORVANE_SETTINGS", (settings / "settings.db").c_str(), 1);
+            // Each save over the file as it stands then.
+            const auto held = [&](std::size_t at) {
+                const auto bytes = platform::readFile(file);
+                return bytes ? Bytes(bytes->begin() + static_cast<long>(at),
+                                     bytes->begin() + static_cast<long>(at) + 4)
+                             : Bytes{};
+            };
             std::string out;
             const auto read = platform::FileState::read(file, Bytes(32, 'a'));
             auto replaced = platform::replaceFile(read, Bytes(32, 'b'));
             out += replaced ? "replaced;" : replaced.message() + ";";
-            const platform::RecordWrite inPlace{"the driver", 4, Bytes(4, 'b'), Bytes(4, 'c')};
+            const platform::RecordWrite inPlace{"the driver", 4, held(4), Bytes(4, 'c')};
             auto written =
                 platform::writeRecords(file, std::span(&inPlace, 1), platform::RecordWriteMode::InPlace);
             out += written ? "in place;" : written.message() + ";";
-            const platform::RecordWrite whole{"the track", 8, Bytes(4, 'b'), Bytes(4, 'd')};
+            const platform::RecordWrite whole{"the track", 8, held(8), Bytes(4, 'd')};
             written = platform::writeRecords(file, std::span(&whole, 1));
             out += written ? "records;" : written.message() + ";";
             // Read "a", but the file holds more since: the stale save is refused, naming the file.
@@ -131,13 +143,33 @@ TEST(WriteLock, ASaveNeedsNoWritableSettingsFolder) {
             return out;
         });
         ASSERT_TRUE(said);
-        EXPECT_EQ(*said, "replaced;in place;records;The file " + file +
-                             " was not written over: it changed since it was read.");
+        const std::string notFlushed =
+            "the folder " + data.string() +
+            " cannot be flushed to disk, so what is written there may not outlast a "
+            "power cut (it cannot be opened: Permission denied)";
+        if (c.written) {
+            EXPECT_EQ(*said, "replaced;in place;records;The file " + file +
+                                 " was not written over: it changed since it was read.");
+        } else {
+            EXPECT_EQ(*said, "Cannot write " + file + ": " + notFlushed + ";The file " + file +
+                                 " was not written: the folder of its journal cannot be flushed: " +
+                                 notFlushed + ";Cannot write " + file + ": " + notFlushed + ";Cannot write " +
+                                 file + ": " + notFlushed);
+        }
+        // What the folder cannot flush is said directly too.
+        if (!c.written) {
+            const auto flushed = test_support::runAsUser(
+                *user, [&]() -> std::string { return platform::internal::syncFolder(file).message(); });
+            ASSERT_TRUE(flushed);
+            EXPECT_EQ(*flushed, notFlushed);
+        }
         ::chmod(settings.c_str(), 0755);
         ::chmod(data.c_str(), 0755);
         const auto bytes = platform::readFile(file);
         ASSERT_TRUE(bytes);
-        EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 12), "bbbbccccdddd");
+        EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 12),
+                  c.written ? "bbbbccccdddd" : "aaaaaaaaaaaa");
+        EXPECT_FALSE(std::filesystem::exists(platform::journalPathOf(file))) << "no journal is left";
     }
 }
 
