@@ -775,7 +775,8 @@ Status CheckCarChannelCount(std::string_view setupDirectory, const ChannelDescri
 
 Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTable& table,
                             CarChannelTable& car, std::span<const std::array<char, 16>, 64> tagIds,
-                            std::span<const std::string> onboardMathNames) {
+                            std::span<const std::string> onboardMathNames, CarTableWrites writes) {
+    const bool write = writes == CarTableWrites::Write;
     if (auto enough = CheckCarChannelCount(setupDirectory, table); !enough) return enough;
     car.Entries.assign(kChannelIdCount, ChannelDescriptor{});
     car.Settled.clear();
@@ -805,7 +806,10 @@ Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTa
         std::copy(name.begin(), name.end(), entry.ChannelName.begin());
         limitDisplay(entry);
         entry.DataLength = 2;
-        keep(AppendChannelDescriptor(setupDirectory, table, car, c));
+        if (write)
+            keep(AppendChannelDescriptor(setupDirectory, table, car, c));
+        else
+            entry.DescriptorIndex = kDescriptorNotInFile;
     }
     for (std::size_t id = 64; id < kChannelIdCount; ++id) {
         auto& entry = car.Entries[id];
@@ -817,15 +821,27 @@ Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTa
     car.settle(table);
     // On-board math channels are 192..223.
     const std::size_t mathCount = std::min<std::size_t>(onboardMathNames.size(), 32);
+    std::vector<std::int16_t> renamed;
     for (std::size_t j = 0; j < mathCount; ++j) {
         const auto id = static_cast<std::int16_t>(192 + j);
         auto& entry = car.Entries[static_cast<std::size_t>(id)];
         const std::string wanted(platform::trimRight(onboardMathNames[j]));
         if (platform::fetchText(entry.ChannelName) == wanted) continue;
-        keep(NameMathChannel(setupDirectory, table, car, id, wanted));
+        if (write) {
+            keep(NameMathChannel(setupDirectory, table, car, id, wanted));
+        } else {
+            platform::storeText(entry.ChannelName, wanted);
+            entry.DataLength = 4;
+            renamed.push_back(id);
+        }
     }
     platform::storeText(car.Entries[kChannelIdCount - 1].ChannelName, "Not Selected");
+    // A name not written stays a change of the entry's, for its next save to write.
+    std::vector<ChannelDescriptor> asInFile;
+    for (const std::int16_t id : renamed) asInFile.push_back(car.Settled[static_cast<std::size_t>(id)]);
     car.settle(table);
+    for (std::size_t k = 0; k < renamed.size(); ++k)
+        car.Settled[static_cast<std::size_t>(renamed[k])] = asInFile[k];
     return firstError;
 }
 
