@@ -369,6 +369,65 @@ TEST_F(OnboardWindows, CarConstantsEachAnswerCoversExactlyWhatItsBoxShowed) {
     }
 }
 
+// Two copies of the program each make the car's first constant: the file was not there when the
+// window opened, and another program made it meanwhile. The save merges over an empty list, as any
+// other save merges over the list it opened on: the other's constant stands with no box, and the
+// same constant made on both sides is asked about by name with both values. The window used to ask
+// to replace the whole file, and Yes dropped the other program's constant without naming it.
+TEST_F(OnboardWindows, ACarConstantFileMadeOnBothSidesIsMergedOverAnEmptyList) {
+    using platform::ui::Answer;
+    const std::string onboard = dir.file("MathDirectory") + "/OBCONST1.DEF";
+    const std::string theirs = "[Onboard Constant Definitions]\r\nTrim = 4\r\n";
+    const struct {
+        const char* name;
+        const char* constant;  // the one the window makes
+        const char* value;
+        std::optional<Answer> asked;  // none where no box may ask
+        const char* file;
+    } cases[] = {
+        {"another constant", "Gain", "0.7", std::nullopt,
+         "[Onboard Constant Definitions]\r\nTrim = 4\r\nGain = 0.7\r\n"},
+        {"the same constant, Yes", "Trim", "5", Answer::Yes,
+         "[Onboard Constant Definitions]\r\nTrim = 5\r\n"},
+        {"the same constant, No", "Trim", "5", Answer::No, theirs.c_str()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!store) {
+            auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+            ASSERT_TRUE(opened.ok());
+            store = std::move(*opened);
+        }
+        std::filesystem::remove(onboard);
+        auto main = start();
+        bool saved = false;
+        std::vector<QString> said;
+        main->runDialog = [&](QDialog& dialog) {
+            auto& window = dynamic_cast<config::frmOBConstants&>(dialog);
+            window.showList(false);
+            test_support::saveMeanwhile(onboard, {theirs.begin(), theirs.end()});
+            window.editor().add(c.constant, c.value);
+            platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
+                said.push_back(request.text);
+                return platform::ui::MessageReply{c.asked.value_or(Answer::Yes), {}};
+            });
+            saved = window.SaveChanges();
+            return 0;
+        };
+        EXPECT_TRUE(main->actions().trigger("mnuConstants"));
+        EXPECT_EQ(text(onboard), c.file);
+        EXPECT_EQ(saved, c.asked != Answer::No);
+        if (!c.asked) {
+            EXPECT_TRUE(said.empty()) << said.front().toStdString();
+            continue;
+        }
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].toStdString().find("Trim, value: the file now holds 4, this window 5"),
+                  std::string::npos)
+            << said[0].toStdString();
+    }
+}
+
 // The compiled math in every car file is made from the definitions and constants as their saves
 // merged them, never from the window's copy: another program changes one math channel and compiles
 // it into the car files (or adds a constant, which moves the others' places), and changes a field
