@@ -539,6 +539,14 @@ Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptor
     return {};
 }
 
+namespace {
+
+// 0x18 the ten group names, 16 bytes each, in the header.
+constexpr std::size_t kGroupNamesAt = 24;
+constexpr std::size_t kGroupNameSize = 16;
+
+}  // namespace
+
 Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTable& table,
                           platform::WriteIntent intent) {
     ChannelDescriptorHeader header;
@@ -566,8 +574,8 @@ Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTabl
     }
     // Only the names that differ from those read are written; a group read as "Serial" is written
     // as "Telltale" along with them.
-    constexpr std::size_t kNamesAt = 24;
-    constexpr std::size_t kNameSize = 16;
+    constexpr std::size_t kNamesAt = kGroupNamesAt;
+    constexpr std::size_t kNameSize = kGroupNameSize;
     std::vector<platform::RecordWrite> records;
     bool userChanged = false;
     for (std::size_t i = 0; i < kChannelGroupCount; ++i) {
@@ -589,6 +597,24 @@ Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTabl
     if (auto refused = refusedOverPart(table, intent); !refused) return saveError(refused);
     if (auto s = writeDescriptorRecords(path, records, intent); !s) return writeFailure(s);
     return ReadChannelDescriptors(setupDirectory, table);
+}
+
+std::vector<std::size_t> LeaveOutGroupNames(ChannelDescriptorTable& table,
+                                            std::span<const platform::FileChange> changes) {
+    std::vector<std::size_t> leftOut;
+    for (const platform::FileChange& change : changes) {
+        if (change.kind != platform::FileChange::Kind::Record || change.offset < kGroupNamesAt) continue;
+        const std::uint64_t at = change.offset - kGroupNamesAt;
+        const std::size_t group = static_cast<std::size_t>(at / kGroupNameSize);
+        if (at % kGroupNameSize != 0 || group >= kChannelGroupCount) continue;
+        if (table.AsRead.size() < kGroupNamesAt + kGroupNameSize * (group + 1)) continue;
+        const auto first = table.AsRead.begin() + static_cast<std::ptrdiff_t>(change.offset);
+        const std::string readName = platform::fetchText(
+            std::span<const char>(reinterpret_cast<const char*>(&*first), kGroupNameSize));
+        table.GroupNames[group] = readName == "Serial" ? "Telltale" : readName;
+        if (std::find(leftOut.begin(), leftOut.end(), group) == leftOut.end()) leftOut.push_back(group);
+    }
+    return leftOut;
 }
 
 Status WriteChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,

@@ -258,6 +258,12 @@ platform::Status ReadChannelDescriptors(std::string_view setupDirectory, Channel
 platform::Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                     platform::WriteIntent intent = platform::WriteIntent::Own);
 
+/// Leaves out of the next WriteChannelGroups the groups whose names `changes` (what a refused
+/// WriteChannelGroups found changed meanwhile) name: each takes again the name the table read,
+/// so only the other groups are written. The groups left out, numbered from 0.
+std::vector<std::size_t> LeaveOutGroupNames(ChannelDescriptorTable& table,
+                                            std::span<const platform::FileChange> changes);
+
 /// Writes the car channel table entry of an id at its DescriptorIndex when it differs from the
 /// entry as settled, then reads the file again (the entry is then settled with the descriptor as
 /// the file holds it). Only the fields that differ from the settled entry are written, each
