@@ -61,6 +61,9 @@ platform::Status SaveConstantFile(platform::FileState& read, const ConstantFileK
     asRead.reserve(layout.Entries.size());
     for (const auto& entry : layout.Entries) asRead.push_back(entry.Read);
     if (auto merged = MergeConstantFile(read.path, kind, asRead, constants, intent); !merged) return merged;
+    // An empty list over a file none had leaves nothing to merge: the file is made all the same.
+    if (read.isAbsent() && !platform::hasEntry(read.path))
+        return WriteDefinitionLines(read, ConstantFileLines(layout, kind.Heading, constants), intent);
     read = ReadDefinitionText(read.path, kind.HeadingMark).State;
     return {};
 }
