@@ -93,16 +93,6 @@ protected:
         return table;
     }
 
-    // Another copy of the program on the same install, which `work` drives and then closes.
-    void otherCopy(const std::function<void(config::frmMDIForm&)>& work) {
-        auto store = platform::SettingsStore::open(m_settings);
-        ASSERT_TRUE(store);
-        config::frmMDIForm other(std::move(*store));
-        ASSERT_TRUE(other.start());
-        work(other);
-        other.close();
-    }
-
     // Whether the program's copies are the files as they stand: the car file, the descriptors and
     // the on-board math.
     bool copiesAreTheFiles(config::frmMDIForm& main) const {
@@ -219,7 +209,8 @@ TEST_F(WindowsFollowOtherSaves, AWindowShowsAnotherCopysSaveAndTheValueShownBefo
         platform::ui::ScopedMessageHandler messages;
         ASSERT_EQ(c.inFile(), c.before);
         runConfig([&](config::frmMDIForm& main) {
-            otherCopy([&](config::frmMDIForm& other) {
+            // Another copy of the program on the same install.
+            runConfig([&](config::frmMDIForm& other) {
                 c.through(other, [&](QWidget& w) {
                     EXPECT_EQ(c.shown(w), c.before);
                     c.setAndConfirm(w, c.theirs);
