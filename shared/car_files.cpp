@@ -231,6 +231,20 @@ std::string CarStore::keepOlderLayout(const platform::FileState& read) {
     return {};
 }
 
+bool CarStore::followCarFile() {
+    // A record with a change not saved keeps the base it was changed from: the save merges it.
+    if (changedSinceRead() || platform::changeSinceRead(m_fileState).empty()) return false;
+    auto read = readCarFile(m_carFilePath);
+    if (!read.state.isLoaded() || read.converted) return false;
+    const bool changed = read.record.toBytes() != m_record.toBytes();
+    m_record = std::move(read.record);
+    m_fileState = std::move(read.state);
+    m_tail = std::move(read.tail);
+    m_recordAsRead = m_record.toBytes();
+    m_convertedRecord = m_record;
+    return changed;
+}
+
 bool CarStore::changedSinceRead() const { return changedFrom(m_record.toBytes()); }
 
 bool CarStore::changedFrom(std::span<const std::uint8_t> image) const {

@@ -158,6 +158,12 @@ public:
     /// the version a save that replaces it goes over; every other field keeps the value read, so a
     /// field another program changed before the notice stays its change. Nothing changes otherwise.
     void takeZeroedFileAsRead();
+    /// Follows another program's save of the current car file: where the file is no longer the
+    /// version read or last written and the record holds nothing unsaved, the file as it now stands
+    /// becomes the record as read (only a car image of the current layout; anything else leaves
+    /// the record as it is). Writes nothing and rebuilds no derived table. True when the record
+    /// changed.
+    bool followCarFile();
     /// Where a window derives fields of the record from the car file as it stands (`now`, read just
     /// before the save: a set-up merged over the files as they stand), those fields count as read at
     /// `now`'s values: `take(now, asRead)` copies them into the record as read. The save then writes

@@ -539,6 +539,14 @@ Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptor
     return {};
 }
 
+namespace {
+
+// 0x18 the ten group names, 16 bytes each, in the header.
+constexpr std::size_t kGroupNamesAt = 24;
+constexpr std::size_t kGroupNameSize = 16;
+
+}  // namespace
+
 Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTable& table,
                           platform::WriteIntent intent) {
     ChannelDescriptorHeader header;
@@ -566,8 +574,8 @@ Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTabl
     }
     // Only the names that differ from those read are written; a group read as "Serial" is written
     // as "Telltale" along with them.
-    constexpr std::size_t kNamesAt = 24;
-    constexpr std::size_t kNameSize = 16;
+    constexpr std::size_t kNamesAt = kGroupNamesAt;
+    constexpr std::size_t kNameSize = kGroupNameSize;
     std::vector<platform::RecordWrite> records;
     bool userChanged = false;
     for (std::size_t i = 0; i < kChannelGroupCount; ++i) {
@@ -589,6 +597,24 @@ Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTabl
     if (auto refused = refusedOverPart(table, intent); !refused) return saveError(refused);
     if (auto s = writeDescriptorRecords(path, records, intent); !s) return writeFailure(s);
     return ReadChannelDescriptors(setupDirectory, table);
+}
+
+std::vector<std::size_t> LeaveOutGroupNames(ChannelDescriptorTable& table,
+                                            std::span<const platform::FileChange> changes) {
+    std::vector<std::size_t> leftOut;
+    for (const platform::FileChange& change : changes) {
+        if (change.kind != platform::FileChange::Kind::Record || change.offset < kGroupNamesAt) continue;
+        const std::uint64_t at = change.offset - kGroupNamesAt;
+        const std::size_t group = static_cast<std::size_t>(at / kGroupNameSize);
+        if (at % kGroupNameSize != 0 || group >= kChannelGroupCount) continue;
+        if (table.AsRead.size() < kGroupNamesAt + kGroupNameSize * (group + 1)) continue;
+        const auto first = table.AsRead.begin() + static_cast<std::ptrdiff_t>(change.offset);
+        const std::string readName = platform::fetchText(
+            std::span<const char>(reinterpret_cast<const char*>(&*first), kGroupNameSize));
+        table.GroupNames[group] = readName == "Serial" ? "Telltale" : readName;
+        if (std::find(leftOut.begin(), leftOut.end(), group) == leftOut.end()) leftOut.push_back(group);
+    }
+    return leftOut;
 }
 
 Status WriteChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
@@ -775,7 +801,8 @@ Status CheckCarChannelCount(std::string_view setupDirectory, const ChannelDescri
 
 Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTable& table,
                             CarChannelTable& car, std::span<const std::array<char, 16>, 64> tagIds,
-                            std::span<const std::string> onboardMathNames) {
+                            std::span<const std::string> onboardMathNames, CarTableWrites writes) {
+    const bool write = writes == CarTableWrites::Write;
     if (auto enough = CheckCarChannelCount(setupDirectory, table); !enough) return enough;
     car.Entries.assign(kChannelIdCount, ChannelDescriptor{});
     car.Settled.clear();
@@ -805,7 +832,10 @@ Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTa
         std::copy(name.begin(), name.end(), entry.ChannelName.begin());
         limitDisplay(entry);
         entry.DataLength = 2;
-        keep(AppendChannelDescriptor(setupDirectory, table, car, c));
+        if (write)
+            keep(AppendChannelDescriptor(setupDirectory, table, car, c));
+        else
+            entry.DescriptorIndex = kDescriptorNotInFile;
     }
     for (std::size_t id = 64; id < kChannelIdCount; ++id) {
         auto& entry = car.Entries[id];
@@ -817,15 +847,27 @@ Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTa
     car.settle(table);
     // On-board math channels are 192..223.
     const std::size_t mathCount = std::min<std::size_t>(onboardMathNames.size(), 32);
+    std::vector<std::int16_t> renamed;
     for (std::size_t j = 0; j < mathCount; ++j) {
         const auto id = static_cast<std::int16_t>(192 + j);
         auto& entry = car.Entries[static_cast<std::size_t>(id)];
         const std::string wanted(platform::trimRight(onboardMathNames[j]));
         if (platform::fetchText(entry.ChannelName) == wanted) continue;
-        keep(NameMathChannel(setupDirectory, table, car, id, wanted));
+        if (write) {
+            keep(NameMathChannel(setupDirectory, table, car, id, wanted));
+        } else {
+            platform::storeText(entry.ChannelName, wanted);
+            entry.DataLength = 4;
+            renamed.push_back(id);
+        }
     }
     platform::storeText(car.Entries[kChannelIdCount - 1].ChannelName, "Not Selected");
+    // A name not written stays a change of the entry's, for its next save to write.
+    std::vector<ChannelDescriptor> asInFile;
+    for (const std::int16_t id : renamed) asInFile.push_back(car.Settled[static_cast<std::size_t>(id)]);
     car.settle(table);
+    for (std::size_t k = 0; k < renamed.size(); ++k)
+        car.Settled[static_cast<std::size_t>(renamed[k])] = asInFile[k];
     return firstError;
 }
 

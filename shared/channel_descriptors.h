@@ -258,6 +258,12 @@ platform::Status ReadChannelDescriptors(std::string_view setupDirectory, Channel
 platform::Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                     platform::WriteIntent intent = platform::WriteIntent::Own);
 
+/// Leaves out of the next WriteChannelGroups the groups whose names `changes` (what a refused
+/// WriteChannelGroups found changed meanwhile) name: each takes again the name the table read,
+/// so only the other groups are written. The groups left out, numbered from 0.
+std::vector<std::size_t> LeaveOutGroupNames(ChannelDescriptorTable& table,
+                                            std::span<const platform::FileChange> changes);
+
 /// Writes the car channel table entry of an id at its DescriptorIndex when it differs from the
 /// entry as settled, then reads the file again (the entry is then settled with the descriptor as
 /// the file holds it). Only the fields that differ from the settled entry are written, each
@@ -329,15 +335,31 @@ inline constexpr std::string_view kUpdateConfigurationTitle = "Update Configurat
 /// (title kReadChannelsTitle).
 platform::Status CheckCarChannelCount(std::string_view setupDirectory, const ChannelDescriptorTable& table);
 
+/// Whether building the car channel table writes what it adds to the descriptor file.
+enum class CarTableWrites {
+    /// A car loaded: a descriptor for an analog tag id none matches is appended, an on-board math
+    /// descriptor renamed after the definitions is written.
+    Write,
+    /// The table follows another program's save and writes nothing: an analog channel no
+    /// descriptor matches is held with the DescriptorIndex kDescriptorNotInFile (appended by the
+    /// next save of that channel), and a renamed math channel stays unsettled, so the next save
+    /// of that channel writes the name.
+    Defer,
+};
+
+/// The DescriptorIndex of a car channel table entry the descriptor file holds no descriptor for yet.
+inline constexpr std::int16_t kDescriptorNotInFile = -1;
+
 /// Builds the car channel table: analog ids 0..63 from the descriptor matching their tag id
 /// (appending one named after the tag id when none matches), ids 64..1023 from the
 /// descriptor of the same index, on-board math ids 192 + j renamed after the definitions
 /// (written back when changed), entry 1023 "Not Selected". A file of fewer than 1024
 /// descriptors is refused (CheckCarChannelCount). Write failures are reported after the
-/// table is built.
+/// table is built. With CarTableWrites::Defer nothing is written (see there).
 platform::Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                       CarChannelTable& car, std::span<const std::array<char, 16>, 64> tagIds,
-                                      std::span<const std::string> onboardMathNames);
+                                      std::span<const std::string> onboardMathNames,
+                                      CarTableWrites writes = CarTableWrites::Write);
 
 /// Creates "CHANNEL.DSC" from the older "CHANNEL.DEF": descriptors 0..255 copied, 256..1023
 /// the GPS, PCU and undefined channels with default settings, the old ones from 256 on from

@@ -28,14 +28,28 @@ std::string ChannelState::dscVersion() const {
 platform::Status ChannelState::buildCarChannels(const std::string& setupDirectory,
                                                 const std::array<std::array<char, 16>, 64>& tagIds,
                                                 std::span<const std::string> onboardMathNames,
-                                                const shared::AvailabilityOptions& availability) {
-    auto st = shared::BuildCarChannelTable(setupDirectory, m->descriptors, m->carChannels, tagIds,
-                                           onboardMathNames);
+                                                const shared::AvailabilityOptions& availability,
+                                                shared::CarTableWrites writes) {
+    auto& car = m->carChannels;
+    auto st =
+        shared::BuildCarChannelTable(setupDirectory, m->descriptors, car, tagIds, onboardMathNames, writes);
+    // What the build left for the next save (a name not written) stays a change of the entry's.
+    std::vector<std::pair<std::size_t, shared::ChannelDescriptor>> deferred;
+    if (car.Settled.size() == car.Entries.size()) {
+        for (std::size_t id = 0; id < car.Entries.size(); ++id) {
+            if (!(car.Entries[id] == car.Settled[id])) deferred.emplace_back(id, car.Settled[id]);
+        }
+    }
     // The table is built also when a descriptor could not be written back.
-    shared::SetAvailableChannels(m->carChannels, availability);
-    shared::SetChannelTypes(m->carChannels);
+    shared::SetAvailableChannels(car, availability);
+    shared::SetChannelTypes(car);
     // What the program set itself is written only with an entry a window changes.
-    m->carChannels.settle(m->descriptors);
+    car.settle(m->descriptors);
+    for (auto& [id, asInFile] : deferred) {
+        asInFile.Available = car.Entries[id].Available;
+        asInFile.ChannelType = car.Entries[id].ChannelType;
+        car.Settled[id] = asInFile;
+    }
     return st;
 }
 

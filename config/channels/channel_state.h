@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/result.h"
+#include "shared/channel_descriptors.h"
 #include "shared/channel_ids.h"
 
 namespace config {
@@ -27,10 +28,13 @@ public:
     std::string dscVersion() const;
     /// Builds the car channel table of a car from its analog tag ids and the names of the
     /// on-board math definitions, then which ids the car offers and their channel types.
+    /// With CarTableWrites::Defer (following another program's save) nothing is written: what
+    /// the build would add waits for the next save of that channel.
     platform::Status buildCarChannels(const std::string& setupDirectory,
                                       const std::array<std::array<char, 16>, 64>& tagIds,
                                       std::span<const std::string> onboardMathNames,
-                                      const shared::AvailabilityOptions& availability);
+                                      const shared::AvailabilityOptions& availability,
+                                      shared::CarTableWrites writes = shared::CarTableWrites::Write);
     /// Recomputes which ids the loaded car offers.
     void setAvailableChannels(const shared::AvailabilityOptions& availability);
     /// Whether an id of the loaded car is offered.

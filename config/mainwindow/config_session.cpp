@@ -5,6 +5,7 @@
 #include "config/mainwindow/car_updates.h"
 #include "config/obmath/onboard_math_compiler.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_state.h"
 #include "shared/channel_descriptors.h"
 
 namespace config {
@@ -132,6 +133,40 @@ bool ConfigSession::updateConstants(const CarFileSteps& steps) {
     }
     steps.load();
     return written;
+}
+
+ConfigSession::Followed ConfigSession::followFiles() {
+    Followed followed;
+    auto& table = Channels.descriptors();
+    if (!platform::changeSinceRead(table.State).empty()) {
+        shared::ChannelDescriptorTable now;
+        if (shared::ReadChannelDescriptors(Paths.SetupDirectory, now) &&
+            shared::CheckCarChannelCount(Paths.SetupDirectory, now)) {
+            table = std::move(now);
+            followed.descriptors = true;
+        }
+    }
+    followed.car = Cars.followCarFile();
+    if (!platform::changeSinceRead(OnboardMathState).empty()) {
+        if (auto read = ReadMathFile(Paths.MathDirectory); read.status && read.state.isLoaded()) {
+            OnboardMath = std::move(read.definitions);
+            OnboardMathState = std::move(read.state);
+            followed.onboardMath = true;
+        }
+    }
+    if (Cars.carLoaded() && !platform::changeSinceRead(CarConstantsState).empty()) {
+        if (auto read = ReadCarConstants(Paths.MathDirectory, CurrentCar); read.status) {
+            CarConstants = std::move(read.constants);
+            CarConstantsState = std::move(read.state);
+            CarConstantsLayout = std::move(read.layout);
+            followed.constants = true;
+        }
+    }
+    if (Cars.carLoaded() && (followed.descriptors || followed.car || followed.onboardMath)) {
+        (void)Channels.buildCarChannels(Paths.SetupDirectory, Cars.record().TagIds, OnboardMath.names,
+                                        availability(), shared::CarTableWrites::Defer);
+    }
+    return followed;
 }
 
 void ConfigSession::zeroNoticeTick(platform::SettingsStore& settings) {

@@ -102,6 +102,22 @@ public:
     /// Compiles the program's definitions and writes the compiled math into every car.
     bool writeCompiledMath(const CarFileSteps& steps);
 
+    /// What following the files found another program had saved.
+    struct Followed {
+        bool descriptors = false;
+        bool car = false;
+        bool onboardMath = false;
+        bool constants = false;
+        bool any() const { return descriptors || car || onboardMath || constants; }
+    };
+    /// Follows another program's saves of the files the program keeps a copy of (the channel
+    /// descriptors, the loaded car's file, the on-board math definitions and the car's constants):
+    /// each copy whose file is no longer the version read is read again, and the car channel
+    /// table built again from them. Only reads: what the build would add to the descriptor file
+    /// waits for the next save of that channel. A file that cannot be used now leaves its copy as
+    /// it is, and so does a car record with a change not saved.
+    Followed followFiles();
+
     /// One tick of the download program's zero notice: the loaded car takes the new zero
     /// offsets; without a loaded car the notice is answered all the same.
     void zeroNoticeTick(platform::SettingsStore& settings);

@@ -290,8 +290,8 @@ platform::Status WriteCarConstants(std::string_view mathDirectory, int car,
                                    const shared::math::ConstantFileLayout& layout, platform::FileState& read,
                                    platform::WriteIntent intent) {
     const std::string path = carConstantsPath(mathDirectory, car);
-    if (read.isLoaded() && !layout.Heading.empty()) {
-        // Read as a car constant file: merged by name into the file as it stands.
+    if (read.isAbsent() || (read.isLoaded() && !layout.Heading.empty())) {
+        // Read as a car constant file, or not there: merged by name into the file as it stands.
         if (read.path.empty()) read.path = path;
         auto st = shared::math::SaveConstantFile(read, kCarConstantFile, layout, constantRecords(constants),
                                                  intent);

@@ -49,9 +49,10 @@ platform::Status SaveConstantFile(platform::FileState& read, const ConstantFileK
                                   const ConstantFileLayout& layout,
                                   const std::vector<ConstantRecord>& constants,
                                   platform::WriteIntent intent) {
-    // A file read as a constant file is merged by name with the list the window opened on; any
-    // other (none there, or one the user confirmed replacing whole) is written whole.
-    if (!read.isLoaded() || layout.Heading.empty())
+    // A file read as a constant file is merged by name with the list the window opened on, and so
+    // is one that was not there (over an empty list: one another program made meanwhile keeps its
+    // constants); any other (one the user confirmed replacing whole) is written whole.
+    if (!read.isAbsent() && (!read.isLoaded() || layout.Heading.empty()))
         return WriteDefinitionLines(read, ConstantFileLines(layout, kind.Heading, constants), intent);
     if (read.isPartial()) {
         if (auto allowed = platform::mayWriteOver(read, intent); !allowed) return allowed;
@@ -60,6 +61,9 @@ platform::Status SaveConstantFile(platform::FileState& read, const ConstantFileK
     asRead.reserve(layout.Entries.size());
     for (const auto& entry : layout.Entries) asRead.push_back(entry.Read);
     if (auto merged = MergeConstantFile(read.path, kind, asRead, constants, intent); !merged) return merged;
+    // An empty list over a file none had leaves nothing to merge: the file is made all the same.
+    if (read.isAbsent() && !platform::hasEntry(read.path))
+        return WriteDefinitionLines(read, ConstantFileLines(layout, kind.Heading, constants), intent);
     read = ReadDefinitionText(read.path, kind.HeadingMark).State;
     return {};
 }

@@ -48,9 +48,10 @@ ConstantsLoad LoadGlobalConstants(std::string_view setupDirectory);
 /// Writes the constant file. Over a file read as one (`layout` the layout read: the list the
 /// window opened on), the constants the window changed are merged by name into the file as it
 /// stands (MergeConstantFile), unless `read` was read only in part and `intent` does not waive
-/// that; any other file is written whole through a temporary file, unless `read` (what reading
-/// it found) forbids that write to `intent` (platform::mayWriteOver). Once written, `read` is the
-/// state of the file as written.
+/// that; a file that was not there when read is merged so over an empty list, whether or not
+/// another program made it meanwhile; any other file is written whole through a temporary file, unless `read`
+/// (what reading it found) forbids that write to `intent` (platform::mayWriteOver). Once written, `read` is
+/// the state of the file as written.
 platform::Status SaveGlobalConstants(std::string_view setupDirectory,
                                      const std::vector<ConstantRecord>& constants,
                                      const ConstantFileLayout& layout, platform::FileState& read,

@@ -37,6 +37,22 @@ platform::Status writeEntries(ChannelContext& ctx, std::span<const std::int16_t>
     });
 }
 
+// The ids among `ids` whose entry the descriptor file holds no descriptor for yet (the table
+// followed another program's save and wrote nothing), besides those in `appended`: a save of them
+// appends their descriptors.
+std::vector<std::int16_t> notInFile(const ChannelContext& ctx, std::span<const std::int16_t> ids,
+                                    std::span<const std::int16_t> appended = {}) {
+    std::vector<std::int16_t> pending(appended.begin(), appended.end());
+    if (!ctx.car) return pending;
+    for (const std::int16_t id : ids) {
+        const auto k = static_cast<std::size_t>(id);
+        if (id < 0 || k >= ctx.car->Entries.size()) continue;
+        if (ctx.car->Entries[k].DescriptorIndex != shared::kDescriptorNotInFile) continue;
+        if (std::find(pending.begin(), pending.end(), id) == pending.end()) pending.push_back(id);
+    }
+    return pending;
+}
+
 }  // namespace
 
 bool writeDescriptor(ChannelContext& ctx, std::int16_t id) {
@@ -44,6 +60,15 @@ bool writeDescriptor(ChannelContext& ctx, std::int16_t id) {
 }
 
 bool writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids) {
+    for (const std::int16_t id : notInFile(ctx, ids)) {
+        if (auto appended =
+                shared::AppendChannelDescriptor(ctx.setupDirectory, *ctx.descriptors, *ctx.car, id);
+            !appended) {
+            reportSaveFailure(appended);
+            settleBack(ctx, ids);
+            return false;
+        }
+    }
     if (writeEntries(ctx, ids).ok()) return true;
     settleBack(ctx, ids);
     return false;
@@ -127,7 +152,7 @@ bool setupFolderReached(ChannelContext& ctx, std::span<const std::int16_t> ids) 
 bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t> ids,
                                std::span<const std::int16_t> appended) {
     if (!setupFolderReached(ctx, ids)) return false;
-    Appends appends(ctx, appended);
+    Appends appends(ctx, notInFile(ctx, ids, appended));
     if (!ctx.cars) {
         if (!appends.write()) return false;
         if (writeDescriptors(ctx, ids) && ctx.saveCarFile()) return true;

@@ -34,4 +34,41 @@ platform::Status saveDescriptors(const shared::ChannelDescriptorTable& table, co
     return *status;
 }
 
+GroupNamesSave saveGroupNames(shared::ChannelDescriptorTable& table, std::string_view setupDirectory,
+                              const QString& title) {
+    const platform::FileState read = table.State;
+    const QString replacement = QStringLiteral("your settings");
+    GroupNamesSave saved;
+    platform::WriteIntent intent = platform::WriteIntent::Own;
+    for (;;) {
+        saved.status = shared::WriteChannelGroups(setupDirectory, table, intent);
+        if (saved.status || saved.status.error().changes.empty()) break;
+        const platform::Error refused = saved.status.error();
+        const bool partRead = std::any_of(refused.changes.begin(), refused.changes.end(), [](const auto& c) {
+            return c.kind == platform::FileChange::Kind::PartRead;
+        });
+        if (partRead && read.isPartial()) {
+            auto asked = platform::ui::askToWriteIntoPartRead(read, replacement, title, intent);
+            if (!asked) return {platform::Status::fail(platform::ErrorCode::Refused, "not written over"), {}};
+            if (*asked == intent) break;
+            intent = std::move(*asked);
+            continue;
+        }
+        if (auto asked = platform::ui::askToReplace(refused, replacement, title, intent)) {
+            if (*asked == intent) break;
+            intent = std::move(*asked);
+            continue;
+        }
+        // No covers the groups that box named: the file keeps their names, the others are written.
+        const auto leftOut = shared::LeaveOutGroupNames(table, refused.changes);
+        if (leftOut.empty())
+            return {platform::Status::fail(platform::ErrorCode::Refused, "not written over"), {}};
+        saved.leftOut.insert(saved.leftOut.end(), leftOut.begin(), leftOut.end());
+    }
+    if (!saved.status.ok())
+        platform::ui::msgBox(qs(saved.status.message()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, title);
+    return saved;
+}
+
 }  // namespace shared::ui

@@ -4,6 +4,8 @@
 // in part, the one box names the file and the record, and only Yes writes the window's records.
 
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include <QString>
 
@@ -23,5 +25,21 @@ using DescriptorWrite = std::function<platform::Status(const platform::WriteInte
 /// write (a No gives Refused).
 platform::Status saveDescriptors(const shared::ChannelDescriptorTable& table, const DescriptorWrite& write,
                                  const QString& title = QStringLiteral("Save File"));
+
+/// What saveGroupNames came to: the status of the last write (a No to every group asked about
+/// gives success, nothing being left to write) and the groups the user said No to, whose names the
+/// file keeps.
+struct GroupNamesSave {
+    platform::Status status;
+    std::vector<std::size_t> leftOut;
+    bool allWritten() const { return status.ok() && leftOut.empty(); }
+};
+
+/// Writes the group names held in `table` (WriteChannelGroups). Each box covers the groups it
+/// names: Yes writes them over the names another program gave them, No leaves them out and the
+/// other groups are written all the same. A file read only in part asks first, as saveDescriptors
+/// does; any other failure is said under `title`.
+GroupNamesSave saveGroupNames(shared::ChannelDescriptorTable& table, std::string_view setupDirectory,
+                              const QString& title = QStringLiteral("Save File"));
 
 }  // namespace shared::ui

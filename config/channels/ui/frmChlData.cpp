@@ -109,12 +109,11 @@ frmChlData::frmChlData(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     };
     groupNames = [this] {
         shared::ui::frmGroupNames dialog(
-            m_ctx.descriptors->GroupNames,
-            [this] {
-                (void)shared::ui::saveDescriptors(*m_ctx.descriptors, [this](platform::WriteIntent intent) {
-                    return shared::WriteChannelGroups(m_ctx.setupDirectory, *m_ctx.descriptors, intent);
-                });
-            },
+            m_ctx.descriptors->GroupNames, std::function<bool()>([this] {
+                // A group the user said No to keeps the window open with the name typed for it; the
+                // groups said Yes to, and the others, are written.
+                return shared::ui::saveGroupNames(*m_ctx.descriptors, m_ctx.setupDirectory).allWritten();
+            }),
             this);
         dialog.exec();
         return dialog.accepted();

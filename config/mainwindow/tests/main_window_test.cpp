@@ -1594,6 +1594,58 @@ TEST_F(MainWindow, TheChannelTablesFollowAnotherProgramsSaveOfTheDescriptorFile)
     QTRY_COMPARE_WITH_TIMEOUT(group(), std::string("Brakes"), 10000);
 }
 
+// Group Names: the user names groups 2 and 3; another program named group 2 before OK, and names
+// group 3 while the box about group 2 is open. Each answer covers the groups its box named: Yes
+// writes group 2, No leaves group 3 as the other program named it, and the window stays open with
+// the name typed for group 3. Yes and then No used to write neither, and the window closed.
+TEST_F(MainWindow, EachGroupNamesAnswerCoversTheGroupsItsBoxNamed) {
+    auto main = start();
+    const std::string dsc = folder("SetupDirectory") + "/CHANNEL.DSC";
+    const auto theyName = [&dsc](int group, const char* name) {
+        std::array<char, 16> stored{};
+        platform::storeText(stored, name);
+        ASSERT_TRUE(platform::writeFileAt(dsc, 24 + 16 * group,
+                                          std::vector<std::uint8_t>(stored.begin(), stored.end()))
+                        .ok());
+    };
+    std::vector<std::string> said;
+    platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
+        said.push_back(request.text.toStdString());
+        if (said.size() > 1) return platform::ui::MessageReply{Answer::No, {}};
+        theyName(3, "Chassis There");
+        return platform::ui::MessageReply{Answer::Yes, {}};
+    });
+    bool stillOpen = false;
+    QString typed;
+    main->runDialog = [&](QDialog& dialog) {
+        auto& data = dynamic_cast<config::channels::ui::frmChlData&>(dialog);
+        auto names = test_support::onNextDialog([&](QWidget& window) {
+            auto* groups = window.findChild<QComboBox*>("cboGroup");
+            groups->setItemText(2, "Brakes Here");
+            groups->setItemText(3, "Chassis Here");
+            theyName(2, "Brakes There");
+            QTest::mouseClick(window.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+            stillOpen = window.isVisible();
+            typed = groups->itemText(3);
+            window.close();
+        });
+        data.editGroupNames();
+        EXPECT_TRUE(names.wait());
+        return 0;
+    };
+    action(*main, "mnuChannelData")->trigger();
+    shared::ChannelDescriptorTable file;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(folder("SetupDirectory"), file).ok());
+    EXPECT_EQ(file.GroupNames[2], "Brakes Here");
+    EXPECT_EQ(file.GroupNames[3], "Chassis There");
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find("group name 2"), std::string::npos) << said[0];
+    EXPECT_EQ(said[0].find("group name 3"), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("group name 3"), std::string::npos) << said[1];
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(typed, "Chassis Here");
+}
+
 TEST_F(MainWindow, SystemLevelUnitsAndTmsTypeAreStored) {
     auto main = start();
     main->SystemLevel(3);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <fstream>
@@ -302,28 +303,40 @@ TEST_F(OnboardWindows, EachMathSaveWritesOnlyWhatItsWindowChanged) {
 // then older than the file), or while the window is open; the window sets Gain: both stand, and no box asks.
 // The window sets Trim too: the box names it and both values; Yes writes only it, Gain as the file holds it;
 // No writes nothing, the save is not done (the window stays open) and the window keeps the user's value.
+// A file both sides made (none was there when the window opened, and each makes the car's first
+// constants) merges the same way over an empty list: it used to ask to replace the whole file, and Yes
+// dropped the other program's constant without naming it.
 TEST_F(OnboardWindows, CarConstantsEachAnswerCoversExactlyWhatItsBoxShowed) {
     using platform::ui::Answer;
     const std::string onboard = dir.file("MathDirectory") + "/OBCONST1.DEF";
     const std::string asRead = "[Onboard Constant Definitions]\r\nGain = 0.5\r\nTrim = 1\r\n";
     const std::string theirs = "[Onboard Constant Definitions]\r\nGain = 0.5\r\nTrim = 4\r\n";
+    const std::string madeThere = "[Onboard Constant Definitions]\r\nTrim = 4\r\n";
     const struct {
         const char* name;
-        bool beforeOpen;  // the other program saved before the window opened, else while it is open
-        std::size_t row;  // the constant the window sets: Gain or Trim
+        bool made;             // none had the file when the window opened; the other program makes it
+        bool beforeOpen;       // the other program saved before the window opened, else while it is open
+        const char* constant;  // the constant the window sets, or makes where the list has none of it
         const char* value;
         std::optional<Answer> asked;  // the answer to the box, none where no box may ask
         const char* file;             // the car's constant file in the end
     } cases[] = {
-        {"another constant, saved before the window opened", true, 0, "0.7", std::nullopt,
+        {"another constant, saved before the window opened", false, true, "Gain", "0.7", std::nullopt,
          "[Onboard Constant Definitions]\r\nGain = 0.7\r\nTrim = 4\r\n"},
-        {"another constant, saved while the window is open", false, 0, "0.7", std::nullopt,
+        {"another constant, saved while the window is open", false, false, "Gain", "0.7", std::nullopt,
          "[Onboard Constant Definitions]\r\nGain = 0.7\r\nTrim = 4\r\n"},
-        {"the same constant, saved before the window opened, Yes", true, 1, "5", Answer::Yes,
+        {"the same constant, saved before the window opened, Yes", false, true, "Trim", "5", Answer::Yes,
          "[Onboard Constant Definitions]\r\nGain = 0.5\r\nTrim = 5\r\n"},
-        {"the same constant, saved while the window is open, Yes", false, 1, "5", Answer::Yes,
+        {"the same constant, saved while the window is open, Yes", false, false, "Trim", "5", Answer::Yes,
          "[Onboard Constant Definitions]\r\nGain = 0.5\r\nTrim = 5\r\n"},
-        {"the same constant, saved while the window is open, No", false, 1, "5", Answer::No, theirs.c_str()},
+        {"the same constant, saved while the window is open, No", false, false, "Trim", "5", Answer::No,
+         theirs.c_str()},
+        {"a file made on both sides, another constant", true, false, "Gain", "0.7", std::nullopt,
+         "[Onboard Constant Definitions]\r\nTrim = 4\r\nGain = 0.7\r\n"},
+        {"a file made on both sides, the same constant, Yes", true, false, "Trim", "5", Answer::Yes,
+         "[Onboard Constant Definitions]\r\nTrim = 5\r\n"},
+        {"a file made on both sides, the same constant, No", true, false, "Trim", "5", Answer::No,
+         madeThere.c_str()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,23 +345,34 @@ TEST_F(OnboardWindows, CarConstantsEachAnswerCoversExactlyWhatItsBoxShowed) {
             ASSERT_TRUE(opened.ok());
             store = std::move(*opened);
         }
-        test_support::saveMeanwhile(onboard, {asRead.begin(), asRead.end()});
+        std::filesystem::remove(onboard);
+        if (!c.made) test_support::saveMeanwhile(onboard, {asRead.begin(), asRead.end()});
+        const std::string& other = c.made ? madeThere : theirs;
         auto main = start();
-        if (c.beforeOpen) test_support::saveMeanwhile(onboard, {theirs.begin(), theirs.end()});
+        if (c.beforeOpen) test_support::saveMeanwhile(onboard, {other.begin(), other.end()});
         bool saved = false;
         std::string kept;
         std::vector<QString> said;
         main->runDialog = [&](QDialog& dialog) {
             auto& window = dynamic_cast<config::frmOBConstants&>(dialog);
             window.showList(false);
-            if (!c.beforeOpen) test_support::saveMeanwhile(onboard, {theirs.begin(), theirs.end()});
-            window.editor().onboard.at(c.row).value = c.value;
+            if (!c.beforeOpen) test_support::saveMeanwhile(onboard, {other.begin(), other.end()});
+            auto& list = window.editor().onboard;
+            const auto findConstant = [&] {
+                const auto it = std::find_if(list.begin(), list.end(),
+                                             [&](const auto& k) { return k.name == c.constant; });
+                return it == list.end() ? nullptr : &*it;
+            };
+            if (auto* constant = findConstant())
+                constant->value = c.value;
+            else
+                window.editor().add(c.constant, c.value);
             platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
                 said.push_back(request.text);
                 return platform::ui::MessageReply{c.asked.value_or(Answer::Yes), {}};
             });
             saved = window.SaveChanges();
-            kept = window.editor().onboard.at(c.row).value;
+            kept = findConstant() ? findConstant()->value : "";
             return 0;
         };
         EXPECT_TRUE(main->actions().trigger("mnuConstants"));

@@ -301,7 +301,6 @@ bool frmMDIForm::MDIForm_Load() {
         if (m_closing) return false;
     }
     if (!readDescriptors() || m_closing) return false;
-    m_descriptorStamp = platform::fileStampOf(shared::ChannelDescriptorPath(setupDirectory()));
 
     if (auto read = shared::readCurrentCarValue(*m_settings)) m_currentCarRead = std::move(*read);
     m_session.CurrentCar = shared::loadCurrentCar(*m_settings);
@@ -537,26 +536,18 @@ shared::ColorValue frmMDIForm::GetPaletteColor(shared::ColorValue oldColour) {
 
 void frmMDIForm::Timer1_Timer() {
     m_session.zeroNoticeTick(*m_settings);
-    // A window open over this one keeps the tables it opened on.
-    if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) followDescriptorFile();
+    // A window open over this one keeps the copies it opened on.
+    if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) followFiles();
 }
 
-void frmMDIForm::followDescriptorFile() {
-    // Another program's save of the descriptor file (analysis's units, scales or group names)
-    // reaches the tables the next channel window opens on and the lists shown. A file that
-    // cannot be used now leaves them as they are.
-    const std::string directory = setupDirectory();
-    const auto stamp = platform::fileStampOf(shared::ChannelDescriptorPath(directory));
-    if (!stamp || stamp == m_descriptorStamp) return;
-    shared::ChannelDescriptorTable now;
-    if (!shared::ReadChannelDescriptors(directory, now) || !shared::CheckCarChannelCount(directory, now))
-        return;
-    m_descriptorStamp = stamp;
-    m_session.Channels.descriptors() = std::move(now);
-    if (m_session.Cars.carLoaded()) {
-        (void)m_session.Channels.buildCarChannels(directory, m_session.Cars.record().TagIds,
-                                                  m_session.OnboardMath.names, m_session.availability());
-    }
+void frmMDIForm::followFiles() {
+    // Another program's save (another configuration program's car file or on-board math,
+    // analysis's units, scales or group names) reaches the copies the next window opens on and the
+    // lists shown; nothing is written for it.
+    const auto followed = m_session.followFiles();
+    if (!followed.any()) return;
+    setStatusPane(2, qs(defPaneText(dscVersion())));
+    if (m_tree && (followed.car || followed.descriptors)) m_tree->LoadTreeData();
 }
 
 void frmMDIForm::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }

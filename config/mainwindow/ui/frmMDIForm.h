@@ -234,8 +234,8 @@ private:
     // Saves the hardware settings the user picked (only those changed); false where the user
     // said No to another program's change of the same one.
     bool keepHardware(const HardwareSettings& set);
-    // Reads the channel descriptor file again when another program saved it.
-    void followDescriptorFile();
+    // Reads the files the program keeps a copy of again where another program saved them.
+    void followFiles();
 
     std::unique_ptr<platform::SettingsStore> m_settings;
     ConfigSession m_session;
@@ -243,8 +243,6 @@ private:
     std::optional<platform::SettingsValues> m_currentCarRead;
     // The hardware settings as this run read them, which the menus' picks are saved over.
     std::unique_ptr<platform::ui::UserSetValues> m_hardwareSet;
-    // The channel descriptor file as the tables were last read from it.
-    std::optional<platform::FileStamp> m_descriptorStamp;
     platform::ActionTable m_actions;
     platform::ui::ActionMenus* m_menus = nullptr;
     bool m_closing = false;

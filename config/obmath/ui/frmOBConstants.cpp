@@ -283,8 +283,11 @@ bool frmOBConstants::SaveChanges() {
     // asked about, naming it and both values. No keeps the window open as edited.
     std::optional<platform::WriteIntent> onboardIntent = platform::WriteIntent::Own;
     std::optional<platform::WriteIntent> globalIntent = platform::WriteIntent::Own;
-    if (m_editor.onboardChanged() &&
-        (!m_editor.onboardState.isLoaded() || m_editor.onboardState.isPartial())) {
+    // A file that was not there is merged too: one made meanwhile needs no box of its own.
+    const auto askFirst = [](const platform::FileState& state) {
+        return (!state.isLoaded() && !state.isAbsent()) || state.isPartial();
+    };
+    if (m_editor.onboardChanged() && askFirst(m_editor.onboardState)) {
         const std::string math = m_setup.mathDirectory;
         const int car = m_setup.car;
         onboardIntent = platform::ui::askToReplace(
@@ -292,7 +295,7 @@ bool frmOBConstants::SaveChanges() {
             [math, car](const std::string&) { return ReadCarConstants(math, car).state; });
         if (!onboardIntent) return false;
     }
-    if (m_editor.globalChanged() && (!m_editor.globalState.isLoaded() || m_editor.globalState.isPartial())) {
+    if (m_editor.globalChanged() && askFirst(m_editor.globalState)) {
         const std::string setup = m_setup.setupDirectory;
         globalIntent = platform::ui::askToReplace(
             m_editor.globalState, "the global constants of this window", "Save Constants",
