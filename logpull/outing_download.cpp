@@ -1,6 +1,7 @@
 #include "logpull/outing_download.h"
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <new>
 #include <set>
@@ -10,6 +11,7 @@
 #include "logpull/car_files.h"
 #include "logpull/config_upload.h"
 #include "logpull/data_file_writer.h"
+#include "logpull/download_sweep.h"
 #include "logpull/logger_requests.h"
 #include "logpull/logpull_settings.h"
 #include "platform/core/install_paths.h"
@@ -48,15 +50,18 @@ DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_
     return {*data, {}, *download, matches->front()};
 }
 
-void removeAbandonedDownloads(const platform::SettingsStore& store) {
+std::string keepAbandonedDownloads(const platform::SettingsStore& store) {
     std::set<std::string> folders{settings::dataFolder(store)};
     for (int n = 1; n <= settings::kRegistrations; ++n) {
         const std::string download = store.getString(settings::registrationSection(n), "Download", "");
         if (!download.empty()) folders.insert(shared::downloadFolderOf(download));
     }
+    std::vector<LeftDownload> found;
     for (const std::string& folder : folders) {
-        DataFileWriter::removeAbandoned(folder);
+        auto kept = keepLeftDownloads(folder);
+        found.insert(found.end(), kept.begin(), kept.end());
     }
+    return leftDownloadsText(found);
 }
 
 namespace {
@@ -124,14 +129,25 @@ namespace {
 
 // Writes a region read into `buffer`: as logged, or with wrap the older part (from the
 // write position to the region's end) first.
-bool writeSampleBlock(DataFileWriter& file, const shared::CarConfig& header, std::size_t k,
-                      std::span<const std::uint8_t> region) {
+platform::Status writeSampleBlock(DataFileWriter& file, const shared::CarConfig& header, std::size_t k,
+                                  std::span<const std::uint8_t> region) {
     if (header.WrapCount == 0) {
         return file.write(region);
     }
     const auto split = static_cast<std::size_t>(shared::regionByteLength(header.LoggingTable[k], kPageSize));
-    return file.write(region.subspan(split)) && file.write(region.first(split));
+    if (auto older = file.write(region.subspan(split)); !older) return older;
+    return file.write(region.first(split));
 }
+
+// The words for an outing that could not be saved, or not lastingly, in its folder (a share gone,
+// a disk full or failing): the folder, the system's reason, and that the logger keeps the outing.
+std::string notSaved(const DataFileWriter& file, const std::string& failed, const std::string& what) {
+    const int err = file.systemError() != 0 ? file.systemError() : EIO;
+    return failed + "\n" + what + " in the data folder \"" + file.folder() + "\": " + std::strerror(err) +
+           ".\nThe logger was not reset and still holds the outing.";
+}
+
+constexpr const char* kNotSavedText = "Failed to save channel data";
 
 }  // namespace
 
@@ -179,7 +195,8 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     }
     DataFileWriter& file = created.value();
     if (!file.write(header.toBytes())) {
-        prompts.message("Failed to write header to output file.");
+        prompts.message(
+            notSaved(file, "Failed to write header to output file.", "The outing could not be written"));
         return false;
     }
 
@@ -214,7 +231,7 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
             std::this_thread::sleep_for(std::chrono::milliseconds(options.regionPauseMs));
         }
         if (!writeSampleBlock(file, header, k, std::span(buffer).first(n))) {
-            prompts.message("Failed to save channel data");
+            prompts.message(notSaved(file, kNotSavedText, "The outing could not be written"));
             progress.close();
             return false;
         }
@@ -232,8 +249,12 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     auto committed = file.commit([&](int attempt) {
         return dataFileName(now.month, now.day, seconds + static_cast<std::uint32_t>(attempt));
     });
+    // Nothing acts on the outing (no notice, no reset) before it and its name would outlast a cut.
     if (!committed) {
-        prompts.message("Failed to save channel data");
+        prompts.message(notSaved(file, kNotSavedText,
+                                 file.named().empty() ? "The outing could not be made lasting"
+                                                      : "The outing was saved as " + file.named() +
+                                                            ", but could not be made lasting"));
         return false;
     }
     dataFilePath = committed.value();

@@ -55,9 +55,10 @@ struct DownloadFolder {
 /// folder, saying why, when the data folder or a registration could not be read.
 DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial);
 
-/// Removes what downloads cut short by the program's end left in the data folder and in every
-/// registration's download folder (run at start).
-void removeAbandonedDownloads(const platform::SettingsStore& store);
+/// Keeps what downloads cut short by the program's end left in the data folder and in every
+/// registration's download folder (run at start, download_sweep.h): what is to be said of it,
+/// empty when nothing was left.
+std::string keepAbandonedDownloads(const platform::SettingsStore& store);
 
 /// The path of a new data file for a header at a local time.
 std::string MakeDataFileName(const platform::SettingsStore& store, const shared::CarConfig& header,
@@ -71,7 +72,8 @@ platform::Status CheckRegions(const shared::CarConfig& header);
 std::uint32_t sampleBlockLength(const shared::CarConfig& header, std::size_t k);
 
 /// The Download command. `car` receives the logger's car file after the download (the reset
-/// is not sent when it cannot be read); `dataFilePath` the path of the new file.
+/// is not sent when it cannot be read); `dataFilePath` the path of the new file. The download is
+/// announced and the logger reset only once the new file and its name are lasting.
 bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& progress,
                     platform::SettingsStore& store, CarFile& car, std::string& dataFilePath,
                     const DownloadOptions& options = {});

@@ -23,37 +23,6 @@ void decodeAs(std::span<const std::uint8_t> bytes, std::span<double> out) {
 
 }  // namespace
 
-platform::Result<BlockLayout> ComputeBlockLayout(const shared::CarConfig& header) {
-    auto count = header.checkedLoggingTableCount();
-    if (!count) return count.error();
-    const std::uint32_t pageSize = shared::memoryPageSize(header);
-    const bool wrapped = header.WrapCount != 0;
-    BlockLayout layout;
-    layout.Blocks.reserve(*count);
-    std::int64_t p = kFirstBlockPosition;
-    for (std::size_t k = 0; k < *count; ++k) {
-        auto entry = header.loggingEntry(k);
-        if (!entry) return entry.error();
-        std::int64_t length = 0;
-        if (wrapped) {
-            auto next = header.loggingEntry(k + 1);
-            if (!next) return next.error();
-            length = shared::bytesBetween({entry->StartOffset, entry->StartPage},
-                                          {next->StartOffset, next->StartPage}, pageSize);
-        } else {
-            length = shared::regionByteLength(*entry, pageSize);
-        }
-        if (length < 0 || p + length > std::numeric_limits<std::int32_t>::max()) {
-            return platform::Result<BlockLayout>::fail(platform::ErrorCode::BadFormat,
-                                                       "sample block " + std::to_string(k) + " out of range");
-        }
-        layout.Blocks.push_back({static_cast<std::int32_t>(p), static_cast<std::int32_t>(length)});
-        p += length;
-    }
-    layout.SampleDataEnd = static_cast<std::int32_t>(p);
-    return layout;
-}
-
 std::int64_t HeldBlockLength(std::int32_t position, std::int32_t length, std::uint64_t fileSize) {
     const auto size = static_cast<std::int64_t>(std::min<std::uint64_t>(fileSize, INT64_MAX));
     const std::int64_t offset = static_cast<std::int64_t>(position) - 1;

@@ -14,26 +14,14 @@
 #include "platform/core/file_state.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
+#include "shared/data_file_layout.h"
 
 namespace analysis::core {
 
-inline constexpr std::int32_t kFirstBlockPosition = 16385;
-
-/// Where one logging-table entry's samples lie in the file.
-struct SampleBlock {
-    std::int32_t Position = 0;  // 1-based
-    std::int32_t Length = 0;    // bytes
-};
-
-/// The blocks of entries 0 .. count - 1 and the position behind the last one. A wrapped
-/// file's block runs over the whole memory region, up to the start of the next entry (the
-/// closing entry for the last). Fails for a logging table count outside 0..128 and for a
-/// block whose length is negative or whose end lies beyond 32-bit positions.
-struct BlockLayout {
-    std::vector<SampleBlock> Blocks;
-    std::int32_t SampleDataEnd = kFirstBlockPosition;
-};
-platform::Result<BlockLayout> ComputeBlockLayout(const shared::CarConfig& header);
+using shared::BlockLayout;
+using shared::ComputeBlockLayout;
+using shared::kFirstBlockPosition;
+using shared::SampleBlock;
 
 /// Bytes of a block at a 1-based position that a file of `fileSize` bytes really holds: a
 /// truncated file holds its block only as far as the file goes.

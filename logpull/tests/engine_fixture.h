@@ -16,6 +16,7 @@
 
 #include "logpull/logger_requests.h"
 #include "logpull/logpull_settings.h"
+#include "logpull/outing_download.h"
 #include "logpull/usb_device.h"
 #include "logpull/user_prompts.h"
 #include "platform/core/settings_store.h"
@@ -46,6 +47,32 @@ public:
     std::vector<std::string> questions;
     std::vector<DefaultAnswer> defaults;
     std::deque<bool> answers;
+};
+
+/// Progress that counts steps and can press Stop after a number of steps.
+class FakeProgress : public DownloadProgress {
+public:
+    void open(int n) override {
+        count = n;
+        stop = false;
+    }
+    void step() override {
+        ++steps;
+        if (stopAfter > 0 && steps >= stopAfter) stop = true;
+    }
+    void close() override { closed = true; }
+    bool pumpMessages() override {
+        if (onPump) onPump();
+        return true;
+    }
+    bool stopRequested() const override { return stop; }
+
+    std::function<void()> onPump;
+    int count = -1;
+    int steps = 0;
+    int stopAfter = 0;
+    bool stop = false;
+    bool closed = false;
 };
 
 /// Sets the entries (rate index, bytes per sample) of a logging table into a record.

@@ -360,6 +360,38 @@ TEST_F(LogpullEndToEnd, AFailureHalfWayLeavesNoFileAndTheProgramFindsTheLoggerAg
         << messages;
 }
 
+// A power cut a second after a download could leave the outing only under its download's hidden
+// name. The next start of Logpull gives it back its name, whole, and says so.
+TEST_F(LogpullEndToEnd, AnOutingLeftUnderItsHiddenNameIsThereAgainAtTheNextStartAndSaid) {
+    startEmulator();
+    startLogpull();
+    ASSERT_TRUE(waitFor([&] { return m_store->getInt(s::kChannelData, s::kConfigStamp, 0) == 1; }, 30000));
+    const fs::path file = m_store->getString(s::kDownload, s::kFile, "");
+    const auto outing = readAll(file);
+    ASSERT_FALSE(outing.empty());
+    for (QProcess* p : {&m_logpull, &m_sim}) {
+        p->terminate();
+        ASSERT_TRUE(p->waitForFinished(10000));
+    }
+    fs::rename(file, file.parent_path() / ".download-Cut0S1");
+    fs::remove(m_dir / "messages.log");
+
+    startLogpull();
+    ASSERT_TRUE(waitFor([&] { return fs::exists(file); }, 20000));
+    EXPECT_EQ(readAll(file), outing);
+    EXPECT_EQ(sampleFolder().size(), 1u);
+    std::string messages;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto log = readAll(m_dir / "messages.log");
+            messages.assign(log.begin(), log.end());
+            return messages.find("the whole outing of LCU# 42 under a temporary name. It now has its name: " +
+                                 file.string() + ".") != std::string::npos;
+        },
+        10000))
+        << messages;
+}
+
 // The run command's download: the emulator holds the sample car's outing, and Logpull, on the
 // sample install and its settings, downloads it. The outing data core opens the download as
 // the sample outing: the same channels by name, the same driver, track and car, and the same

@@ -15,33 +15,12 @@
 #include "shared/car_files.h"
 #include "shared/engine_logbook.h"
 #include "tools/testsupport/case_table.h"
+#include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/ordinary_user.h"
 
 namespace logpull::test {
 namespace {
-
-/// Progress that counts steps and can press Stop after a number of steps.
-class FakeProgress : public DownloadProgress {
-public:
-    void open(int n) override {
-        count = n;
-        stop = false;
-    }
-    void step() override {
-        ++steps;
-        if (stopAfter > 0 && steps >= stopAfter) stop = true;
-    }
-    void close() override { closed = true; }
-    bool pumpMessages() override { return true; }
-    bool stopRequested() const override { return stop; }
-
-    int count = -1;
-    int steps = 0;
-    int stopAfter = 0;
-    bool stop = false;
-    bool closed = false;
-};
 
 std::vector<std::uint8_t> readAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -83,36 +62,6 @@ TEST_F(DataFileFolder, TheFirstMatchingRegistrationsFolderWhenItExistsElseTheDat
     header.LoggerSerial = 88;
     EXPECT_EQ(MakeDataFileName(*store, header, {2026, 12, 31, 23, 59, 59, 0}),
               (dir / "Car3" / "C1F1517F.DAT").string());
-}
-
-// A download cut short by killing the program leaves its hidden file; the next start removes
-// it, and only it: files of other names and a download still running stay.
-TEST_F(DataFileFolder, AbandonedDownloadsAreRemovedAndLiveOnesKept) {
-    std::filesystem::create_directories(dir / "Car2");
-    ASSERT_TRUE(store->saveString(settings::registrationSection(2), "Download", (dir / "Car2").string()));
-    auto touch = [](const std::filesystem::path& p) { std::ofstream(p) << "x"; };
-    const std::filesystem::path gone[] = {dir / "Data" / ".download-Ab12Cd",
-                                          dir / "Car2" / ".download-000000"};
-    const std::filesystem::path kept[] = {
-        dir / "Data" / "30E085A7.DAT",      dir / "Data" / ".download-notes.txt",
-        dir / "Data" / ".download-abc",     dir / "Car2" / "download-Ab12Cd",
-        dir / "Setup" / ".download-Ab12Cd",  // not a folder downloads go to
-    };
-    for (const auto& p : gone) touch(p);
-    for (const auto& p : kept) touch(p);
-    auto live = DataFileWriter::create((dir / "Data").string());
-    ASSERT_TRUE(live.ok()) << live.message();
-    ASSERT_TRUE(live->write(std::vector<std::uint8_t>(64, 1)));
-    const auto before = dataFiles().size();
-
-    removeAbandonedDownloads(*store);
-
-    for (const auto& p : gone) EXPECT_FALSE(std::filesystem::exists(p)) << p;
-    for (const auto& p : kept) EXPECT_TRUE(std::filesystem::exists(p)) << p;
-    EXPECT_EQ(dataFiles().size(), before - 1) << "the running download keeps its file";
-    auto committed = live->commit([](int) { return std::string("30E085A8.DAT"); });
-    ASSERT_TRUE(committed.ok()) << committed.message();
-    EXPECT_EQ(std::filesystem::file_size(committed.value()), 64u);
 }
 
 // Every region must lie where the memory has room: valid in-page offsets, past the header
@@ -533,6 +482,126 @@ TEST_F(DownloadTest, FailureOrStopHalfWayLeavesNoFileNoNoticeAndTheLoggerUntouch
         EXPECT_EQ(logger.header(), before);
         logger.injectFault(loggersim::Outcome::Done, 0);
     }
+}
+
+// A folder that goes away or fills up during a download (a share unmounted, a disk full): the
+// message names the folder and the system's reason and says the logger keeps the outing; nothing
+// is announced and the logger is not reset.
+TEST_F(DownloadTest, AFolderThatFailsMidDownloadIsNamedWithWhyAndTheLoggerKeepsTheOuting) {
+    const std::string data = (dir / "Data").string();
+    const std::string keeps = ".\nThe logger was not reset and still holds the outing.";
+    struct Case {
+        const char* name;
+        std::function<void()> during;  // after the first region
+        std::optional<std::uint64_t> sizeLimit;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the disk fills up", [] {}, kHeaderSize + 10,
+         "Failed to save channel data\nThe outing could not be written in the data folder \"" + data +
+             "\": File too large" + keeps},
+        {"the folder goes away", [&] { std::filesystem::rename(dir / "Data", dir / "Gone"); }, std::nullopt,
+         "Failed to save channel data\nThe outing could not be made lasting in the data folder \"" + data +
+             "\": No such file or directory" + keeps},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir / "Gone");
+        std::filesystem::create_directories(dir / "Data");
+        goOnLine();
+        prompts.messages.clear();
+        bool done = false;
+        progress.onPump = [&] {
+            if (!done) c.during();
+            done = true;
+        };
+        std::optional<test_support::FileSizeLimit> full;
+        if (c.sizeLimit) full.emplace(*c.sizeLimit);
+        EXPECT_FALSE(download());
+        full.reset();
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(store->find(settings::kDownload, settings::kNew).has_value());
+        EXPECT_EQ(logger.headerCopy().LoggedTime, 2000);
+    }
+}
+
+// What downloads cut short left under their hidden names, at the next start: the whole outing
+// gets the name its download gives it, a part (of the header, or of the blocks) is kept under a
+// name no listing of outings takes, and each is said; a download still running and every other
+// file stay as they are.
+TEST_F(DownloadTest, TheNextStartNamesAWholeOutingKeepsAPartAndSaysSo) {
+    ASSERT_TRUE(download());
+    const auto outing = readAll(path);
+    const std::string name = std::filesystem::path(path).filename().string();
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(dir / "Car2");
+    ASSERT_TRUE(store->saveString(settings::registrationSection(2), "Download", (dir / "Car2").string()));
+    const auto put = [](const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    const auto cut = [&outing](std::size_t size) {
+        return std::vector<std::uint8_t>(outing.begin(), outing.begin() + static_cast<std::ptrdiff_t>(size));
+    };
+    const std::string head =
+        "A download that Logpull did not finish (the program or the computer stopped) left ";
+    const std::string again = "; download the outing again if the logger still holds it.";
+    struct Case {
+        std::filesystem::path left;
+        std::vector<std::uint8_t> bytes;
+        std::filesystem::path now;
+        std::string said;
+    };
+    const Case cases[] = {
+        {dir / "Data" / ".download-Ab12Cd", outing, dir / "Data" / name,
+         head + "the whole outing of LCU# 1234 under a temporary name.\nIt now has its name: " +
+             (dir / "Data" / name).string() + "."},
+        {dir / "Car2" / ".download-Pq34Rs", cut(outing.size() - 3),
+         dir / "Car2" / (name + ".partial download"),
+         head + "part of an outing of LCU# 1234 under a temporary name.\nIt was kept as " +
+             (dir / "Car2" / (name + ".partial download")).string() + again},
+        {dir / "Data" / ".download-000000", cut(100), dir / "Data" / "download-000000.partial download",
+         head + "part of an outing under a temporary name.\nIt was kept as " +
+             (dir / "Data" / "download-000000.partial download").string() + again},
+    };
+    for (const Case& c : cases) put(c.left, c.bytes);
+    const std::filesystem::path others[] = {
+        dir / "Data" / "notes.txt",         dir / "Data" / ".download-notes.txt",
+        dir / "Data" / ".download-abc",     dir / "Car2" / "download-Ab12Cd",
+        dir / "Setup" / ".download-Ab12Cd",  // not a folder downloads go to
+    };
+    for (const auto& p : others) put(p, {1, 2, 3});
+    auto live = DataFileWriter::create((dir / "Data").string());
+    ASSERT_TRUE(live.ok()) << live.message();
+    ASSERT_TRUE(live->write(std::vector<std::uint8_t>(64, 1)));
+
+    const std::string said = keepAbandonedDownloads(*store);
+
+    std::vector<std::string> paragraphs;
+    for (std::size_t at = 0; at != std::string::npos;) {
+        const std::size_t end = said.find("\n\n", at);
+        paragraphs.push_back(said.substr(at, end == std::string::npos ? end : end - at));
+        at = end == std::string::npos ? end : end + 2;
+    }
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        EXPECT_FALSE(std::filesystem::exists(c.left));
+        EXPECT_EQ(readAll(c.now), c.bytes);
+        expected.push_back(c.said);
+    }
+    std::sort(paragraphs.begin(), paragraphs.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(paragraphs, expected);
+    for (const auto& p : others) EXPECT_EQ(readAll(p), (std::vector<std::uint8_t>{1, 2, 3})) << p;
+    std::size_t files = 0;
+    for (const auto& folder : {dir / "Data", dir / "Car2"})
+        files += static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+    EXPECT_EQ(files, std::size(cases) + 4 + 1) << "the running download keeps its file, nothing else is made";
+    EXPECT_EQ(keepAbandonedDownloads(*store), "") << "what was kept is said once";
+    auto committed = live->commit([](int) { return std::string("30E085A8.DAT"); });
+    ASSERT_TRUE(committed.ok()) << committed.message();
+    EXPECT_EQ(std::filesystem::file_size(committed.value()), 64u);
 }
 
 TEST_F(DownloadTest, WrappedRegionIsWrittenOldestDataFirst) {

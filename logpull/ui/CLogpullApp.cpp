@@ -59,10 +59,15 @@ CLogpullApp::CLogpullApp(std::unique_ptr<platform::SettingsStore> store, std::un
     m_autoDownload = on(s::kAutoDownload);
     m_preserveBuffer = on(s::kPreserveBuffer);
     m_preserveQmt = on(s::kPreserveQmt);
-    removeAbandonedDownloads(*m_store);
 }
 
 CLogpullApp::~CLogpullApp() = default;
+
+void CLogpullApp::keepAbandonedDownloads() {
+    if (const std::string said = logpull::keepAbandonedDownloads(*m_store); !said.empty()) {
+        m_prompts.message(said, MessageIcon::Information);
+    }
+}
 
 QString CLogpullApp::GetProductVersion() { return QStringLiteral("8.1.0"); }
 

@@ -33,6 +33,9 @@ public:
                 QObject* parent = nullptr);
     ~CLogpullApp() override;
 
+    /// Keeps what downloads cut short when the program last ended left in the download folders,
+    /// and says what was kept (at start).
+    void keepAbandonedDownloads();
     /// "Logpull - <version>".
     static QString programTitle();
     static QString GetProductVersion();

@@ -138,6 +138,8 @@ void CMainFrame::start() {
         // Once the window has its frame, the frame too must fit on the screen.
         placeFrame(QRect(frameGeometry().topLeft(), size()));
     }
+    // Before any download of this run, so only a download of another program is left alone.
+    m_app.keepAbandonedDownloads();
     m_app.BuildAvailableChannels();
     const std::string monitor = m_app.readStartWorkspace();
     if (!monitor.empty()) {

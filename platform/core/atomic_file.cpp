@@ -136,10 +136,10 @@ Result<UniqueFile> createUniqueFile(const std::string& prefix, const std::string
     return Error{ErrorCode::Io, "Cannot create a temporary file for " + prefix + ": no free name"};
 }
 
-int removeAbandonedFiles(const std::string& folder,
-                         const std::function<bool(std::string_view name)>& ownName) {
+void forEachAbandonedFile(const std::string& folder,
+                          const std::function<bool(std::string_view name)>& ownName,
+                          const std::function<void(const std::string& path, const UniqueFd& file)>& visit) {
     namespace fs = std::filesystem;
-    int removed = 0;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
@@ -156,11 +156,21 @@ int removeAbandonedFiles(const std::string& folder,
             const auto changed = std::chrono::system_clock::from_time_t(held.st_mtim.tv_sec);
             if (std::chrono::system_clock::now() - changed < kUnlockedAbandonAge) continue;
         }
-        // Only the very file checked, should the name have been taken meanwhile.
-        struct stat now {};
-        if (::lstat(path.c_str(), &now) != 0 || !sameFile(now, held)) continue;
-        if (::unlink(path.c_str()) == 0) ++removed;
+        visit(path, fd);
     }
+}
+
+int removeAbandonedFiles(const std::string& folder,
+                         const std::function<bool(std::string_view name)>& ownName) {
+    int removed = 0;
+    forEachAbandonedFile(folder, ownName, [&removed](const std::string& path, const UniqueFd& file) {
+        // Only the very file checked, should the name have been taken meanwhile.
+        struct stat held {};
+        struct stat now {};
+        if (::fstat(file.get(), &held) != 0 || ::lstat(path.c_str(), &now) != 0 || !sameFile(now, held))
+            return;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    });
     return removed;
 }
 

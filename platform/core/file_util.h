@@ -86,9 +86,15 @@ struct UniqueFile {
 /// so removeAbandonedFiles tells a file still being written from one whose writer is gone.
 Result<UniqueFile> createUniqueFile(const std::string& prefix, const std::string& suffix = {});
 
-/// Removes from a folder the regular files whose names `ownName` accepts and whose writer is
-/// gone: no process holds their lock (on a file system without locks: unchanged for a day).
-/// Links and other kinds of file are left alone. How many were removed.
+/// Calls `visit` for each regular file of a folder whose name `ownName` accepts and whose writer
+/// is gone: no process holds its lock (on a file system without locks: unchanged for a day). The
+/// file is open (`file`) and its lock held for the call. Links and other kinds of file are left
+/// alone.
+void forEachAbandonedFile(const std::string& folder,
+                          const std::function<bool(std::string_view name)>& ownName,
+                          const std::function<void(const std::string& path, const UniqueFd& file)>& visit);
+
+/// Removes from a folder the files forEachAbandonedFile finds. How many were removed.
 int removeAbandonedFiles(const std::string& folder,
                          const std::function<bool(std::string_view name)>& ownName);
 

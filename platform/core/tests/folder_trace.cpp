@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace folder_trace {
 
@@ -176,6 +178,66 @@ private:
 };
 
 }  // namespace
+
+std::set<DiskFolder> foldersAfterCut(const Trace& trace, const Instant& at) {
+    std::size_t folderFlushed = 0;
+    std::map<std::size_t, std::size_t> fileFlushed;  // each file's last flush: the state then
+    for (std::size_t k = 0; k < at.flushes; ++k) {
+        const Flush& flush = trace.flushes[k];
+        if (flush.object)
+            fileFlushed[*flush.object] = std::max(fileFlushed[*flush.object], flush.state);
+        else
+            folderFlushed = std::max(folderFlushed, flush.state);
+    }
+    // A file never flushed may hold what it held at any point since it was made (nothing, for a
+    // new one); a file flushed, what it held at any point since.
+    const auto bytesOf = [&](std::size_t object) {
+        std::set<Bytes> held;
+        const auto flushed = fileFlushed.find(object);
+        for (std::size_t j = flushed == fileFlushed.end() ? 0 : flushed->second; j <= at.state; ++j)
+            if (const auto found = trace.states[j].held.find(object); found != trace.states[j].held.end())
+                held.insert(found->second);
+        return std::vector<Bytes>(held.begin(), held.end());
+    };
+    std::set<DiskFolder> folders;
+    for (std::size_t d = folderFlushed; d <= at.state; ++d) {
+        std::vector<std::pair<std::string, std::vector<Bytes>>> choices;
+        for (const auto& [name, object] : trace.states[d].names) choices.emplace_back(name, bytesOf(object));
+        std::vector<std::size_t> pick(choices.size(), 0);
+        for (;;) {
+            DiskFolder folder;
+            for (std::size_t k = 0; k < choices.size(); ++k)
+                if (!choices[k].second.empty()) folder[choices[k].first] = choices[k].second[pick[k]];
+            folders.insert(std::move(folder));
+            std::size_t k = 0;
+            for (; k < choices.size(); ++k) {
+                if (++pick[k] < std::max<std::size_t>(choices[k].second.size(), 1)) break;
+                pick[k] = 0;
+            }
+            if (k == choices.size()) break;
+        }
+    }
+    return folders;
+}
+
+bool layOut(const std::string& folder, const DiskFolder& disk) {
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        ::closedir(dir);
+        for (const std::string& name : names) ::unlink((folder + "/" + name).c_str());
+    }
+    for (const auto& [name, bytes] : disk) {
+        const int fd = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return false;
+        const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        ::close(fd);
+        if (!written) return false;
+    }
+    return true;
+}
 
 void mark() { (void)::lseek(-1, static_cast<off_t>(kMarkOffset), SEEK_SET); }
 

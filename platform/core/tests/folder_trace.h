@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,18 @@ struct Trace {
 
 /// Marks a point of the work (a save that returned), from within the work.
 void mark();
+
+/// A folder as a disk may hold it after a power cut: each name and the bytes of its file.
+using DiskFolder = std::map<std::string, Bytes>;
+
+/// The folders a disk may hold after the power goes at instant `at` of the trace: the folder's
+/// names as they stood at any point since the folder's last flush, and each file's bytes as they
+/// stood at any point since that file's last flush (what was not flushed may be lost; what was is
+/// not).
+std::set<DiskFolder> foldersAfterCut(const Trace& trace, const Instant& at);
+
+/// Makes the folder hold exactly `disk`; false when a file could not be written.
+bool layOut(const std::string& folder, const DiskFolder& disk);
 
 /// Runs `work` in a traced child process and gives what its system calls did to `folder`; the work
 /// returns whether it succeeded. Nothing, with `whyNot` set, when this system does not let a

@@ -36,68 +36,8 @@ namespace lasting_saves {
 using folder_trace::Bytes;
 using folder_trace::Trace;
 
-// A folder as a disk may hold it after a power cut: each name and the bytes of its file.
-using DiskFolder = std::map<std::string, Bytes>;
-
-// The folders a disk may hold after the power goes at instant `at` of the trace.
-std::set<DiskFolder> foldersAfterCut(const Trace& trace, const folder_trace::Instant& at) {
-    std::size_t folderFlushed = 0;
-    std::map<std::size_t, std::size_t> fileFlushed;  // each file's last flush: the state then
-    for (std::size_t k = 0; k < at.flushes; ++k) {
-        const folder_trace::Flush& flush = trace.flushes[k];
-        if (flush.object)
-            fileFlushed[*flush.object] = std::max(fileFlushed[*flush.object], flush.state);
-        else
-            folderFlushed = std::max(folderFlushed, flush.state);
-    }
-    // A file never flushed may hold what it held at any point since it was made (nothing, for a
-    // new one); a file flushed, what it held at any point since.
-    const auto bytesOf = [&](std::size_t object) {
-        std::set<Bytes> held;
-        const auto flushed = fileFlushed.find(object);
-        for (std::size_t j = flushed == fileFlushed.end() ? 0 : flushed->second; j <= at.state; ++j)
-            if (const auto found = trace.states[j].held.find(object); found != trace.states[j].held.end())
-                held.insert(found->second);
-        return std::vector<Bytes>(held.begin(), held.end());
-    };
-    std::set<DiskFolder> folders;
-    for (std::size_t d = folderFlushed; d <= at.state; ++d) {
-        std::vector<std::pair<std::string, std::vector<Bytes>>> choices;
-        for (const auto& [name, object] : trace.states[d].names) choices.emplace_back(name, bytesOf(object));
-        std::vector<std::size_t> pick(choices.size(), 0);
-        for (;;) {
-            DiskFolder folder;
-            for (std::size_t k = 0; k < choices.size(); ++k)
-                if (!choices[k].second.empty()) folder[choices[k].first] = choices[k].second[pick[k]];
-            folders.insert(std::move(folder));
-            std::size_t k = 0;
-            for (; k < choices.size(); ++k) {
-                if (++pick[k] < std::max<std::size_t>(choices[k].second.size(), 1)) break;
-                pick[k] = 0;
-            }
-            if (k == choices.size()) break;
-        }
-    }
-    return folders;
-}
-
-// Makes the folder hold exactly `disk`.
-void layOut(const std::string& folder, const DiskFolder& disk) {
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                names.push_back(entry->d_name);
-        ::closedir(dir);
-        for (const std::string& name : names) ::unlink((folder + "/" + name).c_str());
-    }
-    for (const auto& [name, bytes] : disk) {
-        const int fd = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0) << name;
-        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())) << name;
-        ::close(fd);
-    }
-}
+using folder_trace::DiskFolder;
+using folder_trace::foldersAfterCut;
 
 Bytes filled(std::size_t size, char c) { return Bytes(size, static_cast<std::uint8_t>(c)); }
 
@@ -233,7 +173,7 @@ TEST_F(LastingSaveTest, APowerCutNeverUndoesASaveThatReturned) {
                 returnedBy[disk].insert(instant.marks);
         EXPECT_GT(returnedBy.size(), loop.rounds.size());
         for (const auto& [disk, returnedAt] : returnedBy) {
-            layOut(folder, disk);
+            ASSERT_TRUE(folder_trace::layOut(folder, disk));
             std::vector<Bytes> found;
             std::string names;
             for (const std::string& file : loop.files) {

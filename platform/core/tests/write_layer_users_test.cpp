@@ -61,7 +61,7 @@ const std::set<std::string> kWriteLayer = {
     "platform/core/raw_write.h",       "platform/core/versioned_write.cpp",
     "platform/core/versioned_write.h", "platform/core/file_io_internal.h",
     "platform/core/write_journal.cpp", "platform/core/paired_save.cpp",
-    "platform/core/field_merge.cpp",
+    "platform/core/field_merge.cpp",   "platform/core/lasting_create.cpp",
 };
 
 // Sources that open for writing what is no user's file, with the only spellings they may use.
