@@ -3,7 +3,7 @@
 // file holds (Edit Channel, Channel Properties), the open numeric panel and graph are drawn with
 // it, and a value the user sets back to what the window showed before is written. A channel whose
 // descriptor the other program renamed is not followed, and a scale set for it is refused naming
-// both names.
+// both names. Options and Report Setup open on the settings as they stand.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/surface_view.h"
 #include "shared/channel_descriptors.h"
 #include "tools/testdata/descriptor_file_writer.h"
@@ -170,6 +172,59 @@ TEST_F(AnotherProgramsSave, TheNextWindowShowsTheFilesValueAndTheValueSetBackIsW
         if (grid->item(r, 0) && grid->item(r, 0)->text() == "Units") units = grid->item(r, 1)->text();
     }
     EXPECT_EQ(units.trimmed(), "kPa");
+}
+
+// Another program saves a setting a window shows after the program read it: the window opened then
+// shows the settings' value; the user sets the one the program held before, and OK writes it.
+TEST_F(AnotherProgramsSave, SettingsWindowsOpenOnTheSettingsAnotherProgramSaved) {
+    struct SettingWindow {
+        const char* what;
+        const char* command;
+        const char* section;
+        const char* name;
+        std::function<std::string()> held;  // the program's value before the other program's save
+        std::function<std::string(const std::string& held)> theirs;
+        std::function<QString(QDialog&)> shown;
+        std::function<void(QDialog&, const std::string&)> set;
+    };
+    const SettingWindow windows[] = {
+        {"Options, the scroll step", "mnuOptions", "Analysis\\UserOptions", "ScrollPercent",
+         [&] { return std::to_string(static_cast<int>(session().Options.ScrollPercent)); },
+         [](const std::string& held) { return std::string(held == "75" ? "5" : "75"); },
+         [](QDialog& w) { return w.findChild<QComboBox*>("cboScroll")->currentText(); },
+         [](QDialog& w, const std::string& value) {
+             auto* scroll = w.findChild<QComboBox*>("cboScroll");
+             scroll->setCurrentIndex(scroll->findText(QString::fromStdString(value)));
+         }},
+        {"Report Setup, the template", "mnuReportSetup", "Analysis\\Reports", "Template",
+         [&] { return session().Options.Template; },
+         [](const std::string& held) { return held + "-theirs.xlsx"; },
+         [](QDialog& w) { return w.findChild<QLineEdit*>("txtReport")->text(); },
+         [](QDialog& w, const std::string& value) {
+             w.findChild<QLineEdit*>("txtReport")->setText(QString::fromStdString(value));
+         }},
+    };
+    auto opened = platform::SettingsStore::open(settingsPath);
+    ASSERT_TRUE(opened.ok());
+    platform::SettingsStore& other = **opened;
+    for (const SettingWindow& c : windows) {
+        SCOPED_TRACE(c.what);
+        const std::string held = c.held();
+        const std::string theirs = c.theirs(held);
+        ASSERT_TRUE(other.saveString(c.section, c.name, theirs));
+        QString shown;
+        bool open = true;
+        openAndRun(c.command, nullptr, [&](QDialog& w) {
+            shown = c.shown(w);
+            c.set(w, held);
+            w.findChild<QPushButton*>("cmdOK")->click();
+            open = w.isVisible();
+        });
+        EXPECT_EQ(shown.toStdString(), theirs) << "the window shows the settings' value";
+        EXPECT_FALSE(open);
+        EXPECT_TRUE(said().empty()) << said().front();
+        EXPECT_EQ(other.getString(c.section, c.name), held) << "the value set back is written";
+    }
 }
 
 // Another program renames the first channel's descriptor in place (before Edit Channel opens, and
