@@ -125,7 +125,7 @@ TEST_F(AnotherProgramsSave, TheNextWindowShowsTheFilesValueAndTheValueSetBackIsW
         const QImage drawnBefore = graphPicture();
 
         ASSERT_TRUE(c.save(dsc()).ok());
-        QTRY_VERIFY_WITH_TIMEOUT(followed(), 15000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return followed(); }, 15000)) << "the follow timer ran";
         QCoreApplication::processEvents();
 
         // The open graph was drawn again over what the file holds now: its axis carries the units.
@@ -158,7 +158,7 @@ TEST_F(AnotherProgramsSave, TheNextWindowShowsTheFilesValueAndTheValueSetBackIsW
 
     // Channel Properties opened now shows the file's units of the first channel.
     ASSERT_TRUE(testdata::changeEveryDescriptorUnits(dsc(), "kPa").ok());
-    QTRY_VERIFY_WITH_TIMEOUT(followed(), 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return followed(); }, 15000)) << "the follow timer ran";
     program->main().actions().trigger("mnuChannelProperties");
     analysis::dialogs::ui::frmChlProperties* properties = nullptr;
     for (QMdiSubWindow* w : program->main().mdiArea()->subWindowList()) {
@@ -248,11 +248,14 @@ TEST_F(AnotherProgramsSave, AScaleForAChannelRenamedThereIsRefusedNamingBothName
         };
         if (!whileOpen) {
             rename();
-            QTRY_VERIFY_WITH_TIMEOUT(
-                platform::fetchText(
-                    session().Descriptors.Descriptors.at(static_cast<std::size_t>(index)).ChannelName) ==
-                    renamed,
-                15000);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return platform::fetchText(
+                               session()
+                                   .Descriptors.Descriptors.at(static_cast<std::size_t>(index))
+                                   .ChannelName) == renamed;
+                },
+                15000));
         }
         const auto theirs = platform::readFile(dsc()).value();
         const std::size_t boxes = messages.requests().size();
