@@ -1,6 +1,7 @@
 #include "analysis/dialogs/data_file_header.h"
 
 #include "analysis/core/data_file_header.h"
+#include "shared/car_file_fields.h"
 
 namespace analysis::dialogs {
 namespace {
@@ -61,6 +62,26 @@ platform::Status writeOutingHeader(core::OutingRecord& outing, const shared::Car
             core::WriteDataFileHeader(outing.DataFilePath, outing.FileMark, asRead, header, intent))
         return dialogError(problem);
     outing.HeaderRead = header.toBytes();
+    return {};
+}
+
+platform::Status mergeOutingHeader(core::OutingRecord& outing, const shared::CarConfig& mine,
+                                   const platform::WriteIntent& intent) {
+    auto base = outingHeaderAsRead(outing);
+    if (!base) return base.error();
+    auto now = readOutingHeader(outing);
+    if (!now) return now.error();
+    shared::CarConfig merged = *now;
+    std::optional<platform::Error> refused;
+    auto asked = shared::takeChangedFields(outing.DataFilePath, "the header", *base, mine, merged, intent, {},
+                                           &refused);
+    if (refused) return *refused;
+    if (!asked.empty()) return platform::changedError(outing.DataFilePath, std::move(asked));
+    // Over the header as just read: a change made since then is refused at the moment of writing.
+    if (auto problem = core::WriteDataFileHeader(outing.DataFilePath, outing.FileMark, now->toBytes(), merged,
+                                                 platform::WriteIntent::Own))
+        return dialogError(problem);
+    outing.HeaderRead = mine.toBytes();
     return {};
 }
 

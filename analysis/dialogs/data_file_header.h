@@ -30,4 +30,14 @@ platform::Result<shared::CarConfig> outingHeaderAsRead(const core::OutingRecord&
 platform::Status writeOutingHeader(core::OutingRecord& outing, const shared::CarConfig& header,
                                    platform::WriteIntent intent = platform::WriteIntent::Own);
 
+/// Writes into the outing's own data file the fields in which `mine` differs from the header as
+/// the outing read it, merged at the field over the header as the file holds it now and named as
+/// a car file's fields are ("Brake Press, zero offset"): another program's change to any other
+/// field stays; a field it changed too, unalike, gives ErrorCode::Changed naming the field and
+/// both values (an intent confirming it writes over it as the box showed it), and a channel it
+/// renamed is refused (Refused, naming both names); either writes nothing. Once written, the
+/// outing's header as read is `mine`.
+platform::Status mergeOutingHeader(core::OutingRecord& outing, const shared::CarConfig& mine,
+                                   const platform::WriteIntent& intent = platform::WriteIntent::Own);
+
 }  // namespace analysis::dialogs

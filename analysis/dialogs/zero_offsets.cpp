@@ -58,27 +58,44 @@ std::vector<ZeroLine> zeroChannelLines(const plot::PlotContext& context) {
     return lines;
 }
 
-platform::Status applyZeroOffsets(const plot::PlotContext& context, const std::vector<std::int16_t>& channels,
-                                  float zeroValue) {
+platform::Result<std::vector<ZeroOffset>> zeroOffsetsAt(const plot::PlotContext& context,
+                                                        const std::vector<std::int16_t>& channels,
+                                                        float zeroValue) {
     const std::int16_t slot = context.session.CurrentOuting;
     core::OutingRecord* outing = context.outing(slot);
-    if (!outing || !std::isfinite(zeroValue)) return offsetsFailed();
+    if (!outing || !std::isfinite(zeroValue)) return offsetsFailed().error();
+    // Every offset first: a channel without a value at the cursor stops the whole change.
+    std::vector<ZeroOffset> offsets;
+    for (std::int16_t c : channels) {
+        const core::ChannelRecord* r = core::channelAt(*outing, c);
+        const auto value = valueAtCursor(context, slot, c);
+        if (!r || !value || r->ChannelId < 0 || r->ChannelId >= 64) return offsetsFailed().error();
+        const float offset = zeroValue - *value + r->ZeroOffset;
+        if (!std::isfinite(offset)) return offsetsFailed().error();
+        offsets.push_back({c, offset});
+    }
+    return offsets;
+}
+
+platform::Status applyZeroOffsets(const plot::PlotContext& context, const std::vector<ZeroOffset>& offsets,
+                                  const platform::WriteIntent& intent) {
+    const std::int16_t slot = context.session.CurrentOuting;
+    core::OutingRecord* outing = context.outing(slot);
+    if (!outing) return offsetsFailed();
     auto header = outingHeaderAsRead(*outing);
     if (!header) return offsetsFailed();
-
-    // Every offset first: a channel without a value at the cursor stops the whole change.
-    std::vector<std::pair<core::ChannelRecord*, float>> changes;
-    for (std::int16_t c : channels) {
-        core::ChannelRecord* r = core::channelAt(*outing, c);
-        const auto value = valueAtCursor(context, slot, c);
-        if (!r || !value || r->ChannelId < 0 || r->ChannelId >= 64) return offsetsFailed();
-        const float offset = zeroValue - *value + r->ZeroOffset;
-        if (!std::isfinite(offset)) return offsetsFailed();
-        header->AnalogCalibrations[static_cast<std::size_t>(r->ChannelId)].ZeroOffset = offset;
-        changes.emplace_back(r, offset);
+    for (const ZeroOffset& z : offsets) {
+        const core::ChannelRecord* r = core::channelAt(*outing, z.Channel);
+        if (!r || r->ChannelId < 0 || r->ChannelId >= 64) return offsetsFailed();
+        header->AnalogCalibrations[static_cast<std::size_t>(r->ChannelId)].ZeroOffset = z.Offset;
     }
-    if (!writeOutingHeader(*outing, *header)) return offsetsFailed();
-    for (auto& [r, offset] : changes) r->ZeroOffset = offset;
+    // A change made meanwhile is asked about; anything else is said with its reason.
+    if (auto written = mergeOutingHeader(*outing, *header, intent); !written) {
+        if (written.code() == platform::ErrorCode::Changed) return written;
+        return platform::Status::fail(written.code(),
+                                      std::string(kUpdateOffsetsFailedText) + "\n\n" + written.message());
+    }
+    for (const ZeroOffset& z : offsets) core::channelAt(*outing, z.Channel)->ZeroOffset = z.Offset;
     core::ClearOutingCache(context.folder(), slot);
     return {};
 }

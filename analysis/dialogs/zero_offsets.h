@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/plot/plot_context.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 
 namespace analysis::dialogs {
@@ -34,10 +35,27 @@ std::optional<float> valueAtCursor(const plot::PlotContext& context, std::int16_
 /// at the cursor can be read, in channel order.
 std::vector<ZeroLine> zeroChannelLines(const plot::PlotContext& context);
 
-/// OK: channel c takes the offset Z - value at the cursor + its offset, for every chosen
-/// channel; the file and then the records change, and the outing's cached samples are cleared.
-/// Any failure gives kUpdateOffsetsFailedText with nothing changed.
-platform::Status applyZeroOffsets(const plot::PlotContext& context, const std::vector<std::int16_t>& channels,
-                                  float zeroValue);
+/// A chosen channel's new zero offset.
+struct ZeroOffset {
+    std::int16_t Channel = 0;
+    float Offset = 0.0f;
+};
+
+/// OK: channel c takes the offset Z - value at the cursor + its offset, for every chosen channel,
+/// all computed before anything is written. A channel without a value at the cursor gives
+/// kUpdateOffsetsFailedText.
+platform::Result<std::vector<ZeroOffset>> zeroOffsetsAt(const plot::PlotContext& context,
+                                                        const std::vector<std::int16_t>& channels,
+                                                        float zeroValue);
+
+/// Writes the offsets into the current outing's data file, merged at the field over its header
+/// as it stands: another program's change to anything else stands, and an offset another program
+/// changed too, unalike, gives ErrorCode::Changed naming the channel and both offsets (an intent
+/// confirming it writes over it as the box showed it), with nothing written. Then the records
+/// take them and the outing's cached samples are cleared. Any other failure (a channel renamed in
+/// the file meanwhile included) gives kUpdateOffsetsFailedText and the reason, with nothing
+/// changed. Offsets the outing holds already write nothing.
+platform::Status applyZeroOffsets(const plot::PlotContext& context, const std::vector<ZeroOffset>& offsets,
+                                  const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::dialogs

@@ -132,8 +132,11 @@ platform::Status saveFolderOptions(platform::SettingsStore& store, int n, const 
     return w.result();
 }
 
-void readUserOptions(const platform::SettingsStore& store, core::AnalysisSession& session) {
-    core::UserOptions& o = session.Options;
+namespace {
+
+// The user options and the two the session keeps beside them, as the settings hold them.
+void readOptions(const platform::SettingsStore& store, core::UserOptions& o, bool& processBeacon,
+                 bool& alwaysConvert) {
     const core::UserOptions d;
     SectionReader tr(store, "TrackReport");
     for (int i = 0; i < 6; ++i)
@@ -163,7 +166,7 @@ void readUserOptions(const platform::SettingsStore& store, core::AnalysisSession
     o.ShowStatistics = u.getBool("ShowStatistics", d.ShowStatistics);
     o.NumericCursor = u.getBool("NumericCursor", d.NumericCursor);
     o.StatusBar = u.getBool("StatusBar", d.StatusBar);
-    session.ProcessBeacon = u.getBool("ProcessBeacon", core::kTrue) != 0;
+    processBeacon = u.getBool("ProcessBeacon", core::kTrue) != 0;
     o.OnlyFastLaps = u.getBool("OnlyFastLaps", d.OnlyFastLaps);
     o.EventMarkers = u.getBool("EventMarkers", d.EventMarkers);
     o.ShowFastLap = u.getBool("ShowFastLap", d.ShowFastLap);
@@ -188,7 +191,37 @@ void readUserOptions(const platform::SettingsStore& store, core::AnalysisSession
     SectionReader rp(store, "Reports");
     o.Template = rp.getText("Template", d.Template);
     o.AppPath = rp.getText("AppPath", d.AppPath);
-    session.AlwaysConvert = u.getBool("AlwaysConvert", core::kFalse) != 0;
+    alwaysConvert = u.getBool("AlwaysConvert", core::kFalse) != 0;
+}
+
+bool sameValues(const std::vector<platform::SettingsValues>& one,
+                const std::vector<platform::SettingsValues>& other) {
+    return std::equal(one.begin(), one.end(), other.begin(), other.end(),
+                      [](const platform::SettingsValues& a, const platform::SettingsValues& b) {
+                          return a.section == b.section && a.values == b.values;
+                      });
+}
+
+}  // namespace
+
+void readUserOptions(const platform::SettingsStore& store, core::AnalysisSession& session) {
+    readOptions(store, session.Options, session.ProcessBeacon, session.AlwaysConvert);
+}
+
+bool followUserOptions(const platform::SettingsStore& store, core::AnalysisSession& session) {
+    // Settings that cannot be read now leave the copy as it is: no value is taken as its default.
+    if (!store.lookUp(analysisSection("UserOptions"), "StatusBar")) return false;
+    core::UserOptions stored = session.Options;
+    bool processBeacon = session.ProcessBeacon;
+    bool alwaysConvert = session.AlwaysConvert;
+    readOptions(store, stored, processBeacon, alwaysConvert);
+    if (sameValues(userOptionValues(stored, processBeacon, alwaysConvert),
+                   userOptionValues(session.Options, session.ProcessBeacon, session.AlwaysConvert)))
+        return false;
+    session.Options = std::move(stored);
+    session.ProcessBeacon = processBeacon;
+    session.AlwaysConvert = alwaysConvert;
+    return true;
 }
 
 std::vector<platform::SettingsValues> userOptionValues(const core::UserOptions& o, bool processBeacon,

@@ -1,5 +1,8 @@
 #include "analysis/plot/descriptor_updates.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/core/cp1252.h"
 #include "shared/channel_descriptors.h"
 
@@ -65,11 +68,19 @@ shared::ChannelDescriptor descriptorOf(shared::ChannelDescriptor d, const core::
 }
 
 // A channel's copy of the descriptor follows the file: the record takes the settings the file
-// holds `now` where it held those of the copy it took, and keeps those it changed itself.
-void followFile(core::ChannelRecord& r, std::span<const std::uint8_t> now) {
-    if (r.DescriptorAsRead.size() != shared::ChannelDescriptor::kSize) return;
+// holds `now` where it held those of the copy it took, and keeps those it changed itself. A
+// record another program gave to another name (neither the one the copy was taken under nor the
+// channel's own) is another channel's now: the copy keeps its base, so a save from it is refused
+// naming both names. Whether the record changed.
+bool followFile(core::ChannelRecord& r, std::span<const std::uint8_t> now) {
+    if (r.DescriptorAsRead.size() != shared::ChannelDescriptor::kSize ||
+        now.size() != shared::ChannelDescriptor::kSize)
+        return false;
+    if (std::equal(now.begin(), now.end(), r.DescriptorAsRead.begin(), r.DescriptorAsRead.end()))
+        return false;
     const auto was = shared::readRecord<shared::ChannelDescriptor>(r.DescriptorAsRead);
     const auto stored = shared::readRecord<shared::ChannelDescriptor>(now);
+    if (stored.ChannelName != was.ChannelName && stored.ChannelName != r.ChannelName) return false;
     eachSetting(
         true,
         [](auto& value, const auto& before, const auto& after) {
@@ -77,9 +88,33 @@ void followFile(core::ChannelRecord& r, std::span<const std::uint8_t> now) {
         },
         r, was, stored);
     r.DescriptorAsRead.assign(now.begin(), now.end());
+    return true;
+}
+
+// Every loaded outing's channel record of descriptor `index` follows the bytes the table read
+// there (`only`: that descriptor alone, else every one). Whether any record changed.
+bool followTable(core::AnalysisSession& session, const shared::ChannelDescriptorTable& table,
+                 std::optional<std::int16_t> only) {
+    bool changed = false;
+    for (auto& folder : session.Folders) {
+        for (auto& outing : folder.Outings) {
+            if (!outing.Loaded) continue;
+            for (auto& record : outing.Channels) {
+                if (record.DescriptorIndex < 0 || (only && record.DescriptorIndex != *only)) continue;
+                changed = followFile(record, shared::descriptorBytesAsRead(table, record.DescriptorIndex)) ||
+                          changed;
+            }
+        }
+    }
+    return changed;
 }
 
 }  // namespace
+
+bool FollowDescriptorFile(core::AnalysisSession& session, shared::ChannelDescriptorTable now) {
+    session.Descriptors = std::move(now);
+    return followTable(session, session.Descriptors, std::nullopt);
+}
 
 platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_t channel,
                                          const core::ChannelRecord* before, platform::WriteIntent intent) {
@@ -111,17 +146,7 @@ platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_
     if (!written) return written;
     // Every open outing's copy of the descriptor follows the file (the settings its channel did
     // not change itself too); a window's own base (its copy of the record as it opened) does not.
-    const std::int16_t index = r->DescriptorIndex;
-    const auto stored = shared::descriptorBytesAsRead(table, index);
-    if (stored.size() != shared::ChannelDescriptor::kSize) return written;
-    for (auto& folder : context.session.Folders) {
-        for (auto& outing : folder.Outings) {
-            if (!outing.Loaded) continue;
-            for (auto& record : outing.Channels) {
-                if (record.DescriptorIndex == index) followFile(record, stored);
-            }
-        }
-    }
+    followTable(context.session, table, r->DescriptorIndex);
     return written;
 }
 

@@ -20,4 +20,11 @@ platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_
                                          const core::ChannelRecord* before = nullptr,
                                          platform::WriteIntent intent = platform::WriteIntent::Own);
 
+/// Takes another program's save of the descriptor file, read as `now`, into the session: the table
+/// becomes `now`, and each loaded outing's channel record follows its descriptor there, taking the
+/// settings the file holds where the record held those of the copy it took (a setting the channel
+/// changed itself stays, and a descriptor given to another name is not followed). Only reads: it
+/// writes nothing. Whether any channel record changed.
+bool FollowDescriptorFile(core::AnalysisSession& session, shared::ChannelDescriptorTable now);
+
 }  // namespace analysis::plot

@@ -97,23 +97,31 @@ SettingsValues findSettingsValues(const SettingsStore& store, std::string_view s
     return found;
 }
 
-Status saveSettingsMerged(SettingsStore& store, std::span<const SettingsValues> base,
-                          std::span<const SettingsValues> window, const WriteIntent& intent) {
-    // Nothing changed in the window: nothing to write, and no settings file that must take it.
-    const bool changedHere = std::any_of(window.begin(), window.end(), [&](const SettingsValues& w) {
+namespace {
+
+// Whether the window changed any value against its base.
+bool changedHere(std::span<const SettingsValues> base, std::span<const SettingsValues> window) {
+    return std::any_of(window.begin(), window.end(), [&](const SettingsValues& w) {
         const SettingsValues* b = sectionIn(base, w.section);
         const auto names = namesOf(b, w);
         return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
             return w.find(name) != (b ? b->find(name) : std::nullopt);
         });
     });
-    if (!changedHere) return Status::success();
-    // The values are compared with what they go over: read, merged and written in one change,
-    // which holds the settings file's write lock from its start.
-    SettingsStore::Transaction change(store);
-    if (!change.started()) return change.started();
-    std::vector<Record> baseRecords, windowRecords, fileRecords;
+}
+
+// The window's values merged over the settings as they stand now: the sections as stored, with
+// the names weighed in each, and the merge.
+struct SettingsMerge {
+    std::vector<Record> fileRecords;
     std::vector<std::vector<std::string>> namesBySection;
+    FieldMerge merge;
+};
+
+Result<SettingsMerge> mergeSettings(const SettingsStore& store, std::span<const SettingsValues> base,
+                                    std::span<const SettingsValues> window, const WriteIntent& intent) {
+    SettingsMerge result;
+    std::vector<Record> baseRecords, windowRecords;
     for (const SettingsValues& w : window) {
         const SettingsValues* b = sectionIn(base, w.section);
         std::vector<std::string> names = namesOf(b, w);
@@ -122,20 +130,44 @@ Status saveSettingsMerged(SettingsStore& store, std::span<const SettingsValues> 
         if (!now) return now.error();
         baseRecords.push_back(asRecord(w.section, b, names));
         windowRecords.push_back(asRecord(w.section, &w, names));
-        fileRecords.push_back(asRecord(w.section, &*now, names));
-        namesBySection.push_back(std::move(names));
+        result.fileRecords.push_back(asRecord(w.section, &*now, names));
+        result.namesBySection.push_back(std::move(names));
     }
-    const FieldMerge merge =
-        mergeFields(store.path(), baseRecords, windowRecords, fileRecords, intent, shown);
+    result.merge = mergeFields(store.path(), baseRecords, windowRecords, result.fileRecords, intent, shown);
+    return result;
+}
+
+}  // namespace
+
+Status checkSettingsMerged(const SettingsStore& store, std::span<const SettingsValues> base,
+                           std::span<const SettingsValues> window, const WriteIntent& intent) {
+    if (!changedHere(base, window)) return Status::success();
+    auto merged = mergeSettings(store, base, window, intent);
+    if (!merged) return merged.error();
+    if (!merged->merge.asked.empty()) return changedError(store.path(), merged->merge.asked);
+    return Status::success();
+}
+
+Status saveSettingsMerged(SettingsStore& store, std::span<const SettingsValues> base,
+                          std::span<const SettingsValues> window, const WriteIntent& intent) {
+    // Nothing changed in the window: nothing to write, and no settings file that must take it.
+    if (!changedHere(base, window)) return Status::success();
+    // The values are compared with what they go over: read, merged and written in one change,
+    // which holds the settings file's write lock from its start.
+    SettingsStore::Transaction change(store);
+    if (!change.started()) return change.started();
+    auto merged = mergeSettings(store, base, window, intent);
+    if (!merged) return merged.error();
+    const FieldMerge& merge = merged->merge;
     if (!merge.asked.empty()) return changedError(store.path(), merge.asked);
     if (!merge.changesFile) return Status::success();
-    for (std::size_t k = 0; k < fileRecords.size(); ++k) {
-        const Record& now = fileRecords[k];
-        const auto merged = std::find_if(merge.merged.begin(), merge.merged.end(),
-                                         [&](const Record& r) { return r.key == now.key; });
-        if (merged == merge.merged.end()) continue;
-        for (const std::string& name : namesBySection[k]) {
-            const Field* to = merged->field(name);
+    for (std::size_t k = 0; k < merged->fileRecords.size(); ++k) {
+        const Record& now = merged->fileRecords[k];
+        const auto found = std::find_if(merge.merged.begin(), merge.merged.end(),
+                                        [&](const Record& r) { return r.key == now.key; });
+        if (found == merge.merged.end()) continue;
+        for (const std::string& name : merged->namesBySection[k]) {
+            const Field* to = found->field(name);
             const Field* from = now.field(name);
             if (to && from && to->bytes == from->bytes) continue;
             if (!to && !from) continue;

@@ -46,6 +46,13 @@ Result<SettingsValues> readSettingsValues(const SettingsStore& store, std::strin
 SettingsValues findSettingsValues(const SettingsStore& store, std::string_view section,
                                   std::span<const std::string_view> names);
 
+/// What saveSettingsMerged would ask about, over the settings as they stand now, without writing:
+/// ErrorCode::Changed as it gives it, or success. A save that must go with another file's (both
+/// or neither) asks first, then writes both.
+Status checkSettingsMerged(const SettingsStore& store, std::span<const SettingsValues> base,
+                           std::span<const SettingsValues> window,
+                           const WriteIntent& intent = WriteIntent::Own);
+
 /// Writes the window's changes (`window` against `base`, what it read) over the settings as they
 /// stand, merged at the value as above, as one change. Fails having written nothing when the
 /// store does not take the change, and with ErrorCode::Changed (the error carrying each value

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "analysis/core/data_file_header.h"
+#include "analysis/dialogs/data_file_header.h"
 #include "analysis/dialogs/ui/calibration_editors.h"
 #include "analysis/dialogs/ui/frmCalOffset.h"
 #include "analysis/dialogs/ui/frmComments.h"
@@ -130,6 +132,92 @@ TEST_F(FileDialogs, ZeroChannelsKeepsTheOffsetMergedAtTheValue) {
     }
 }
 
+// Another copy zeroed channels of the outing since it was opened: a channel it did not zero here
+// stands beside the one zeroed here with no box; the same channel is asked, naming it and both
+// offsets, and the outing's file, its records and the offset typed are written both or neither:
+// No (to either box) writes none of them and leaves the window open, and OK again asks again.
+TEST_F(FileDialogs, ZeroChannelsOverAnotherCopysZeroingIsAskedNamingTheChannel) {
+    using platform::ui::Answer;
+    const struct {
+        const char* name;
+        int theirId;                  // the analog channel the other copy zeroed
+        bool typedChangedThere;       // the other copy also saved another offset typed
+        std::vector<Answer> answers;  // after "Apply offsets": the boxes' answers, in order
+        bool written;
+    } cases[] = {
+        {"another channel", 5, false, {}, true},
+        {"the same channel: Yes", 3, false, {Answer::Yes}, true},
+        {"the same channel: No", 3, false, {Answer::No}, false},
+        {"the same channel and the offset typed: Yes, then No", 3, true, {Answer::Yes, Answer::No}, false},
+        {"the same channel and the offset typed: Yes to both", 3, true, {Answer::Yes, Answer::Yes}, true},
+    };
+    auto opened = platform::SettingsStore::open(host.settings().path());
+    ASSERT_TRUE(opened.ok());
+    platform::SettingsStore& other = **opened;
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = writeOuting("ZERO" + std::to_string(++run) + ".DAT");
+        ASSERT_TRUE(openInto(0, 0, file));
+        outing().Laps[0].Channels[0].Shown = core::kTrue;  // Oil Temp, id 3
+        ASSERT_TRUE(other.saveString("Analysis\\UserOptions", "ChannelOffset", "1"));
+        const float offsetBefore = outing().Channels[0].ZeroOffset;
+        frmCalOffset d(host);
+        d.show();
+        // The other copy saves its zeroing through the write layer while this window is open.
+        auto now = readOutingHeader(outing());
+        ASSERT_TRUE(now);
+        const auto asRead = now->toBytes();
+        const float pressureBefore = now->AnalogCalibrations[5].ZeroOffset;
+        now->AnalogCalibrations[static_cast<std::size_t>(c.theirId)].ZeroOffset = 42.5f;
+        ASSERT_FALSE(core::WriteDataFileHeader(file, outing().FileMark, asRead, *now));
+        if (c.typedChangedThere) {
+            ASSERT_TRUE(other.saveString("Analysis\\UserOptions", "ChannelOffset", "7"));
+        }
+        const auto theirs = *platform::readFile(file);
+
+        child<QListWidget>(d, "lstChannel")->item(0)->setCheckState(Qt::Checked);
+        child<QLineEdit>(d, "txtZero")->setText("2.5");
+        const std::size_t before = messages.requests().size();
+        messages.queueAnswer(Answer::Yes);  // apply the offsets
+        for (Answer a : c.answers) messages.queueAnswer(a);
+        child<QPushButton>(d, "cmdOK")->click();
+        ASSERT_EQ(messages.requests().size(), before + 1 + c.answers.size());
+        if (c.theirId == 3) {
+            const QString said = messages.requests().back().text;
+            EXPECT_TRUE(said.contains("Oil Temp, zero offset: the file now holds 42.5, this window "))
+                << said.toStdString();
+        }
+        const auto header = readOutingHeader(outing());
+        ASSERT_TRUE(header);
+        const float fileOffset = header->AnalogCalibrations[3].ZeroOffset;
+        EXPECT_EQ(d.accepted(), c.written);
+        EXPECT_EQ(d.isVisible(), !c.written);
+        if (c.written) {
+            EXPECT_NE(fileOffset, 42.5f);
+            EXPECT_EQ(fileOffset, outing().Channels[0].ZeroOffset) << "the file and the outing agree";
+            EXPECT_EQ(header->AnalogCalibrations[5].ZeroOffset, c.theirId == 5 ? 42.5f : pressureBefore)
+                << "the other copy's channel stands";
+            EXPECT_EQ(other.getString("Analysis\\UserOptions", "ChannelOffset"), "2.5");
+        } else {
+            EXPECT_EQ(*platform::readFile(file), theirs) << "nothing written";
+            EXPECT_EQ(outing().Channels[0].ZeroOffset, offsetBefore);
+            EXPECT_EQ(other.getString("Analysis\\UserOptions", "ChannelOffset"),
+                      c.typedChangedThere ? "7" : "1");
+            // OK again asks again, and Yes to every box writes it.
+            messages.queueAnswer(Answer::Yes);
+            for (std::size_t k = 0; k < c.answers.size(); ++k) messages.queueAnswer(Answer::Yes);
+            child<QPushButton>(d, "cmdOK")->click();
+            EXPECT_TRUE(d.accepted());
+            const auto again = readOutingHeader(outing());
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->AnalogCalibrations[3].ZeroOffset, outing().Channels[0].ZeroOffset);
+            EXPECT_NE(again->AnalogCalibrations[3].ZeroOffset, 42.5f);
+            EXPECT_EQ(other.getString("Analysis\\UserOptions", "ChannelOffset"), "2.5");
+        }
+    }
+}
+
 TEST_F(FileDialogs, ZeroChannelsReportsAFailureAndStaysOpen) {
     outing().Laps[0].Channels[0].Shown = core::kTrue;
     frmCalOffset d(host);
@@ -139,7 +227,9 @@ TEST_F(FileDialogs, ZeroChannelsReportsAFailureAndStaysOpen) {
     messages.queueAnswer(platform::ui::Answer::Yes);
     child<QPushButton>(d, "cmdOK")->click();
     EXPECT_EQ(messages.requests().back().title, "Channel Offsets");
-    EXPECT_EQ(messages.requests().back().text, "Error updating channel offsets");
+    EXPECT_TRUE(
+        messages.requests().back().text.startsWith("Error updating channel offsets\n\nUnable to open file"))
+        << messages.requests().back().text.toStdString();
     EXPECT_FALSE(d.accepted());
     EXPECT_TRUE(d.isVisible());
 }
@@ -294,7 +384,8 @@ TEST_F(FileDialogs, AFileThatIsNotTheOutingsOwnIsRefusedByEveryWindowThatWritesI
         messages.queueAnswer(platform::ui::Answer::Yes);
         child<QPushButton>(zero, "cmdOK")->click();
         EXPECT_EQ(messages.requests().back().title, "Channel Offsets");
-        EXPECT_EQ(messages.requests().back().text, "Error updating channel offsets");
+        EXPECT_TRUE(messages.requests().back().text.startsWith("Error updating channel offsets\n\n"))
+            << messages.requests().back().text.toStdString();
         EXPECT_TRUE(zero.isVisible());
         EXPECT_EQ(outing().Channels[0].ZeroOffset, offset);
 

@@ -24,6 +24,12 @@ protected:
         host.m_session.Folders[0].CursorTime = 250;
     }
     plot::PlotContext context() { return host.plotContext(); }
+    // OK with the channels chosen: the offsets computed, then written.
+    platform::Status apply(const std::vector<std::int16_t>& channels, float zero) {
+        const auto offsets = zeroOffsetsAt(context(), channels, zero);
+        if (!offsets) return offsets.error();
+        return applyZeroOffsets(context(), *offsets);
+    }
     static std::uint32_t wordAt(const std::vector<std::uint8_t>& b, std::size_t at) {
         return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
     }
@@ -52,7 +58,7 @@ TEST_F(ZeroOffsetsTest, AChosenChannelReadsTheZeroValueAndOnlyItsOffsetBytesChan
     const auto pressure = valueAtCursor(context(), 0, 2);
     ASSERT_TRUE(oil);
     ASSERT_TRUE(pressure);
-    ASSERT_TRUE(applyZeroOffsets(context(), {0, 2}, 2.5f));
+    ASSERT_TRUE(apply({0, 2}, 2.5f));
     const float oilOffset = 2.5f - *oil + 0.0f;
     const float pressureOffset = 2.5f - *pressure + 0.3f;
     EXPECT_EQ(outing().Channels[0].ZeroOffset, oilOffset);
@@ -82,14 +88,16 @@ TEST_F(ZeroOffsetsTest, AChannelThatCannotBeZeroedStopsTheWholeChangeBeforeAnyth
     outing().Laps[1].Channels[1].Samples = core::SampleArray(std::vector<float>(10, 1.0f));
     outing().Laps[1].Channels[1].SamplesValid = core::kTrue;
     const float oilOffset = outing().Channels[0].ZeroOffset;
-    const auto st = applyZeroOffsets(context(), {0, 1}, 0.0f);
+    const auto st = apply({0, 1}, 0.0f);
     ASSERT_FALSE(st);
     EXPECT_EQ(st.message(), kUpdateOffsetsFailedText);
     EXPECT_EQ(*platform::readFile(path), *before);
     EXPECT_EQ(outing().Channels[0].ZeroOffset, oilOffset);
 
     std::filesystem::remove(path);
-    EXPECT_FALSE(applyZeroOffsets(context(), {0}, 0.0f));
+    const auto gone = apply({0}, 0.0f);
+    ASSERT_FALSE(gone);
+    EXPECT_TRUE(gone.message().starts_with(std::string(kUpdateOffsetsFailedText) + "\n\n")) << gone.message();
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(outing().Channels[0].ZeroOffset, oilOffset);
 }

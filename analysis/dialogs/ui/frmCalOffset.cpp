@@ -106,20 +106,31 @@ void frmCalOffset::cmdOK_Click() {
             channels.push_back(static_cast<std::int16_t>(lstChannel->item(i)->data(kChannelRole).toInt()));
     }
     const float zero = static_cast<float>(platform::Val(ss(txtZero->text())));
-    // The offset is kept as typed, unless the text shows what was read; another program's change
-    // of it since the window opened is asked about first (No: nothing applied, the window stays).
+    const auto offsets = zeroOffsetsAt(m_host.plotContext(), channels, zero);
+    if (!offsets) {
+        platform::ui::msgBox(qs(offsets.message()), Buttons::OkOnly, Icon::Exclamation, kChannelOffsetsTitle);
+        return;
+    }
+    // The offset is kept as typed, unless the text shows what was read. The outing's offsets and
+    // the offset typed are saved both or neither: another program's change of either since the
+    // window opened is asked about (naming the channel or the value and both sides) before anything
+    // is written, and No applies nothing and leaves the window open.
     platform::SettingsValues typed = m_read;
     if (txtZero->text() != m_shownZero) typed.set(kChannelOffset, platform::cstr(zero));
-    const auto kept = platform::ui::writeAskingToReplace(
-        [&](const platform::WriteIntent& intent) {
-            return platform::saveSettingsMerged(m_host.settings(), std::span(&m_read, 1),
-                                                std::span(&typed, 1), intent);
+    const auto read = std::span(&m_read, 1);
+    const auto kept = std::span(&typed, 1);
+    const auto saved = platform::ui::writeAskingToReplace(
+        [&](const platform::WriteIntent& intent) -> platform::Status {
+            if (auto asked = platform::checkSettingsMerged(m_host.settings(), read, kept, intent); !asked)
+                return asked;
+            if (auto applied = applyZeroOffsets(m_host.plotContext(), *offsets, intent); !applied)
+                return applied;
+            return platform::saveSettingsMerged(m_host.settings(), read, kept, intent);
         },
-        QStringLiteral("the offset as set here"), QString::fromUtf8(kChannelOffsetsTitle));
-    if (!kept) return;
-    if (!applyZeroOffsets(m_host.plotContext(), channels, zero)) {
-        platform::ui::msgBox(kUpdateOffsetsFailedText, Buttons::OkOnly, Icon::Exclamation,
-                             kChannelOffsetsTitle);
+        QStringLiteral("the offsets as set here"), QString::fromUtf8(kChannelOffsetsTitle));
+    if (!saved) return;
+    if (!*saved) {
+        platform::ui::msgBox(qs(saved->message()), Buttons::OkOnly, Icon::Exclamation, kChannelOffsetsTitle);
         return;
     }
     m_accepted = true;

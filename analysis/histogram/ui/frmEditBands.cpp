@@ -136,6 +136,8 @@ std::int32_t pickBandColour(std::int32_t colour) {
 
 bool frmEditBands::edit(core::AnalysisSession& session, std::function<std::int32_t(std::int32_t)> pickColour,
                         QWidget* parent, platform::SettingsStore* settings) {
+    // The window opens on the bands as the settings hold them (another program's save included).
+    if (settings) (void)mainwindow::followUserOptions(*settings, session);
     const int n = session.CurrentFolder;
     const std::string channelBefore = session.currentFolder().Options.BandChannel;
     const auto shownOf = [&](const core::UserOptions& options) {

@@ -668,10 +668,10 @@ TEST_F(MainWindowTest, TheSessionsDescriptorsFollowAnotherProgramsSave) {
         ASSERT_TRUE(file.write(dir.path() / "CHANNEL.DSC").ok());
     };
     save("psi");
-    QTRY_COMPARE_WITH_TIMEOUT(units(3), std::string("psi"), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return units(3) == "psi"; }, 10000)) << units(3);
     EXPECT_EQ(platform::fetchText(form->session().Descriptors.Descriptors.at(3).ChannelName), "Brake Press");
     save("bar");
-    QTRY_COMPARE_WITH_TIMEOUT(units(3), std::string("bar"), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return units(3) == "bar"; }, 10000)) << units(3);
 }
 
 TEST_F(MainWindowTest, TilingLaysTheWindowsOutInStripsOfTheirOrientation) {

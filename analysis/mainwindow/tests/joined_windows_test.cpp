@@ -161,7 +161,8 @@ TEST_F(JoinedWindowsTest, ARunThatStartedOnTheDefaultsWritesNothingBackAtClose) 
 
 // In a run that started while another program held the settings, Options > OK saves the options
 // the user set there at once (the run writes nothing back at its close), merged at the value
-// against the options the run read (their defaults), over the settings as they stand: another
+// against the options the window opened on (the settings as they stood then, not the defaults the
+// run read), over the settings as they stand: another
 // program's change of another option, before the window opened or while it is open, stands with
 // no box; the same option changed on both sides is asked, naming it and both values: Yes writes the
 // window's, No writes nothing and leaves the window open with the user's choice.
@@ -231,7 +232,7 @@ TEST_F(JoinedWindowsTest, OptionsOkOnHeldSettingsMergesTheOptionsSetThereAtTheVa
             if (no) {
                 EXPECT_EQ(test_support::settingsRows(path), rows) << "No writes nothing";
                 EXPECT_EQ(scroll->currentText(), "50");
-                EXPECT_EQ(main->session().Options.ScrollPercent, 25.0f);
+                EXPECT_EQ(main->session().Options.ScrollPercent, 10.0f) << "as the window opened on it";
                 test_support::child<QPushButton>(dialog, "cmdCancel")->click();
             }
         });
@@ -239,7 +240,7 @@ TEST_F(JoinedWindowsTest, OptionsOkOnHeldSettingsMergesTheOptionsSetThereAtTheVa
         EXPECT_TRUE(options.wait());
         EXPECT_EQ(store->getString(kOptions, "ZoomPercent"), asked ? "75" : "10");
         EXPECT_EQ(store->getString(kOptions, "ScrollPercent"), no ? "75" : "50");
-        EXPECT_EQ(main->session().Options.ScrollPercent, no ? 25.0f : 50.0f);
+        EXPECT_EQ(main->session().Options.ScrollPercent, no ? 10.0f : 50.0f);
     }
 }
 

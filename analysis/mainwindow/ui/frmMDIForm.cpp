@@ -27,6 +27,7 @@
 #include "analysis/mainwindow/ui/toolbar_pictures.h"
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/mainwindow/ui/workspace_place.h"
+#include "analysis/plot/descriptor_updates.h"
 #include "analysis/plot/graph_cursor.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/action_menus.h"
@@ -446,16 +447,17 @@ void frmMDIForm::Timer1_Timer() {
 
 void frmMDIForm::followDescriptorFile() {
     // Another program's save of the descriptor file (config's units, group names) reaches the
-    // session's copy, which the next Edit Channel or Channel Properties opens on; a window open
-    // now keeps its own base (the tick waits while one is modal). A file that cannot be read
-    // now leaves the copy as it is.
+    // session's table and the open outings' channel records, which the next Edit Channel or
+    // Channel Properties opens on and the folder's windows draw; a window open now keeps its own
+    // base (the tick waits while one is modal). A file that cannot be read now leaves the copies
+    // as they are.
     if (m_session.SetupDirectory.empty()) return;
     const auto stamp = platform::fileStampOf(shared::ChannelDescriptorPath(m_session.SetupDirectory));
     if (!stamp || stamp == m_descriptorStamp) return;
     shared::ChannelDescriptorTable now;
     if (!shared::ReadChannelDescriptors(m_session.SetupDirectory, now)) return;
     m_descriptorStamp = stamp;
-    m_session.Descriptors = std::move(now);
+    if (plot::FollowDescriptorFile(m_session, std::move(now))) RedrawFolderWindows();
 }
 
 void frmMDIForm::showMessages(const std::vector<core::UserMessage>& messages) {

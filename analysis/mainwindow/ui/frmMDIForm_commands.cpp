@@ -331,11 +331,14 @@ void frmMDIForm::mnuEditFolder_Click() {
 
 void frmMDIForm::mnuOptions_Click() {
     ReentryGuard::Scope busy(m_guard);
+    // The window opens on the options as the settings hold them: another program's save of them
+    // reaches the program's copy first, and what it shows is applied whatever the window's end.
+    const bool followed = followUserOptions(*m_settings, m_session);
     frmOptions dialog(m_session, this);
     dialog.GetPaletteColor = [this](std::int32_t colour) { return GetPaletteColor(colour); };
     // OK saves the floppy folder and the options the user changed.
     dialog.keepIn(*m_settings);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted && !followed) return;
     SetColorTheme();
     selectFolderTab(m_session.CurrentFolder);
 }

@@ -156,6 +156,55 @@ TEST_F(DescriptorUpdateTest, AStoreRefreshesEveryOutingsCopyButNoWindowsBase) {
     EXPECT_EQ(asked.error().changes.front().windowText, "350");
 }
 
+// Another program's save reaches every open outing's copy of the descriptor: the settings the
+// channel holds as it took them follow the file, one the channel changed itself stays, and a
+// descriptor given to another name is not followed. Following writes nothing.
+TEST_F(DescriptorUpdateTest, AnotherProgramsSaveReachesTheOpenOutingsChannelsButNotARenamedOne) {
+    const auto k = static_cast<std::size_t>(channel().DescriptorIndex);
+    channel().ScaleMinimum = -7;  // changed here, not stored
+    const auto save = [&](const char* name, const char* units, float upper) {
+        shared::ChannelDescriptorTable table;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(session.SetupDirectory, table).ok());
+        shared::ChannelDescriptor d = table.Descriptors[k];
+        const std::string known = platform::fetchText(d.ChannelName);
+        platform::storeText(d.ChannelName, name);
+        platform::storeText(d.ChannelUnits, units);
+        d.UpperScale = upper;
+        d.LowerScale = -1;
+        ASSERT_TRUE(shared::UpdateChannelDescriptor(session.SetupDirectory, table, d, known).ok());
+    };
+    const auto follow = [&] {
+        shared::ChannelDescriptorTable now;
+        EXPECT_TRUE(shared::ReadChannelDescriptors(session.SetupDirectory, now).ok());
+        const auto before = file();
+        const bool changed = FollowDescriptorFile(session, std::move(now));
+        EXPECT_EQ(file(), before) << "following writes nothing";
+        return changed;
+    };
+    const std::string name = platform::fetchText(channel().ChannelName);
+    save(name.c_str(), "psi", 250);
+    EXPECT_TRUE(follow());
+    EXPECT_EQ(platform::fetchText(channel().Units), "psi");
+    EXPECT_EQ(channel().ScaleMaximum, 250);
+    EXPECT_EQ(channel().ScaleMinimum, -7) << "the channel's own change stays";
+    EXPECT_EQ(channel().DescriptorAsRead,
+              shared::descriptorBytesAsRead(session.Descriptors, channel().DescriptorIndex));
+    EXPECT_FALSE(follow()) << "nothing new";
+
+    save("Water Temp", "K", 400);
+    EXPECT_FALSE(follow());
+    EXPECT_EQ(platform::fetchText(session.Descriptors.Descriptors[k].ChannelName), "Water Temp");
+    EXPECT_EQ(platform::fetchText(channel().Units), "psi") << "another channel's descriptor now";
+    EXPECT_EQ(channel().ScaleMaximum, 250);
+    // A scale set here for the channel is refused, naming both names.
+    channel().ScaleMaximum = 99;
+    const auto refused = UpdateChannelDescriptor(context, 0);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.message().find("holds Water Temp, not " + name), std::string::npos)
+        << refused.message();
+    EXPECT_EQ(session.Descriptors.Descriptors[k].UpperScale, 400);
+}
+
 TEST_F(DescriptorUpdateTest, ARecordRewrittenByAnotherProgramIsNotOverwritten) {
     const std::int16_t index = channel().DescriptorIndex;
     // The configuration program put another channel at that index meanwhile.

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 
+#include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
 #include "analysis/mainwindow/ui/version_text.h"
@@ -200,6 +201,8 @@ void ReportCommands::drawTrackReport(std::int16_t position) {
 
 void ReportCommands::ShowReportSetup() {
     core::AnalysisSession& session = m_main.session();
+    // The window opens on the options as the settings hold them (another program's save included).
+    (void)mainwindow::followUserOptions(m_main.settings(), session);
     SetupServices services;
     services.Site = site();
     const core::FolderRecord& folder = session.currentFolder();
