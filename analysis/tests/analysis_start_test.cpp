@@ -116,7 +116,7 @@ TEST(AnalysisStart, TheMainWindowStartsLargeAndTheCloseKeepsWhatItCouldNotReadOr
         QWidget& main = program.main();
         EXPECT_TRUE(main.isMaximized());
         const QRect available = main.screen()->availableGeometry();
-        QTRY_VERIFY(main.frameGeometry().width() >= available.width() - 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main.frameGeometry().width() >= available.width() - 1; }));
         program.main().close();
     }
     auto after = platform::SettingsStore::open(dir.file("settings.db"));

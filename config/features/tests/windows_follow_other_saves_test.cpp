@@ -217,7 +217,7 @@ TEST_F(WindowsFollowOtherSaves, AWindowShowsAnotherCopysSaveAndTheValueShownBefo
                 });
             });
             ASSERT_EQ(c.inFile(), c.theirs) << "the other copy saved";
-            QTRY_VERIFY_WITH_TIMEOUT(copiesAreTheFiles(main), 10000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return copiesAreTheFiles(main); }, 10000));
             c.through(main, [&](QWidget& w) {
                 EXPECT_EQ(c.shown(w), c.theirs) << "the window shows the file as it stands";
                 c.setAndConfirm(w, c.before);
@@ -271,7 +271,7 @@ TEST_F(WindowsFollowOtherSaves, FollowingARenamedDescriptorWritesNothingUntilThe
             const auto renamedFiles = test_support::snapshotFolder(m_home);
             const auto before = fileDescriptors();
 
-            QTRY_VERIFY_WITH_TIMEOUT(copiesAreTheFiles(main), 10000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return copiesAreTheFiles(main); }, 10000));
             for (int tick = 0; tick < 3; ++tick) main.Timer1_Timer();
             EXPECT_EQ(test_support::snapshotDifference(renamedFiles, test_support::snapshotFolder(m_home)),
                       "")

@@ -1590,8 +1590,8 @@ TEST_F(MainWindow, TheChannelTablesFollowAnotherProgramsSaveOfTheDescriptorFile)
     ASSERT_NE(units(), "psi");
     ASSERT_TRUE(platform::writeFileAt(dsc, shared::descriptorOffset(70) + 32, field("psi")).ok());
     ASSERT_TRUE(platform::writeFileAt(dsc, 24 + 16 * 2, field("Brakes")).ok());
-    QTRY_COMPARE_WITH_TIMEOUT(units(), std::string("psi"), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(group(), std::string("Brakes"), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return units() == std::string("psi"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return group() == std::string("Brakes"); }, 10000));
 }
 
 // Group Names: the user names groups 2 and 3; another program named group 2 before OK, and names

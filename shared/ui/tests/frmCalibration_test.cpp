@@ -338,7 +338,7 @@ TEST_F(CalibrationWindow, TheGraphIsDrawnTheStatusPanesFitAndTheWindowGrows) {
     const QSize graphBefore = graph->size();
     const int listBefore = list->height();
     w->resize(before + QSize(300, 200));
-    QTRY_COMPARE(w->size(), before + QSize(300, 200));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->size() == before + QSize(300, 200); }));
     EXPECT_EQ(graph->size(), graphBefore + QSize(300, 200));
     EXPECT_EQ(list->height(), listBefore + 200);
     EXPECT_GE(caption->y(), graph->geometry().bottom());

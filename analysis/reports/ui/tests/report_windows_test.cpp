@@ -177,7 +177,7 @@ TEST_F(ReportWindowsTest, ARefreshAddsTheRowsOfAnOutingAddedToTheFolder) {
         }
         return n;
     };
-    QTRY_COMPARE(shownDates(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownDates() == 2; }));
 }
 
 TEST_F(ReportWindowsTest, CloseEndsTheWorkbookAndTheRefreshesUntilReportsAreOpenedAgain) {
@@ -326,7 +326,8 @@ TEST_F(ReportWindowsTest, AnOpenTrackDefinitionDrawsTheFoldersTrackReportWindowW
 
     // Closing the window closes its definition: the refresh no longer draws it.
     window->parentWidget()->close();
-    QTRY_VERIFY(main->folderWindow(mainwindow::WindowKind::TrackReport) == nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return main->folderWindow(mainwindow::WindowKind::TrackReport) == nullptr; }));
     EXPECT_FALSE(reports->table().Definitions[2].OpenFlag);
 }
 
@@ -406,7 +407,8 @@ TEST_F(SampleReportsTest, ExcelReportsListsTheSampleDefinitionsAndTheyShowValues
     // windows tile it: the outing tree down the left, the graph and the track map beside it.
     QMdiArea* mdi = main->mdiArea();
     main->resize(main->width() - 350, main->height() - 200);
-    QTRY_VERIFY(mdi->viewport()->width() < 780 && mdi->viewport()->height() < 520);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return mdi->viewport()->width() < 780 && mdi->viewport()->height() < 520; }));
     const QRect area = mdi->viewport()->rect();
     const int treeWidth = area.width() * 28 / 100;
     const int graphHeight = area.height() * 58 / 100;
@@ -493,7 +495,7 @@ TEST_F(SampleReportsTest, TheCornerSpeedsBoxesStandClearOfTheTrack) {
     // The window at the size the report opens at in a maximised main window.
     main->resize(1600, 1000);
     window->parentWidget()->resize(980, 860);
-    QTRY_VERIFY(window->parentWidget()->height() == 860);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->parentWidget()->height() == 860; }));
     window->DrawTrackReport();
     window->DrawTrackReport();
     const core::TrackState& map = main->session().Track;
@@ -529,7 +531,7 @@ TEST_F(SampleReportsTest, TheCornerSpeedsTitleAndFiguresStandClearOfTheLinesUnde
     ASSERT_NE(window, nullptr);
     main->resize(1600, 1000);
     window->parentWidget()->resize(980, 860);
-    QTRY_VERIFY(window->parentWidget()->height() == 860);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->parentWidget()->height() == 860; }));
     window->DrawTrackReport();
     window->DrawTrackReport();
     ASSERT_GE(window->lblData.size(), 3u);
@@ -628,8 +630,9 @@ TEST_F(SampleReportsTest, ATrackReportWindowOpenAtCloseComesBackWithItsDefinitio
     EXPECT_EQ(window->definition().ChannelEntries[0].StatisticKind, kStatMin);
     EXPECT_EQ(window->definition().ChannelEntries[2].channelName(), "Throttle");
     EXPECT_EQ(window->definition().ChannelEntries[2].StatisticKind, kStatExit);
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Graphic Report (1) : Corner Speeds"));
-    QTRY_VERIFY(valueLabels(*window) >= 12);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->windowTitle() == QStringLiteral("Graphic Report (1) : Corner Speeds"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return valueLabels(*window) >= 12; }));
 
     // A definition removed from the file since gives no window at all, and none is remembered
     // as open.
