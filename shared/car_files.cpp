@@ -16,6 +16,7 @@
 #include "shared/car_image_file.h"
 #include "shared/car_record_rules.h"
 #include "shared/file_failure.h"
+#include "shared/folder_paths.h"
 #include "shared/stored_span.h"
 
 namespace shared {
@@ -419,6 +420,12 @@ Status CarStore::SaveCarFile(platform::WriteIntent intent) {
         return Status::fail(ErrorCode::Refused, "Error : The setup in memory is not written into " +
                                                     m_carFilePath.string() + ": the load of car " +
                                                     std::to_string(m_currentCar) + " failed");
+    }
+    // A setup folder gone from under the program is said as such, and nothing is made where it
+    // was: a share unmounted leaves an empty mount point, which holds no car file to merge into.
+    if (auto gone = setupFolderGone(m_setupDirectory.string(), m_carFilePath.string(), "the car file")) {
+        stamp(m_record);
+        return Status::fail(ErrorCode::NotFound, *gone);
     }
     if (mergesFields()) return saveMerged(mine, intent);
     stamp(m_record);

@@ -111,11 +111,13 @@ public:
     /// Stamps magic and version, resets the logger head and logging state, and writes the
     /// record to the current car file; where it merges (mergesFields), only the fields the record
     /// changed, over the file as it stands, a field changed there too only where `intent` confirms
-    /// it at the value it holds (else Changed, naming the fields, and nothing is written). A failure gives
-    /// "Error : " and its description (title kSaveFileTitle); the record keeps the stamped values. A car file
-    /// the last load found unusable, or one changed since it was read, is written over only with an intent
-    /// confirming that refusal (else Refused, nothing written). After a failed load nothing is written into
-    /// the current car's file, whoever asks. Bytes the file held after its image stay.
+    /// it at the value it holds (else Changed, naming the fields, and nothing is written). A setup
+    /// folder gone, or the car file no longer in it, gives NotFound with the words of setupFolderGone
+    /// and writes nothing. Another failure gives "Error : " and its description (title kSaveFileTitle); the
+    /// record keeps the stamped values. A car file the last load found unusable, or one changed since it was
+    /// read, is written over only with an intent confirming that refusal (else Refused, nothing written).
+    /// After a failed load nothing is written into the current car's file, whoever asks. Bytes the file held
+    /// after its image stay.
     platform::Status SaveCarFile(platform::WriteIntent intent = platform::WriteIntent::Own);
     /// Whether a save merges the record into the car file at the field (the file was read whole as a
     /// car image of the current layout, and the record is the current car's): it writes the fields

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/core/cp1252.h"
+#include "platform/core/file_state.h"
 #include "platform/core/install_paths.h"
 
 namespace shared {
@@ -168,12 +169,20 @@ std::optional<std::string> whyFolderCannotBeUsed(std::string_view folder, Folder
     return std::nullopt;
 }
 
-std::optional<std::string> setupFolderGone(std::string_view setupDirectory) {
-    const auto why = whyFolderCannotBeUsed(setupDirectory, FolderUse::Read);
-    if (!why) return std::nullopt;
-    const bool sentence = why->starts_with("is ") || why->starts_with("does ") || why->starts_with("may ");
+std::optional<std::string> setupFolderGone(std::string_view setupDirectory, std::string_view fileRead,
+                                           std::string_view fileWords) {
+    std::string reason;
+    if (const auto why = whyFolderCannotBeUsed(setupDirectory, FolderUse::Read)) {
+        const bool sentence =
+            why->starts_with("is ") || why->starts_with("does ") || why->starts_with("may ");
+        reason = sentence ? "it " + *why : *why;
+    } else if (!fileRead.empty() && !platform::hasEntry(std::string(fileRead))) {
+        reason = std::string(fileWords) + " " + StripPath(fileRead) + " is not there";
+    } else {
+        return std::nullopt;
+    }
     return "The setup folder " + std::string(platform::trimRight(setupDirectory)) +
-           " cannot be reached: " + (sentence ? "it " + *why : *why) + ".\nNothing was saved.";
+           " cannot be reached: " + reason + ".\nNothing was saved.";
 }
 
 bool IsFolderToWriteTo(std::string_view folder) {

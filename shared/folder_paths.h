@@ -84,8 +84,12 @@ std::optional<std::string> whyFolderCannotBeUsed(std::string_view folder, Folder
 
 /// What a save says, having written nothing, when the setup folder went away while the program
 /// ran (a share unmounted or renamed, a stick pulled): "The setup folder <path> cannot be reached:
-/// it does not exist." and that nothing was saved; nothing when the folder can be read.
-std::optional<std::string> setupFolderGone(std::string_view setupDirectory);
+/// it does not exist." and that nothing was saved. A share unmounted leaves its mount point, an
+/// empty folder: `fileRead`, a file the program read there and the save goes over (its words
+/// `fileWords`, "the car file"), no longer there is said the same way ("cannot be reached: the car
+/// file @LCU1.Cal is not there."). Nothing when the folder can be read and holds that file.
+std::optional<std::string> setupFolderGone(std::string_view setupDirectory, std::string_view fileRead = {},
+                                           std::string_view fileWords = {});
 
 /// The part of a path after its last separator ("/" or "\"); empty when there is none or
 /// the path ends with one.

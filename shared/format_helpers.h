@@ -5,6 +5,7 @@
 // analog input. Texts are UTF-8.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,30 @@ std::int32_t WordToUnsigned(double value);
 /// 65535 limited to 65535, 32768..65535 stored with the same bits, below -32768 the low 16
 /// bits. 0 when the value cannot be converted.
 std::int16_t UnsignedToWord(double value);
+
+/// A 16-bit flag word as an editor rebuilds it: each control the user set stands for its bits,
+/// and every other bit stays as stored (bits no control stands for, controls left alone).
+struct FlagBits {
+    int Bits = 0;
+    int Owned = 0;
+    /// The bits `mask` as the control set them (`value` within `mask`); nothing when not set.
+    void take(bool set, int mask, int value) {
+        if (!set) return;
+        Owned |= mask;
+        Bits = (Bits & ~mask) | (value & mask);
+    }
+    /// A check box: its bits on when ticked.
+    void take(const std::optional<bool>& box, int mask) {
+        if (box) take(true, mask, *box ? mask : 0);
+    }
+    bool any() const { return Owned != 0; }
+    std::int16_t over(std::int16_t stored) const {
+        const auto word =
+            (static_cast<unsigned>(static_cast<std::uint16_t>(stored)) & ~static_cast<unsigned>(Owned)) |
+            (static_cast<unsigned>(Bits) & static_cast<unsigned>(Owned));
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(word));
+    }
+};
 
 /// A palette colour index limited to 0..19.
 std::int32_t ClampColorIndex(std::int32_t index);

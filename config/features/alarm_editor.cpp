@@ -58,28 +58,46 @@ AlarmFields loadAlarmFields(const shared::AlarmEntry& alarm, const shared::CarCh
 }
 
 std::optional<AlarmRefusal> storeAlarmFields(shared::AlarmEntry& alarm, const AlarmFields& f) {
-    const auto rpm = wholeWord(platform::Val(f.Rpm));
-    if (!rpm) return AlarmRefusal{AlarmBox::Rpm, std::string(kAlarmRpmRangeText)};
-    const auto mask = wholeWord(platform::Val(f.Mask) * 1000.0);
-    if (!mask) return AlarmRefusal{AlarmBox::Mask, std::string(kAlarmMaskRangeText)};
-
-    const auto threshold = static_cast<float>(platform::Val(f.Threshold));
-    alarm.Threshold = threshold;
-    alarm.EnteredThreshold = threshold;
-    alarm.AdjustStep = static_cast<float>(platform::Val(f.Adjust));
-    platform::storeText(alarm.Message, platform::upperCase(f.Message));
-    alarm.RpmValue = *rpm;
-    alarm.MaskTime = *mask;
-    alarm.Cleared = 0;
-    int flags = kConditionValues[static_cast<std::size_t>(f.Condition & 3)];
-    if (f.Enable) flags |= shared::kEnabledFlag;
-    if (f.RpmQualified) flags |= shared::kRpmQualifiedFlag;
-    if (f.AutoClear) flags |= kAutoClear;
-    if (f.LampOnly) flags |= kLampOnly;
-    for (int i = 0; i < 4; ++i) {
-        if (f.Lamps[static_cast<std::size_t>(i)]) flags |= kFirstLamp << i;
+    std::optional<std::int16_t> rpm;
+    if (f.Rpm) {
+        rpm = wholeWord(platform::Val(*f.Rpm));
+        if (!rpm) return AlarmRefusal{AlarmBox::Rpm, std::string(kAlarmRpmRangeText)};
     }
-    alarm.Flags = static_cast<std::int16_t>(flags);
+    std::optional<std::int16_t> mask;
+    if (f.Mask) {
+        mask = wholeWord(platform::Val(*f.Mask) * 1000.0);
+        if (!mask) return AlarmRefusal{AlarmBox::Mask, std::string(kAlarmMaskRangeText)};
+    }
+
+    bool set = false;
+    if (f.Threshold) {
+        const auto threshold = static_cast<float>(platform::Val(*f.Threshold));
+        alarm.Threshold = threshold;
+        alarm.EnteredThreshold = threshold;
+        set = true;
+    }
+    if (f.Adjust) {
+        alarm.AdjustStep = static_cast<float>(platform::Val(*f.Adjust));
+        set = true;
+    }
+    if (f.Message) {
+        platform::storeText(alarm.Message, platform::upperCase(*f.Message));
+        set = true;
+    }
+    if (rpm) alarm.RpmValue = *rpm;
+    if (mask) alarm.MaskTime = *mask;
+    set = set || rpm || mask;
+
+    // Each control stands for its bits; bit 3 and bits 12-15 belong to none and stay.
+    shared::FlagBits flags;
+    if (f.Condition) flags.take(true, 7, kConditionValues[static_cast<std::size_t>(*f.Condition & 3)]);
+    flags.take(f.Enable, shared::kEnabledFlag);
+    flags.take(f.RpmQualified, shared::kRpmQualifiedFlag);
+    flags.take(f.AutoClear, kAutoClear);
+    flags.take(f.LampOnly, kLampOnly);
+    for (std::size_t i = 0; i < 4; ++i) flags.take(f.Lamps[i], kFirstLamp << i);
+    alarm.Flags = flags.over(alarm.Flags);
+    if (set || flags.any()) alarm.Cleared = 0;
     return std::nullopt;
 }
 

@@ -9,6 +9,13 @@
 
 namespace config::features {
 
+namespace {
+
+// Bit 0 of an entry's mode word: the log book counts the channel under its limit.
+constexpr int kUnder = 1;
+
+}  // namespace
+
 EntryRow channelRow(const shared::CarChannelTable& car, std::int16_t storedId) {
     EntryRow row;
     row.Id = shared::ClampChannelId(storedId);
@@ -38,7 +45,7 @@ std::vector<EntryRow> logbookRows(const LogbookEntries& entries, const shared::C
     for (const auto& entry : entries) {
         EntryRow row = channelRow(car, entry.ChannelId);
         row.Columns = {shared::FormatValue(entry.LogbookLimit),
-                       (entry.LogbookMode & 1) != 0 ? "Under" : "Over"};
+                       (entry.LogbookMode & kUnder) != 0 ? "Under" : "Over"};
         rows.push_back(std::move(row));
     }
     return rows;
@@ -49,16 +56,18 @@ LogbookEntryChoice loadLogbookEntry(const shared::LogbookEntry& entry,
     LogbookEntryChoice c;
     c.Item = shared::itemOfData(items, entry.ChannelId, 0);
     c.Limit = shared::FormatValue(entry.LogbookLimit);
-    c.Under = (entry.LogbookMode & 1) != 0;
+    c.Under = (entry.LogbookMode & kUnder) != 0;
     return c;
 }
 
 void storeLogbookEntry(const LogbookEntryChoice& choice, const std::vector<shared::PickItem>& items,
                        shared::LogbookEntry& entry) {
-    if (choice.Item >= 0 && choice.Item < static_cast<int>(items.size()))
-        entry.ChannelId = items[static_cast<std::size_t>(choice.Item)].Data;
-    entry.LogbookLimit = static_cast<float>(platform::Val(choice.Limit));
-    entry.LogbookMode = choice.Under ? 1 : 0;
+    if (choice.Item && *choice.Item >= 0 && *choice.Item < static_cast<int>(items.size()))
+        entry.ChannelId = items[static_cast<std::size_t>(*choice.Item)].Data;
+    if (choice.Limit) entry.LogbookLimit = static_cast<float>(platform::Val(*choice.Limit));
+    shared::FlagBits mode;
+    mode.take(choice.Under, kUnder);
+    entry.LogbookMode = mode.over(entry.LogbookMode);
 }
 
 LogbookNames loadLogbookNames(const shared::CarConfig& record) {
@@ -68,9 +77,11 @@ LogbookNames loadLogbookNames(const shared::CarConfig& record) {
 }
 
 void storeLogbook(const LogbookNames& names, const LogbookEntries& entries, shared::CarConfig& record) {
-    platform::storeText(record.EngineName, names.Name);
-    const double number = platform::roundHalfEven(platform::Val(names.Number));
-    record.EngineNumber = static_cast<std::int16_t>(std::clamp(number, -32768.0, 32767.0));
+    if (names.Name) platform::storeText(record.EngineName, *names.Name);
+    if (names.Number) {
+        const double number = platform::roundHalfEven(platform::Val(*names.Number));
+        record.EngineNumber = static_cast<std::int16_t>(std::clamp(number, -32768.0, 32767.0));
+    }
     record.LogbookEntries = entries;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,24 +37,27 @@ std::vector<shared::PickItem> editorChannelItems(const shared::CarConfig& record
 /// The log book list: channel, units, "Limit" and "Mode" ("Under" or "Over").
 std::vector<EntryRow> logbookRows(const LogbookEntries& entries, const shared::CarChannelTable& car);
 
-/// The one-entry dialog's choices.
+/// The one-entry dialog's choices. Loading fills every one; for OK, a value left empty is one
+/// the user did not set, and the entry keeps what it holds there (a limit finer than its box, a
+/// channel the list does not offer, the bits of the mode word besides "Under").
 struct LogbookEntryChoice {
-    int Item = 0;  // in editorChannelItems
-    std::string Limit;
-    bool Under = false;
+    std::optional<int> Item;  // in editorChannelItems
+    std::optional<std::string> Limit;
+    std::optional<bool> Under;
 };
 LogbookEntryChoice loadLogbookEntry(const shared::LogbookEntry& entry,
                                     const std::vector<shared::PickItem>& items);
 void storeLogbookEntry(const LogbookEntryChoice& choice, const std::vector<shared::PickItem>& items,
                        shared::LogbookEntry& entry);
 
-/// The window's name and number boxes.
+/// The window's name and number boxes; for OK, empty when the user did not set them, and the
+/// record keeps the name as stored (NUL-padded, leading blanks) and the number.
 struct LogbookNames {
-    std::string Name;
-    std::string Number;
+    std::optional<std::string> Name;
+    std::optional<std::string> Number;
 };
 LogbookNames loadLogbookNames(const shared::CarConfig& record);
-/// OK of the log book window: the name, the number and the entries edited meanwhile.
+/// OK of the log book window: the name and the number set, and the entries edited meanwhile.
 void storeLogbook(const LogbookNames& names, const LogbookEntries& entries, shared::CarConfig& record);
 
 }  // namespace config::features

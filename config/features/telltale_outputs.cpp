@@ -12,11 +12,20 @@ namespace {
 
 constexpr std::int16_t kConditionCodes[4] = {0, 1, 2, 4};
 
-std::optional<Refusal> checkRpm(const std::string& title, std::string_view text, double& rpm) {
-    rpm = platform::roundHalfEven(platform::Val(text));
-    if (rpm < 0 || rpm > 32767) return Refusal{title, "The RPM limit lies between 0 and 32767"};
+// The RPM limit set, when it fits its field.
+std::optional<Refusal> checkRpm(const std::string& title, const std::optional<std::string>& text,
+                                std::optional<std::int16_t>& rpm) {
+    if (!text) return std::nullopt;
+    const double whole = platform::roundHalfEven(platform::Val(*text));
+    if (whole < 0 || whole > 32767) return Refusal{title, "The RPM limit lies between 0 and 32767"};
+    rpm = static_cast<std::int16_t>(whole);
     return std::nullopt;
 }
+
+constexpr int kConditionBits = 7;
+constexpr int kFallingCalibration = 2;
+constexpr int kAux1 = 256;
+constexpr int kAux2 = 512;
 
 }  // namespace
 
@@ -25,24 +34,32 @@ TelltaleChoice loadTelltale(const shared::TelltaleEntry& entry, const std::vecto
     c.Rpm = shared::FormatValue(entry.RpmValue);
     c.Item = shared::itemOfData(items, entry.ChannelId, 0);
     c.Maximum = (entry.Flags & 1) != 0;
-    c.RpmQualified = (entry.Flags & 64) != 0;
-    c.Enabled = (entry.Flags & 128) != 0;
+    c.RpmQualified = (entry.Flags & shared::kRpmQualifiedFlag) != 0;
+    c.Enabled = (entry.Flags & shared::kEnabledFlag) != 0;
     return c;
 }
 
 std::optional<Refusal> storeTelltale(const TelltaleChoice& choice, const std::vector<shared::PickItem>& items,
                                      const shared::CarConfig& record, shared::TelltaleEntry& entry) {
-    double rpm = 0;
+    std::optional<std::int16_t> rpm;
     if (auto refused = checkRpm("Edit Tell-tale", choice.Rpm, rpm)) return refused;
-    if (choice.Item >= 0 && choice.Item < static_cast<int>(items.size()))
-        entry.ChannelId = items[static_cast<std::size_t>(choice.Item)].Data;
-    int flags = choice.Maximum ? 1 : 0;
-    if (shared::ChannelToUnits(record, entry.ChannelId, 512) >
-        shared::ChannelToUnits(record, entry.ChannelId, 1024))
-        flags += 2;
-    flags += (choice.RpmQualified ? 64 : 0) + (choice.Enabled ? 128 : 0);
-    entry.Flags = static_cast<std::int16_t>(flags);
-    entry.RpmValue = static_cast<std::int16_t>(rpm);
+    bool set = rpm.has_value();
+    if (choice.Item && *choice.Item >= 0 && *choice.Item < static_cast<int>(items.size())) {
+        entry.ChannelId = items[static_cast<std::size_t>(*choice.Item)].Data;
+        set = true;
+    }
+    if (rpm) entry.RpmValue = *rpm;
+    shared::FlagBits flags;
+    flags.take(choice.Maximum, 1);
+    flags.take(choice.RpmQualified, shared::kRpmQualifiedFlag);
+    flags.take(choice.Enabled, shared::kEnabledFlag);
+    // The direction of the channel's calibration is worked out whenever the entry is stored anew.
+    if (set || flags.any()) {
+        const bool falling = shared::ChannelToUnits(record, entry.ChannelId, 512) >
+                             shared::ChannelToUnits(record, entry.ChannelId, 1024);
+        flags.take(true, kFallingCalibration, falling ? kFallingCalibration : 0);
+    }
+    entry.Flags = flags.over(entry.Flags);
     return std::nullopt;
 }
 
@@ -53,8 +70,9 @@ OutputChoice loadOutput(const shared::OutputEntry& entry) {
     c.Rpm = std::to_string(entry.RpmValue);
     c.Mask = shared::FormatValue(static_cast<float>(entry.MaskTime / 1000.0));
     c.Condition = (entry.Flags & 1) != 0 ? 1 : (entry.Flags & 2) != 0 ? 2 : (entry.Flags & 4) != 0 ? 3 : 0;
-    c.Enabled = (entry.Flags & 128) != 0;
-    c.RpmQualified = (entry.Flags & 64) != 0;
+    c.Enabled = (entry.Flags & shared::kEnabledFlag) != 0;
+    c.RpmQualified = (entry.Flags & shared::kRpmQualifiedFlag) != 0;
+    c.Output = 0;
     const auto bits = static_cast<std::uint16_t>(entry.Flags);
     for (int bit = 8; bit < 16; ++bit) {
         if ((bits & (1u << bit)) != 0 && bit - 8 < 2) c.Output = bit - 8;
@@ -67,20 +85,35 @@ std::string thresholdOnLeave(std::string_view text) {
 }
 
 std::optional<Refusal> storeOutput(const OutputChoice& choice, shared::OutputEntry& entry) {
-    double rpm = 0;
+    std::optional<std::int16_t> rpm;
     if (auto refused = checkRpm("Edit Outputs", choice.Rpm, rpm)) return refused;
-    const double mask = platform::roundHalfEven(platform::Val(choice.Mask) * 1000.0);
-    if (mask < 0 || mask > 32767)
-        return Refusal{"Edit Outputs", "The mask time lies between 0 and 32.767 seconds"};
-    entry.ChannelId = choice.ChannelId;
-    entry.Threshold = static_cast<float>(platform::Val(choice.Threshold));
-    entry.RpmValue = static_cast<std::int16_t>(rpm);
-    entry.MaskTime = static_cast<std::int16_t>(mask);
-    entry.Cleared = 0;
-    const int condition = kConditionCodes[std::clamp(choice.Condition, 0, 3)];
-    const int flags = condition + (choice.Enabled ? 128 : 0) + (choice.RpmQualified ? 64 : 0) +
-                      (1 << (8 + std::clamp(choice.Output, 0, 1)));
-    entry.Flags = shared::UnsignedToWord(flags);
+    std::optional<std::int16_t> mask;
+    if (choice.Mask) {
+        const double ms = platform::roundHalfEven(platform::Val(*choice.Mask) * 1000.0);
+        if (ms < 0 || ms > 32767)
+            return Refusal{"Edit Outputs", "The mask time lies between 0 and 32.767 seconds"};
+        mask = static_cast<std::int16_t>(ms);
+    }
+    bool set = rpm || mask;
+    if (choice.ChannelId) {
+        entry.ChannelId = *choice.ChannelId;
+        set = true;
+    }
+    if (choice.Threshold) {
+        entry.Threshold = static_cast<float>(platform::Val(*choice.Threshold));
+        set = true;
+    }
+    if (rpm) entry.RpmValue = *rpm;
+    if (mask) entry.MaskTime = *mask;
+    shared::FlagBits flags;
+    if (choice.Condition)
+        flags.take(true, kConditionBits, kConditionCodes[std::clamp(*choice.Condition, 0, 3)]);
+    flags.take(choice.Enabled, shared::kEnabledFlag);
+    flags.take(choice.RpmQualified, shared::kRpmQualifiedFlag);
+    // The list offers "Aux 1" and "Aux 2": it stands for bits 8 and 9; outputs 3 to 8 stay.
+    if (choice.Output) flags.take(true, kAux1 | kAux2, std::clamp(*choice.Output, 0, 1) == 0 ? kAux1 : kAux2);
+    entry.Flags = flags.over(entry.Flags);
+    if (set || flags.any()) entry.Cleared = 0;
     return std::nullopt;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The one-entry editors of a tell-tale (a channel whose minimum or maximum the logger keeps)
 // and of an auxiliary output rule (an output switched when a channel passes a threshold).
+// Loading fills every value of a choice; for OK, a value left empty is one the user did not
+// set, and the entry keeps what it holds there: a number finer than its box, a channel the
+// list does not offer, flag bits no control stands for.
 
 #include <cstdint>
 #include <optional>
@@ -15,33 +18,34 @@
 namespace config::features {
 
 struct TelltaleChoice {
-    int Item = 0;  // in editorChannelItems
-    bool Maximum = false;
-    bool RpmQualified = false;
-    bool Enabled = false;
-    std::string Rpm;
+    std::optional<int> Item;  // in editorChannelItems
+    std::optional<bool> Maximum;
+    std::optional<bool> RpmQualified;
+    std::optional<bool> Enabled;
+    std::optional<std::string> Rpm;
 };
 TelltaleChoice loadTelltale(const shared::TelltaleEntry& entry, const std::vector<shared::PickItem>& items);
-/// OK: the channel, the flags (bit 1 set for a channel whose calibration falls) and the RPM
-/// limit; an RPM limit outside 0..32767 is refused before anything is stored.
+/// OK: the channel, the flags and the RPM limit set; bit 1 (set for a channel whose calibration
+/// falls) is worked out again when anything was set. An RPM limit set outside 0..32767 is
+/// refused before anything is stored.
 std::optional<Refusal> storeTelltale(const TelltaleChoice& choice, const std::vector<shared::PickItem>& items,
                                      const shared::CarConfig& record, shared::TelltaleEntry& entry);
 
 struct OutputChoice {
-    std::int16_t ChannelId = 0;  // chosen with "...", stored on OK
-    std::string Threshold;
-    std::string Rpm;
-    std::string Mask;   // seconds
-    int Condition = 0;  // 0 greater, 1 less, 2 equal, 3 not equal
-    bool Enabled = false;
-    bool RpmQualified = false;
-    int Output = 0;  // 0 "Aux 1", 1 "Aux 2"
+    std::optional<std::int16_t> ChannelId;  // chosen with "...", stored on OK
+    std::optional<std::string> Threshold;
+    std::optional<std::string> Rpm;
+    std::optional<std::string> Mask;  // seconds
+    std::optional<int> Condition;     // 0 greater, 1 less, 2 equal, 3 not equal
+    std::optional<bool> Enabled;
+    std::optional<bool> RpmQualified;
+    std::optional<int> Output;  // 0 "Aux 1", 1 "Aux 2"
 };
 OutputChoice loadOutput(const shared::OutputEntry& entry);
 /// "&Threshold :" after it lost the focus.
 std::string thresholdOnLeave(std::string_view text);
-/// OK: the entry written; a mask time outside 0..32.767 s or an RPM limit outside 0..32767
-/// is refused before anything is stored.
+/// OK: the values set into the entry, the cleared word 0 when anything was set; a mask time set
+/// outside 0..32.767 s or an RPM limit set outside 0..32767 is refused before anything is stored.
 std::optional<Refusal> storeOutput(const OutputChoice& choice, shared::OutputEntry& entry);
 
 }  // namespace config::features

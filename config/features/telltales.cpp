@@ -82,10 +82,10 @@ std::string telltaleEnableOnLeave(TelltaleBox box, std::string_view text) {
 }
 
 void storeTelltaleEnable(shared::CarConfig& r, const TelltaleEnableFields& f) {
-    r.TelltaleRPM = roundedWord(platform::Val(f.Rpm));
-    r.TelltaleSpeed = roundedWord(platform::Val(f.Speed) * 10);
-    r.TelltaleDelay = roundedWord(platform::Val(f.Delay));
-    r.TelltaleReset = static_cast<std::int16_t>(std::clamp(f.Reset, 0, 2) + 1);
+    if (f.Rpm) r.TelltaleRPM = roundedWord(platform::Val(*f.Rpm));
+    if (f.Speed) r.TelltaleSpeed = roundedWord(platform::Val(*f.Speed) * 10);
+    if (f.Delay) r.TelltaleDelay = roundedWord(platform::Val(*f.Delay));
+    if (f.Reset) r.TelltaleReset = static_cast<std::int16_t>(std::clamp(*f.Reset, 0, 2) + 1);
 }
 
 }  // namespace config::features

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,19 +29,20 @@ std::vector<EntryRow> telltaleRows(const TelltaleTable& telltales, const shared:
 /// sample. The ids whose descriptors must be written, in order.
 std::vector<std::int16_t> UpdateTelltales(shared::CarConfig& record, shared::CarChannelTable& car);
 
-/// The enable settings as the enable dialog shows them.
+/// The enable settings as the enable dialog shows them; for OK, a value left empty is one the
+/// user did not set, and the record keeps it (a reset criteria no option stands for among them).
 struct TelltaleEnableFields {
-    std::string Rpm;
-    std::string Speed;  // in the speed unit, the stored tenths / 10
-    std::string Delay;
-    int Reset = 0;  // 0 every outing, 1 every lap, 2 both
+    std::optional<std::string> Rpm;
+    std::optional<std::string> Speed;  // in the speed unit, the stored tenths / 10
+    std::optional<std::string> Delay;
+    std::optional<int> Reset;  // 0 every outing, 1 every lap, 2 both
 };
 TelltaleEnableFields loadTelltaleEnable(const shared::CarConfig& record);
 
 enum class TelltaleBox { Rpm, Speed, Delay };
 /// A box left: its number limited to 0..its maximum (15000, 295, 255), as FormatValue.
 std::string telltaleEnableOnLeave(TelltaleBox box, std::string_view text);
-/// The enable dialog's OK (the boxes already limited).
+/// The enable dialog's OK: the values set (the boxes already limited).
 void storeTelltaleEnable(shared::CarConfig& record, const TelltaleEnableFields& fields);
 
 }  // namespace config::features

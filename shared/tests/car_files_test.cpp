@@ -692,7 +692,10 @@ TEST_F(CarFiles, FailedSaveReportsTheErrorAndKeepsTheStampedRecord) {
     platform::storeText(store.record().Comment1, "Changed here");
     auto status = store.SaveCarFile();
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.message().rfind("Error : ", 0), 0u) << status.message();
+    // A setup folder gone is said as such, and nothing is made where it was.
+    EXPECT_EQ(status.message(), "The setup folder " + setupDir.string() +
+                                    " cannot be reached: it does not exist.\nNothing was saved.");
+    EXPECT_FALSE(fs::exists(setupDir));
     EXPECT_EQ(store.record().LoggedTime, 0);
     EXPECT_EQ(store.record().MemorySizeCode, 4);
 }

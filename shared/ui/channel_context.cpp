@@ -133,21 +133,15 @@ private:
     std::vector<std::pair<shared::ChannelDescriptor, std::vector<std::uint8_t>>> m_settled;
 };
 
-namespace {
-
-// A setup folder that went away while the program ran is said as such, and nothing is written
-// (not one file of the two, nor a file made anew where the folder was): the entries go back to
-// what was settled.
 bool setupFolderReached(ChannelContext& ctx, std::span<const std::int16_t> ids) {
-    const auto gone = shared::setupFolderGone(ctx.setupDirectory);
+    const std::string carFile = ctx.cars ? ctx.cars->currentCarFilePath().string() : std::string();
+    const auto gone = shared::setupFolderGone(ctx.setupDirectory, carFile, "the car file");
     if (!gone) return true;
     if (ctx.car) settleBack(ctx, ids);
     platform::ui::msgBox(shared::ui::qs(*gone), platform::ui::Buttons::OkOnly,
                          platform::ui::Icon::Exclamation, "Save File");
     return false;
 }
-
-}  // namespace
 
 bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t> ids,
                                std::span<const std::int16_t> appended) {

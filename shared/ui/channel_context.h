@@ -52,6 +52,11 @@ void reportSaveFailure(const platform::Status& status);
 bool writeDescriptor(ChannelContext& ctx, std::int16_t id);
 /// The same for several entries in one write.
 bool writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids);
+/// Whether a save can reach the setup folder and the car file read there (shared::setupFolderGone).
+/// When not, says so (title "Save File"), puts the entries `ids` back as they were settled and
+/// gives false: nothing is written, not one file of several, nor a file made anew where the
+/// folder was.
+bool setupFolderReached(ChannelContext& ctx, std::span<const std::int16_t> ids = {});
 /// Saves what a window changed in the entries `ids` of the car channel table and in the car record
 /// as one: the descriptor file and the car file are both written, or neither. The car file's box
 /// (a file changed meanwhile) is asked before anything is written, then the descriptor file's; a

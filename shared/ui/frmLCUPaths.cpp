@@ -105,9 +105,8 @@ void frmLCUPaths::txtPath_GotFocus(int row) {
 }
 
 void frmLCUPaths::txtPath_LostFocus(int row) {
-    auto* box = txtPath[static_cast<std::size_t>(row)];
-    auto exists = DirectoryExists(downloadFolderOf(ss(box->text())));
-    if (!exists.ok() || !*exists) askToCreate(row);
+    // Only marked here: a question when the box loses the focus took the click on OK or Cancel
+    // that moved it, and Cancel asked too. OK asks.
     showWhereDownloadsGo(row);
 }
 
@@ -116,8 +115,9 @@ bool frmLCUPaths::askToCreate(int row) {
     const auto answer =
         platform::ui::msgBox(box->text() + " - Not found : OK to create", platform::ui::Buttons::YesNo,
                              platform::ui::Icon::Question, "Create");
-    if (answer == platform::ui::Answer::Yes && createFolderPath(downloadFolderOf(ss(box->text()))))
-        return true;
+    // No keeps the folder as typed, for the user to mend or to plug in the stick it is on.
+    if (answer != platform::ui::Answer::Yes) return false;
+    if (createFolderPath(downloadFolderOf(ss(box->text())))) return true;
     box->clear();
     return false;
 }
@@ -151,18 +151,18 @@ void frmLCUPaths::cmdOK_Click() {
                              platform::ui::Icon::Exclamation, "Register");
         return;
     }
-    // A folder typed here that does not exist is never stored without a word (a box left by Enter
-    // has not lost the focus): the download program would put the logger's data files into the
-    // data folder instead. A box emptied by the answer keeps the window open, to be seen.
-    bool emptied = false;
+    // A folder typed here that does not exist is never stored without a word: the download
+    // program would put the logger's data files into the data folder instead. No, or a folder that
+    // cannot be created, keeps the window open with nothing stored, to be seen.
+    bool missing = false;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (rows[r].path == m_shown[r].path || rows[r].path.empty() || downloadFolderExists(rows[r].path))
             continue;
         const int row = static_cast<int>(r);
-        if (!askToCreate(row)) emptied = true;
+        if (!askToCreate(row)) missing = true;
         showWhereDownloadsGo(row);
     }
-    if (emptied) return;
+    if (missing) return;
     // Weighed against the registrations as stored when the window opened: a value another
     // program changed too is asked about, naming it and both values; No leaves the window open
     // as edited.

@@ -44,8 +44,8 @@ protected:
 
 private:
     void cmdOK_Click();
-    // Asks to create the missing folder of a row's box; No, or a folder that cannot be created,
-    // empties the box. True when the box names an existing folder afterwards.
+    // Asks to create the missing folder of a row's box; No keeps the box as typed, a folder that
+    // cannot be created empties it. True when the box names an existing folder afterwards.
     bool askToCreate(int row);
     // Marks a box whose folder does not exist, saying where the download program writes instead.
     void showWhereDownloadsGo(int row);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "config/features/tests/config_on_the_sample.h"
+#include "config/features/ui/frmMRTelem.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "shared/car_files.h"
 #include "tools/testsupport/file_forms.h"
@@ -75,6 +78,38 @@ inline std::string changedRanges(const std::string& before, const std::string& a
         i = end;
     }
     return out;
+}
+
+// Ranges of a file's bytes, ends included.
+using ByteRanges = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// Two versions of a file of one size differ in the ranges given alone; true when they differ.
+inline bool changedOnlyIn(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
+                          const ByteRanges& fields) {
+    EXPECT_EQ(before.size(), after.size());
+    bool changed = false;
+    for (std::size_t k = 0; k < std::min(before.size(), after.size()); ++k) {
+        if (before[k] == after[k]) continue;
+        changed = true;
+        const bool inField = std::any_of(fields.begin(), fields.end(),
+                                         [k](const auto& f) { return k >= f.first && k <= f.second; });
+        EXPECT_TRUE(inField) << "byte 0x" << std::hex << k;
+    }
+    return changed;
+}
+
+// The first channel the telemetry window lists that the car does not send yet, given 5 a second.
+inline std::int16_t chooseNewChannel(config::features::ui::frmMRTelem& window) {
+    for (int i = 0; i < window.list()->topLevelItemCount(); ++i) {
+        const auto id =
+            static_cast<std::int16_t>(window.list()->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+        if (window.rates()[static_cast<std::size_t>(id)] != shared::kTelemetryRateOff) continue;
+        window.selectChannels({id});
+        window.applyRate(7);
+        return id;
+    }
+    ADD_FAILURE() << "no channel without a rate";
+    return -1;
 }
 
 inline std::string joined(const std::vector<std::string>& rows) {

@@ -150,7 +150,7 @@ struct ChangeCase {
     const char* name;
     Opener open;
     Step change;
-    std::vector<std::pair<std::size_t, std::size_t>> carFields = {};
+    ByteRanges carFields = {};
     std::vector<std::string> gone = {};
     std::vector<std::string> made = {};
 };
@@ -249,16 +249,7 @@ TEST_F(ConfigWindowsOnTheSample, OneFieldChangedChangesThatFieldAlone) {
         const Effect e = effectOf([&](config::frmMDIForm& main) { throughWindow(main, c.open, c.change); });
         const auto after = platform::readFile(car.string());
         ASSERT_TRUE(after.ok());
-        ASSERT_EQ(before->size(), after->size());
-        bool changed = false;
-        for (std::size_t k = 0; k < before->size(); ++k) {
-            if ((*before)[k] == (*after)[k]) continue;
-            changed = true;
-            const bool inField = std::any_of(c.carFields.begin(), c.carFields.end(),
-                                             [k](const auto& f) { return k >= f.first && k <= f.second; });
-            EXPECT_TRUE(inField) << "car file byte 0x" << std::hex << k;
-        }
-        EXPECT_EQ(changed, !c.carFields.empty());
+        EXPECT_EQ(changedOnlyIn(*before, *after, c.carFields), !c.carFields.empty());
         // No file but the car file changes.
         std::string others;
         for (std::size_t at = 0; at < e.files.size();) {

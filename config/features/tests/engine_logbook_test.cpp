@@ -30,7 +30,7 @@ TEST(EngineLogbook, EntryDialogOffersNoTellTalesAndFallsBackToTheFirstChannel) {
     shared::LogbookEntry entry{1, 120, 5.0f};  // a tell-tale channel: not offered
     LogbookEntryChoice choice = loadLogbookEntry(entry, items);
     EXPECT_EQ(choice.Item, 0);
-    EXPECT_TRUE(choice.Under);
+    EXPECT_EQ(choice.Under, true);
     choice.Limit = " 12.35";
     choice.Under = false;
     storeLogbookEntry(choice, items, entry);

@@ -46,7 +46,8 @@ TEST(AlarmEditor, OkStoresEveryFieldAtItsPlace) {
     ASSERT_FALSE(storeAlarmFields(alarm, f));
     const auto bytes = record.toBytes();
     const std::size_t at = 0x300 + 32 * 5;
-    EXPECT_EQ(wordAt(bytes, at), 1 + 128 + 512 + 2048);
+    // Bits 3 and 12-14 belong to no control: they stay.
+    EXPECT_EQ(wordAt(bytes, at), 8 + 0x7000 + 1 + 128 + 512 + 2048);
     EXPECT_EQ(wordAt(bytes, at + 2), 12);
     EXPECT_EQ(floatAt(bytes, at + 4), 0.0f);
     EXPECT_EQ(floatAt(bytes, at + 8), 2.5f);
@@ -61,7 +62,7 @@ TEST(AlarmEditor, OkStoresEveryFieldAtItsPlace) {
     EXPECT_EQ(again.Message, "OIL     ");
     EXPECT_EQ(again.Mask, " 1.500");
     EXPECT_EQ(again.Threshold, " 0.000");
-    EXPECT_FALSE(again.RpmQualified);
+    EXPECT_EQ(again.RpmQualified, false);
 }
 
 TEST(AlarmEditor, RpmAndMaskTimeThatDoNotFitAreRefusedNotWrapped) {

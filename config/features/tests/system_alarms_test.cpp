@@ -85,8 +85,8 @@ TEST(Outputs, LoadShowsTheFlagsAndOkWritesTheEntryByteForByte) {
     record.Outputs[2] = {static_cast<std::int16_t>(0x0281), 33, 1.0f, 9, 2500, 3000, {}};
     OutputChoice c = loadOutput(record.Outputs[2]);
     EXPECT_EQ(c.Condition, 1);
-    EXPECT_TRUE(c.Enabled);
-    EXPECT_FALSE(c.RpmQualified);
+    EXPECT_EQ(c.Enabled, true);
+    EXPECT_EQ(c.RpmQualified, false);
     EXPECT_EQ(c.Output, 1);
     EXPECT_EQ(c.Mask, " 2.500");
     EXPECT_EQ(thresholdOnLeave("abc"), " 0.000");

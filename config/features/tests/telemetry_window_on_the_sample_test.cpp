@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include "config/features/tests/config_on_the_sample.h"
+#include "config/features/tests/config_sample_windows.h"
 #include "config/features/ui/frmMRTelem.h"
 #include "config/features/ui/frmSerialPort.h"
 #include "config/mainwindow/config_values.h"
@@ -47,6 +48,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using config::features::ui::frmMRTelem;
+using config_sample_windows::chooseNewChannel;
 
 class TelemetryWindowOnTheSample : public config_test::ConfigOnTheSample {
 protected:
@@ -70,20 +72,6 @@ protected:
     fs::path m_car = shared::carFilePath(m_home / "Setup", 1);
     fs::path m_packets = m_home / "Setup" / "MTELEM.DSC";
 };
-
-// The first listed channel the car does not send yet, given 5 a second.
-std::int16_t chooseNewChannel(frmMRTelem& window) {
-    for (int i = 0; i < window.list()->topLevelItemCount(); ++i) {
-        const auto id =
-            static_cast<std::int16_t>(window.list()->topLevelItem(i)->data(0, Qt::UserRole).toInt());
-        if (window.rates()[static_cast<std::size_t>(id)] != shared::kTelemetryRateOff) continue;
-        window.selectChannels({id});
-        window.applyRate(7);
-        return id;
-    }
-    ADD_FAILURE() << "no channel without a rate";
-    return -1;
-}
 
 // The telemetry window laid the list it read when it opened over the packet file as it stood at
 // OK: a rate code another program changed meanwhile was put back although the user changed

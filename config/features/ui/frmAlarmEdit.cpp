@@ -88,19 +88,21 @@ frmAlarmEdit::frmAlarmEdit(shared::ui::ChannelContext& ctx, shared::AlarmEntry& 
 
     const AlarmFields f = loadAlarmFields(alarm, *ctx.car);
     txtChannel->setText(qs(f.Channel));
-    txtThreshold->setText(qs(f.Threshold));
-    txtAdjust->setText(qs(f.Adjust));
-    txtMessage->setText(qs(f.Message));
-    txtRPM->setText(qs(f.Rpm));
-    txtMask->setText(qs(f.Mask));
+    txtThreshold->setText(qs(*f.Threshold));
+    txtAdjust->setText(qs(*f.Adjust));
+    txtMessage->setText(qs(*f.Message));
+    txtRPM->setText(qs(*f.Rpm));
+    txtMask->setText(qs(*f.Mask));
     for (QLineEdit* e : {txtThreshold, txtAdjust, txtMessage, txtRPM, txtMask}) shared::ui::selectWhole(e);
-    optCondition[static_cast<std::size_t>(f.Condition)]->setChecked(true);
-    chkEnable->setChecked(f.Enable);
-    chkRPM->setChecked(f.RpmQualified);
-    chkAuto->setChecked(f.AutoClear);
-    chkOnly->setChecked(f.LampOnly);
-    for (std::size_t i = 0; i < 4; ++i) chkLamp[i]->setChecked(f.Lamps[i]);
-    txtRPM->setEnabled(f.RpmQualified);
+    optCondition[static_cast<std::size_t>(*f.Condition)]->setChecked(true);
+    chkEnable->setChecked(*f.Enable);
+    chkRPM->setChecked(*f.RpmQualified);
+    chkAuto->setChecked(*f.AutoClear);
+    chkOnly->setChecked(*f.LampOnly);
+    for (std::size_t i = 0; i < 4; ++i) chkLamp[i]->setChecked(*f.Lamps[i]);
+    txtRPM->setEnabled(*f.RpmQualified);
+    m_edited.watch(txtThreshold, txtAdjust, txtMessage, txtRPM, txtMask, chkEnable, chkRPM, chkAuto, chkOnly);
+    for (std::size_t i = 0; i < 4; ++i) m_edited.watch(optCondition[i], chkLamp[i]);
 
     connect(chkRPM, &QCheckBox::toggled, txtRPM, &QLineEdit::setEnabled);
     connect(browse, &QPushButton::clicked, this, &frmAlarmEdit::cmdBrowse_Click);
@@ -109,7 +111,9 @@ frmAlarmEdit::frmAlarmEdit(shared::ui::ChannelContext& ctx, shared::AlarmEntry& 
 }
 
 bool frmAlarmEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && (watched == txtThreshold || watched == txtAdjust)) {
+    // A box left as it opened keeps its text: it stands for the stored value, which may be finer.
+    if (event->type() == QEvent::FocusOut && (watched == txtThreshold || watched == txtAdjust) &&
+        m_edited.edited(watched)) {
         auto* box = static_cast<QLineEdit*>(watched);
         box->setText(qs(thresholdOnLeave(ss(box->text()))));
     }
@@ -126,19 +130,17 @@ void frmAlarmEdit::cmdBrowse_Click() {
 
 void frmAlarmEdit::cmdOK_Click() {
     AlarmFields f;
-    f.Threshold = ss(txtThreshold->text());
-    f.Adjust = ss(txtAdjust->text());
-    f.Message = ss(txtMessage->text());
-    f.Rpm = ss(txtRPM->text());
-    f.Mask = ss(txtMask->text());
-    for (int i = 0; i < 4; ++i) {
-        if (optCondition[static_cast<std::size_t>(i)]->isChecked()) f.Condition = i;
-    }
-    f.Enable = chkEnable->isChecked();
-    f.RpmQualified = chkRPM->isChecked();
-    f.AutoClear = chkAuto->isChecked();
-    f.LampOnly = chkOnly->isChecked();
-    for (std::size_t i = 0; i < 4; ++i) f.Lamps[i] = chkLamp[i]->isChecked();
+    f.Threshold = m_edited.text(txtThreshold);
+    f.Adjust = m_edited.text(txtAdjust);
+    f.Message = m_edited.text(txtMessage);
+    f.Rpm = m_edited.text(txtRPM);
+    f.Mask = m_edited.text(txtMask);
+    f.Condition = m_edited.option(optCondition);
+    f.Enable = m_edited.checked(chkEnable);
+    f.RpmQualified = m_edited.checked(chkRPM);
+    f.AutoClear = m_edited.checked(chkAuto);
+    f.LampOnly = m_edited.checked(chkOnly);
+    for (std::size_t i = 0; i < 4; ++i) f.Lamps[i] = m_edited.checked(chkLamp[i]);
     if (const auto refused = storeAlarmFields(m_alarm, f)) {
         platform::ui::msgBox(qs(refused->Text), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, qs(kAlarmEditTitle));

@@ -1,7 +1,7 @@
 #pragma once
 // "Edit Alarms": one alarm (channel, condition, threshold, adjustment, message, mask time, RPM
 // limit, options and lamps), the entry of the alarm list's working copy it is handed. "..."
-// stores a chosen channel into it at once; OK stores the rest and sets the dialog result flag;
+// stores a chosen channel into it at once; OK stores what the user set and sets the dialog result flag;
 // it never writes the car file, which the alarm list does. An RPM limit or mask time that its field cannot
 // hold is refused with a message, and the dialog stays open.
 
@@ -11,6 +11,7 @@
 
 #include "config/features/ui/channel_pick.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/edited_controls.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -36,6 +37,7 @@ private:
     shared::ui::ChannelContext& m_ctx;
     shared::AlarmEntry& m_alarm;
     bool m_accepted = false;
+    shared::ui::EditedControls m_edited;
     QLineEdit* txtChannel;
     QLineEdit* txtThreshold;
     QLineEdit* txtAdjust;

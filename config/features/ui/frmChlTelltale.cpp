@@ -66,18 +66,23 @@ frmChlTelltale::frmChlTelltale(shared::ui::ChannelContext& ctx, shared::Telltale
 void frmChlTelltale::LoadChannels() {
     const TelltaleChoice c =
         loadTelltale(m_entry, m_items = editorChannelItems(*m_ctx.record, *m_ctx.car, m_ctx.accessLevel));
-    txtRPM->setText(qs(c.Rpm));
+    txtRPM->setText(qs(*c.Rpm));
     shared::ui::selectWhole(txtRPM);
     for (const auto& item : m_items) cboChannel->addItem(qs(item.Text), item.Data);
-    cboChannel->setCurrentIndex(c.Item);
-    (c.Maximum ? optMax : optMin)->setChecked(true);
-    chkRPM->setChecked(c.RpmQualified);
-    chkEnable->setChecked(c.Enabled);
+    cboChannel->setCurrentIndex(*c.Item);
+    (*c.Maximum ? optMax : optMin)->setChecked(true);
+    chkRPM->setChecked(*c.RpmQualified);
+    chkEnable->setChecked(*c.Enabled);
+    m_edited.watch(txtRPM, cboChannel, optMin, optMax, chkRPM, chkEnable);
 }
 
 void frmChlTelltale::cmdOK_Click() {
-    TelltaleChoice c{cboChannel->currentIndex(), optMax->isChecked(), chkRPM->isChecked(),
-                     chkEnable->isChecked(), ss(txtRPM->text())};
+    TelltaleChoice c;
+    c.Item = m_edited.index(cboChannel);
+    if (m_edited.edited(optMin) || m_edited.edited(optMax)) c.Maximum = optMax->isChecked();
+    c.RpmQualified = m_edited.checked(chkRPM);
+    c.Enabled = m_edited.checked(chkEnable);
+    c.Rpm = m_edited.text(txtRPM);
     if (auto refused = storeTelltale(c, m_items, *m_ctx.record, m_entry)) {
         showRefusal(refused->Title, refused->Text);
         return;
@@ -136,16 +141,18 @@ frmOutputEdit::frmOutputEdit(shared::ui::ChannelContext& ctx, shared::OutputEntr
 
     cboOut->addItems({"Aux 1", "Aux 2"});
     const OutputChoice c = loadOutput(entry);
-    txtChannel->setText(qs(channelRow(*ctx.car, c.ChannelId).Name));
-    txtThreshold->setText(qs(c.Threshold));
-    txtRPM->setText(qs(c.Rpm));
-    txtMask->setText(qs(c.Mask));
+    txtChannel->setText(qs(channelRow(*ctx.car, *c.ChannelId).Name));
+    txtThreshold->setText(qs(*c.Threshold));
+    txtRPM->setText(qs(*c.Rpm));
+    txtMask->setText(qs(*c.Mask));
     for (QLineEdit* e : {txtThreshold, txtRPM, txtMask}) shared::ui::selectWhole(e);
-    optCondition[static_cast<std::size_t>(c.Condition)]->setChecked(true);
-    chkEnable->setChecked(c.Enabled);
-    chkRPM->setChecked(c.RpmQualified);
-    txtRPM->setEnabled(c.RpmQualified);
-    cboOut->setCurrentIndex(c.Output);
+    optCondition[static_cast<std::size_t>(*c.Condition)]->setChecked(true);
+    chkEnable->setChecked(*c.Enabled);
+    chkRPM->setChecked(*c.RpmQualified);
+    txtRPM->setEnabled(*c.RpmQualified);
+    cboOut->setCurrentIndex(*c.Output);
+    m_edited.watch(txtThreshold, txtRPM, txtMask, chkEnable, chkRPM, cboOut);
+    for (QRadioButton* option : optCondition) m_edited.watch(option);
 }
 
 void frmOutputEdit::cmdBrowse_Click() {
@@ -153,20 +160,20 @@ void frmOutputEdit::cmdBrowse_Click() {
     picker.exec();
     if (picker.result() == -1) return;
     m_channel = picker.result();
+    m_edited.mark(txtChannel);
     txtChannel->setText(qs(channelRow(*m_ctx.car, m_channel).Name));
 }
 
 void frmOutputEdit::cmdOK_Click() {
     OutputChoice c;
-    c.ChannelId = m_channel;
-    c.Threshold = ss(txtThreshold->text());
-    c.Rpm = ss(txtRPM->text());
-    c.Mask = ss(txtMask->text());
-    for (int k = 0; k < 4; ++k)
-        c.Condition = optCondition[static_cast<std::size_t>(k)]->isChecked() ? k : c.Condition;
-    c.Enabled = chkEnable->isChecked();
-    c.RpmQualified = chkRPM->isChecked();
-    c.Output = cboOut->currentIndex();
+    if (m_edited.edited(txtChannel)) c.ChannelId = m_channel;
+    c.Threshold = m_edited.text(txtThreshold);
+    c.Rpm = m_edited.text(txtRPM);
+    c.Mask = m_edited.text(txtMask);
+    c.Condition = m_edited.option(optCondition);
+    c.Enabled = m_edited.checked(chkEnable);
+    c.RpmQualified = m_edited.checked(chkRPM);
+    c.Output = m_edited.index(cboOut);
     if (auto refused = storeOutput(c, m_entry)) {
         showRefusal(refused->Title, refused->Text);
         return;
@@ -175,7 +182,8 @@ void frmOutputEdit::cmdOK_Click() {
 }
 
 bool frmOutputEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtThreshold && event->type() == QEvent::FocusOut)
+    // A box left as it opened keeps its text: it stands for the stored value, which may be finer.
+    if (watched == txtThreshold && event->type() == QEvent::FocusOut && m_edited.edited(txtThreshold))
         txtThreshold->setText(qs(thresholdOnLeave(ss(txtThreshold->text()))));
     return QDialog::eventFilter(watched, event);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // "Edit Tell-tale" (frmChlTelltale) and "Edit Outputs" (frmOutputEdit): the editors of one
 // tell-tale and of one auxiliary output rule. Each edits the entry it is given and stores
-// it only on OK; the list window that opened it keeps the entries and writes the car file.
+// on OK what the user set there; the list window that opened it keeps the entries and writes
+// the car file.
 
 #include <QDialog>
 
 #include "config/features/telltale_outputs.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/edited_controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,6 +33,7 @@ private:
     shared::ui::ChannelContext& m_ctx;
     shared::TelltaleEntry& m_entry;
     std::vector<shared::PickItem> m_items;
+    shared::ui::EditedControls m_edited;
     QComboBox* cboChannel;
     QRadioButton* optMin;
     QRadioButton* optMax;
@@ -61,6 +64,7 @@ private:
     shared::ui::ChannelContext& m_ctx;
     shared::OutputEntry& m_entry;
     std::int16_t m_channel;
+    shared::ui::EditedControls m_edited;  // the channel chosen with "..." counts as txtChannel set
     QLineEdit* txtChannel;
     QLineEdit* txtThreshold;
     QLineEdit* txtRPM;

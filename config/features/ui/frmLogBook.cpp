@@ -57,20 +57,24 @@ frmLogEdit::frmLogEdit(shared::ui::ChannelContext& ctx, shared::LogbookEntry& en
 
     for (const auto& item : m_items) cboChannel->addItem(qs(item.Text), item.Data);
     const LogbookEntryChoice c = loadLogbookEntry(entry, m_items);
-    cboChannel->setCurrentIndex(c.Item);
-    txtLimit->setText(qs(c.Limit));
+    cboChannel->setCurrentIndex(*c.Item);
+    txtLimit->setText(qs(*c.Limit));
     shared::ui::selectWhole(txtLimit);
-    (c.Under ? optUnder : optOver)->setChecked(true);
+    (*c.Under ? optUnder : optOver)->setChecked(true);
+    m_edited.watch(cboChannel, txtLimit, optUnder, optOver);
 }
 
 void frmLogEdit::leaveLimit() {
+    // A limit left as it opened keeps its text: it stands for the stored value, which may be finer.
+    if (!m_edited.edited(txtLimit)) return;
     txtLimit->setText(qs(shared::FormatValue(static_cast<float>(platform::Val(ss(txtLimit->text()))))));
 }
 
 void frmLogEdit::cmdOK_Click() {
     leaveLimit();
-    storeLogbookEntry({cboChannel->currentIndex(), ss(txtLimit->text()), optUnder->isChecked()}, m_items,
-                      m_entry);
+    LogbookEntryChoice c{m_edited.index(cboChannel), m_edited.text(txtLimit), std::nullopt};
+    if (m_edited.edited(optUnder) || m_edited.edited(optOver)) c.Under = optUnder->isChecked();
+    storeLogbookEntry(c, m_items, m_entry);
     accept();
 }
 
@@ -102,10 +106,11 @@ frmLogBook::frmLogBook(shared::ui::ChannelContext& ctx, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &frmLogBook::cmdOK_Click);
 
     const LogbookNames names = loadLogbookNames(*ctx.record);
-    txtName->setText(qs(names.Name));
-    txtNumber->setText(qs(names.Number));
+    txtName->setText(qs(*names.Name));
+    txtNumber->setText(qs(*names.Number));
     shared::ui::selectWhole(txtName);
     shared::ui::selectWhole(txtNumber);
+    m_edited.watch(txtName, txtNumber);
     LoadChannelData();
 }
 
@@ -125,7 +130,7 @@ void frmLogBook::EditOneChannel() {
 }
 
 void frmLogBook::cmdOK_Click() {
-    storeLogbook({ss(txtName->text()), ss(txtNumber->text())}, m_entries, *m_ctx.record);
+    storeLogbook({m_edited.text(txtName), m_edited.text(txtNumber)}, m_entries, *m_ctx.record);
     if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }

@@ -1,13 +1,14 @@
 #pragma once
 // "Engine Logbook": the engine's name and number and its eight log book entries; frmLogEdit
-// edits one entry. The window edits a copy of the entries: OK stores name, number and
-// entries and writes the car file, Cancel drops them all.
+// edits one entry. The window edits a copy of the entries: OK stores what the user set of the
+// name, the number and the entries and writes the car file, Cancel drops them all.
 
 #include <QDialog>
 
 #include "config/features/engine_logbook.h"
 #include "config/features/ui/logging_table_lists.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/edited_controls.h"
 
 class QComboBox;
 class QLineEdit;
@@ -31,6 +32,7 @@ protected:
 private:
     shared::LogbookEntry& m_entry;
     std::vector<shared::PickItem> m_items;
+    shared::ui::EditedControls m_edited;
     QComboBox* cboChannel;
     QLineEdit* txtLimit;
     QRadioButton* optUnder;
@@ -53,6 +55,7 @@ private:
     shared::ui::ChannelContext& m_ctx;
     LogbookEntries m_entries;
     int m_current = 0;
+    shared::ui::EditedControls m_edited;
     QLineEdit* txtName;
     QLineEdit* txtNumber;
     FeatureList* lvwLogBook;

@@ -150,6 +150,7 @@ void frmTMSRegister::cmdOK_Click() {
         accept();  // nothing changed: nothing written, nothing asked
         return;
     }
+    if (!shared::ui::setupFolderReached(m_ctx)) return;
     const std::string folder = m_ctx.setupDirectory;
     const auto reread = [folder](const std::string&) {
         shared::TmsRegistration scratch;

@@ -83,16 +83,20 @@ frmTellOn::frmTellOn(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog
     cancel->setText("Cancel");
 
     const TelltaleEnableFields f = loadTelltaleEnable(*ctx.record);
-    txtRPM->setText(qs(f.Rpm));
-    txtSpeed->setText(qs(f.Speed));
-    txtMask->setText(qs(f.Delay));
+    txtRPM->setText(qs(*f.Rpm));
+    txtSpeed->setText(qs(*f.Speed));
+    txtMask->setText(qs(*f.Delay));
     for (QLineEdit* e : {txtRPM, txtSpeed, txtMask}) shared::ui::selectWhole(e);
-    optReset[static_cast<std::size_t>(f.Reset)]->setChecked(true);
+    optReset[static_cast<std::size_t>(*f.Reset)]->setChecked(true);
+    m_edited.watch(txtRPM, txtSpeed, txtMask);
+    for (QRadioButton* option : optReset) m_edited.watch(option);
     connect(ok, &QPushButton::clicked, this, &frmTellOn::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmTellOn::leaveBox(QLineEdit* box) {
+    // A box left as it opened keeps the stored value, even one beyond what the box takes.
+    if (!m_edited.edited(box)) return;
     const TelltaleBox which = box == txtRPM     ? TelltaleBox::Rpm
                               : box == txtSpeed ? TelltaleBox::Speed
                                                 : TelltaleBox::Delay;
@@ -111,10 +115,10 @@ void frmTellOn::cmdOK_Click() {
         if (e->hasFocus()) leaveBox(e);
     }
     TelltaleEnableFields f;
-    f.Rpm = ss(txtRPM->text());
-    f.Speed = ss(txtSpeed->text());
-    f.Delay = ss(txtMask->text());
-    f.Reset = optReset[1]->isChecked() ? 1 : optReset[2]->isChecked() ? 2 : 0;
+    f.Rpm = m_edited.text(txtRPM);
+    f.Speed = m_edited.text(txtSpeed);
+    f.Delay = m_edited.text(txtMask);
+    f.Reset = m_edited.option(optReset);
     storeTelltaleEnable(*m_ctx.record, f);
     accept();
 }

@@ -13,6 +13,7 @@
 #include "config/features/telltales.h"
 #include "config/features/ui/feature_list.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/edited_controls.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -54,6 +55,7 @@ protected:
 
 private:
     shared::ui::ChannelContext& m_ctx;
+    shared::ui::EditedControls m_edited;
     QLineEdit* txtRPM;
     QLineEdit* txtSpeed;
     QLineEdit* txtMask;

@@ -496,19 +496,11 @@ TEST_F(LcuFixture, SerialFormatAndFolderPrompt) {
     dialog.txtLCU_LostFocus(0);
     EXPECT_EQ(dialog.serialBox(0)->text(), "007");
 
+    // Leaving a box with a folder that does not exist asks nothing: OK asks.
     const std::string missing = dir.str() + "/new/one";
-    dialog.pathBox(1)->setText(QString::fromStdString(missing));
-    messages.queueAnswer(platform::ui::Answer::No);
-    dialog.txtPath_LostFocus(1);
-    ASSERT_EQ(messages.requests().size(), 1u);
-    EXPECT_EQ(messages.requests()[0].title, "Create");
-    EXPECT_EQ(messages.requests()[0].text.toStdString(), missing + " - Not found : OK to create");
-    EXPECT_EQ(dialog.pathBox(1)->text(), "");
-
     dialog.pathBox(2)->setText(QString::fromStdString(missing));
-    messages.queueAnswer(platform::ui::Answer::Yes);
     dialog.txtPath_LostFocus(2);
-    EXPECT_TRUE(std::filesystem::is_directory(missing));
+    EXPECT_TRUE(messages.requests().empty());
     EXPECT_EQ(dialog.pathBox(2)->text().toStdString(), missing);
 
     dialog.txtPath_GotFocus(4);
@@ -516,18 +508,23 @@ TEST_F(LcuFixture, SerialFormatAndFolderPrompt) {
     dialog.cmdBrowse_Click();
     EXPECT_EQ(dialog.pathBox(4)->text().toStdString(), chosen);
 
+    messages.queueAnswer(platform::ui::Answer::Yes);
     QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Create");
+    EXPECT_EQ(messages.requests()[0].text.toStdString(), missing + " - Not found : OK to create");
     EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(std::filesystem::is_directory(missing));
     EXPECT_EQ(store->getString("Config\\LCUs\\Serial1", "Serial"), "7");
-    EXPECT_EQ(store->getString("Config\\LCUs\\Serial2", "Download", "unset"), "");
+    EXPECT_EQ(store->getString("Config\\LCUs\\Serial3", "Download"), missing);
     EXPECT_EQ(store->getString("Config\\LCUs\\Serial5", "Download"), chosen);
 }
 
 // A folder typed into a box and confirmed with Enter (so the box never lost the focus) was stored
 // without a word, and the download program then wrote that logger's files into the data folder.
-// Now OK asks to create a typed folder that does not exist, as leaving the box does: Yes creates
-// it and stores it; No, or a folder that cannot be created, empties the box and the window stays
-// open with nothing stored, for the user to see.
+// Now OK asks to create a typed folder that does not exist: Yes creates it and stores it; No keeps
+// the box as typed and a folder that cannot be created empties it, and the window stays open with
+// nothing stored, for the user to see.
 TEST_F(LcuFixture, OkWithATypedFolderThatDoesNotExistAsksToCreateIt) {
     std::filesystem::create_directories(dir.file("Car1"));
     std::ofstream(dir.file("AFile")) << "not a folder";
@@ -569,9 +566,39 @@ TEST_F(LcuFixture, OkWithATypedFolderThatDoesNotExistAsksToCreateIt) {
         if (c.stored) {
             EXPECT_EQ(store->getString("Config\\LCUs\\Serial1", "Download"), c.typed);
         } else {
-            EXPECT_EQ(box->text(), "");
+            const bool no = c.answer == platform::ui::Answer::No;
+            EXPECT_EQ(box->text().toStdString(), no ? c.typed : "");
             EXPECT_FALSE(store->find("Config\\LCUs\\Serial1", "Download").has_value());
         }
+    }
+}
+
+// The question came when the folder box lost the focus: the click on OK that took the focus away
+// was used up by the box, so a second OK was needed, and Cancel asked too, Yes its default. Now
+// the window asks at OK alone: one click on OK asks once and stores, Cancel asks nothing.
+TEST_F(LcuFixture, OneClickOnOkAsksOnceAndCancelAsksNothing) {
+    for (const char* button : {"cmdCancel", "cmdOK"}) {
+        SCOPED_TRACE(button);
+        const bool ok = std::string(button) == "cmdOK";
+        const std::string typed = dir.file(std::string("Stick/") + button);
+        platform::ui::ScopedMessageHandler messages;
+        ui::frmLCUPaths dialog(*store, dir.str(), {});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit* box = dialog.pathBox(1);
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromStdString(typed));
+        if (ok) messages.queueAnswer(platform::ui::Answer::Yes);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        ASSERT_EQ(messages.requests().size(), ok ? 1u : 0u);
+        if (ok) {
+            EXPECT_EQ(messages.requests()[0].text.toStdString(), typed + " - Not found : OK to create");
+        }
+        EXPECT_EQ(std::filesystem::is_directory(typed), ok);
+        EXPECT_EQ(store->find("Config\\LCUs\\Serial2", "Download").has_value(), ok);
     }
 }
 
