@@ -33,25 +33,27 @@ std::vector<std::string> namesOf(const SettingsValues* base, const SettingsValue
     return names;
 }
 
-// A section as a record of the values `names`: keyed by the section without regard to case,
-// named by its path.
-Record asRecord(const std::string& section, const SettingsValues* values,
-                std::span<const std::string> names) {
-    Record record{SettingsStore::nameKey(section), section, {}};
-    for (const std::string& name : names) {
-        if (!values) continue;
-        if (auto text = values->find(name))
-            record.fields.push_back({name, Bytes(text->begin(), text->end())});
+// One value of a section as a record of its own, keyed by the section and the value without
+// regard to case, named (with its one field) in the window's words where it has them.
+struct ValueRecord {
+    std::string section;
+    std::string name;
+    std::optional<SettingWords> words;
+
+    std::string key() const { return SettingsStore::nameKey(section) + '\n' + SettingsStore::nameKey(name); }
+    std::string recordName() const { return words ? words->window : section; }
+    std::string fieldName() const { return words ? words->caption : name; }
+    Record of(const SettingsValues* values) const {
+        Record record{key(), recordName(), {}};
+        if (values) {
+            if (auto text = values->find(name))
+                record.fields.push_back({fieldName(), Bytes(text->begin(), text->end())});
+        }
+        return record;
     }
-    return record;
-}
+};
 
 std::string textOf(const Field& field) { return std::string(field.bytes.begin(), field.bytes.end()); }
-
-// A value as the box shows it: its text as stored.
-std::string shown(const Record&, const Field& field) {
-    return field.bytes.empty() ? std::string("an empty text") : textOf(field);
-}
 
 const SettingsValues* sectionIn(std::span<const SettingsValues> sections, std::string_view section) {
     for (const SettingsValues& s : sections) {
@@ -98,7 +100,8 @@ SettingsValues findSettingsValues(const SettingsStore& store, std::string_view s
 }
 
 Status saveSettingsMerged(SettingsStore& store, std::span<const SettingsValues> base,
-                          std::span<const SettingsValues> window, const WriteIntent& intent) {
+                          std::span<const SettingsValues> window, const WriteIntent& intent,
+                          const SettingsWording& words) {
     // Nothing changed in the window: nothing to write, and no settings file that must take it.
     const bool changedHere = std::any_of(window.begin(), window.end(), [&](const SettingsValues& w) {
         const SettingsValues* b = sectionIn(base, w.section);
@@ -112,37 +115,47 @@ Status saveSettingsMerged(SettingsStore& store, std::span<const SettingsValues> 
     // which holds the settings file's write lock from its start.
     SettingsStore::Transaction change(store);
     if (!change.started()) return change.started();
+    std::vector<ValueRecord> values;
     std::vector<Record> baseRecords, windowRecords, fileRecords;
-    std::vector<std::vector<std::string>> namesBySection;
     for (const SettingsValues& w : window) {
         const SettingsValues* b = sectionIn(base, w.section);
         std::vector<std::string> names = namesOf(b, w);
         const std::vector<std::string_view> views(names.begin(), names.end());
         auto now = readSettingsValues(store, w.section, views);
         if (!now) return now.error();
-        baseRecords.push_back(asRecord(w.section, b, names));
-        windowRecords.push_back(asRecord(w.section, &w, names));
-        fileRecords.push_back(asRecord(w.section, &*now, names));
-        namesBySection.push_back(std::move(names));
+        for (const std::string& name : names) {
+            ValueRecord value{w.section, name, words ? words(w.section, name) : std::nullopt};
+            baseRecords.push_back(value.of(b));
+            windowRecords.push_back(value.of(&w));
+            fileRecords.push_back(value.of(&*now));
+            values.push_back(std::move(value));
+        }
     }
+    // A value as the box shows it: as the window shows it, else its text as stored.
+    const auto shown = [&values](const Record& record, const Field& field) {
+        const std::string text = textOf(field);
+        for (const ValueRecord& value : values) {
+            if (value.key() == record.key && value.words && value.words->show) return value.words->show(text);
+        }
+        return text.empty() ? std::string("an empty text") : text;
+    };
     const FieldMerge merge =
         mergeFields(store.path(), baseRecords, windowRecords, fileRecords, intent, shown);
     if (!merge.asked.empty()) return changedError(store.path(), merge.asked);
     if (!merge.changesFile) return Status::success();
-    for (std::size_t k = 0; k < fileRecords.size(); ++k) {
+    for (std::size_t k = 0; k < values.size(); ++k) {
         const Record& now = fileRecords[k];
         const auto merged = std::find_if(merge.merged.begin(), merge.merged.end(),
                                          [&](const Record& r) { return r.key == now.key; });
         if (merged == merge.merged.end()) continue;
-        for (const std::string& name : namesBySection[k]) {
-            const Field* to = merged->field(name);
-            const Field* from = now.field(name);
-            if (to && from && to->bytes == from->bytes) continue;
-            if (!to && !from) continue;
-            const Status written = to ? store.saveString(window[k].section, name, textOf(*to))
-                                      : store.deleteValue(window[k].section, name);
-            if (!written) return written;
-        }
+        const std::string field = values[k].fieldName();
+        const Field* to = merged->field(field);
+        const Field* from = now.field(field);
+        if (to && from && to->bytes == from->bytes) continue;
+        if (!to && !from) continue;
+        const Status written = to ? store.saveString(values[k].section, values[k].name, textOf(*to))
+                                  : store.deleteValue(values[k].section, values[k].name);
+        if (!written) return written;
     }
     return change.commit();
 }
