@@ -382,5 +382,28 @@ TEST_F(BitSetupTest, AChosenChannelStaysWhenTheDialogIsCancelled) {
     EXPECT_EQ(options.IndicatorChannel, "Gear Flags      ");
 }
 
+// Columns of two laps each say whose they are, with the lap's number as the outing tree shows it.
+TEST_F(DashWindowsTest, TheNumericDisplayLabelsEachLapsColumnsWithItsLap) {
+    core::OutingRecord& outing = folder().Outings[0];
+    ASSERT_GT(outing.Laps.size(), 2u);
+    showOnly(1, {kRpm});
+    outing.Laps[2].Shown = core::kTrue;
+    outing.Laps[2].Channels[kRpm].Shown = core::kTrue;
+    QAction* entry = menuEntry(QStringLiteral("&View"), QStringLiteral("&Numeric Data"));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    auto* window = dynamic_cast<frmDataDisplay*>(main->folderWindow(WindowKind::Numeric));
+    ASSERT_NE(window, nullptr);
+    auto* list = child<QListWidget>(window, "lstData");
+    ASSERT_GT(list->count(), 1);
+    const auto lap = [&](int index) { return std::to_string(outing.CountedLaps + index); };
+    EXPECT_EQ(list->item(0)->text().toStdString(),
+              "   Time\t\tLap " + lap(1) + " RPM (rpm)\tLap " + lap(2) + " RPM (rpm)\t");
+    // One lap again: its columns need no label.
+    showOnly(1, {kRpm});
+    main->RedrawFolderWindows();
+    EXPECT_EQ(list->item(0)->text().toStdString(), "   Time\t\tRPM (rpm)\t");
+}
+
 }  // namespace
 }  // namespace analysis::dash
