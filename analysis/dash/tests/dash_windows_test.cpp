@@ -187,6 +187,10 @@ TEST_F(DashWindowsTest, BitSettingsRebuildTheLampsFromTheBitsLeftChecked) {
     EXPECT_TRUE(main->windows().isOpen(WindowKind::Indicator));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(labels(*window), (std::vector<QString>{"Bit 0", "Bit 2", "Bit 5", "Bit 9"}));
+    // Saved at OK, not at the program's close: another copy of the program reads them at once.
+    EXPECT_EQ(main->settings().getString("Analysis\\Indicators\\F0", "Active\\B1"), "False");
+    EXPECT_NE(main->settings().getString("Analysis\\Indicators\\F0", "Active\\B2"), "False")
+        << "a bit left as it was is not written";
     // Directly below one another, under the button.
     EXPECT_EQ(window->lamps()[1]->y(), window->lamps()[0]->y() + window->lamps()[0]->height());
     EXPECT_EQ(window->lamps()[3]->y(), window->lamps()[0]->y() + 3 * window->lamps()[0]->height());
