@@ -85,7 +85,7 @@ void bindXYPlotMenu(MainWindowServices& main, frmPopupMenus& popups) {
     };
     a.bind("mnuXYLineFit", [fit] { fit(mainwindow::toggleLineFit, QStringLiteral("line fit")); });
     a.bind("mnuXYCurveFit", [fit] { fit(mainwindow::toggleCurveFit, QStringLiteral("curve fit")); });
-    a.bind("mnuXYConnect", [&popups, options] {
+    a.bind("mnuXYConnect", [&popups] {
         popups.toggleCheck("mnuXYConnect", &core::FolderOptions::XYConnected, WindowKind::XYPlot);
     });
     a.refresh();
