@@ -1,5 +1,6 @@
 #include "analysis/mainwindow/settings_words.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
@@ -69,6 +70,7 @@ constexpr Words kWords[] = {
     {"UserOptions", "HistoTotal", "Histogram menu", "Combine Outings", Shown::Tick},
     {"UserOptions", "HistoAutoScale", "Set Y Scale", "Auto", Shown::Tick},
     {"UserOptions", "OnlyFastLaps", "Report Setup", "Only show fastest laps", Shown::Tick},
+    {"UserOptions", "ChannelOffset", "Zero Channels", "New Zero Value", Shown::Text},
     {"Reports", "Template", "Report Setup", "Template", Shown::Text},
     {"Reports", "AppPath", "Report Setup", "Application", Shown::Text},
     {"Track", "CreateMode", "Create Track", "Mode", Shown::TrackMode},
@@ -213,7 +215,30 @@ platform::SettingsWording analysisSettingsWords() {
         section.remove_prefix(branch.size());
         const std::optional<int> folder = folderOf(section);
         std::optional<platform::SettingWords> words;
+        const auto asText = [](const std::string& t) { return shownText(Shown::Text, t); };
         if (same(section, "TrackReport")) words = bandWords(name);
+        // A channel group by its name, its channels one after another as the list shows them.
+        if (same(section, "Groups")) {
+            const auto channels = [](const std::string& t) {
+                std::string shown;
+                std::size_t from = 0;
+                while (from <= t.size()) {
+                    const std::size_t comma = std::min(t.find(',', from), t.size());
+                    if (comma > from) shown += (shown.empty() ? "" : ", ") + t.substr(from, comma - from);
+                    from = comma + 1;
+                }
+                return shown.empty() ? std::string("no channels") : shown;
+            };
+            words = platform::SettingWords{"Create Group", "group " + std::string(name), channels};
+        }
+        // A user distance of Qualifying Mode ("S0", the first).
+        if (same(section, "UserOptions\\Segments") && name.size() > 1 && (name[0] == 'S' || name[0] == 's')) {
+            const std::string index(name.substr(1));
+            if (std::all_of(index.begin(), index.end(),
+                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+                words = platform::SettingWords{
+                    "Qualifying Mode", "User Distance " + std::to_string(std::stoi(index) + 1), asText};
+        }
         if (folder && same(section, "Indicators\\F")) words = bitWords(name);
         for (const Words& w : kWords) {
             if (words) break;

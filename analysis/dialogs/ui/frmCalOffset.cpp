@@ -8,6 +8,7 @@
 #include <span>
 
 #include "analysis/mainwindow/settings_values.h"
+#include "analysis/mainwindow/settings_words.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
@@ -113,7 +114,8 @@ void frmCalOffset::cmdOK_Click() {
     const auto kept = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) {
             return platform::saveSettingsMerged(m_host.settings(), std::span(&m_read, 1),
-                                                std::span(&typed, 1), intent);
+                                                std::span(&typed, 1), intent,
+                                                mainwindow::analysisSettingsWords());
         },
         QStringLiteral("the offset as set here"), QString::fromUtf8(kChannelOffsetsTitle));
     if (!kept) return;
