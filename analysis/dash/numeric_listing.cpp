@@ -1,5 +1,6 @@
 #include "analysis/dash/numeric_listing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/core/channel_data.h"
@@ -87,8 +88,21 @@ std::optional<NumericListing> ListNumericData(const plot::PlotContext& context) 
     ref.LastSample = *last;
     const std::int64_t lineCount = std::min<std::int64_t>(std::int64_t{*last} - *first, kNumericLineCap);
 
+    // Columns of several laps (or outings) say whose they are: each heading starts with its
+    // lap's number as the outing tree shows it, and its outing's label when several are listed.
+    const auto sameLap = [&](const Column& c) {
+        return c.Slot == columns.front().Slot && c.Lap == columns.front().Lap;
+    };
+    const auto sameOuting = [&](const Column& c) { return c.Slot == columns.front().Slot; };
+    const bool severalLaps = !std::all_of(columns.begin(), columns.end(), sameLap);
+    const bool severalOutings = !std::all_of(columns.begin(), columns.end(), sameOuting);
     std::string heading = "   Time\t\t";
     for (const Column& c : columns) {
+        if (severalLaps) {
+            const core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(c.Slot)];
+            if (severalOutings) heading += outing.OutingLabel + " ";
+            heading += "Lap " + std::to_string(outing.CountedLaps + c.Lap) + " ";
+        }
         heading += numericHeading(*c.Record);
         heading += '\t';
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The numeric display's listing: the samples of every shown trace of the current folder over
-// its time zoom as lines of text (a heading of the channels' whole names and units, then one
-// line per sample step of the fastest listed channel, at most 201), and the line the time
-// cursor falls on.
+// its time zoom as lines of text (a heading of the channels' whole names and units, each led by
+// its lap ("Lap 12 ") where the columns are of several laps and by its outing's label where they
+// are of several outings, then one line per sample step of the fastest listed channel, at most
+// 201), and the line the time cursor falls on.
 
 #include <cstdint>
 #include <optional>

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "analysis/mainwindow/settings_values.h"
+#include "analysis/mainwindow/settings_words.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/settings_store.h"
 
@@ -161,7 +162,8 @@ platform::Status SaveChannelGroups(platform::SettingsStore& store, const Channel
         if (read == nullptr || read->Channels != g.Channels)
             window.set(storedName(g.Name), groupListText(g.Channels));
     }
-    return platform::saveSettingsMerged(store, std::span(&base, 1), std::span(&window, 1), intent);
+    return platform::saveSettingsMerged(store, std::span(&base, 1), std::span(&window, 1), intent,
+                                        analysisSettingsWords());
 }
 
 platform::Status SaveChannelsOn(platform::SettingsStore& store, std::string_view section,

@@ -1,6 +1,10 @@
 #include "analysis/mainwindow/new_data.h"
 
+#include <filesystem>
+
 #include "analysis/mainwindow/settings_values.h"
+#include "platform/core/install_paths.h"
+#include "shared/car_registration.h"
 
 namespace analysis::mainwindow {
 namespace {
@@ -33,6 +37,23 @@ void pickUp(core::AnalysisSession& session, platform::SettingsStore& store, cons
 }
 
 }  // namespace
+
+ConfirmedFolder confirmedFolder(const platform::SettingsStore& store, std::string folder) {
+    return {std::move(folder), store.find(kDownloadNotice, "File")};
+}
+
+std::string outingOpenFolder(const platform::SettingsStore& store,
+                             const std::optional<ConfirmedFolder>& confirmed) {
+    const std::optional<std::string> file = store.find(kDownloadNotice, "File");
+    if (confirmed && confirmed->DownloadThen == file) return confirmed->Folder;
+    if (file && !file->empty()) {
+        const std::string lastDownload =
+            std::filesystem::path(platform::mapWindowsPath(*file)).parent_path().string();
+        if (shared::downloadFolderExists(lastDownload)) return shared::downloadFolderOf(lastDownload);
+    }
+    if (confirmed) return confirmed->Folder;
+    return shared::downloadDataFolder(store);
+}
 
 bool PollNewData(core::AnalysisSession& session, platform::SettingsStore& store, ReentryGuard& guard,
                  const PickUpSteps& steps) {

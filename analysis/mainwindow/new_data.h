@@ -12,6 +12,7 @@
 // the file into its data alone, and its windows show it when its tab is selected.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "analysis/core/outing_open.h"
@@ -50,6 +51,23 @@ struct PickUpSteps {
     /// Rebuilds the outing tree of the current folder; called for the folder on screen only.
     std::function<void()> LoadTreeData;
 };
+
+/// The folder the outing open dialog was last confirmed in, in this run, and the download
+/// notice's "File" at that moment.
+struct ConfirmedFolder {
+    std::string Folder;
+    std::optional<std::string> DownloadThen;
+};
+
+/// What confirming the outing open dialog in `folder` now is remembered as.
+ConfirmedFolder confirmedFolder(const platform::SettingsStore& store, std::string folder);
+
+/// The folder the outing open dialog opens on: the folder last confirmed in it (`confirmed`)
+/// while no download came since; else where the last download went (the folder of the download
+/// notice's "File") when it is there; else the confirmed folder; else the folder the next
+/// download goes to (shared::downloadDataFolder).
+std::string outingOpenFolder(const platform::SettingsStore& store,
+                             const std::optional<ConfirmedFolder>& confirmed);
 
 /// One tick: the download notice, then the telemetry notice. False when the guard held it
 /// back (nothing read or written).

@@ -109,27 +109,47 @@ platform::SettingsValues folderOptionValues(int n, const core::FolderRecord& f) 
     return u;
 }
 
-platform::Status saveFolderOptions(platform::SettingsStore& store, int n, const core::FolderRecord& f) {
+std::vector<platform::SettingsValues> folderSettingsValues(int n, const core::FolderRecord& f) {
     const core::FolderOptions& o = f.Options;
-    Writes w;
-    const platform::SettingsValues u = folderOptionValues(n, f);
-    for (const auto& [name, text] : u.values) w(store.saveString(u.section, name, *text));
-
-    SectionValues ind(store, folderSection("Indicators", n));
-    w(ind.saveText("IndicatorChannel", fixedText(o.IndicatorChannel, kChannelNameLength)));
+    std::vector<platform::SettingsValues> sections{folderOptionValues(n, f)};
+    platform::SettingsValues ind{analysisSection(folderSection("Indicators", n)), {}};
+    ind.values.emplace_back("IndicatorChannel", fixedText(o.IndicatorChannel, kChannelNameLength));
     for (int b = 0; b < core::kBitIndicatorEntries; ++b) {
         const core::BitIndicatorEntry& e = o.Indicators[static_cast<std::size_t>(b)];
-        w(ind.saveBool(bitName("Active", b), e.Active));
-        w(ind.saveText(bitName("Name", b), fixedText(e.Name, kChannelNameLength)));
-        w(ind.saveInt(bitName("OnColor", b), e.OnColor));
-        w(ind.saveInt(bitName("OffColor", b), e.OffColor));
+        ind.values.emplace_back(bitName("Active", b), std::string(platform::boolSettingText(e.Active != 0)));
+        ind.values.emplace_back(bitName("Name", b), fixedText(e.Name, kChannelNameLength));
+        ind.values.emplace_back(bitName("OnColor", b), std::to_string(e.OnColor));
+        ind.values.emplace_back(bitName("OffColor", b), std::to_string(e.OffColor));
     }
+    sections.push_back(std::move(ind));
+    platform::SettingsValues t{analysisSection(folderSection("Track", n)), {}};
+    t.values.emplace_back("CurrentTrack", f.TrackFile);
+    t.values.emplace_back("TrackCorrection", std::to_string(f.TrackCorrectionPercent));
+    t.values.emplace_back("MinimumLaptime", std::to_string(f.MinimumLapTime));
+    sections.push_back(std::move(t));
+    return sections;
+}
 
-    SectionValues t(store, folderSection("Track", n));
-    w(t.saveText("CurrentTrack", f.TrackFile));
-    w(t.saveInt("TrackCorrection", f.TrackCorrectionPercent));
-    w(t.saveInt("MinimumLaptime", f.MinimumLapTime));
+platform::Status saveFolderOptions(platform::SettingsStore& store, int n, const core::FolderRecord& f) {
+    Writes w;
+    for (const platform::SettingsValues& section : folderSettingsValues(n, f)) {
+        for (const auto& [name, text] : section.values) w(store.saveString(section.section, name, *text));
+    }
     return w.result();
+}
+
+core::FolderRecord folderSettingsOf(const core::FolderRecord& f) {
+    core::FolderRecord settings;
+    settings.Options = f.Options;
+    settings.LapsDisplayed = f.LapsDisplayed;
+    settings.StackedBands = f.StackedBands;
+    settings.FolderName = f.FolderName;
+    settings.TrackFile = f.TrackFile;
+    settings.UpdateOnNewData = f.UpdateOnNewData;
+    settings.UpdateOnTelemetry = f.UpdateOnTelemetry;
+    settings.MinimumLapTime = f.MinimumLapTime;
+    settings.TrackCorrectionPercent = f.TrackCorrectionPercent;
+    return settings;
 }
 
 namespace {

@@ -26,8 +26,15 @@ void readFolderOptions(const platform::SettingsStore& store, int n, core::Folder
 /// The values of "UserOptions\F<n>" as saveFolderOptions writes them, in its order: what a window
 /// that sets one of them weighs its change by.
 platform::SettingsValues folderOptionValues(int n, const core::FolderRecord& folder);
+/// The folder's settings as saveFolderOptions writes them, section by section: "UserOptions\F<n>"
+/// (folderOptionValues), "Indicators\F<n>", then the three values of "Track\F<n>".
+std::vector<platform::SettingsValues> folderSettingsValues(int n, const core::FolderRecord& folder);
 /// Writes them; the three Track values last.
 platform::Status saveFolderOptions(platform::SettingsStore& store, int n, const core::FolderRecord& folder);
+
+/// A folder record holding only `folder`'s stored settings (its options, names and switches, no
+/// outings): what a window that sets some of them works on.
+core::FolderRecord folderSettingsOf(const core::FolderRecord& folder);
 
 /// The user options, and the two the outing data core keeps in the session (ProcessBeacon,
 /// AlwaysConvert).

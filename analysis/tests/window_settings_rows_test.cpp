@@ -324,6 +324,7 @@ TEST_F(WindowSettingsRows, SettingsWindowsMergeTheirValuesWithAnotherProgramsCha
         const char* section;
         const char* valueA;  // a value the window leaves as it shows it
         const char* valueB;  // the value the user sets there
+        const char* wordsB;  // B as a box names it: the window and its caption there
         const char* readA;
         const char* readB;
         const char* otherA;     // what another program sets A to
@@ -339,6 +340,7 @@ TEST_F(WindowSettingsRows, SettingsWindowsMergeTheirValuesWithAnotherProgramsCha
         "Paths",
         "DataDirectory",
         "FloppyDirectory",
+        "Options, Floppy Folder",
         "/data/read",
         "/media/read",
         "/data/other",
@@ -352,6 +354,7 @@ TEST_F(WindowSettingsRows, SettingsWindowsMergeTheirValuesWithAnotherProgramsCha
                             "Analysis\\UserOptions\\Segments",
                             "S0",
                             "S1",
+                            "Qualifying Mode, User Distance 2",
                             "100",
                             "200",
                             "150",
@@ -415,8 +418,8 @@ TEST_F(WindowSettingsRows, SettingsWindowsMergeTheirValuesWithAnotherProgramsCha
             ASSERT_EQ(messages.requests().size(), questions + (asked ? 1u : 0u));
             if (asked) {
                 const std::string said = messages.requests().back().text.toStdString();
-                EXPECT_NE(said.find(std::string(w.section) + ", " + w.valueB + ": the file now holds " +
-                                    elsewhere + ", this window " + w.setB),
+                EXPECT_NE(said.find(std::string(w.wordsB) + ": the file now holds " + elsewhere +
+                                    ", this window " + w.setB),
                           std::string::npos)
                     << said;
             }

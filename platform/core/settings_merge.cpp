@@ -33,25 +33,27 @@ std::vector<std::string> namesOf(const SettingsValues* base, const SettingsValue
     return names;
 }
 
-// A section as a record of the values `names`: keyed by the section without regard to case,
-// named by its path.
-Record asRecord(const std::string& section, const SettingsValues* values,
-                std::span<const std::string> names) {
-    Record record{SettingsStore::nameKey(section), section, {}};
-    for (const std::string& name : names) {
-        if (!values) continue;
-        if (auto text = values->find(name))
-            record.fields.push_back({name, Bytes(text->begin(), text->end())});
+// One value of a section as a record of its own, keyed by the section and the value without
+// regard to case, named (with its one field) in the window's words where it has them.
+struct ValueRecord {
+    std::string section;
+    std::string name;
+    std::optional<SettingWords> words;
+
+    std::string key() const { return SettingsStore::nameKey(section) + '\n' + SettingsStore::nameKey(name); }
+    std::string recordName() const { return words ? words->window : section; }
+    std::string fieldName() const { return words ? words->caption : name; }
+    Record of(const SettingsValues* values) const {
+        Record record{key(), recordName(), {}};
+        if (values) {
+            if (auto text = values->find(name))
+                record.fields.push_back({fieldName(), Bytes(text->begin(), text->end())});
+        }
+        return record;
     }
-    return record;
-}
+};
 
 std::string textOf(const Field& field) { return std::string(field.bytes.begin(), field.bytes.end()); }
-
-// A value as the box shows it: its text as stored.
-std::string shown(const Record&, const Field& field) {
-    return field.bytes.empty() ? std::string("an empty text") : textOf(field);
-}
 
 const SettingsValues* sectionIn(std::span<const SettingsValues> sections, std::string_view section) {
     for (const SettingsValues& s : sections) {
@@ -110,16 +112,17 @@ bool changedHere(std::span<const SettingsValues> base, std::span<const SettingsV
     });
 }
 
-// The window's values merged over the settings as they stand now: the sections as stored, with
-// the names weighed in each, and the merge.
+// The window's values merged over the settings as they stand now: each value as a record of its
+// own, the records as stored, and the merge.
 struct SettingsMerge {
+    std::vector<ValueRecord> values;
     std::vector<Record> fileRecords;
-    std::vector<std::vector<std::string>> namesBySection;
     FieldMerge merge;
 };
 
 Result<SettingsMerge> mergeSettings(const SettingsStore& store, std::span<const SettingsValues> base,
-                                    std::span<const SettingsValues> window, const WriteIntent& intent) {
+                                    std::span<const SettingsValues> window, const WriteIntent& intent,
+                                    const SettingsWording& words) {
     SettingsMerge result;
     std::vector<Record> baseRecords, windowRecords;
     for (const SettingsValues& w : window) {
@@ -128,11 +131,22 @@ Result<SettingsMerge> mergeSettings(const SettingsStore& store, std::span<const 
         const std::vector<std::string_view> views(names.begin(), names.end());
         auto now = readSettingsValues(store, w.section, views);
         if (!now) return now.error();
-        baseRecords.push_back(asRecord(w.section, b, names));
-        windowRecords.push_back(asRecord(w.section, &w, names));
-        result.fileRecords.push_back(asRecord(w.section, &*now, names));
-        result.namesBySection.push_back(std::move(names));
+        for (const std::string& name : names) {
+            ValueRecord value{w.section, name, words ? words(w.section, name) : std::nullopt};
+            baseRecords.push_back(value.of(b));
+            windowRecords.push_back(value.of(&w));
+            result.fileRecords.push_back(value.of(&*now));
+            result.values.push_back(std::move(value));
+        }
     }
+    // A value as the box shows it: as the window shows it, else its text as stored.
+    const auto shown = [&values = result.values](const Record& record, const Field& field) {
+        const std::string text = textOf(field);
+        for (const ValueRecord& value : values) {
+            if (value.key() == record.key && value.words && value.words->show) return value.words->show(text);
+        }
+        return text.empty() ? std::string("an empty text") : text;
+    };
     result.merge = mergeFields(store.path(), baseRecords, windowRecords, result.fileRecords, intent, shown);
     return result;
 }
@@ -140,41 +154,43 @@ Result<SettingsMerge> mergeSettings(const SettingsStore& store, std::span<const 
 }  // namespace
 
 Status checkSettingsMerged(const SettingsStore& store, std::span<const SettingsValues> base,
-                           std::span<const SettingsValues> window, const WriteIntent& intent) {
+                           std::span<const SettingsValues> window, const WriteIntent& intent,
+                           const SettingsWording& words) {
     if (!changedHere(base, window)) return Status::success();
-    auto merged = mergeSettings(store, base, window, intent);
+    auto merged = mergeSettings(store, base, window, intent, words);
     if (!merged) return merged.error();
     if (!merged->merge.asked.empty()) return changedError(store.path(), merged->merge.asked);
     return Status::success();
 }
 
 Status saveSettingsMerged(SettingsStore& store, std::span<const SettingsValues> base,
-                          std::span<const SettingsValues> window, const WriteIntent& intent) {
+                          std::span<const SettingsValues> window, const WriteIntent& intent,
+                          const SettingsWording& words) {
     // Nothing changed in the window: nothing to write, and no settings file that must take it.
     if (!changedHere(base, window)) return Status::success();
     // The values are compared with what they go over: read, merged and written in one change,
     // which holds the settings file's write lock from its start.
     SettingsStore::Transaction change(store);
     if (!change.started()) return change.started();
-    auto merged = mergeSettings(store, base, window, intent);
+    auto merged = mergeSettings(store, base, window, intent, words);
     if (!merged) return merged.error();
     const FieldMerge& merge = merged->merge;
     if (!merge.asked.empty()) return changedError(store.path(), merge.asked);
     if (!merge.changesFile) return Status::success();
-    for (std::size_t k = 0; k < merged->fileRecords.size(); ++k) {
+    const auto& values = merged->values;
+    for (std::size_t k = 0; k < values.size(); ++k) {
         const Record& now = merged->fileRecords[k];
         const auto found = std::find_if(merge.merged.begin(), merge.merged.end(),
                                         [&](const Record& r) { return r.key == now.key; });
         if (found == merge.merged.end()) continue;
-        for (const std::string& name : merged->namesBySection[k]) {
-            const Field* to = found->field(name);
-            const Field* from = now.field(name);
-            if (to && from && to->bytes == from->bytes) continue;
-            if (!to && !from) continue;
-            const Status written = to ? store.saveString(window[k].section, name, textOf(*to))
-                                      : store.deleteValue(window[k].section, name);
-            if (!written) return written;
-        }
+        const std::string field = values[k].fieldName();
+        const Field* to = found->field(field);
+        const Field* from = now.field(field);
+        if (to && from && to->bytes == from->bytes) continue;
+        if (!to && !from) continue;
+        const Status written = to ? store.saveString(values[k].section, values[k].name, textOf(*to))
+                                  : store.deleteValue(values[k].section, values[k].name);
+        if (!written) return written;
     }
     return change.commit();
 }

@@ -12,6 +12,7 @@
 // The window's base is what it read when it opened, never refreshed behind its back; values it
 // does not hold, and other sections, are left as stored.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +38,20 @@ struct SettingsValues {
     void set(std::string_view name, std::optional<std::string> value);
 };
 
+/// How a window names one of its values in a box: the window, the value's caption in it, and
+/// the value as the window shows it ("Options", "Top Margin").
+struct SettingWords {
+    std::string window;
+    std::string caption;
+    /// The stored text as the window shows it; none: the text as stored.
+    std::function<std::string(const std::string& stored)> show{};
+};
+
+/// The words for the value `name` of `section`, or nothing for a value a window does not name
+/// (a box then names the section and the value's stored name).
+using SettingsWording =
+    std::function<std::optional<SettingWords>(std::string_view section, std::string_view name)>;
+
 /// The values `names` of `section` as the store holds them now (one read each).
 Result<SettingsValues> readSettingsValues(const SettingsStore& store, std::string_view section,
                                           std::span<const std::string_view> names);
@@ -51,15 +66,17 @@ SettingsValues findSettingsValues(const SettingsStore& store, std::string_view s
 /// or neither) asks first, then writes both.
 Status checkSettingsMerged(const SettingsStore& store, std::span<const SettingsValues> base,
                            std::span<const SettingsValues> window,
-                           const WriteIntent& intent = WriteIntent::Own);
+                           const WriteIntent& intent = WriteIntent::Own, const SettingsWording& words = {});
 
 /// Writes the window's changes (`window` against `base`, what it read) over the settings as they
 /// stand, merged at the value as above, as one change. Fails having written nothing when the
 /// store does not take the change, and with ErrorCode::Changed (the error carrying each value
 /// changed on both sides, a FileChange of kind Field: record the section, field the value's
-/// name) for the box (platform::ui::askToReplace). Nothing changed writes nothing.
+/// name; in `words`' terms where it gives them: record the window, field the caption, the texts
+/// as the window shows them) for the box (platform::ui::askToReplace). Nothing changed writes
+/// nothing.
 Status saveSettingsMerged(SettingsStore& store, std::span<const SettingsValues> base,
                           std::span<const SettingsValues> window,
-                          const WriteIntent& intent = WriteIntent::Own);
+                          const WriteIntent& intent = WriteIntent::Own, const SettingsWording& words = {});
 
 }  // namespace platform

@@ -44,16 +44,19 @@ Sections userChanges(const Sections& base, const Sections& shown, const Sections
 
 }  // namespace
 
-UserSetValues::UserSetValues(SettingsStore& store, std::vector<SettingsValues> shown)
-    : m_store(store), m_shown(std::move(shown)), m_base(storedValuesOf(store, m_shown)) {}
+UserSetValues::UserSetValues(SettingsStore& store, std::vector<SettingsValues> shown, SettingsWording words)
+    : m_store(store), m_shown(std::move(shown)), m_base(storedValuesOf(store, m_shown)),
+      m_words(std::move(words)) {}
 
 bool UserSetValues::save(const std::vector<SettingsValues>& set, const QString& what, const QString& title) {
     const Sections window = userChanges(m_base, m_shown, set);
     // Also saved in a run that started on held settings, once they are free.
     SettingsStore::Deliberate userSet(m_store, SettingsStore::Deliberate::Kind::UserSet);
     const auto saved = writeAskingToReplace(
-        [&](const WriteIntent& intent) { return saveSettingsMerged(m_store, m_base, window, intent); }, what,
-        title);
+        [&](const WriteIntent& intent) {
+            return saveSettingsMerged(m_store, m_base, window, intent, m_words);
+        },
+        what, title);
     if (!saved) return false;
     if (!*saved) {
         msgBox(QString::fromStdString(saved->message()), Buttons::OkOnly, Icon::Exclamation, title);

@@ -21,7 +21,8 @@ public:
     /// Takes what the store holds now for the values `shown` names (the window's values, in their
     /// stored texts, before the user changes them): the base the user's changes are weighed by.
     /// Made as the window opens, or where a program keeps values for its run, as it reads them.
-    UserSetValues(SettingsStore& store, std::vector<SettingsValues> shown);
+    /// A box names the values in `words`' terms where it gives them.
+    UserSetValues(SettingsStore& store, std::vector<SettingsValues> shown, SettingsWording words = {});
 
     /// Saves the values `set` holds unlike those shown, over the base; the user's own setting
     /// (SettingsStore::Deliberate::Kind::UserSet). False where the user said No to the box
@@ -34,6 +35,7 @@ private:
     SettingsStore& m_store;
     std::vector<SettingsValues> m_shown;
     std::vector<SettingsValues> m_base;
+    SettingsWording m_words;
 };
 
 }  // namespace platform::ui

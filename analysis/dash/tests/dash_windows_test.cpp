@@ -187,6 +187,10 @@ TEST_F(DashWindowsTest, BitSettingsRebuildTheLampsFromTheBitsLeftChecked) {
     EXPECT_TRUE(main->windows().isOpen(WindowKind::Indicator));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(labels(*window), (std::vector<QString>{"Bit 0", "Bit 2", "Bit 5", "Bit 9"}));
+    // Saved at OK, not at the program's close: another copy of the program reads them at once.
+    EXPECT_EQ(main->settings().getString("Analysis\\Indicators\\F0", "Active\\B1"), "False");
+    EXPECT_NE(main->settings().getString("Analysis\\Indicators\\F0", "Active\\B2"), "False")
+        << "a bit left as it was is not written";
     // Directly below one another, under the button.
     EXPECT_EQ(window->lamps()[1]->y(), window->lamps()[0]->y() + window->lamps()[0]->height());
     EXPECT_EQ(window->lamps()[3]->y(), window->lamps()[0]->y() + 3 * window->lamps()[0]->height());
@@ -380,6 +384,29 @@ TEST_F(BitSetupTest, AChosenChannelStaysWhenTheDialogIsCancelled) {
     QTest::keyClick(&dialog(), Qt::Key_Escape);
     EXPECT_FALSE(dialog().isVisible());
     EXPECT_EQ(options.IndicatorChannel, "Gear Flags      ");
+}
+
+// Columns of two laps each say whose they are, with the lap's number as the outing tree shows it.
+TEST_F(DashWindowsTest, TheNumericDisplayLabelsEachLapsColumnsWithItsLap) {
+    core::OutingRecord& outing = folder().Outings[0];
+    ASSERT_GT(outing.Laps.size(), 2u);
+    showOnly(1, {kRpm});
+    outing.Laps[2].Shown = core::kTrue;
+    outing.Laps[2].Channels[kRpm].Shown = core::kTrue;
+    QAction* entry = menuEntry(QStringLiteral("&View"), QStringLiteral("&Numeric Data"));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    auto* window = dynamic_cast<frmDataDisplay*>(main->folderWindow(WindowKind::Numeric));
+    ASSERT_NE(window, nullptr);
+    auto* list = child<QListWidget>(window, "lstData");
+    ASSERT_GT(list->count(), 1);
+    const auto lap = [&](int index) { return std::to_string(outing.CountedLaps + index); };
+    EXPECT_EQ(list->item(0)->text().toStdString(),
+              "   Time\t\tLap " + lap(1) + " RPM (rpm)\tLap " + lap(2) + " RPM (rpm)\t");
+    // One lap again: its columns need no label.
+    showOnly(1, {kRpm});
+    main->RedrawFolderWindows();
+    EXPECT_EQ(list->item(0)->text().toStdString(), "   Time\t\tRPM (rpm)\t");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "analysis/dash/ui/frmBitIndicator.h"
 #include "analysis/dash/ui/frmBitSetup.h"
+#include "analysis/mainwindow/ui/folder_settings_set.h"
 #include "analysis/dash/ui/frmDataDisplay.h"
 #include "analysis/dash/ui/frmVirtualDash.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
@@ -102,11 +103,22 @@ void ShowBitSettings(MainWindowServices& main) {
     {
         mainwindow::ReentryGuard::Scope busy(main.guard());
         auto& popups = mainwindow::ui::PopupMenus(main);
+        // The dialog shows the indicator as the settings hold it as it opens. What the user
+        // confirmed in it (the channel, the bit editor's OK, the set-up's OK) is saved as it
+        // closes, and the folder takes it once saved.
+        core::AnalysisSession& session = main.session();
+        const int n = session.CurrentFolder;
+        mainwindow::ui::FolderSettingsSet saved(main.settings(), n, session.currentFolder());
+        core::FolderRecord set = saved.shown();
         frmBitSetup dialog(
-            main.session().currentFolder().Options,
-            [&popups](const std::string& title) { return popups.pickChannel(title); },
+            set.Options, [&popups](const std::string& title) { return popups.pickChannel(title); },
             [&main](std::int32_t colour) { return chooseColour(main, colour); }, main.mainWidget());
         dialog.exec();
+        if (saved.save(set, "the indicator set up here", "Bit Indicators")) {
+            core::FolderOptions& options = session.Folders[static_cast<std::size_t>(n)].Options;
+            options.IndicatorChannel = set.Options.IndicatorChannel;
+            options.Indicators = set.Options.Indicators;
+        }
     }
     // OK or Cancel alike: the window is built again from the settings as they now stand.
     if (!main.windows().isOpen(WindowKind::Indicator)) return;

@@ -118,8 +118,7 @@ TEST_F(FileDialogs, ZeroChannelsKeepsTheOffsetMergedAtTheValue) {
         ASSERT_EQ(messages.requests().size(), before + (c.typed ? 2u : 1u));
         if (c.typed) {
             const QString said = messages.requests().back().text;
-            EXPECT_TRUE(
-                said.contains("Analysis\\UserOptions, ChannelOffset: the file now holds 7, this window 2.5"))
+            EXPECT_TRUE(said.contains("Zero Channels, New Zero Value: the file now holds 7, this window 2.5"))
                 << said.toStdString();
         }
         EXPECT_EQ(other.getString("Analysis\\UserOptions", "ChannelOffset"), c.stored);

@@ -253,8 +253,13 @@ TEST_F(ChannelPickDialog, OkMergesTheGroupsAtTheGroup) {
         for (const auto& m : answers.requests()) said.push_back(m.text);
         if (asked) {
             ASSERT_EQ(said.size(), 1u);
-            const QString line = QString::fromStdString(section + ", Cooling: the file now holds " +
-                                                        otherCooling + ", this window " + windowCooling);
+            // The channels as the list shows them, one after another.
+            const auto listed = [](std::string text) {
+                if (!text.empty() && text.back() == ',') text.pop_back();
+                return QString::fromStdString(text).replace(",", ", ");
+            };
+            const QString line = "Create Group, group Cooling: the file now holds " + listed(otherCooling) +
+                                 ", this window " + listed(windowCooling);
             EXPECT_TRUE(said[0].contains(line)) << said[0].toStdString();
             EXPECT_FALSE(said[0].contains("Engine")) << "only the group changed on both sides is asked";
         } else {

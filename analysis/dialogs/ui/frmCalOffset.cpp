@@ -8,6 +8,7 @@
 #include <span>
 
 #include "analysis/mainwindow/settings_values.h"
+#include "analysis/mainwindow/settings_words.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
@@ -119,13 +120,14 @@ void frmCalOffset::cmdOK_Click() {
     if (txtZero->text() != m_shownZero) typed.set(kChannelOffset, platform::cstr(zero));
     const auto read = std::span(&m_read, 1);
     const auto kept = std::span(&typed, 1);
+    const auto words = mainwindow::analysisSettingsWords();
     const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) -> platform::Status {
-            if (auto asked = platform::checkSettingsMerged(m_host.settings(), read, kept, intent); !asked)
+            if (auto asked = platform::checkSettingsMerged(m_host.settings(), read, kept, intent, words); !asked)
                 return asked;
             if (auto applied = applyZeroOffsets(m_host.plotContext(), *offsets, intent); !applied)
                 return applied;
-            return platform::saveSettingsMerged(m_host.settings(), read, kept, intent);
+            return platform::saveSettingsMerged(m_host.settings(), read, kept, intent, words);
         },
         QStringLiteral("the offsets as set here"), QString::fromUtf8(kChannelOffsetsTitle));
     if (!saved) return;

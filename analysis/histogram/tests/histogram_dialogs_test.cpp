@@ -234,8 +234,8 @@ TEST_F(BandsTest, OkSavesWhatTheUserSetAndNoKeepsTheDialogOpen) {
             EXPECT_EQ((*other)->getString("Analysis\\TrackReport", "BandData2"), "40");
         } else {
             ASSERT_FALSE(boxes.requests().empty());
-            EXPECT_TRUE(
-                boxes.requests().back().text.contains("BandData1: the file now holds 40, this window 60"))
+            EXPECT_TRUE(boxes.requests().back().text.contains(
+                "Band Colors, Band 1 value: the file now holds 40, this window 60"))
                 << boxes.requests().back().text.toStdString();
             EXPECT_EQ((*other)->getString("Analysis\\TrackReport", "BandData1"), "40");
             EXPECT_EQ((*other)->find(section, "BandChannel"), std::nullopt);

@@ -229,6 +229,8 @@ TEST_F(HistogramWindowTest, HistogramBinsStayWithinFourToThirtyTwoAndTheSameValu
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed ? c.typed : "Cancel");
         folder().Options.HistoBins = 20;
+        ASSERT_TRUE(main->settings().saveString(
+            "Analysis\\UserOptions\\F" + std::to_string(main->session().CurrentFolder), "HistoBins", "20"));
         window->DrawHistograms();
         QString shown;
         auto answered = onNextDialog([&](QWidget& d) {
@@ -377,7 +379,9 @@ TEST_F(HistogramWindowTest, TheBinsGivenAreSavedAsGivenOverAnotherProgramsCount)
             EXPECT_EQ(folder().Options.HistoBins, 30);
         } else {
             ASSERT_EQ(boxes.requests().size(), 1u);
-            EXPECT_TRUE(boxes.requests()[0].text.contains("HistoBins: the file now holds 40, this window 30"))
+            EXPECT_TRUE(boxes.requests()[0].text.contains(
+                "Histogram Bins (folder " + QString::number(main->session().CurrentFolder + 1) +
+                "), Histogram Bins: the file now holds 40, this window 30"))
                 << boxes.requests()[0].text.toStdString();
             EXPECT_EQ(other.getString(section, "HistoBins"), "40");
             EXPECT_EQ(folder().Options.HistoBins, 20);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "analysis/core/record_access.h"
+#include "analysis/mainwindow/settings_words.h"
 #include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/plot_popups.h"
 #include "platform/ui/user_set_values.h"
@@ -149,7 +150,7 @@ bool frmEditBands::edit(core::AnalysisSession& session, std::function<std::int32
         return shown;
     };
     std::optional<platform::ui::UserSetValues> saved;
-    if (settings) saved.emplace(*settings, shownOf(session.Options));
+    if (settings) saved.emplace(*settings, shownOf(session.Options), mainwindow::analysisSettingsWords());
     frmEditBands dialog(session, std::move(pickColour), parent);
     if (saved) {
         // OK saves the band channel, limits and colours the user set; No to another program's

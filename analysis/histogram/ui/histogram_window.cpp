@@ -12,11 +12,12 @@
 #include "analysis/histogram/ui/frmHistoScale.h"
 #include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/plot_popups.h"
+#include "analysis/mainwindow/ui/folder_settings_set.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
-#include "platform/ui/user_set_values.h"
 #include "platform/ui/colour.h"
 #include "shared/ui/frmDataIn.h"
+#include "shared/ui/form_util.h"
 
 namespace analysis::histogram {
 
@@ -25,6 +26,7 @@ namespace {
 using mainwindow::ReentryGuard;
 using mainwindow::WindowKind;
 using mainwindow::ui::MainWindowServices;
+using shared::ui::qs;
 
 class HistogramWindow final : public frmHisto, public mainwindow::ui::FolderWindow {
 public:
@@ -37,9 +39,16 @@ public:
 
 constexpr std::int16_t flag(bool on) { return on ? core::kTrue : core::kFalse; }
 
-void toggleOption(mainwindow::ui::frmPopupMenus& popups, const char* entry, std::int16_t& option) {
-    option = flag(option == 0);
-    popups.actions().setChecked(entry, option != 0);
+// A user option switched by a histogram entry, saved at the click; No to the box leaves it.
+void toggleOption(MainWindowServices& main, mainwindow::ui::frmPopupMenus& popups, const char* entry,
+                  std::int16_t core::UserOptions::*option) {
+    const std::int16_t on = flag(main.session().Options.*option == 0);
+    const QString caption = qs(popups.actions().caption(entry)).remove(QLatin1Char('&'));
+    if (!mainwindow::ui::setUserOptions(
+            main.settings(), main.session(), [option, on](core::UserOptions& o) { o.*option = on; },
+            QStringLiteral("the %1 setting chosen here").arg(caption.toLower()), caption))
+        return;
+    popups.actions().setChecked(entry, on != 0);
     popups.redraw(WindowKind::Histo);
 }
 
@@ -61,44 +70,58 @@ std::int16_t activeWindowType(MainWindowServices& main) {
 void bindHistogramMenu(MainWindowServices& main, mainwindow::ui::frmPopupMenus& popups) {
     mainwindow::ActionTable& entries = popups.actions();
     entries.bind("mnuHistoBins", [&main, &popups] {
-        auto& folder = main.session().currentFolder();
-        auto& bins = folder.Options.HistoBins;
-        const int n = main.session().CurrentFolder;
+        core::AnalysisSession& session = main.session();
+        const int n = session.CurrentFolder;
         std::optional<float> typed;
-        std::optional<platform::ui::UserSetValues> saved;
+        std::optional<mainwindow::ui::FolderSettingsSet> saved;
         {
             ReentryGuard::Scope busy(main.guard());
-            saved.emplace(main.settings(), std::vector{mainwindow::folderOptionValues(n, folder)});
-            typed = shared::ui::frmDataIn::ask(main.mainWidget(), "Histogram Bins", static_cast<float>(bins));
+            saved.emplace(main.settings(), n, session.currentFolder());
+            typed = shared::ui::frmDataIn::ask(main.mainWidget(), "Histogram Bins",
+                                               static_cast<float>(saved->shown().Options.HistoBins));
         }
         if (!typed) return;
-        const auto stored = mainwindow::histoBinsFor(bins, *typed);
-        if (!stored) return;
-        core::FolderRecord set = folder;
-        set.Options.HistoBins = *stored;
+        // The value the window showed, given again, is the folder's too.
+        const std::int16_t shownBins = saved->shown().Options.HistoBins;
+        const std::int16_t given = mainwindow::histoBinsFor(shownBins, *typed).value_or(shownBins);
+        core::FolderRecord set = saved->shown();
+        set.Options.HistoBins = given;
         // Saved as the user gives it; No to another program's count keeps the bins as they are.
-        if (!saved->save({mainwindow::folderOptionValues(n, set)}, "the histogram bins given here",
-                         "Histogram Bins"))
-            return;
-        bins = *stored;
+        if (!saved->save(set, "the histogram bins given here", "Histogram Bins")) return;
+        auto& bins = session.currentFolder().Options.HistoBins;
+        if (bins == given) return;  // the same value draws nothing
+        bins = given;
         popups.redraw(WindowKind::Histo);
     });
     entries.bind("mnuHistoScale", [&main, &popups] {
-        auto& scale = main.session().currentFolder().Options.HistoScale;
+        core::AnalysisSession& session = main.session();
+        const int n = session.CurrentFolder;
         std::optional<float> typed;
+        std::optional<mainwindow::ui::FolderSettingsSet> saved;
+        std::int16_t autoScale = session.Options.HistoAutoScale;
         {
             ReentryGuard::Scope busy(main.guard());
-            typed = frmHistoScale::ask(main.mainWidget(), scale, main.session().Options.HistoAutoScale);
+            saved.emplace(main.settings(), n, session.currentFolder());
+            typed = frmHistoScale::ask(main.mainWidget(), saved->shown().Options.HistoScale, autoScale);
         }
+        if (autoScale != session.Options.HistoAutoScale &&
+            !mainwindow::ui::setUserOptions(
+                main.settings(), session, [autoScale](core::UserOptions& o) { o.HistoAutoScale = autoScale; },
+                "the automatic scale chosen here", "Set Y Scale"))
+            return;
         if (!typed) return;
-        scale = mainwindow::histoScaleFor(*typed);
+        core::FolderRecord set = saved->shown();
+        set.Options.HistoScale = mainwindow::histoScaleFor(*typed);
+        // Saved as the user gives it; No to another program's scale keeps the scale as it is.
+        if (!saved->save(set, "the Y scale given here", "Set Y Scale")) return;
+        session.currentFolder().Options.HistoScale = set.Options.HistoScale;
         popups.redraw(WindowKind::Histo);
     });
     entries.bind("mnuHistoTime", [&main, &popups] {
-        toggleOption(popups, "mnuHistoTime", main.session().Options.HistoTimeScale);
+        toggleOption(main, popups, "mnuHistoTime", &core::UserOptions::HistoTimeScale);
     });
     entries.bind("mnuHistoTotal", [&main, &popups] {
-        toggleOption(popups, "mnuHistoTotal", main.session().Options.HistoTotal);
+        toggleOption(main, popups, "mnuHistoTotal", &core::UserOptions::HistoTotal);
     });
     entries.refresh();
 }

@@ -14,8 +14,9 @@ namespace analysis::laps::ui {
 using shared::ui::namedControl;
 using shared::ui::ss;
 
-frmGroupLaps::frmGroupLaps(const plot::PlotContext& context, QWidget* parent)
-    : QDialog(parent), m_context(context) {
+frmGroupLaps::frmGroupLaps(const plot::PlotContext& context, QWidget* parent, Accept accept,
+                           std::optional<std::int16_t> shownLaps)
+    : QDialog(parent), m_context(context), m_accept(std::move(accept)) {
     setObjectName("frmGroupLaps");
     setWindowTitle("Group Laps");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -37,7 +38,7 @@ frmGroupLaps::frmGroupLaps(const plot::PlotContext& context, QWidget* parent)
     setTabOrder(chkGlobal, txtLaps);
 
     const core::FolderRecord& folder = context.folder();
-    txtLaps->setText(QString::number(folder.Options.GroupLaps));
+    txtLaps->setText(QString::number(shownLaps.value_or(folder.Options.GroupLaps)));
     shared::ui::selectWhole(txtLaps);
     m_wasEntireOuting = folder.LapsDisplayed == core::kEntireOuting;
     chkGlobal->setChecked(m_wasEntireOuting);
@@ -51,6 +52,7 @@ void frmGroupLaps::cmdOK_Click() {
     grouping.GroupLaps = groupLapsFromText(ss(txtLaps->text()));
     grouping.EntireOuting = chkGlobal->isChecked();
     grouping.WasEntireOuting = m_wasEntireOuting;
+    if (m_accept && !m_accept(grouping)) return;
     ApplyLapGrouping(m_context, grouping);
     accept();
 }

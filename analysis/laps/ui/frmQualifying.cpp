@@ -11,6 +11,7 @@
 #include <span>
 
 #include "analysis/core/record_access.h"
+#include "analysis/mainwindow/settings_words.h"
 #include "analysis/laps/qualifying_file.h"
 #include "analysis/laps/ui/frmUserSplits.h"
 #include "analysis/mainwindow/settings_values.h"
@@ -170,8 +171,8 @@ bool frmQualifying::saveUserDistances() {
     }
     const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) {
-            return platform::saveSettingsMerged(m_settings, std::span(&m_read, 1), std::span(&set, 1),
-                                                intent);
+            return platform::saveSettingsMerged(m_settings, std::span(&m_read, 1), std::span(&set, 1), intent,
+                                                mainwindow::analysisSettingsWords());
         },
         QStringLiteral("the distances set here"), QString::fromUtf8(kQualifyTitle));
     if (!saved) return false;

@@ -6,6 +6,7 @@
 #include "analysis/laps/beacon_edit.h"
 #include "analysis/laps/beacon_shift.h"
 #include "analysis/laps/ui/frmGroupLaps.h"
+#include "analysis/mainwindow/ui/folder_settings_set.h"
 #include "analysis/laps/ui/frmInsertBeacon.h"
 #include "analysis/laps/ui/frmLapHide.h"
 #include "analysis/laps/ui/frmQualifying.h"
@@ -66,7 +67,16 @@ void OpenLapHide(mainwindow::ui::MainWindowServices& main) {
 }
 
 void OpenGroupLaps(mainwindow::ui::MainWindowServices& main) {
-    frmGroupLaps dialog(main.plotContext(), main.mainWidget());
+    // The number of laps shows as the settings hold it as the dialog opens, and is saved at OK.
+    const int n = main.session().CurrentFolder;
+    mainwindow::ui::FolderSettingsSet saved(main.settings(), n, main.session().currentFolder());
+    const auto accept = [&saved](const LapGrouping& grouping) {
+        core::FolderRecord set = saved.shown();
+        set.Options.GroupLaps = grouping.GroupLaps;
+        set.LapsDisplayed = grouping.EntireOuting ? core::kEntireOuting : grouping.GroupLaps;
+        return saved.save(set, "the number of laps given here", "Group Laps");
+    };
+    frmGroupLaps dialog(main.plotContext(), main.mainWidget(), accept, saved.shown().Options.GroupLaps);
     if (dialog.exec() != QDialog::Accepted) return;
     main.actions().setChecked("mnuEntireOuting",
                               main.session().currentFolder().LapsDisplayed == core::kEntireOuting);

@@ -579,12 +579,14 @@ TEST_F(MainWindowTest, AValueTheUserSetsIsSavedWhenConfirmedOverAnotherProgramsC
         const char* name;
         std::string set;     // the window's value as stored
         const char* others;  // another program's value of the same
+        const char* asked;   // the box's line over the two, in the window's words
         // Opens the window, runs `meanwhile` while it is open, and confirms the user's value.
         std::function<void(std::function<void()> meanwhile)> confirm;
     };
     std::function<void()> meanwhileInput;
     const Case cases[] = {
         {"Options", "Analysis\\UserOptions", "StatusBar", "False", "Maybe",
+         "Options, Hide Status Bar: the file now holds Maybe, this window ticked",
          [&](std::function<void()> meanwhile) {
              auto options = test_support::onNextDialog([&](QWidget& dialog) {
                  test_support::child<QCheckBox>(dialog, "chkStatus")->click();
@@ -599,6 +601,7 @@ TEST_F(MainWindowTest, AValueTheUserSetsIsSavedWhenConfirmedOverAnotherProgramsC
              EXPECT_TRUE(form->actions().trigger("mnuOptions"));
          }},
         {"Edit Name", "Analysis\\UserOptions\\F0", "FolderName", "Wet             ", "Dry",
+         "Edit Name (folder 1), Folder name: the file now holds Dry, this window Wet",
          [&](std::function<void()> meanwhile) {
              meanwhileInput = std::move(meanwhile);
              EXPECT_TRUE(form->actions().trigger("mnuEditFolder"));
@@ -613,8 +616,13 @@ TEST_F(MainWindowTest, AValueTheUserSetsIsSavedWhenConfirmedOverAnotherProgramsC
             form->session().Options.StatusBar = core::kTrue;
             form->session().Folders[0].FolderName = "Folder          ";
             std::vector<platform::ui::MessageRequest> asked;
+            std::vector<QString> inputsOpenedOn;
             platform::ui::ScopedMessageHandler answers([&](const platform::ui::MessageRequest& request) {
                 if (request.kind == platform::ui::MessageRequest::Kind::Input) {
+                    inputsOpenedOn.push_back(request.defaultText);
+                    // Asked again after No: the name typed stands in the box; cancelled.
+                    if (inputsOpenedOn.size() > 1)
+                        return platform::ui::MessageReply{platform::ui::Answer::Cancel, std::nullopt};
                     if (meanwhileInput) meanwhileInput();
                     return platform::ui::MessageReply{platform::ui::Answer::Ok, QString("Wet")};
                 }
@@ -635,9 +643,10 @@ TEST_F(MainWindowTest, AValueTheUserSetsIsSavedWhenConfirmedOverAnotherProgramsC
                 EXPECT_EQ(store->getString("Analysis\\UserOptions", "ZoomPercent"), "75");
             } else {
                 ASSERT_EQ(asked.size(), 1u);
-                EXPECT_TRUE(asked[0].text.contains(QString("%1: the file now holds %2, this window %3")
-                                                       .arg(c.name, c.others, QString::fromStdString(c.set))))
-                    << asked[0].text.toStdString();
+                EXPECT_TRUE(asked[0].text.contains(c.asked)) << asked[0].text.toStdString();
+                if (!inputsOpenedOn.empty()) {
+                    EXPECT_EQ(inputsOpenedOn.back(), "Wet");
+                }
                 EXPECT_EQ(store->getString(c.section, c.name), c.others);
             }
         }

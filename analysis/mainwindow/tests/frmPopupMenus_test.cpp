@@ -214,7 +214,7 @@ TEST_F(PopupMenusTest, AnAxisPickIsSavedAsPickedOverAnotherProgramsChange) {
         } else {
             ASSERT_EQ(boxes.requests().size(), asked + 1);
             EXPECT_TRUE(boxes.requests().back().text.contains(
-                "AxisXYChannel: the file now holds Speed, this window Oil Temperature"))
+                "XY Plot (folder 1), X Axis: the file now holds Speed, this window Oil Temperature"))
                 << boxes.requests().back().text.toStdString();
             EXPECT_EQ(store->getString(section, "AxisXYChannel"), "Speed");
             EXPECT_EQ(folderOptions().AxisXYChannel, "Before          ");

@@ -224,7 +224,7 @@ TEST_F(JoinedWindowsTest, OptionsOkOnHeldSettingsMergesTheOptionsSetThereAtTheVa
             if (asked) {
                 const QString said = messages.requests().back().text;
                 EXPECT_TRUE(
-                    said.contains("Analysis\\UserOptions, ScrollPercent: the file now holds 75, "
+                    said.contains("Options, Scroll Percent: the file now holds 75, "
                                   "this window 50"))
                     << said.toStdString();
             }

@@ -181,6 +181,10 @@ private:
     QMdiSubWindow* ensureWindow(int folder, WindowKind kind);
     void refuse(const char* text, const char* title);
     void mnuEditFolder_Click();
+    // Switches a setting of the current folder at a menu entry's click, saved at once; false
+    // where the user said No to the box (the setting stays).
+    bool toggleFolderSetting(std::int16_t core::FolderRecord::*setting, const QString& what,
+                             const QString& title);
     void mnuTrack_Click();
     void mnuLogBook_Click();
     void mnuOptions_Click();

@@ -14,6 +14,7 @@
 #include "analysis/mainwindow/beacon_restore.h"
 #include "analysis/mainwindow/last_state.h"
 #include "analysis/mainwindow/settings_values.h"
+#include "analysis/mainwindow/ui/folder_settings_set.h"
 #include "analysis/mainwindow/ui/frmDatumFile.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 
@@ -91,25 +92,36 @@ void frmMDIForm::bindCommands() {
     });
     a.bind("mnuMeasure", [this] { OpenMeasureWindow(); });
     a.bind("mnuEventMarkers", [this] {
-        auto& o = m_session.Options;
-        o.EventMarkers = o.EventMarkers ? core::kFalse : core::kTrue;
+        const std::int16_t on = m_session.Options.EventMarkers ? core::kFalse : core::kTrue;
+        if (!setUserOptions(
+                *m_settings, m_session, [on](core::UserOptions& o) { o.EventMarkers = on; },
+                "the event markers setting chosen here", "Event Markers"))
+            return;
+        const auto& o = m_session.Options;
         m_actions.setChecked("mnuEventMarkers", o.EventMarkers != 0);
         LoadTreeData();
     });
     a.bind("mnuTileGraphs", [this] {
-        auto& f = m_session.currentFolder();
-        f.StackedBands = f.StackedBands ? core::kFalse : core::kTrue;
+        if (!toggleFolderSetting(&core::FolderRecord::StackedBands, "the tile graphs setting chosen here",
+                                 "Tile Graphs"))
+            return;
+        const auto& f = m_session.currentFolder();
         m_actions.setChecked("mnuTileGraphs", f.StackedBands != 0);
         LoadTreeData();
     });
     a.bind("mnuOnNewData", [this] {
-        auto& f = m_session.currentFolder();
-        f.UpdateOnNewData = f.UpdateOnNewData ? core::kFalse : core::kTrue;
+        if (!toggleFolderSetting(&core::FolderRecord::UpdateOnNewData,
+                                 "the update on new data setting chosen here", "Update on New Data"))
+            return;
+        const auto& f = m_session.currentFolder();
         m_actions.setChecked("mnuOnNewData", f.UpdateOnNewData != 0);
     });
     a.bind("mnuOnTelemetryData", [this] {
-        auto& f = m_session.currentFolder();
-        f.UpdateOnTelemetry = f.UpdateOnTelemetry ? core::kFalse : core::kTrue;
+        if (!toggleFolderSetting(&core::FolderRecord::UpdateOnTelemetry,
+                                 "the update on telemetry data setting chosen here",
+                                 "Update on Telemetry Data"))
+            return;
+        const auto& f = m_session.currentFolder();
         m_actions.setChecked("mnuOnTelemetryData", f.UpdateOnTelemetry != 0);
     });
     a.bind("mnuTrack", [this] { mnuTrack_Click(); });
@@ -173,8 +185,13 @@ void frmMDIForm::bindCommands() {
         m_actions.setChecked("mnuTrackBands", m_session.currentFolder().Options.DoBanding != 0);
     });
     a.bind("mnuTrackBands", [this] {
-        auto& o = m_session.currentFolder().Options;
-        o.DoBanding = o.DoBanding ? core::kFalse : core::kTrue;
+        const std::int16_t on = m_session.currentFolder().Options.DoBanding ? core::kFalse : core::kTrue;
+        if (!setFolderSettings(
+                *m_settings, m_session.CurrentFolder, m_session.currentFolder(),
+                [on](core::FolderRecord& f) { f.Options.DoBanding = on; },
+                "the track bands setting chosen here", "Track Bands"))
+            return;
+        const auto& o = m_session.currentFolder().Options;
         m_actions.setChecked("mnuTrackBands", o.DoBanding != 0);
     });
     a.bind("mnuEditBeacon(2)", [this] { RestoreBeacons(); });
@@ -308,18 +325,31 @@ void frmMDIForm::mnuTrack_Click() {
         m_actions.setEnabled(name, loaded);
 }
 
+bool frmMDIForm::toggleFolderSetting(std::int16_t core::FolderRecord::*setting, const QString& what,
+                                     const QString& title) {
+    const std::int16_t on = m_session.currentFolder().*setting ? core::kFalse : core::kTrue;
+    return setFolderSettings(
+        *m_settings, m_session.CurrentFolder, m_session.currentFolder(),
+        [setting, on](core::FolderRecord& f) { f.*setting = on; }, what, title);
+}
+
 void frmMDIForm::mnuEditFolder_Click() {
     ReentryGuard::Scope busy(m_guard);
     auto& folder = m_session.currentFolder();
     const int n = m_session.CurrentFolder;
-    platform::ui::UserSetValues saved(*m_settings, {folderOptionValues(n, folder)});
-    const auto answer = platform::ui::inputBox("Enter name of new folder", "Edit Name",
-                                               qs(platform::trimRight(folder.FolderName)));
-    if (!answer || answer->isEmpty()) return;
-    core::FolderRecord named = folder;
-    named.FolderName = fixedText(platform::trimRight(ss(*answer)), 16);
-    // Saved as the user confirms it; No to another program's name of the folder keeps the name.
-    if (!saved.save({folderOptionValues(n, named)}, "the folder name typed here", "Edit Name")) return;
+    FolderSettingsSet saved(*m_settings, n, folder);
+    core::FolderRecord named = saved.shown();
+    QString typed = qs(platform::trimRight(named.FolderName));
+    // No to another program's name of the folder keeps the name as it was, and asks again with
+    // the name typed here in the box.
+    for (;;) {
+        const auto answer = platform::ui::inputBox("Enter name of new folder", "Edit Name", typed);
+        if (!answer || answer->isEmpty()) return;
+        typed = *answer;
+        named.FolderName = fixedText(platform::trimRight(ss(typed)), 16);
+        // Saved as the user confirms it.
+        if (saved.save(named, "the folder name typed here", "Edit Name")) break;
+    }
     folder.FolderName = named.FolderName;
     for (int i = 0; i < tabFolder->count(); ++i) {
         if (tabFolder->tabData(i).toInt() != m_session.CurrentFolder) continue;

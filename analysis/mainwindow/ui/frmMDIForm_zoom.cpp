@@ -4,6 +4,8 @@
 // the redraw of the axis labels that follows every step; and
 // "&Insert Beacon", which splits the current lap at the graph cursor.
 
+#include "analysis/mainwindow/options_io.h"
+#include "analysis/mainwindow/settings_words.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/plot/axis_channel.h"
 #include "analysis/plot/beacon_insertion.h"
@@ -11,6 +13,7 @@
 #include "analysis/plot/zoom.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
+#include "platform/ui/user_set_values.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::mainwindow::ui {
@@ -86,10 +89,16 @@ void frmMDIForm::mnuInsertBeacon_Click() {
 }
 
 void frmMDIForm::ToggleEntireOuting() {
+    const int n = m_session.CurrentFolder;
+    const auto values = [this, n] { return folderSettingsValues(n, folderSettingsOf(m_session.Folders[n])); };
+    platform::ui::UserSetValues saved(*m_settings, values(), analysisSettingsWords());
     plot::EntireOutingCalls calls;
     calls.loadTreeData = [this] { LoadTreeData(); };
     calls.checkMenu = [this](bool checked) { m_actions.setChecked("mnuEntireOuting", checked); };
     plot::ToggleEntireOuting(plotContext(), m_session.currentFolder().Options.GroupLaps, calls);
+    // The laps shown are saved at the click; No to another program's choice of them leaves the
+    // file as it holds them, and this window's view as the user switched it.
+    (void)saved.save(values(), "the laps shown here", "Entire Outing");
 }
 
 }  // namespace analysis::mainwindow::ui

@@ -21,6 +21,7 @@
 #include <span>
 
 #include "analysis/mainwindow/options_form.h"
+#include "analysis/mainwindow/settings_words.h"
 #include "analysis/mainwindow/options_io.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/colour.h"
@@ -296,7 +297,7 @@ void frmOptions::keepIn(platform::SettingsStore& settings) {
     for (auto& section :
          userOptionValues(m_session.Options, m_session.ProcessBeacon, m_session.AlwaysConvert))
         shown.push_back(std::move(section));
-    m_saved = std::make_unique<platform::ui::UserSetValues>(settings, shown);
+    m_saved = std::make_unique<platform::ui::UserSetValues>(settings, shown, analysisSettingsWords());
     setFloppyFolder(shown[0].find(name).value_or(""));
     m_shown = std::move(shown);
 }

@@ -7,6 +7,8 @@
 #include "analysis/dialogs/ui/frmChannels.h"
 #include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/plot_popups.h"
+#include "analysis/mainwindow/settings_words.h"
+#include "analysis/mainwindow/ui/folder_settings_set.h"
 #include "analysis/mainwindow/ui/folder_window.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/ui/user_set_values.h"
@@ -111,9 +113,17 @@ std::optional<std::string> frmPopupMenus::pickChannel(const std::string& title) 
     return channelSetting(outing.Channels[static_cast<std::size_t>(picked)]);
 }
 
-void frmPopupMenus::toggleCheck(std::string_view entry, std::int16_t& setting, WindowKind kind) {
-    m_actions.setChecked(entry, !m_actions.isChecked(entry));
-    setting = flag(m_actions.isChecked(entry));
+void frmPopupMenus::toggleCheck(std::string_view entry, std::int16_t core::FolderOptions::*setting,
+                                WindowKind kind) {
+    core::AnalysisSession& session = m_main.session();
+    const std::int16_t on = flag(!m_actions.isChecked(entry));
+    const QString caption = qs(m_actions.caption(entry)).remove(QLatin1Char('&'));
+    if (!setFolderSettings(
+            m_main.settings(), session.CurrentFolder, session.currentFolder(),
+            [setting, on](core::FolderRecord& f) { f.Options.*setting = on; },
+            QStringLiteral("the %1 setting chosen here").arg(caption.toLower()), caption))
+        return;
+    m_actions.setChecked(entry, on != 0);
     redraw(kind);
 }
 
@@ -121,7 +131,8 @@ void frmPopupMenus::pickInto(const std::string& title, std::string* setting, Win
     core::AnalysisSession& session = m_main.session();
     core::FolderRecord& folder = session.currentFolder();
     const int n = session.CurrentFolder;
-    platform::ui::UserSetValues saved(m_main.settings(), {folderOptionValues(n, folder)});
+    platform::ui::UserSetValues saved(m_main.settings(), {folderOptionValues(n, folder)},
+                                      analysisSettingsWords());
     auto name = pickChannel(title);
     if (!name) return;
     if (setting) {

@@ -54,8 +54,9 @@ public:
     /// A pick stored into a channel setting of the current folder's options (none: stored
     /// nowhere), saved as it is picked, then the kind's redraw.
     void pickInto(const std::string& title, std::string* setting, WindowKind kind);
-    /// Inverts an entry's check mark and stores the new mark in a folder setting.
-    void toggleCheck(std::string_view entry, std::int16_t& setting, WindowKind redraw);
+    /// Inverts an entry's check mark and stores the new mark in a folder option of the current
+    /// folder, saved at the click; No to the box leaves mark and option as they were.
+    void toggleCheck(std::string_view entry, std::int16_t core::FolderOptions::*setting, WindowKind redraw);
     /// Redraws the current folder's window of a kind when it is open.
     void redraw(WindowKind kind);
 

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "analysis/mainwindow/options_io.h"
+#include "analysis/mainwindow/settings_words.h"
 #include "analysis/reports/ui/report_lists.h"
 #include "analysis/reports/ui/report_pictures.h"
 #include "analysis/reports/ui/report_refresh.h"
@@ -154,8 +155,8 @@ frmReportSetup::frmReportSetup(ReportDefinitionTable& table, core::UserOptions& 
     txtPath->setText(qs(m_options.AppPath));
     chkFast->setChecked(m_options.OnlyFastLaps != 0);
     if (m_services.Settings)
-        m_saved =
-            std::make_unique<platform::ui::UserSetValues>(*m_services.Settings, reportValues(m_options));
+        m_saved = std::make_unique<platform::ui::UserSetValues>(*m_services.Settings, reportValues(m_options),
+                                                                mainwindow::analysisSettingsWords());
     LoadAllReports();
     tbsOptions->setCurrentIndex(0);
     tbsOptions_Click();

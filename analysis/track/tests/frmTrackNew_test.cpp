@@ -173,7 +173,8 @@ TEST_F(TrackCommandsTest, TheBuildersSettingsAreSavedAsTakenAndItsCloseWritesNot
         const auto& asked = boxes.requests();
         ASSERT_EQ(asked.size(), before + (modeThereToo ? 1u : 0u));
         if (modeThereToo) {
-            EXPECT_TRUE(asked.back().text.contains("CreateMode: the file now holds 2, this window 1"))
+            EXPECT_TRUE(asked.back().text.contains(
+                "Create Track, Mode: the file now holds GPS Data, this window Gyro"))
                 << asked.back().text.toStdString();
         }
     }

@@ -21,8 +21,9 @@ using shared::ui::qs;
 using shared::ui::ss;
 
 frmTrackData::frmTrackData(TrackDataValues& values, core::FolderRecord& folder, bool metric, QWidget* parent,
-                           TrackDataAccept accept)
-    : QDialog(parent), m_values(values), m_accept(std::move(accept)), m_folder(folder) {
+                           TrackDataAccept accept, TrackSettingsAccept acceptFolder)
+    : QDialog(parent), m_values(values), m_accept(std::move(accept)), m_acceptFolder(std::move(acceptFolder)),
+      m_folder(folder) {
     setObjectName("frmTrackData");
     setWindowTitle("Track Data");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -118,8 +119,11 @@ void frmTrackData::cmdOK_Click() {
         edited.LapSpeedFlag = optSpeed->isChecked() ? core::kTrue : core::kFalse;
     // Declined (a write the user said No to): the dialog stays as the user left it.
     if (m_accept && !m_accept(edited)) return;
-    m_folder.TrackCorrectionPercent = correctionFromText(ss(txtCorrection->text()));
-    m_folder.MinimumLapTime = minimumLapFromText(ss(txtMinLap->text()));
+    const std::int16_t correction = correctionFromText(ss(txtCorrection->text()));
+    const std::int32_t minimumLap = minimumLapFromText(ss(txtMinLap->text()));
+    if (m_acceptFolder && !m_acceptFolder(correction, minimumLap)) return;
+    m_folder.TrackCorrectionPercent = correction;
+    m_folder.MinimumLapTime = minimumLap;
     m_values = edited;
     accept();
 }

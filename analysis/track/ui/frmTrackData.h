@@ -4,6 +4,8 @@
 // left; OK refuses an empty name; Cancel, Escape and the close box leave every value as it was.
 // Return presses OK.
 
+#include <functional>
+
 #include <QDialog>
 
 #include "analysis/core/outing_records.h"
@@ -14,15 +16,20 @@ class QRadioButton;
 
 namespace analysis::track::ui {
 
+/// Takes the folder's distance correction (percent) and minimum lap time (seconds) the user
+/// confirmed; false to keep the dialog open.
+using TrackSettingsAccept = std::function<bool(std::int16_t correctionPercent, std::int32_t minimumLapS)>;
+
 class frmTrackData : public QDialog {
     Q_OBJECT
 public:
     /// Shows `values`; `metric` gives the unit of the official length ("(km)" or "(miles)").
-    /// OK hands the edited values to `accept` (when given); once it takes them, OK stores into
-    /// `values` and into the folder's minimum lap time and correction, and closes. Refused, the
-    /// dialog stays open with the edits and stores nothing.
+    /// OK hands the edited values to `accept` (when given), then the correction and minimum lap
+    /// time to `acceptFolder` (when given); once both take them, OK stores into `values` and into
+    /// the folder's minimum lap time and correction, and closes. Refused, the dialog stays open
+    /// with the edits and stores nothing more.
     frmTrackData(TrackDataValues& values, core::FolderRecord& folder, bool metric, QWidget* parent = nullptr,
-                 TrackDataAccept accept = {});
+                 TrackDataAccept accept = {}, TrackSettingsAccept acceptFolder = {});
 
     void cmdOK_Click();
 
@@ -34,6 +41,7 @@ private:
 
     TrackDataValues& m_values;
     TrackDataAccept m_accept;
+    TrackSettingsAccept m_acceptFolder;
     core::FolderRecord& m_folder;
     QLineEdit* txtName;
     QLineEdit* txtLength;

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "analysis/mainwindow/settings_values.h"
+#include "analysis/mainwindow/settings_words.h"
 #include "platform/ui/user_set_values.h"
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/track/track_scale.h"
@@ -374,8 +375,8 @@ frmTrackNew::frmTrackNew(core::AnalysisSession& session, platform::SettingsStore
 
     // Opening: the settings shown, the loaded track unloaded, the current lap built.
     m_build.Settings = readTrackSettings(m_settings);
-    m_kept = std::make_unique<platform::ui::UserSetValues>(m_settings,
-                                                           std::vector{trackSettingValues(m_build.Settings)});
+    m_kept = std::make_unique<platform::ui::UserSetValues>(
+        m_settings, std::vector{trackSettingValues(m_build.Settings)}, mainwindow::analysisSettingsWords());
     LoadTrackData();
     m_build.unloadTrack();
     renewCaption();

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 
 #include "analysis/dialogs/ui/frmLapSelect.h"
+#include "analysis/mainwindow/ui/folder_settings_set.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
 #include "analysis/track/corrections.h"
 #include "analysis/track/track_file.h"
@@ -47,9 +48,25 @@ TrackCommands::TrackCommands(mainwindow::ui::MainWindowServices& main)
         if (path.isEmpty()) return std::nullopt;
         return ss(path);
     };
+    // The correction and minimum lap time show as the settings hold them as the dialog opens,
+    // and are saved at OK; the folder takes them once saved.
     ShowTrackData = [this](TrackDataValues& values, bool metric, const TrackDataAccept& accept) {
-        frmTrackData dialog(values, m_main.session().currentFolder(), metric, m_main.mainWidget(), accept);
-        return dialog.exec() == QDialog::Accepted;
+        core::AnalysisSession& s = m_main.session();
+        const int n = s.CurrentFolder;
+        mainwindow::ui::FolderSettingsSet saved(m_main.settings(), n, s.currentFolder());
+        core::FolderRecord shown = saved.shown();
+        const auto acceptFolder = [&](std::int16_t correction, std::int32_t minimumLap) {
+            core::FolderRecord set = shown;
+            set.TrackCorrectionPercent = correction;
+            set.MinimumLapTime = minimumLap;
+            return saved.save(set, "the track data of this window", kTrackDataTitle);
+        };
+        frmTrackData dialog(values, shown, metric, m_main.mainWidget(), accept, acceptFolder);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        core::FolderRecord& folder = s.Folders[static_cast<std::size_t>(n)];
+        folder.TrackCorrectionPercent = shown.TrackCorrectionPercent;
+        folder.MinimumLapTime = shown.MinimumLapTime;
+        return true;
     };
 }
 

@@ -285,14 +285,16 @@ TEST_F(OutingTreeWindowTest, OutingsOpenedThroughTheDialogAndPickedInTheTreeDriv
 }
 
 // File > Add Outing(s) opened on this program's default data folder ("Data"), where no download
-// lands: on the sample the download program writes into "Sample". It now opens where the next
-// download goes, the data folder as the download program reads it, or on the folder last
-// confirmed in the dialog.
-TEST_F(OutingTreeWindowTest, AddOutingsOpensWhereTheNextDownloadGoesOrOnTheFolderLastUsed) {
+// lands: on the sample the download program writes into "Sample". It now opens on the folder last
+// confirmed in the dialog until a download comes, then where that download went (a car's own
+// registered folder), else where the next download goes.
+TEST_F(OutingTreeWindowTest, AddOutingsOpensWhereTheLastDownloadWentOrOnTheFolderLastUsed) {
     namespace fs = std::filesystem;
     writeOuting("RUN1.DAT", 0);
     const fs::path stored = m_scratch.path() / "Downloads";
     fs::create_directories(stored);
+    const fs::path car = m_scratch.path() / "Car1";
+    fs::create_directories(car);
     struct Case {
         const char* name;
         std::function<void()> before;
@@ -305,6 +307,18 @@ TEST_F(OutingTreeWindowTest, AddOutingsOpensWhereTheNextDownloadGoesOrOnTheFolde
          [&] { ASSERT_TRUE(main->settings().saveString("Paths", "DataDirectory", stored.string())); }, stored,
          true},
         {"after OK in another folder", [] {}, m_data, false},
+        {"a download since into car 1's own folder",
+         [&] {
+             ASSERT_TRUE(
+                 main->settings().saveString("Logpull\\Download", "File", (car / "RUN7.DAT").string()));
+         },
+         car, false},
+        {"a download since into a folder that is gone",
+         [&] {
+             ASSERT_TRUE(main->settings().saveString("Logpull\\Download", "File",
+                                                     (m_scratch.path() / "Gone" / "RUN8.DAT").string()));
+         },
+         m_data, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -124,11 +124,12 @@ TreeServices makeServices(MainWindowServices& main, QMdiArea* mdi, QMdiSubWindow
         if (!answer) return std::nullopt;
         return ss(*answer);
     };
-    // The folder the outing open dialog opens on: where the next download lands (the download
-    // program's data folder, not this program's default), until one was confirmed in this run.
-    s.PickFiles = [&main, used = std::make_shared<std::optional<std::string>>()](const std::string& caption) {
+    // The folder the outing open dialog opens on: the folder last confirmed in it, or where the
+    // last download went (mainwindow::outingOpenFolder), not this program's default.
+    s.PickFiles = [&main, used = std::make_shared<std::optional<mainwindow::ConfirmedFolder>>()](
+                      const std::string& caption) {
         mainwindow::ReentryGuard::Scope busy(main.guard());
-        std::string folder = used->value_or(shared::downloadDataFolder(main.settings()));
+        std::string folder = mainwindow::outingOpenFolder(main.settings(), *used);
         dialogs::ui::FileLoadContext context;
         context.Session = &main.session();
         context.DataFolder = &folder;
@@ -140,7 +141,7 @@ TreeServices makeServices(MainWindowServices& main, QMdiArea* mdi, QMdiSubWindow
             main.settings().getString(shared::kPathsSection, shared::kFloppyDirectoryName, "");
         context.MinimumLapTimeS = main.session().currentFolder().MinimumLapTime;
         auto chosen = dialogs::ui::showFileLoad(std::move(context), caption, main.mainWidget());
-        if (chosen) *used = folder;
+        if (chosen) *used = mainwindow::confirmedFolder(main.settings(), folder);
         return chosen;
     };
     s.PickLaps = [&main](const std::string& caption) {

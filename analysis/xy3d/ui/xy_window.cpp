@@ -3,6 +3,7 @@
 #include <QCursor>
 
 #include "analysis/mainwindow/plot_popups.h"
+#include "analysis/mainwindow/ui/folder_settings_set.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
 #include "analysis/xy3d/ui/frmXYPlot.h"
@@ -71,18 +72,21 @@ void bindXYPlotMenu(MainWindowServices& main, frmPopupMenus& popups) {
     a.bind("mnuXYAxis", [&popups, options] {
         popups.pickInto("Select New X Axis", &options().AxisXYChannel, WindowKind::XYPlot);
     });
-    a.bind("mnuXYLineFit", [&popups, options] {
-        mainwindow::toggleLineFit(options());
+    // A fit is saved as it is chosen; No to the box leaves the fits as they were.
+    const auto fit = [&main, &popups](void (*toggle)(core::FolderOptions&), const QString& name) {
+        core::AnalysisSession& session = main.session();
+        if (!mainwindow::ui::setFolderSettings(
+                main.settings(), session.CurrentFolder, session.currentFolder(),
+                [toggle](core::FolderRecord& f) { toggle(f.Options); },
+                QStringLiteral("the %1 chosen here").arg(name), QStringLiteral("XY Plot")))
+            return;
         popups.setCheckMarks(WindowKind::XYPlot);
         popups.redraw(WindowKind::XYPlot);
-    });
-    a.bind("mnuXYCurveFit", [&popups, options] {
-        mainwindow::toggleCurveFit(options());
-        popups.setCheckMarks(WindowKind::XYPlot);
-        popups.redraw(WindowKind::XYPlot);
-    });
-    a.bind("mnuXYConnect", [&popups, options] {
-        popups.toggleCheck("mnuXYConnect", options().XYConnected, WindowKind::XYPlot);
+    };
+    a.bind("mnuXYLineFit", [fit] { fit(mainwindow::toggleLineFit, QStringLiteral("line fit")); });
+    a.bind("mnuXYCurveFit", [fit] { fit(mainwindow::toggleCurveFit, QStringLiteral("curve fit")); });
+    a.bind("mnuXYConnect", [&popups] {
+        popups.toggleCheck("mnuXYConnect", &core::FolderOptions::XYConnected, WindowKind::XYPlot);
     });
     a.refresh();
 }

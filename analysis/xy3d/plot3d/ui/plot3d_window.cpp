@@ -54,10 +54,8 @@ void bindPlot3DMenu(MainWindowServices& main, frmPopupMenus& popups) {
         {"mnu3DConnect", &core::FolderOptions::Connected3D},
     };
     for (const Switch& s : kSwitches) {
-        actions.bind(s.Entry, [&main, &popups, s] {
-            popups.toggleCheck(s.Entry, main.session().currentFolder().Options.*s.Setting,
-                               WindowKind::Plot3D);
-        });
+        actions.bind(s.Entry,
+                     [&main, &popups, s] { popups.toggleCheck(s.Entry, s.Setting, WindowKind::Plot3D); });
     }
 }
 

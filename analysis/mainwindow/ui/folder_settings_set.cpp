@@ -1,0 +1,55 @@
+#include "analysis/mainwindow/ui/folder_settings_set.h"
+
+#include "analysis/mainwindow/options_io.h"
+#include "analysis/mainwindow/settings_words.h"
+
+namespace analysis::mainwindow::ui {
+
+namespace {
+
+core::FolderRecord storedSettings(const platform::SettingsStore& store, int n,
+                                  const core::FolderRecord& held) {
+    core::FolderRecord shown = folderSettingsOf(held);
+    readFolderOptions(store, n, shown);
+    return shown;
+}
+
+}  // namespace
+
+FolderSettingsSet::FolderSettingsSet(platform::SettingsStore& store, int n, const core::FolderRecord& held)
+    : m_folder(n), m_shown(storedSettings(store, n, held)),
+      m_saved(store, folderSettingsValues(n, m_shown), analysisSettingsWords()) {}
+
+bool FolderSettingsSet::save(const core::FolderRecord& set, const QString& what, const QString& title) {
+    if (!m_saved.save(folderSettingsValues(m_folder, set), what, title)) return false;
+    m_shown = folderSettingsOf(set);
+    return true;
+}
+
+bool setFolderSettings(platform::SettingsStore& store, int n, core::FolderRecord& folder,
+                       const std::function<void(core::FolderRecord&)>& change, const QString& what,
+                       const QString& title) {
+    const core::FolderRecord held = folderSettingsOf(folder);
+    platform::ui::UserSetValues saved(store, folderSettingsValues(n, held), analysisSettingsWords());
+    core::FolderRecord set = held;
+    change(set);
+    if (!saved.save(folderSettingsValues(n, set), what, title)) return false;
+    change(folder);
+    return true;
+}
+
+bool setUserOptions(platform::SettingsStore& store, core::AnalysisSession& session,
+                    const std::function<void(core::UserOptions&)>& change, const QString& what,
+                    const QString& title) {
+    const auto values = [&session](const core::UserOptions& options) {
+        return userOptionValues(options, session.ProcessBeacon, session.AlwaysConvert);
+    };
+    platform::ui::UserSetValues saved(store, values(session.Options), analysisSettingsWords());
+    core::UserOptions set = session.Options;
+    change(set);
+    if (!saved.save(values(set), what, title)) return false;
+    session.Options = set;
+    return true;
+}
+
+}  // namespace analysis::mainwindow::ui

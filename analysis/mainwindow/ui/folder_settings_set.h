@@ -1,0 +1,47 @@
+#pragma once
+// The folder settings and user options a user sets in a window or with a menu entry are saved
+// when the user confirms them (OK, the click), merged at the value over the settings as they
+// stand (platform::ui::UserSetValues): another copy's change of another value stands, one of
+// the same value is asked. A window opens on the values the store holds as it opens, so it
+// shows another copy's save; the program's close writes none of them again.
+
+#include <functional>
+
+#include <QString>
+
+#include "analysis/core/analysis_session.h"
+#include "platform/ui/user_set_values.h"
+
+namespace analysis::mainwindow::ui {
+
+/// A window's hold on folder `n`'s settings, made as it opens.
+class FolderSettingsSet {
+public:
+    /// Reads the folder's settings as the store holds them now over `held` (the program's copy).
+    FolderSettingsSet(platform::SettingsStore& store, int n, const core::FolderRecord& held);
+
+    /// The folder's settings as the window shows them.
+    const core::FolderRecord& shown() const { return m_shown; }
+    /// Saves the settings `set` (a copy of shown() with the user's values) holds unlike shown();
+    /// false where the user said No to the box (nothing written).
+    bool save(const core::FolderRecord& set, const QString& what, const QString& title);
+
+private:
+    int m_folder;
+    core::FolderRecord m_shown;
+    platform::ui::UserSetValues m_saved;
+};
+
+/// A menu entry's change of folder `n`'s settings: `change` made to a copy of the folder's
+/// settings as held and saved; the folder takes it only when saved. False where the user said
+/// No to the box.
+bool setFolderSettings(platform::SettingsStore& store, int n, core::FolderRecord& folder,
+                       const std::function<void(core::FolderRecord&)>& change, const QString& what,
+                       const QString& title);
+
+/// The same for the program-wide user options of `session`.
+bool setUserOptions(platform::SettingsStore& store, core::AnalysisSession& session,
+                    const std::function<void(core::UserOptions&)>& change, const QString& what,
+                    const QString& title);
+
+}  // namespace analysis::mainwindow::ui
