@@ -25,6 +25,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/answered_boxes.h"
