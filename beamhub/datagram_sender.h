@@ -25,7 +25,10 @@ public:
     platform::net::UdpEndpoint destination() const { return {m_settings.Address, m_settings.Port}; }
     std::int32_t sequence() const { return m_sequence; }
 
-    /// Takes new descriptions in slot order and increments the sequence value.
+    /// Takes new descriptions in slot order and increments the sequence value. The value starts
+    /// anew at a number of its own each run: a receiver that kept running takes descriptions only
+    /// of another sequence value, so a run that began again where the last one began would have
+    /// its values read under the last run's names.
     void RebuildDescriptions(std::span<const shared::ChannelDescription> bySlot);
     /// Sends the first `count` descriptions (at most 256) with the current sequence value.
     platform::Status SendChannelDescriptions(std::size_t count);
@@ -35,12 +38,12 @@ public:
 private:
     static constexpr std::size_t kDescriptorTableSize = 1024;
 
-    TelemetrySender(platform::net::UdpSocket socket, MulticastSettings settings)
-        : m_socket(std::move(socket)), m_settings(settings) {}
+    TelemetrySender(platform::net::UdpSocket socket, MulticastSettings settings, std::int32_t sequence)
+        : m_socket(std::move(socket)), m_settings(settings), m_sequence(sequence) {}
 
     platform::net::UdpSocket m_socket;
     MulticastSettings m_settings;
-    std::int32_t m_sequence = 0;
+    std::int32_t m_sequence;
     // Indexed by slot; entries are overwritten, never cleared.
     std::array<shared::ChannelDescription, kDescriptorTableSize> m_descriptions{};
     std::vector<std::uint8_t> m_datagram;

@@ -33,8 +33,9 @@ int main(int argc, char* argv[]) {
     beamhub::ui::BeamhubProgram program(
         {}, [&watch] { return watch.signalArrived(); },
         beamhub::ui::CanShowMessageBoxes(unattended != nullptr));
-    QObject::connect(&program, &beamhub::ui::BeamhubProgram::failed, &app, [] { QApplication::exit(0); });
-    if (!program.start() || watch.requested()) return 0;
+    QObject::connect(&program, &beamhub::ui::BeamhubProgram::failed, &app,
+                     [&program] { QApplication::exit(program.exitCode()); });
+    if (!program.start() || watch.requested()) return program.exitCode();
     if (!tray.show()) std::cerr << "beamhub: no notification area; serving without the icon" << std::endl;
     return app.exec();
 }

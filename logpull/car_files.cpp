@@ -6,19 +6,25 @@
 
 namespace logpull {
 
-platform::Result<std::string> FindCarFile(const platform::SettingsStore& store, std::uint16_t serial) {
+platform::Result<int> FindCar(const platform::SettingsStore& store, std::uint16_t serial) {
     // The registration first: it says which car's file the logger takes.
     const auto matches = settings::readRegistrationsOf(store, serial);
     if (!matches) return matches.error();
     const auto setup = settings::readSetupFolder(store);
-    if (!setup) return setup;
-    const std::string& folder = *setup;
+    if (!setup) return setup.error();
     const int n = matches->empty() ? 1 : matches->front();
-    const std::string path = shared::carFilePath(folder, n).string();
     // Anything at the path, even a link that leads nowhere, is this car's file: taking car 1's
     // in its place would send another car's logging table to this logger.
-    if (platform::hasEntry(path)) return path;
-    return shared::carFilePath(folder, 1).string();
+    if (platform::hasEntry(shared::carFilePath(*setup, n).string())) return n;
+    return 1;
+}
+
+platform::Result<std::string> FindCarFile(const platform::SettingsStore& store, std::uint16_t serial) {
+    const auto car = FindCar(store, serial);
+    if (!car) return car.error();
+    const auto setup = settings::readSetupFolder(store);
+    if (!setup) return setup;
+    return shared::carFilePath(*setup, *car).string();
 }
 
 namespace {
@@ -56,6 +62,8 @@ CarFile ReadCarFileAt(const std::string& path) {
 
 bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, CarFile& car) {
     car.state = ReadCarFile(store, serial, car.record, &car.tail);
+    const auto number = FindCar(store, serial);
+    car.number = number ? *number : 0;
     if (car.state.isLoaded()) car.faultSaid.clear();
     return car.state.isLoaded();
 }

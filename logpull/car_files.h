@@ -23,6 +23,8 @@ struct CarFile {
     platform::FileState state;
     /// The bytes the file holds after the record, which every write carries through.
     std::vector<std::uint8_t> tail;
+    /// The car the file is of (1 to 10); 0 where it is not known.
+    int number = 0;
     /// What was last said of a car file that could not be read (carFileFault without a lead):
     /// the load that follows a download at connect does not say it a second time.
     std::string faultSaid;
@@ -32,6 +34,8 @@ struct CarFile {
 /// folder or a registration could not be read: car 1's file is no stand-in for a car that may
 /// be registered for this logger.
 platform::Result<std::string> FindCarFile(const platform::SettingsStore& store, std::uint16_t serial);
+/// The car whose file FindCarFile gives.
+platform::Result<int> FindCar(const platform::SettingsStore& store, std::uint16_t serial);
 
 /// Reads the car file of a serial number by the suite's one car file reader. Only when the file
 /// is a car image this suite reads is the record replaced whole (an image of the older layout

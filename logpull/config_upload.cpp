@@ -3,6 +3,7 @@
 #include "logpull/car_files.h"
 #include "logpull/logger_requests.h"
 #include "logpull/logpull_settings.h"
+#include "logpull/onboard_math_check.h"
 
 namespace logpull {
 
@@ -171,6 +172,7 @@ bool OnSendConfig(CUsbDevice& device, UserPrompts& prompts, platform::SettingsSt
         prompts.message(carFileFault("Could not read calibration file", car.state));
         return false;
     }
+    if (!remakeOnboardMathToSend(prompts, store, car)) return false;
     if (!SendConfiguration(device, prompts, store, car.record, false)) {
         return false;
     }

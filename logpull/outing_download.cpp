@@ -14,6 +14,7 @@
 #include "logpull/download_sweep.h"
 #include "logpull/logger_requests.h"
 #include "logpull/logpull_settings.h"
+#include "logpull/onboard_math_check.h"
 #include "platform/core/install_paths.h"
 #include "shared/car_registration.h"
 #include "shared/folder_paths.h"
@@ -294,7 +295,8 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
         return true;
     }
     if (!saved.empty()) prompts.message(saved);
-    if (*preserve == 0 && !SendConfiguration(device, prompts, store, car.record, true)) {
+    if (*preserve == 0 && remakeOnboardMathToSend(prompts, store, car) &&
+        !SendConfiguration(device, prompts, store, car.record, true)) {
         prompts.message(withSystemText("Error while resetting LCU", device));
     }
     return true;

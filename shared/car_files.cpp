@@ -325,26 +325,22 @@ platform::RecordFamily CarStore::recordFamily(const std::vector<CarFileField>& f
     };
     // The merged fields over the file as it stands, stamped; the bytes after its image kept.
     family.compose =
-        [this, fields, window, &composed](
+        [this, fields, &composed](
             std::span<const std::uint8_t> now,
             std::span<const platform::Record> merged) -> platform::Result<std::vector<std::uint8_t>> {
-        // What the merge makes keeps the record's rules, or nothing is written.
-        if (auto why = carFileRuleBroken(merged, window))
-            return platform::Error{ErrorCode::Refused, "The file " + m_fileState.path +
-                                                           " was not written over: with the changes another "
-                                                           "program made since it was read, " +
-                                                           *why + "."};
         std::vector<std::uint8_t> bytes(now.begin(), now.end());
         layCarFileRecords(merged, fields, bytes);
-        // The record's own rules hold after the merge, or nothing is written.
-        if (auto why = brokenRuleAfterMerge(now, bytes))
-            return platform::Error{ErrorCode::Refused,
-                                   "The file " + m_fileState.path + " was not written over: " + *why + "."};
         stampImage(bytes);
         composed = bytes;
         return bytes;
     };
     family.show = carFieldShow(fields, m_words);
+    // What the merge makes keeps the record's rules, or nothing is written.
+    family.rule = [this, window](const platform::MergeMade& made) -> std::optional<std::string> {
+        if (auto why = carFileRuleBroken(made.merged, window))
+            return "with the changes another program made since it was read, " + *why;
+        return brokenRuleAfterMerge(made.now, made.bytes);
+    };
     return family;
 }
 

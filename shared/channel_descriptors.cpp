@@ -240,11 +240,13 @@ std::string fileBehind(const std::string& path) {
 
 Status writeDescriptorRecords(const std::string& path, std::span<const platform::RecordWrite> records,
                               platform::WriteIntent intent) {
-    // A descriptor's own rules hold after the merge, or nothing is written.
-    if (auto broken = brokenDescriptorRule(fileBehind(path), records, intent))
-        return Status::fail(ErrorCode::Refused,
-                            "The file " + path + " was not written over: " + *broken + ".");
-    return platform::writeRecords(fileBehind(path), records, platform::RecordWriteMode::Replace, intent,
+    // A descriptor's own rules hold after the merge with the file as it stands, or nothing is written.
+    std::vector<platform::RecordWrite> ruled(records.begin(), records.end());
+    for (platform::RecordWrite& r : ruled) {
+        if (r.layout && r.replacement.size() == ChannelDescriptor::kSize)
+            r.rule = descriptorRule(r.name, r.replacement);
+    }
+    return platform::writeRecords(fileBehind(path), ruled, platform::RecordWriteMode::Replace, intent,
                                   descriptorShape());
 }
 

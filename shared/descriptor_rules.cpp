@@ -1,10 +1,12 @@
 #include "shared/descriptor_rules.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/core/cp1252.h"
 #include "platform/core/field_merge.h"
-#include "platform/core/file_util.h"
 #include "shared/car_field_io.h"
 #include "shared/channel_descriptors.h"
 #include "shared/format_helpers.h"
@@ -41,26 +43,14 @@ std::string number(double v) { return std::string(platform::trim(FormatValue(sta
 
 }  // namespace
 
-std::optional<std::string> brokenDescriptorRule(const std::string& path,
-                                                std::span<const platform::RecordWrite> records,
-                                                const platform::WriteIntent& intent) {
-    auto file = platform::readFile(path);
-    if (!file) return std::nullopt;
-    for (const auto& r : records) {
-        if (!r.layout || r.asRead.size() != ChannelDescriptor::kSize ||
-            r.replacement.size() != ChannelDescriptor::kSize ||
-            r.offset + ChannelDescriptor::kSize > file->size())
-            continue;
-        const auto at = file->begin() + static_cast<std::ptrdiff_t>(r.offset);
-        const Bytes now(at, at + static_cast<std::ptrdiff_t>(ChannelDescriptor::kSize));
-        const auto one = [&](const Bytes& bytes) {
-            return std::vector<platform::Record>{r.layout->split(r.name, r.offset, bytes)};
-        };
-        const auto merge = platform::mergeFields(path, one(r.asRead), one(r.replacement), one(now), intent);
-        if (!merge.asked.empty() || merge.refused || merge.merged.size() != 1) continue;
-        const auto merged = readRecord<ChannelDescriptor>(r.layout->join(merge.merged[0], now));
-        const auto mine = readRecord<ChannelDescriptor>(r.replacement);
-        const auto theirs = readRecord<ChannelDescriptor>(now);
+platform::RecordRule descriptorRule(std::string name, std::vector<std::uint8_t> window) {
+    return [name = std::move(name),
+            window = std::move(window)](const platform::MergeMade& made) -> std::optional<std::string> {
+        constexpr std::size_t size = ChannelDescriptor::kSize;
+        if (window.size() != size || made.now.size() < size || made.bytes.size() < size) return std::nullopt;
+        const auto merged = readRecord<ChannelDescriptor>(made.bytes.first(size));
+        const auto mine = readRecord<ChannelDescriptor>(window);
+        const auto theirs = readRecord<ChannelDescriptor>(made.now.first(size));
         for (const ScalePair& p : scalePairs()) {
             const int result = order(p.bottom(merged), p.top(merged));
             if (result == order(p.bottom(mine), p.top(mine)) ||
@@ -70,11 +60,11 @@ std::optional<std::string> brokenDescriptorRule(const std::string& path,
                 return std::string(p.bottomName) + " " + number(p.bottom(d)) + " and " + p.topName + " " +
                        number(p.top(d));
             };
-            return r.name + ": the " + p.name + " would cross: this window sets " + side(mine) +
+            return name + ": the " + p.name + " would cross: this window sets " + side(mine) +
                    ", the file now holds " + side(theirs);
         }
-    }
-    return std::nullopt;
+        return std::nullopt;
+    };
 }
 
 }  // namespace shared

@@ -245,31 +245,24 @@ std::optional<std::size_t> outOfOrder(const std::vector<std::int32_t>& list) {
 
 // A list in order on both sides stays in order when merged split by split: where the window's
 // moved split and the file's would pass each other, the save is refused, naming both sides' values.
-std::optional<std::string> splitsCrossed(const std::string& path, std::span<const std::uint8_t> asRead,
-                                         std::span<const std::uint8_t> window,
-                                         const platform::WriteIntent& intent) {
-    const auto header = trackHeaderNow(path);
-    if (!header) return std::nullopt;
-    const auto now =
-        std::span<const std::uint8_t>(*header).subspan(kTrackSplitFieldsOffset, kSplitFieldsSize);
-    const auto& layout = *splitListLayout();
-    const auto record = [&](std::span<const std::uint8_t> bytes) {
-        return std::vector<platform::Record>{layout.split("the split list", kTrackSplitFieldsOffset, bytes)};
+// Checked by the write layer on the file as it stands, under its lock.
+platform::RecordRule splitsInOrder(std::vector<std::uint8_t> window) {
+    return [window = std::move(window)](const platform::MergeMade& made) -> std::optional<std::string> {
+        if (made.now.size() < kSplitFieldsSize || made.bytes.size() < kSplitFieldsSize) return std::nullopt;
+        const auto merged = splitListOf(made.bytes);
+        const auto mine = splitListOf(window);
+        const auto theirs = splitListOf(made.now);
+        if (!merged || !mine || !theirs || outOfOrder(*mine) || outOfOrder(*theirs)) return std::nullopt;
+        const auto k = outOfOrder(*merged);
+        if (!k) return std::nullopt;
+        const auto at = [](const std::vector<std::int32_t>& list, std::size_t i) {
+            return i < list.size() ? std::to_string(list[i]) : std::string("none");
+        };
+        return "splits " + std::to_string(*k - 1) + " and " + std::to_string(*k) +
+               " would be out of order (" + at(*merged, *k - 1) + " before " + at(*merged, *k) +
+               "): this window holds " + at(*mine, *k - 1) + " and " + at(*mine, *k) + ", the file now " +
+               at(*theirs, *k - 1) + " and " + at(*theirs, *k);
     };
-    const auto merge = platform::mergeFields(path, record(asRead), record(window), record(now), intent);
-    if (!merge.asked.empty() || merge.refused || merge.merged.size() != 1) return std::nullopt;
-    const auto merged = splitListOf(layout.join(merge.merged[0], {}));
-    const auto mine = splitListOf(window);
-    const auto theirs = splitListOf(now);
-    if (!merged || !mine || !theirs || outOfOrder(*mine) || outOfOrder(*theirs)) return std::nullopt;
-    const auto k = outOfOrder(*merged);
-    if (!k) return std::nullopt;
-    const auto at = [](const std::vector<std::int32_t>& list, std::size_t i) {
-        return i < list.size() ? std::to_string(list[i]) : std::string("none");
-    };
-    return "splits " + std::to_string(*k - 1) + " and " + std::to_string(*k) + " would be out of order (" +
-           at(*merged, *k - 1) + " before " + at(*merged, *k) + "): this window holds " + at(*mine, *k - 1) +
-           " and " + at(*mine, *k) + ", the file now " + at(*theirs, *k - 1) + " and " + at(*theirs, *k);
 }
 
 }  // namespace
@@ -282,14 +275,11 @@ platform::Status WriteTrackSplits(const std::string& path, TrackHeaderBytes& hel
     TrackHeaderBytes mine = held;
     putSplitList(mine, count, entries);
     // The list merged with the file's must stay in order.
-    const auto asRead = heldBytes(held, kTrackSplitFieldsOffset, kSplitFieldsSize);
-    const auto window = heldBytes(mine, kTrackSplitFieldsOffset, kSplitFieldsSize);
-    if (auto crossed = splitsCrossed(path, asRead, window, intent))
-        return refused("The file " + path + " was not written over: " + *crossed + ".");
+    auto window = heldBytes(mine, kTrackSplitFieldsOffset, kSplitFieldsSize);
     std::vector<platform::RecordWrite> records;
     records.push_back({"the split list", kTrackSplitFieldsOffset,
-                       heldBytes(held, kTrackSplitFieldsOffset, kSplitFieldsSize),
-                       heldBytes(mine, kTrackSplitFieldsOffset, kSplitFieldsSize), splitListLayout()});
+                       heldBytes(held, kTrackSplitFieldsOffset, kSplitFieldsSize), window, splitListLayout(),
+                       nullptr, splitsInOrder(window)});
     return writeHeaderRecords(path, held, std::move(records), intent);
 }
 

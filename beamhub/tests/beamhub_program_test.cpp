@@ -153,12 +153,32 @@ TEST_F(BeamhubProgramTest, AnUnattendedRunLogsItsBoxesAndAPortThatNamesNoneIsSai
     test_support::ProgramProcess program(BEAMHUB_PROGRAM, rig->setup.path(), storePath());
     program.setEnv("QUORVANE_MESSAGE_LOG", QString::fromStdString(log));
     ASSERT_TRUE(program.start());
-    EXPECT_EQ(program.waitForExit(20000), 0);
+    EXPECT_EQ(program.waitForExit(20000), 1) << "a start-up that failed ends as a failure";
     const auto logged = platform::readFile(log);
     ASSERT_TRUE(logged.ok()) << "nothing was logged: " << program.errorText();
     const std::string text(logged->begin(), logged->end());
     EXPECT_NE(text.find("beamhub: Application failed to setup multicast server."), std::string::npos) << text;
     EXPECT_NE(text.find("\"Port\" of Telemetry\\Multicast holds \"abc\""), std::string::npos) << text;
+#endif
+}
+
+// A car file that cannot be loaded ended the server with status 0, as if it had ended as asked:
+// a service manager or a script saw no failure. Now it ends with status 1, the file said.
+TEST_F(BeamhubProgramTest, ACarFileThatCannotBeLoadedEndsTheServerAsAFailure) {
+#ifndef BEAMHUB_PROGRAM
+    GTEST_SKIP() << "the radio server is built only with the programs";
+#else
+    const auto carPath = rig->setup.dir.path() / "@LCU1.cal";
+    writeBytes(carPath, std::vector<std::uint8_t>(100, 0x41));
+    const std::string log = (rig->setup.dir.path() / "messages.log").string();
+    test_support::ProgramProcess program(BEAMHUB_PROGRAM, rig->setup.path(), storePath());
+    program.setEnv("QUORVANE_MESSAGE_LOG", QString::fromStdString(log));
+    ASSERT_TRUE(program.start());
+    EXPECT_EQ(program.waitForExit(20000), 1) << program.errorText();
+    const auto logged = platform::readFile(log);
+    ASSERT_TRUE(logged.ok()) << "nothing was logged: " << program.errorText();
+    const std::string text(logged->begin(), logged->end());
+    EXPECT_NE(text.find(carPath.string()), std::string::npos) << text;
 #endif
 }
 

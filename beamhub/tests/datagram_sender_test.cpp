@@ -171,13 +171,16 @@ TEST(TelemetrySender, SendsThreeChannelsWithSequenceValuesThatFollowRebuilds) {
 
     std::vector<shared::ChannelDescription> three = {describe(5, "Oil Press", "bar"), describe(70, "RPM", ""),
                                                      describe(200, "Math 9", "kg")};
+    // The run's first value is its own; each rebuild moves it on by one.
+    const std::int32_t first = sender->sequence() + 1;
     sender->RebuildDescriptions(three);
     ASSERT_TRUE(sender->SendChannelDescriptions(3).ok());
     auto d = listener.next();
     ASSERT_TRUE(d);
     ASSERT_EQ(d->size(), 158u);
     // Hand-built bytes of the head and the second description.
-    std::vector<std::uint8_t> expectHead = {2, 0, 0, 0, 1, 0, 0, 0};
+    std::vector<std::uint8_t> expectHead = {2, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) expectHead.push_back(static_cast<std::uint8_t>(first >> (8 * k)));
     EXPECT_TRUE(std::equal(expectHead.begin(), expectHead.end(), d->begin()));
     const std::uint8_t* second = d->data() + 8 + 50;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(second)), "RPM");
@@ -196,17 +199,23 @@ TEST(TelemetrySender, SendsThreeChannelsWithSequenceValuesThatFollowRebuilds) {
     ASSERT_EQ(v->size(), 20u);
     platform::ByteReader r(*v);
     EXPECT_EQ(r.i32(), 1);
-    EXPECT_EQ(r.i32(), 1);
+    EXPECT_EQ(r.i32(), first);
     EXPECT_EQ(r.f32(), 1.5f);
     EXPECT_EQ(r.f32(), 6500.0f);
     EXPECT_EQ(r.f32(), -0.25f);
 
     // A repeat without rebuild keeps the sequence value; a rebuild moves it on.
     ASSERT_TRUE(sender->SendChannelDescriptions(3).ok());
-    EXPECT_EQ(shared::ReadDatagramHeader(*listener.next())->Sequence, 1);
+    EXPECT_EQ(shared::ReadDatagramHeader(*listener.next())->Sequence, first);
     sender->RebuildDescriptions(three);
     ASSERT_TRUE(sender->SendChannelValues(std::span(values).first(3)).ok());
-    EXPECT_EQ(shared::ReadDatagramHeader(*listener.next())->Sequence, 2);
+    EXPECT_EQ(shared::ReadDatagramHeader(*listener.next())->Sequence, first + 1);
+
+    // Another run starts somewhere else: a receiver left running takes that run's descriptions.
+    auto again = TelemetrySender::SetupMulticast(*store);
+    ASSERT_TRUE(again.ok()) << again.message();
+    EXPECT_NE(again->sequence(), sender->sequence());
+    EXPECT_GT(again->sequence() + 1, 0) << "no run sends 0, which a receiver that took nothing holds";
 }
 
 TEST(TelemetrySender, SendsAtMost256Channels) {

@@ -235,7 +235,8 @@ TEST_F(RadioServerTest, SendsDescriptionsAndThenTheValuesOfEachGoodFrame) {
     ASSERT_TRUE(first);
     ASSERT_EQ(first->size(), 158u);
     EXPECT_EQ(shared::ReadDatagramHeader(*first)->Type, 2);
-    EXPECT_EQ(shared::ReadDatagramHeader(*first)->Sequence, 1);
+    // The run's own sequence value, which the values carry too.
+    const std::int32_t sequence = shared::ReadDatagramHeader(*first)->Sequence;
     EXPECT_STREQ(shared::ReadChannelDescription(*first, 1).Label.data(), "RPM");
 
     auto bad = shared::EncodeRadioFrame(0, kPayload);
@@ -253,7 +254,7 @@ TEST_F(RadioServerTest, SendsDescriptionsAndThenTheValuesOfEachGoodFrame) {
     ASSERT_EQ(values->size(), 20u);
     platform::ByteReader r(*values);
     EXPECT_EQ(r.i32(), 1);
-    EXPECT_EQ(r.i32(), 1);
+    EXPECT_EQ(r.i32(), sequence);
     EXPECT_EQ(r.f32(), 32.0f);
     EXPECT_EQ(r.f32(), 6500.0f);
     EXPECT_EQ(r.f32(), 1.0f);
@@ -265,7 +266,9 @@ TEST_F(RadioServerTest, ReloadsAfterTheNextReadWhenTheConfigStampChanges) {
     auto server = start();
     ASSERT_TRUE(server.ok()) << server.message();
     (*server)->startReceiving();
-    ASSERT_TRUE(listener.next());
+    const auto first = listener.next();
+    ASSERT_TRUE(first);
+    const std::int32_t sequence = shared::ReadDatagramHeader(*first)->Sequence;
     // Let one frame through, and wait until the thread has polled the settings after it and
     // begun the second read.
     writeFrame(shared::EncodeRadioFrame(0, kPayload));
@@ -288,17 +291,17 @@ TEST_F(RadioServerTest, ReloadsAfterTheNextReadWhenTheConfigStampChanges) {
     auto old = listener.next();
     ASSERT_TRUE(old);
     EXPECT_EQ(old->size(), 20u);
-    EXPECT_EQ(shared::ReadDatagramHeader(*old)->Sequence, 1);
+    EXPECT_EQ(shared::ReadDatagramHeader(*old)->Sequence, sequence);
     auto descriptions = listener.next();
     ASSERT_TRUE(descriptions);
     EXPECT_EQ(descriptions->size(), 208u);
-    EXPECT_EQ(shared::ReadDatagramHeader(*descriptions)->Sequence, 2);
+    EXPECT_EQ(shared::ReadDatagramHeader(*descriptions)->Sequence, sequence + 1);
 
     writeFrame(shared::EncodeRadioFrame(0, kPayload));
     auto fresh = listener.next();
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->size(), 24u);
-    EXPECT_EQ(shared::ReadDatagramHeader(*fresh)->Sequence, 2);
+    EXPECT_EQ(shared::ReadDatagramHeader(*fresh)->Sequence, sequence + 1);
     EXPECT_EQ((*server)->reloads(), 1u);
 }
 
@@ -331,7 +334,8 @@ TEST_F(RadioServerTest, RepeatsTheDescriptionsEveryFiveSecondsWhileFramesArrive)
     ASSERT_TRUE(server.ok()) << server.message();
     const auto started = std::chrono::steady_clock::now();
     (*server)->startReceiving();
-    ASSERT_TRUE(listener.next());
+    const auto first = listener.next();
+    ASSERT_TRUE(first);
     // Each value datagram is answered with the next frame, until the descriptions come again.
     std::optional<std::vector<std::uint8_t>> repeat;
     const auto deadline = started + 10s;
@@ -344,7 +348,8 @@ TEST_F(RadioServerTest, RepeatsTheDescriptionsEveryFiveSecondsWhileFramesArrive)
     ASSERT_TRUE(repeat);
     EXPECT_GE(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_EQ(repeat->size(), 158u);
-    EXPECT_EQ(shared::ReadDatagramHeader(*repeat)->Sequence, 1) << "a repeat keeps the sequence value";
+    EXPECT_EQ(shared::ReadDatagramHeader(*repeat)->Sequence, shared::ReadDatagramHeader(*first)->Sequence)
+        << "a repeat keeps the sequence value";
     auto values = listener.next();
     ASSERT_TRUE(values);
     EXPECT_EQ(shared::ReadDatagramHeader(*values)->Type, 1) << "the repeat goes just before a value datagram";

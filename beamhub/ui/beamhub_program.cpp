@@ -50,6 +50,7 @@ bool BeamhubProgram::openStoreAndServe(bool first) {
     auto store = platform::SettingsStore::open(m_settingsPath, m_stopWaiting);
     if (!store) {
         m_retry.stop();
+        m_failed = true;
         m_report(store.message());
         m_report(kSetupMulticastFailed);
         return false;
@@ -70,7 +71,10 @@ bool BeamhubProgram::openStoreAndServe(bool first) {
 
 bool BeamhubProgram::serve() {
     auto server = RadioServer::Start(*m_store, m_report, m_notice);
-    if (!server) return false;
+    if (!server) {
+        m_failed = true;
+        return false;
+    }
     m_server = std::move(*server);
     m_server->startReceiving();
     // Serving first, then what the start-up met: boxes that wait for nobody.

@@ -31,11 +31,15 @@ public:
     BeamhubProgram(std::string settingsPath, std::function<bool()> stopWaiting, bool showBoxes);
     ~BeamhubProgram() override;
 
-    /// Runs the start-up. False when the program ends now (exit code 0), its message said;
+    /// Runs the start-up. False when the program ends now (with exitCode()), its message said;
     /// true when it serves, or waits for a held settings file and serves once it is free.
     bool start();
     /// Whether the server serves.
     bool serving() const { return m_server != nullptr; }
+    /// The program's exit status once it ends: 1 after a start-up that failed (a car file that
+    /// could not be loaded, no multicast socket, no port, no settings), 0 otherwise (a second
+    /// copy that leaves the serving one be, an end asked for).
+    int exitCode() const { return m_failed ? 1 : 0; }
 
 signals:
     /// The server could not start after a wait for the settings file: the program ends.
@@ -53,6 +57,7 @@ private:
     std::unique_ptr<platform::SettingsStore> m_store;
     std::unique_ptr<RadioServer> m_server;
     QTimer m_retry;
+    bool m_failed = false;
 };
 
 }  // namespace beamhub::ui

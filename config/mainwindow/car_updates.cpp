@@ -1,18 +1,18 @@
 #include "config/mainwindow/car_updates.h"
 
 #include <algorithm>
-#include <bit>
 #include <functional>
 #include <utility>
 
 #include "config/mainwindow/setup_copy.h"
-#include "platform/core/number_rules.h"
 #include "shared/car_files.h"
+#include "shared/math/onboard_math_image.h"
 
 namespace config::mainwindow {
 
 namespace {
 
+using platform::Result;
 using platform::Status;
 
 // How often a car file another program keeps writing is read again before the update gives up.
@@ -35,60 +35,41 @@ Status updateEveryCar(const std::filesystem::path& setupDirectory, std::string_v
         cars.push_back(car);
     }
     for (const int car : cars) {
-        const auto path = shared::carFilePath(setupDirectory, car);
-        Status written = Status::fail(platform::ErrorCode::Changed, path.string() + ": kept changing");
-        for (int tries = 0; tries < kCarUpdateTries && written.code() == platform::ErrorCode::Changed;
-             ++tries) {
-            auto read = shared::readCarFile(path);
-            if (!read.state.isLoaded())
-                return failed({platform::ErrorCode::BadFormat, path.string() + ": " + read.state.reason});
-            change(read.record);
-            written = shared::writeCarFile(read.state, read.record, read.tail, platform::WriteIntent::Own);
-            if (!written && written.code() != platform::ErrorCode::Changed)
-                return failed({written.code(), path.string() + ": " + written.message()});
-        }
-        if (!written) return failed(written.error());
+        if (auto written = updateCar(setupDirectory, car, change); !written) return failed(written.error());
     }
     return {};
 }
 
 }  // namespace
 
+Result<shared::CarConfig> updateCar(const std::filesystem::path& setupDirectory, int car,
+                                    const std::function<void(shared::CarConfig&)>& change) {
+    const auto path = shared::carFilePath(setupDirectory, car);
+    Status written = Status::fail(platform::ErrorCode::Changed, path.string() + ": kept changing");
+    for (int tries = 0; tries < kCarUpdateTries; ++tries) {
+        auto read = shared::readCarFile(path);
+        if (!read.state.isLoaded())
+            return platform::Error{platform::ErrorCode::BadFormat, path.string() + ": " + read.state.reason};
+        change(read.record);
+        written = shared::writeCarFile(read.state, read.record, read.tail, platform::WriteIntent::Own);
+        if (written) return read.record;
+        if (written.code() != platform::ErrorCode::Changed)
+            return platform::Error{written.code(), path.string() + ": " + written.message()};
+    }
+    return written.error();
+}
+
 Status writeConstantsToCars(const std::filesystem::path& setupDirectory,
                             const std::vector<std::string>& valueTexts) {
     return updateEveryCar(setupDirectory, kConstantsErrorText, [&valueTexts](shared::CarConfig& record) {
-        const std::size_t n = std::min(valueTexts.size(), record.CarConstants.size());
-        for (std::size_t k = 0; k < n; ++k)
-            record.CarConstants[k] = static_cast<float>(platform::Val(valueTexts[k]));
+        shared::math::layConstantValues(record, valueTexts);
     });
 }
 
-Status writeMathToCars(const std::filesystem::path& setupDirectory, const CompiledMath& math) {
+Status writeMathToCars(const std::filesystem::path& setupDirectory,
+                       const shared::math::CompiledOnboardMath& math) {
     return updateEveryCar(setupDirectory, kOnboardMathErrorText, [&math](shared::CarConfig& record) {
-        for (std::size_t i = 0; i < record.OnboardMathCode.size(); ++i) {
-            auto& slot = record.OnboardMathCode[i];
-            const auto* tokens = i < math.channels.size() ? &math.channels[i] : nullptr;
-            if (!tokens || tokens->empty()) {
-                slot.Defined = 0;
-                slot.TokenCount = 0;
-                continue;
-            }
-            const std::size_t count = std::min(tokens->size(), slot.Tokens.size());
-            slot.Defined = 1;
-            slot.TokenCount = static_cast<std::uint8_t>(count);
-            for (std::size_t g = 0; g < count; ++g) {
-                const auto& token = (*tokens)[g];
-                slot.Tokens[g] = static_cast<std::uint16_t>(token.kind * 1024 + token.value);
-            }
-        }
-        const std::size_t n = std::min(math.literals.size(), record.OnboardMathConstants.size());
-        for (std::size_t k = 0; k < n; ++k) {
-            // The literal's 4 bytes as stored, little-endian.
-            const auto& b = math.literals[k];
-            const std::uint32_t bits =
-                b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-            record.OnboardMathConstants[k] = std::bit_cast<float>(bits);
-        }
+        shared::math::layCompiledMath(record, math);
     });
 }
 

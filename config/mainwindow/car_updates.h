@@ -4,14 +4,15 @@
 // shared car file loader (an older layout is converted, a damaged file refused, and then none
 // is written); each is then written whole through a temporary file and rename.
 
-#include <array>
-#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/result.h"
+#include "shared/car_config.h"
+#include "shared/math/onboard_math_compiler.h"
 
 namespace config::mainwindow {
 
@@ -20,18 +21,11 @@ inline constexpr std::string_view kConstantsErrorText = "Error updating Constant
 inline constexpr std::string_view kOnboardMathTitle = "Onboard Math";
 inline constexpr std::string_view kOnboardMathErrorText = "Error updating Onboard Math";
 
-/// One on-board math token: a kind and a value, stored as kind x 1024 + value.
-struct MathToken {
-    int kind = 0;
-    int value = 0;
-};
-
-/// The compiled on-board math: up to 32 channels of at most 15 tokens, and the numeric
-/// literals (4 bytes each) the tokens refer to.
-struct CompiledMath {
-    std::vector<std::vector<MathToken>> channels;
-    std::vector<std::array<std::uint8_t, 4>> literals;
-};
+/// Lays `change` over car `car`'s file as it stands and writes it whole over the version read; a
+/// file another program wrote meanwhile is read again and the change laid over that (a few times at
+/// most). Gives the record as written; a failure names the file and the reason.
+platform::Result<shared::CarConfig> updateCar(const std::filesystem::path& setupDirectory, int car,
+                                              const std::function<void(shared::CarConfig&)>& change);
 
 /// Sets the first values (at most 64) of every car's on-board constants to the numbers of
 /// `valueTexts`; later values keep what each file held. A failure gives "Error updating
@@ -43,6 +37,7 @@ platform::Status writeConstantsToCars(const std::filesystem::path& setupDirector
 /// its token count and tokens (the words after the last token keep what the file held); a
 /// channel without tokens clears the slot's first two bytes only. The literals (at most 32)
 /// follow. A failure gives "Error updating Onboard Math" with the file and the reason.
-platform::Status writeMathToCars(const std::filesystem::path& setupDirectory, const CompiledMath& math);
+platform::Status writeMathToCars(const std::filesystem::path& setupDirectory,
+                                 const shared::math::CompiledOnboardMath& math);
 
 }  // namespace config::mainwindow

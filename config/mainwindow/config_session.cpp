@@ -1,12 +1,11 @@
 #include "config/mainwindow/config_session.h"
 
-#include <bit>
-
 #include "config/mainwindow/car_updates.h"
 #include "config/obmath/onboard_math_compiler.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_state.h"
 #include "shared/channel_descriptors.h"
+#include "shared/math/onboard_math_image.h"
 
 namespace config {
 
@@ -69,44 +68,51 @@ std::vector<ConfigMessage> ConfigSession::rebuildDerivedTables(const shared::Car
     return messages;
 }
 
-std::vector<std::string> ConfigSession::onboardMathStrings() const {
-    std::vector<std::string> strings;
-    for (const std::string& line : OnboardMath.lines) strings.push_back(mathStringOf(line));
-    return strings;
-}
-
 std::vector<std::string> ConfigSession::carChannelNames() const {
-    std::vector<std::string> names;
-    for (const auto& entry : Channels.carChannels().Entries)
-        names.emplace_back(platform::trimRight(platform::fetchText(entry.ChannelName)));
-    return names;
+    return shared::math::channelNamesOf(Channels.carChannels());
 }
 
 bool ConfigSession::writeCompiledMath(const CarFileSteps& steps) {
-    // A math channel is named as the definitions name it: a channel another program added is
-    // compiled against the name it has there.
-    std::vector<std::string> names = carChannelNames();
-    for (std::size_t j = 0; j < OnboardMath.names.size() && kFirstOnboardMathId + j < names.size(); ++j)
-        names[kFirstOnboardMathId + j] = std::string(platform::trimRight(OnboardMath.names[j]));
-    std::vector<std::string> constantNames;
-    for (const OnboardConstant& c : CarConstants) constantNames.push_back(c.name);
-    const CompiledOnboardMath compiled = CompileAllMath(onboardMathStrings(), names, constantNames);
+    const CompiledOnboardMath compiled =
+        shared::math::compileForCar(OnboardMath, carChannelNames(), CarConstants);
     if (!compiled.failures.empty()) steps.show({std::string(kPostfixMathTitle), compiled.failureMessage()});
-
-    mainwindow::CompiledMath image;
-    for (const auto& tokens : compiled.channels) {
-        auto& channel = image.channels.emplace_back();
-        for (const OnboardToken& t : tokens) channel.push_back({t.kind, t.value});
-    }
-    for (float value : compiled.literals) {
-        const auto bits = std::bit_cast<std::uint32_t>(value);
-        image.literals.push_back({static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                  static_cast<std::uint8_t>(bits >> 16),
-                                  static_cast<std::uint8_t>(bits >> 24)});
-    }
-    const auto written = mainwindow::writeMathToCars(Paths.SetupDirectory, image);
+    const auto written = mainwindow::writeMathToCars(Paths.SetupDirectory, compiled);
     if (!written) steps.show({std::string(mainwindow::kOnboardMathTitle), written.message()});
     return written.ok();
+}
+
+std::optional<ConfigMessage> ConfigSession::remakeOnboardMath() {
+    if (!Cars.carLoaded()) return std::nullopt;
+    // The files as they stand now, not the copies read at start-up: another program may have
+    // saved them since.
+    auto saved = shared::math::readSavedOnboardMath(Paths.MathDirectory, CurrentCar);
+    if (!saved) return std::nullopt;  // said where the files are read, or none to hold the car to
+    const std::string path = Cars.currentCarFilePath().string();
+    shared::CarConfig record = Cars.record();
+    std::optional<std::string> said =
+        shared::math::remakeOnboardMath(record, path, *saved, carChannelNames());
+    if (!said || record.toBytes() == Cars.record().toBytes())
+        return said ? std::optional<ConfigMessage>({std::string(mainwindow::kOnboardMathTitle), *said})
+                    : std::nullopt;
+    // The compiled math is derived, never merged by a save of the car: it is laid over the car file
+    // as it stands, as the math editor's save lays it into every car.
+    const auto written = mainwindow::updateCar(Paths.SetupDirectory, CurrentCar, [&](shared::CarConfig& now) {
+        if (auto remade = shared::math::remakeOnboardMath(now, path, *saved, carChannelNames()))
+            said = remade;
+    });
+    if (!written) {
+        *said += "\n\nThe car file could not be written: " + written.message();
+    } else {
+        // The car follows its file: the remade math and constant values are what it holds as read.
+        const auto take = [](const shared::CarConfig& now, shared::CarConfig& record) {
+            record.OnboardMathCode = now.OnboardMathCode;
+            record.OnboardMathConstants = now.OnboardMathConstants;
+            record.CarConstants = now.CarConstants;
+        };
+        take(*written, Cars.record());
+        Cars.takeFieldsAsRead(*written, take);
+    }
+    return ConfigMessage{std::string(mainwindow::kOnboardMathTitle), *said};
 }
 
 bool ConfigSession::updateOnboardMath(const CarFileSteps& steps) {

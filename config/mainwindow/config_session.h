@@ -94,10 +94,14 @@ public:
     /// read whole leaves the compiled math as it is) and loads the car again; a failure shows
     /// "Error updating Constants" ("Constants").
     bool updateConstants(const CarFileSteps& steps);
-    /// The math strings of the definitions, by position.
-    std::vector<std::string> onboardMathStrings() const;
     /// The names of the loaded car's channels by id, right-trimmed.
     std::vector<std::string> carChannelNames() const;
+    /// After a car is loaded: makes the car file's compiled on-board math and constant values
+    /// again from the math definitions and the car's constants as their files stand now, where
+    /// the car file holds other ones (a save of them that did not reach it), and saves the car.
+    /// What to say ("Onboard Math") then, or where the definitions do not compile for the car;
+    /// nothing where the car file agrees with them or they cannot be read whole.
+    std::optional<ConfigMessage> remakeOnboardMath();
 
     /// Compiles the program's definitions and writes the compiled math into every car.
     bool writeCompiledMath(const CarFileSteps& steps);

@@ -8,6 +8,9 @@
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testdata/car_file_writer.h"
+#include "tools/testdata/descriptor_file_writer.h"
+#include "shared/channel_descriptors.h"
+#include "shared/math/onboard_math_image.h"
 #include "platform/core/cp1252.h"
 
 #include <fstream>
@@ -247,6 +250,70 @@ TEST_F(SendConfigurationTest, ACarFileWrittenBackKeepsTheBytesAfterItsRecord) {
     auto expected = app.record.toBytes();
     expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(*platform::readFile(path.string()), expected);
+}
+
+// A save of the on-board math cut short by a kill left the definitions new and the car file's
+// compiled math old, and Send Config sent the old factor to the logger unsaid. Now the math the car
+// file carries is made again from the saved definitions and the car's constants before it is sent,
+// written into the car file and said; a car file that agrees is sent as it is, byte for byte.
+TEST_F(SendConfigurationTest, SendConfigMakesCompiledMathThatMissedTheLastSaveAgain) {
+    registerSerial(3, 1234);
+    ASSERT_TRUE(store->saveString(settings::kPaths, "MathDirectory", (dir / "Math").string()));
+    std::filesystem::create_directories(dir / "Math");
+    testdata::DescriptorSpec rpm;
+    rpm.name = "RPM";
+    ASSERT_TRUE(testdata::DescriptorFileWriter()
+                    .fillTo(1024)
+                    .replace(70, rpm)
+                    .write(dir / "Setup" / "CHANNEL.DSC")
+                    .ok());
+    const auto put = [&](const std::string& name, const std::string& text) {
+        test_support::saveMeanwhile(dir / "Math" / name, std::vector<std::uint8_t>(text.begin(), text.end()));
+    };
+    put("OBMATH.DEF", "[Onboard Math Definitions]\r\nRevs[000] = RPM * 2\r\n");
+    put("OBCONST3.DEF", "[Onboard Constant Definitions]\r\nGain = 1.5\r\n");
+    // The car file as the last complete save left it: RPM * 2, Gain 1.5.
+    shared::CarConfig car{};
+    setTable(car, {{0, 2}});
+    shared::math::SavedOnboardMath saved;
+    saved.definitions = {{"Revs[000] = RPM * 2"}, {"Revs"}};
+    saved.constants = {{"Gain", "1.5"}};
+    shared::ChannelDescriptorTable table;
+    ASSERT_TRUE(shared::ReadChannelDescriptors((dir / "Setup").string(), table).ok());
+    ASSERT_TRUE(
+        shared::math::remakeOnboardMath(car, "", saved, shared::math::carChannelNames(table, car.TagIds)));
+    ASSERT_EQ(car.OnboardMathConstants[0], 2.0f);
+    writeCarFile(3, car);
+    const auto path = shared::carFilePath(dir / "Setup", 3);
+    // The definitions saved since: RPM * 3, and the constant 2.5; the car file missed it.
+    put("OBMATH.DEF", "[Onboard Math Definitions]\r\nRevs[000] = RPM * 3\r\n");
+    put("OBCONST3.DEF", "[Onboard Constant Definitions]\r\nGain = 2.5\r\n");
+
+    CarFile app;
+    ASSERT_TRUE(OnSendConfig(*device, prompts, *store, app)) << prompts.messages.at(0);
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_NE(prompts.messages[0].find("The on-board math in the car file " + path.string()),
+              std::string::npos)
+        << prompts.messages[0];
+    EXPECT_NE(prompts.messages[0].find("It is made again from them."), std::string::npos)
+        << prompts.messages[0];
+    const auto file = shared::CarConfig::fromBytes(*platform::readFile(path.string())).value();
+    for (const shared::CarConfig& sent : {file, logger.headerCopy()}) {
+        EXPECT_EQ(sent.OnboardMathCode[0].Defined, 1);
+        EXPECT_EQ(sent.OnboardMathCode[0].TokenCount, 3);
+        EXPECT_EQ(sent.OnboardMathCode[0].Tokens[0], 70);
+        EXPECT_EQ(sent.OnboardMathConstants[0], 3.0f);
+        EXPECT_EQ(sent.CarConstants[0], 2.5f);
+    }
+
+    // Sent again: the car file agrees, and stays as it is.
+    const auto agreed = *platform::readFile(path.string());
+    const auto time = std::filesystem::last_write_time(path);
+    prompts.messages.clear();
+    ASSERT_TRUE(OnSendConfig(*device, prompts, *store, app));
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{"LCU configuration successfully updated."});
+    EXPECT_EQ(*platform::readFile(path.string()), agreed);
+    EXPECT_TRUE(std::filesystem::last_write_time(path) == time);
 }
 
 bool sentAConfiguration(const loggersim::Logger& logger) {

@@ -274,7 +274,15 @@ Status writeMerged(const std::string& path, std::span<const Record> base, std::s
     auto bytes = family.compose(now, merge.merged);
     if (!bytes) return bytes.error();
     if (*bytes == now && hasEntry(path)) return Status::success();
+    if (auto broken = brokenRule(path, family.rule, {now, merge.merged, *bytes})) return *broken;
     return writeFileAtomically(path, *bytes);
+}
+
+std::optional<Error> brokenRule(const std::string& path, const RecordRule& rule, const MergeMade& made) {
+    if (!rule) return std::nullopt;
+    auto why = rule(made);
+    if (!why) return std::nullopt;
+    return Error{ErrorCode::Refused, "The file " + path + " was not written over: " + *why + "."};
 }
 
 RecordLayout RecordLayout::covered() const {

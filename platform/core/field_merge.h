@@ -88,6 +88,20 @@ FieldMerge mergeFields(const std::string& path, std::span<const Record> base, st
                        std::span<const Record> file, const WriteIntent& intent = WriteIntent::Own,
                        const ShowField& show = {});
 
+/// What a merge made, for the rules between a family's fields (RecordRule) to judge.
+struct MergeMade {
+    /// The file's bytes as they stand at the moment of writing (a record's: from its offset on).
+    std::span<const std::uint8_t> now;
+    /// The records merged.
+    std::span<const Record> merged;
+    /// The bytes the merged records come to, which the write lays where `now` stands.
+    std::span<const std::uint8_t> bytes;
+};
+
+/// The refusal of a write whose merge breaks `rule` ("The file <path> was not written over:
+/// <what it breaks>."); nothing where the merge keeps it, or there is no rule.
+std::optional<Error> brokenRule(const std::string& path, const RecordRule& rule, const MergeMade& made);
+
 /// A family of files read in records of keyed fields.
 struct RecordFamily {
     /// The file's bytes as records; an error for bytes that are no file of the kind. Called with no
@@ -99,6 +113,9 @@ struct RecordFamily {
         compose;
     /// How a box shows a field's value; showBytes where none is given.
     ShowField show;
+    /// The rules between the family's fields, checked on the bytes composed: a merge that breaks
+    /// one is never written (Refused).
+    RecordRule rule{};
 };
 
 /// Writes the window's changes over the file at `path` as it stands, merged at the field under

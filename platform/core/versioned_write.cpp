@@ -314,6 +314,10 @@ Result<std::optional<Bytes>> mergedRecord(const std::string& path, std::span<con
     Bytes under(slice.begin(), slice.end());
     auto bytes = layout.join(merge.merged.front(), std::move(under));
     if (holds(slice, size, record, bytes)) return std::optional<Bytes>{};
+    // A record whose fields are asked about is judged once the user answered.
+    if (merge.asked.empty()) {
+        if (auto broken = brokenRule(path, record.rule, {slice, merge.merged, bytes})) return *broken;
+    }
     return std::optional<Bytes>(std::move(bytes));
 }
 
@@ -346,6 +350,11 @@ Result<std::optional<Bytes>> mergedEntries(const std::string& path, std::span<co
     auto bytes = family.compose(slice, merge.merged);
     if (!bytes) return bytes.error();
     if (holds(slice, size, record, *bytes)) return std::optional<Bytes>{};
+    if (merge.asked.empty()) {
+        for (const RecordRule* rule : {&family.rule, &record.rule}) {
+            if (auto broken = brokenRule(path, *rule, {slice, merge.merged, *bytes})) return *broken;
+        }
+    }
     return std::optional<Bytes>(std::move(*bytes));
 }
 

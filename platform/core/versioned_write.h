@@ -93,6 +93,13 @@ Result<FileState> copyFile(const std::string& from, const FileState& to,
 
 struct RecordLayout;
 struct RecordFamily;
+struct MergeMade;
+
+/// The rules between the fields of a record (or of a file) that a merge of one side's values with
+/// the other's must keep: what the merge made breaks, in words naming both sides' values; nothing
+/// where it keeps every rule. Checked by the layer on the file as it stands, under the folder's
+/// write lock, once the merge is made and before anything is written (field_merge.h).
+using RecordRule = std::function<std::optional<std::string>(const MergeMade& made)>;
 
 /// One record of a file as its writer read it and as it writes it now.
 struct RecordWrite {
@@ -112,6 +119,9 @@ struct RecordWrite {
     /// confirming the file could not be used: the replacement whole where the file still holds
     /// those bytes, merged where it holds such a list now. None: `layout` or one field.
     std::shared_ptr<const RecordFamily> entries{};
+    /// The record's own rules, for a record merged at the field (`layout` or `entries`): a merge
+    /// that breaks one refuses the whole write (Refused), and nothing is written.
+    RecordRule rule{};
 };
 
 /// How records reach the file.
@@ -127,7 +137,8 @@ enum class RecordWriteMode {
 /// are refused. Records (fields) changed meanwhile fail the whole write with ErrorCode::Changed,
 /// "The file <path> was not written over: <name> and <name> changed since it was read.", the error
 /// carrying each record (field) as the file holds it now, and nothing is written. A file whose shape the
-/// check refuses is never written (Refused, with the reason). Records of other writers are kept as they are.
+/// check refuses, or a merge that breaks a record's rule, is never written (Refused, with the reason).
+/// Records of other writers are kept as they are.
 Status writeRecords(const std::string& path, std::span<const RecordWrite> records,
                     RecordWriteMode mode = RecordWriteMode::Replace,
                     const WriteIntent& intent = WriteIntent::Own, const ShapeCheck& shape = {});

@@ -38,19 +38,29 @@ ConstantFileRead ReadConstantFileText(std::string_view text, std::size_t capacit
     std::vector<std::string> notes;
     std::size_t found = 0;
     std::vector<std::string> longNames;
+    UnreadLines noNames;
     for (std::size_t l = 1; l < lines.size(); ++l) {
         const std::string_view line = lines[l];
         std::vector<ConstantRecord> onLine;
         std::size_t items = 0;
+        bool noName = false;
         for (const std::string& item : shared::SplitInputItems(line)) {
             if (!platform::trimRight(item).empty()) ++items;
             if (!skipMark.empty() && item.find(skipMark) != std::string::npos) continue;
             const std::size_t equals = item.find('=');
             if (equals == std::string::npos || equals == 0) continue;
             const std::string_view name = std::string_view(item).substr(0, equals);
+            // A name of blanks alone (a quoted item) is none: a save would write the constant as a
+            // line that is read as no constant at all.
+            if (platform::trimRight(name).empty()) noName = true;
             if (isLongName(name)) longNames.emplace_back(platform::trimRight(name));
             onLine.push_back({FieldName(name),
                               std::string(platform::trimLeft(std::string_view(item).substr(equals + 1)))});
+        }
+        // A line the table cannot take whole stays in the file as it stands, said.
+        if (noName) {
+            noNames.add(l + 1, line);
+            onLine.clear();
         }
         if (onLine.empty()) {
             notes.emplace_back(line);
@@ -73,6 +83,10 @@ ConstantFileRead ReadConstantFileText(std::string_view text, std::size_t capacit
     if (found > read.Constants.size()) {
         read.NotKept = "the last " + std::to_string(found - read.Constants.size()) + " of its " +
                        std::to_string(found) + " constants (the list holds " + std::to_string(capacity) + ")";
+    }
+    if (noNames.Count > 0) {
+        if (!read.NotKept.empty()) read.NotKept += "; ";
+        read.NotKept += noNames.said("gives a constant no name", "give constants no name");
     }
     if (!longNames.empty()) {
         if (!read.NotKept.empty()) read.NotKept += "; ";

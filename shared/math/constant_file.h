@@ -40,7 +40,9 @@ struct ConstantFileRead {
 /// Reads the constants of `text` after its first line (the heading): each item ("name = value",
 /// split at commas and line ends, an item in double quotes running to the closing quote on its
 /// line) whose "=" stands after its first character, the name cut to 32 characters, the value
-/// left-trimmed; items holding `skipMark` are skipped. At most `capacity` constants are taken.
+/// left-trimmed; items holding `skipMark` are skipped. At most `capacity` constants are taken. A
+/// line with an item whose name is blanks alone gives no constant: it stays among the other lines,
+/// which a save keeps, and NotKept names it.
 ConstantFileRead ReadConstantFileText(std::string_view text, std::size_t capacity,
                                       std::string_view skipMark = {});
 

@@ -143,4 +143,20 @@ std::string FieldName(std::string_view name) {
     return platform::fetchText(field);
 }
 
+void UnreadLines::add(std::size_t lineNumber, std::string_view line) {
+    if (Count++ > 0) return;
+    std::string shown = platform::fromUtf8(line);
+    if (shown.size() > 40) {
+        shown.resize(40);
+        shown += "...";
+    }
+    First = "line " + std::to_string(lineNumber) + " (\"" + platform::toUtf8(shown) + "\")";
+}
+
+std::string UnreadLines::said(std::string_view whyOne, std::string_view whyMany) const {
+    if (Count == 0) return {};
+    if (Count == 1) return First + ", which " + std::string(whyOne);
+    return First + " and " + std::to_string(Count - 1) + " more lines, which " + std::string(whyMany);
+}
+
 }  // namespace shared::math

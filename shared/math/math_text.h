@@ -2,6 +2,7 @@
 // Small text rules of the math files and editors of both programs: the line-oriented 8-bit text files (CR LF)
 // that the definition, constant and export files are.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -54,5 +55,14 @@ std::vector<std::string_view> TextLines(std::string_view text);
 std::pair<std::string_view, std::string_view> SplitFirstLine(std::string_view text);
 /// A name as a 32-character field holds it: cut to 32 characters, trailing blanks removed.
 std::string FieldName(std::string_view name);
+/// The lines of a file a reader could not take, as the part not read names them: the first by its
+/// number and its first 40 characters, then how many more there are, then why
+/// ("line 3 ("" = 5") and 2 more lines, which give constants no name"); empty for none.
+struct UnreadLines {
+    std::size_t Count = 0;
+    std::string First;  // the first line's number and text, as shown
+    void add(std::size_t lineNumber, std::string_view line);
+    std::string said(std::string_view whyOne, std::string_view whyMany) const;
+};
 
 }  // namespace shared::math

@@ -25,9 +25,12 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/answered_boxes.h"
+#include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/held_folder.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -456,7 +459,8 @@ TEST_F(DescriptorWriterFamily, EachAnswerCoversExactlyWhatItsBoxShowed) {
 // The window lowers a channel's upper scale while another program raises its lower scale: each
 // side's scale in order, merged field by field they would cross with no box. Now such a write is
 // refused, naming both sides' values, and the file stays as the other program left it; where the
-// two still stand in order both are written.
+// two still stand in order both are written. The rule is judged on the file as it stands when the
+// write takes the lock: a change that lands while the write waits for it is judged too.
 TEST_F(DescriptorWritesTest, ScalesThatAMergeWouldCrossAreRefused) {
     const auto single = [](float v) {
         std::vector<std::uint8_t> out(4);
@@ -466,9 +470,13 @@ TEST_F(DescriptorWritesTest, ScalesThatAMergeWouldCrossAreRefused) {
     const struct {
         const char* name;
         float theirLower;
+        bool whileWaiting;
         bool written;
-    } cases[] = {{"their lower scale above the window's upper", 60.0f, false},
-                 {"their lower scale below the window's upper", 20.0f, true}};
+    } cases[] = {
+        {"their lower scale above the window's upper", 60.0f, false, false},
+        {"their lower scale below the window's upper", 20.0f, false, true},
+        {"their lower scale above the window's upper, saved while the write waits", 60.0f, true, false},
+        {"their lower scale below the window's upper, saved while the write waits", 20.0f, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
@@ -477,9 +485,26 @@ TEST_F(DescriptorWritesTest, ScalesThatAMergeWouldCrossAreRefused) {
         ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), m_table).ok());
         ASSERT_TRUE(shared::BuildCarChannelTable(setup(), m_table, m_car, m_tags, {}).ok());
         m_car.Entries[300].UpperScale = 50.0f;
-        otherProgramWrites(dsc(), shared::descriptorOffset(300) + 48, single(c.theirLower));
-        const auto theirs = bytes();
-        const auto written = shared::WriteChannelDescriptor(setup(), m_table, m_car, 300, WriteIntent::Own);
+        const auto write = [&] {
+            return shared::WriteChannelDescriptor(setup(), m_table, m_car, 300, WriteIntent::Own);
+        };
+        std::vector<std::uint8_t> theirs;
+        std::optional<platform::Status> outcome;
+        if (c.whileWaiting) {
+            outcome = test_support::writeWhileFolderHeld(dsc(), write, [&] {
+                theirs = bytes();
+                const auto lower = single(c.theirLower);
+                std::copy(lower.begin(), lower.end(),
+                          theirs.begin() + static_cast<std::ptrdiff_t>(shared::descriptorOffset(300) + 48));
+                test_support::saveMeanwhile(dsc(), theirs);
+            });
+            if (!outcome) GTEST_SKIP() << "a write waiting for the folder's lock cannot be seen here";
+        } else {
+            otherProgramWrites(dsc(), shared::descriptorOffset(300) + 48, single(c.theirLower));
+            theirs = bytes();
+            outcome = write();
+        }
+        const platform::Status& written = *outcome;
         ASSERT_EQ(written.ok(), c.written) << written.message();
         shared::ChannelDescriptorTable now;
         ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), now).ok());

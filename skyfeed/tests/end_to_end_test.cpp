@@ -273,4 +273,33 @@ TEST_F(EndToEnd, ATerminationRequestEndsTheServingServerPromptly) {
     EXPECT_EQ(code, 0);
 }
 
+// A receiver left running across a restart of the server, whose car now sends as many channels
+// but other ones: the new run's descriptions are taken, so its values are shown under their own
+// names and not under the last run's.
+TEST_F(EndToEnd, AReceiverLeftRunningTakesTheChannelsOfARestartedServer) {
+    ASSERT_NO_FATAL_FAILURE(joinReceiver());
+    {
+        auto first = startServer("first.err");
+        ASSERT_TRUE(sink->waitFor(1, 0)) << readText(setup.dir.path() / "first.err");
+        ASSERT_EQ(sink->changes[0].labels, (std::vector<std::string>{"ID005", "RPM", "ID200"}));
+        first->terminate();
+        int code = -1;
+        ASSERT_TRUE(first->waitExit(5s, code)) << readText(setup.dir.path() / "first.err");
+    }
+    // Channel 90 where channel 70 was: three channels again.
+    auto car = carWithChannels(-1);
+    car.TelemetryFrames[0][1] = 90 | kTwoBytes;
+    setup.car(1, car);
+    auto second = startServer("second.err");
+    ASSERT_TRUE(sink->waitFor(2, 0)) << readText(setup.dir.path() / "second.err");
+    EXPECT_EQ(sink->changes[1].labels, (std::vector<std::string>{"ID005", "Gear", "ID200"}));
+    std::array<std::uint8_t, 16> payload0 = {0xC8, 0x00, 0x04, 0x00};
+    writeFrame(0, payload0);
+    writeFrame(1, {});
+    ASSERT_TRUE(sink->waitForData([](const std::vector<float>& v) { return v.size() == 3 && v[1] == 0.4f; }));
+    float gear = 0.0f;
+    ASSERT_EQ(telem->ReadChannelByName("GEAR", &gear), platform::com::S_OK);
+    EXPECT_EQ(gear, 0.4f);
+}
+
 }  // namespace

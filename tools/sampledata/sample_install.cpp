@@ -13,6 +13,7 @@
 #include "config/channels/channel_state.h"
 #include "config/obmath/onboard_math_editor.h"
 #include "config/obmath/onboard_math_file.h"
+#include "shared/math/onboard_math_image.h"
 #include "shared/math/math_constants.h"
 #include "config/features/telemetry_setup.h"
 #include "config/features/telltales.h"
@@ -361,6 +362,40 @@ platform::Status writeSampleOnboardMath(const fs::path& math) {
 // channel table at its start: its own rules name the on-board math channels after their
 // definitions and give analog inputs without a descriptor of their name one, so the
 // program finds nothing to change in the file.
+// Car 1's channels as the configuration program builds them at its start, with its default
+// hardware settings.
+platform::Status buildSampleChannels(const fs::path& root, const shared::CarConfig& record,
+                                     const config::OnboardMathDefinitions& math,
+                                     config::ChannelState& channels) {
+    const std::string setup = (root / "Setup").string();
+    if (auto s = channels.read(setup); !s) return s;
+    const config::HardwareSettings hardware;
+    shared::AvailabilityOptions availability;
+    availability.Level = hardware.Level;
+    availability.HideEcuChannels = hardware.ECUChannels;
+    availability.EcuChannelCount = hardware.ECUChannelCount;
+    availability.OnboardMathCount = static_cast<std::int16_t>(math.lines.size());
+    return channels.buildCarChannels(setup, record.TagIds, math.names, availability);
+}
+
+// The on-board math compiled into car 1's file, as the on-board math window's save leaves it.
+platform::Status compileSampleMath(const fs::path& root) {
+    const auto path = shared::carFilePath(root / "Setup", 1);
+    auto read = shared::readCarFile(path);
+    if (!read.state.isLoaded())
+        return platform::Status::fail(platform::ErrorCode::BadFormat, read.state.describe());
+    const auto math = config::ReadMathFile((root / "Math").string());
+    if (!math.status) return math.status;
+    config::ChannelState channels;
+    if (auto s = buildSampleChannels(root, read.record, math.definitions, channels); !s) return s;
+    const auto constants = config::ReadCarConstants((root / "Math").string(), 1);
+    shared::math::layCompiledMath(
+        read.record,
+        shared::math::compileForCar(math.definitions, shared::math::channelNamesOf(channels.carChannels()),
+                                    constants.constants));
+    return shared::writeCarFile(read.state, read.record, read.tail, platform::WriteIntent::Own);
+}
+
 platform::Status completeDescriptors(const fs::path& root) {
     const std::string setup = (root / "Setup").string();
     auto bytes = platform::readFile(shared::carFilePath(root / "Setup", 1).string());
@@ -370,16 +405,7 @@ platform::Status completeDescriptors(const fs::path& root) {
     const auto math = config::ReadMathFile((root / "Math").string());
     if (!math.status) return math.status;
     config::ChannelState channels;
-    if (auto s = channels.read(setup); !s) return s;
-    // The channels the program offers with its default hardware settings.
-    const config::HardwareSettings hardware;
-    shared::AvailabilityOptions availability;
-    availability.Level = hardware.Level;
-    availability.HideEcuChannels = hardware.ECUChannels;
-    availability.EcuChannelCount = hardware.ECUChannelCount;
-    availability.OnboardMathCount = static_cast<std::int16_t>(math.definitions.lines.size());
-    if (auto s = channels.buildCarChannels(setup, record->TagIds, math.definitions.names, availability); !s)
-        return s;
+    if (auto s = buildSampleChannels(root, *record, math.definitions, channels); !s) return s;
     auto& table = channels.descriptors();
     auto& car = channels.carChannels();
     // The file as the windows left it once each had stored its channels: every entry below is
@@ -456,6 +482,7 @@ platform::Status writeSampleInstall(const fs::path& root) {
     }
 
     const fs::path car = shared::carFilePath(setup, 1);
+    bool newCar = false;
     if (!fs::exists(car)) {
         testdata::CarFileWriter writer;
         // The car file carries the version of the configuration program, which writes car files.
@@ -469,9 +496,13 @@ platform::Status writeSampleInstall(const fs::path& root) {
             sampledata::storeLogbookWatches(c);
         });
         if (auto s = writer.write(car); !s) return fail(car, s.message());
+        newCar = true;
     }
     if (newDescriptors) {
         if (auto s = completeDescriptors(root); !s) return fail(dsc, s.message());
+    }
+    if (newCar) {
+        if (auto s = compileSampleMath(root); !s) return fail(car, s.message());
     }
 
     // The tyre sensor registration as the TMS registration window saves it for car 1: no

@@ -16,15 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)fuzzing::writeScratchFile("CONSTANT.DEF", std::span(data, size));
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     shared::math::ConstantsLoad load = shared::math::LoadGlobalConstants(fuzzing::scratchFolder().string());
-    // The lines a save would write keep every constant read, in order.
+    // The lines a save would write keep every constant read, in order, also of a file read in part:
+    // a line the table could not take stays a line it does not take.
     std::string written;
     for (const auto& line :
          shared::math::ConstantFileLines(load.Layout, shared::math::kConstantHeading, load.Constants))
         written += line + "\r\n";
     const auto again = shared::math::ReadConstantFileText(written, shared::math::kMaxConstants,
                                                           shared::math::kConstantHeadingMark);
-    if (load.State.isLoaded() && !load.State.isPartial() && again.Constants != load.Constants)
-        __builtin_trap();
+    if (load.State.isLoaded() && again.Constants != load.Constants) __builtin_trap();
     ConstantEditor editor;
     editor.Global = std::move(load.Constants);
     shared::math::ConstantLinks links;

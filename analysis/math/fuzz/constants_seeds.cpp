@@ -1,7 +1,7 @@
 // Seeds of the constant target: a constant file as the editors write it, with a link value;
 // lines split by commas and quotes (a quoted name holding a comma beside another item); a line
-// whose "=" comes first or last; an export file; and clipboard text in the tab and the comma
-// form, one of them without its last terminator.
+// whose "=" comes first or last; a quoted item whose name is blanks alone; an export file; and clipboard text
+// in the tab and the comma form, one of them without its last terminator.
 #include "tools/fuzzing/seed_corpus.h"
 
 namespace fuzzing {
@@ -16,6 +16,7 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("no-heading.def", "Gain = 2\r\n; a note\r\nRatio = 3\r\n");
     corpus.add("notes.def",
                "[ZAQ Global Constants]\r\n; tyres\r\nGain=2\r\n\r\nRatio = 3, ; late\r\n; end\r\n");
+    corpus.add("blank-name.def", "[ZAQ Global Constants]\r\nGain = 2\r\n\"  = 5\"\r\nRatio = 3\r\n");
     corpus.add("quoted-comma-name.def", "[ZAQ Global Constants]\r\n\"Wing, front = 2\", Gain = 3\r\n");
     corpus.add("garbage.def", std::string("\0\x01\x02Mass = 600\r\n", 15));
     corpus.add("empty.def", "");

@@ -17,6 +17,8 @@
 #include "analysis/track/track_header.h"
 #include "platform/core/byte_io.h"
 #include "tools/testsupport/answered_boxes.h"
+#include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/held_folder.h"
 #include "tools/testsupport/path_swapper.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -446,6 +448,50 @@ TEST_F(HeaderWriterTest, ASaveRacingAnotherWriterIsNeverLostWithoutAWord) {
         ++refusals;
     }
     EXPECT_EQ(refusals, 100);
+}
+
+// The window moves split 1 and another program split 2, each list in order; merged split by split
+// they would pass each other. The order is judged on the map as it stands when the write takes
+// the lock, so another program's save landing while the write waits for it is judged too: refused,
+// both sides named, the map as the other program left it. Lists that stay in order are written.
+TEST_F(HeaderWriterTest, SplitsAMergeWouldPutOutOfOrderAreRefusedWhenTheyLand) {
+    const auto withSplits = [](std::vector<std::int32_t> entries) {
+        auto bytes = sampleMap();
+        platform::ByteWriter w(bytes, 590);
+        w.i16(static_cast<std::int16_t>(entries.size() - 1));
+        for (std::int32_t e : entries) w.i32(e);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::int32_t theirSplit2;
+        bool written;
+    } cases[] = {{"their split 2 before the window's split 1", 800, false},
+                 {"their split 2 after the window's split 1", 1200, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = withSplits({0, 500, 1000});
+        place(read);
+        TrackHeaderBytes held = headerOf(read);
+        const std::vector<std::int32_t> mine{0, 900, 1000};
+        const auto theirs = withSplits({0, 500, c.theirSplit2});
+        const auto written = test_support::writeWhileFolderHeld(
+            path, [&] { return WriteTrackSplits(path, held, 2, mine, platform::WriteIntent::Own); },
+            [&] { test_support::saveMeanwhile(path, theirs); });
+        if (!written) GTEST_SKIP() << "a write waiting for the folder's lock cannot be seen here";
+        ASSERT_EQ(written->ok(), c.written) << written->message();
+        if (c.written) {
+            EXPECT_EQ(readAll(path), withSplits({0, 900, c.theirSplit2}));
+            continue;
+        }
+        EXPECT_EQ(readAll(path), theirs) << "nothing written";
+        EXPECT_EQ(written->code(), platform::ErrorCode::Refused);
+        EXPECT_NE(
+            written->message().find("splits 1 and 2 would be out of order (900 before 800): this window "
+                                    "holds 900 and 1000, the file now 500 and 800"),
+            std::string::npos)
+            << written->message();
+    }
 }
 
 }  // namespace

@@ -19,6 +19,13 @@ namespace {
 using namespace config::mainwindow;
 using shared::CarConfig;
 
+// Compiled math of one channel of one token.
+shared::math::CompiledOnboardMath oneToken() {
+    shared::math::CompiledOnboardMath math;
+    math.channels[0] = {{1, 1}};
+    return math;
+}
+
 struct CarUpdates : ::testing::Test {
     void SetUp() override {
         for (int car : {1, 2, 4}) {
@@ -63,9 +70,9 @@ TEST_F(CarUpdates, ConstantsGoIntoEveryCarUpToTheSixtyFourth) {
 }
 
 TEST_F(CarUpdates, MathMarksItsSlotsAndKeepsTheWordsBehind) {
-    CompiledMath math;
-    math.channels = {{{1, 5}, {2, 1023}}, {}};
-    math.literals = {{0x00, 0x00, 0xC0, 0x3F}};  // 1.5
+    shared::math::CompiledOnboardMath math;
+    math.channels[0] = {{1, 5}, {2, 1023}};
+    math.literals = {1.5f};
     ASSERT_TRUE(writeMathToCars(dir.path(), math).ok());
     const auto image = bytes(2);
     platform::ByteReader slot0(image, 0x1200);
@@ -96,7 +103,7 @@ TEST_F(CarUpdates, CarFilesAreReadThroughTheSharedLoader) {
     cut.resize(5000);
     ASSERT_TRUE(platform::writeFileAtomically(path(4).string(), cut).ok());
     const auto before = bytes(2);
-    const auto st = writeMathToCars(dir.path(), CompiledMath{{{{1, 1}}}, {}});
+    const auto st = writeMathToCars(dir.path(), oneToken());
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.message().rfind("Error updating Onboard Math\n", 0), 0u) << st.message();
     EXPECT_NE(st.message().find("@LCU4.Cal"), std::string::npos);
@@ -110,7 +117,7 @@ TEST_F(CarUpdates, BytesAfterTheImageStayInEveryCarFile) {
     longer.insert(longer.end(), 100, 0xA5);
     ASSERT_TRUE(platform::writeFileAtomically(path(2).string(), longer).ok());
     ASSERT_TRUE(writeConstantsToCars(dir.path(), {"2"}).ok());
-    ASSERT_TRUE(writeMathToCars(dir.path(), CompiledMath{{{{1, 1}}}, {}}).ok());
+    ASSERT_TRUE(writeMathToCars(dir.path(), oneToken()).ok());
     const auto after = bytes(2);
     ASSERT_EQ(after.size(), CarConfig::kSize + 100);
     EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + CarConfig::kSize, after.end()),

@@ -85,6 +85,11 @@ protected:
 
         main = std::make_unique<config::frmMDIForm>(std::move(*opened));
         ASSERT_TRUE(main->start());
+        // The car the first start makes carries no compiled math: its being made from the files is
+        // said of the car file, not of these files' forms.
+        std::erase_if(requests, [](const platform::ui::MessageRequest& r) {
+            return r.text.contains("on-board math in the car file");
+        });
         // What start-up read: the math file and the car's constants.
         if (row.form == ReadForm::ChangedSinceRead && row.file != File::GlobalConstants) saveMeanwhile();
     }

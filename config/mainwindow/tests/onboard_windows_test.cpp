@@ -411,18 +411,7 @@ TEST_F(OnboardWindows, EveryCarsCompiledMathIsMadeFromTheMergedDefinitionsAndCon
     const auto compileIntoCars = [&](const std::vector<std::string>& strings,
                                      std::vector<std::string> names) {
         const auto compiled = config::CompileAllMath(strings, std::vector<std::string>(1024), names);
-        config::mainwindow::CompiledMath image;
-        for (const auto& tokens : compiled.channels) {
-            auto& channel = image.channels.emplace_back();
-            for (const auto& t : tokens) channel.push_back({t.kind, t.value});
-        }
-        for (float v : compiled.literals) {
-            const auto bits = std::bit_cast<std::uint32_t>(v);
-            image.literals.push_back({static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                      static_cast<std::uint8_t>(bits >> 16),
-                                      static_cast<std::uint8_t>(bits >> 24)});
-        }
-        ASSERT_TRUE(config::mainwindow::writeMathToCars(dir.file("SetupDirectory"), image).ok());
+        ASSERT_TRUE(config::mainwindow::writeMathToCars(dir.file("SetupDirectory"), compiled).ok());
     };
     // A first run of the program makes the set-up folder's files.
     start()->close();
@@ -550,6 +539,57 @@ TEST_F(OnboardWindows, EveryCarsCompiledMathIsMadeFromTheMergedDefinitionsAndCon
             }
             EXPECT_EQ(platform::fetchText(shared::CarConfig::fromBytes(car(1)).value().DriverName), "Theirs");
         }
+}
+
+// A save of the on-board math cut short by a kill left the definitions new and every car file's
+// compiled math old, nothing said, and the next upload sent the old factor. Now a car opened whose
+// compiled math or constant values are not what its saved files make gets them made again, said
+// once; a car file that agrees is left byte for byte.
+TEST_F(OnboardWindows, ACarFileWhoseMathMissedTheLastSaveIsMadeAgainWhenOpened) {
+    start()->close();  // the first run makes the set-up folder's files
+    const auto put = [](const std::string& path, const std::string& text) {
+        test_support::saveMeanwhile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+    };
+    std::filesystem::create_directories(dir.file("MathDirectory"));
+    put(dir.file("MathDirectory") + "/OBMATH.DEF", "[Onboard Math Definitions]\r\nBoost[000] = 2 * Gain\r\n");
+    put(dir.file("MathDirectory") + "/OBCONST1.DEF", "[Onboard Constant Definitions]\r\nGain = 0.5\r\n");
+    const auto reopen = [&] {
+        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(opened.ok());
+        store = std::move(*opened);
+    };
+    const auto remadeSaid = [&](std::size_t from) {
+        std::vector<std::string> said;
+        for (std::size_t k = from; k < messages.requests().size(); ++k) {
+            const std::string text = messages.requests()[k].text.toStdString();
+            if (text.find("on-board math in the car file") != std::string::npos) said.push_back(text);
+        }
+        return said;
+    };
+    reopen();
+    const std::size_t before = messages.requests().size();
+    start()->close();
+    const auto said = remadeSaid(before);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(shared::carFilePath(dir.file("SetupDirectory"), 1).string()), std::string::npos)
+        << said[0];
+    EXPECT_NE(said[0].find("It is made again from them."), std::string::npos) << said[0];
+    const auto b = car(1);
+    EXPECT_EQ(b[0x1200], 1);
+    EXPECT_EQ(b[0x1201], 3);
+    EXPECT_EQ(b[0x1202] | b[0x1203] << 8, 0x0400);  // literal 0: 2
+    EXPECT_EQ(b[0x1204] | b[0x1205] << 8, 0x0800);  // constant 0: Gain
+    EXPECT_EQ(single(b, 0x1600), 2.0f);
+    EXPECT_EQ(single(b, 0x1680), 0.5f);
+
+    // Opened again: the car agrees with its files, nothing is said or written.
+    const auto time = std::filesystem::last_write_time(shared::carFilePath(dir.file("SetupDirectory"), 1));
+    reopen();
+    const std::size_t again = messages.requests().size();
+    start()->close();
+    EXPECT_TRUE(remadeSaid(again).empty());
+    EXPECT_EQ(car(1), b);
+    EXPECT_TRUE(std::filesystem::last_write_time(shared::carFilePath(dir.file("SetupDirectory"), 1)) == time);
 }
 
 // More than 64 global constants cannot be copied over a car's 64.

@@ -396,7 +396,8 @@ void frmMDIForm::setCurrentCar(int car) {
 }
 
 void frmMDIForm::LoadCarFile() {
-    shared::ui::LoadCarFile(m_session.Cars, setupDirectory(), m_session.CurrentCar);
+    if (!shared::ui::LoadCarFile(m_session.Cars, setupDirectory(), m_session.CurrentCar)) return;
+    if (auto remade = m_session.remakeOnboardMath()) showMessage(*remade);
 }
 
 bool frmMDIForm::SaveCarFile() { return shared::ui::SaveCarFile(m_session.Cars); }

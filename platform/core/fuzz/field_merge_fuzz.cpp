@@ -1,9 +1,9 @@
 // The field merge of every save: the records a window opened on (its base), the window's records
 // and the file's records as it stands, drawn from the input over a few keys, fields and values so
 // that alike and unalike values meet often. Every rule field_merge.h states is checked of the
-// result: which value each field ends with, what is asked, what is refused, the order of the
-// records, a confirmed box writing exactly what it showed, and the fixed-layout records' split,
-// join, cover and change set.
+// result: which value each field ends with, what is asked, what is refused (and that nothing else
+// is), the order of the records, a confirmed box writing exactly what it showed, and the
+// fixed-layout records' split, join, cover and change set.
 //
 // Input: a flags byte (bit 0: records carry the identity field "a"); then per key a base byte
 // (bit 0: the base holds the record; bits 1-6: a value for each of the three fields), a window
@@ -127,6 +127,8 @@ void checkMerge(std::span<const Record> base, std::span<const Record> window, st
     if (m.changesFile != !std::equal(m.merged.begin(), m.merged.end(), file.begin(), file.end()))
         __builtin_trap();
 
+    // A refusal is due only for a record whose identity changed there while the window changed it.
+    bool refusalDue = false;
     for (std::size_t k = 0; k < kKeys; ++k) {
         const std::string key = std::to_string(k);
         const Record* b = find(base, key);
@@ -174,6 +176,7 @@ void checkMerge(std::span<const Record> base, std::span<const Record> window, st
             const auto there = valueIn(n, w->identity);
             if (was != there && valueIn(w, w->identity) != there) {
                 if (!m.refused || !(*out == *n)) __builtin_trap();
+                refusalDue = true;
                 continue;
             }
         }
@@ -217,6 +220,8 @@ void checkMerge(std::span<const Record> base, std::span<const Record> window, st
             if (it->windowText != (wv ? platform::showBytes(*wv) : "nothing")) __builtin_trap();
         }
     }
+    if (m.refused.has_value() != refusalDue) __builtin_trap();
+    if (m.refused && m.refused->code != platform::ErrorCode::Refused) __builtin_trap();
 }
 
 // A fixed layout drawn from the input: fields in order with gaps, the first maybe the identity.

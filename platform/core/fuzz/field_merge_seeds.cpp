@@ -39,6 +39,11 @@ void writeSeeds(SeedCorpus& corpus) {
     add(corpus, "added-on-both-sides", "00 00 00 00 00 02 04 06 08 00 00 00 02 04 08 00 00 00 00 00 00");
     add(corpus, "identity-given-to-another",
         "01 55 7f 00 00 02 01 08 01 01 00 00 02 06 01 01 01 00 00 01 00");
+    // Records with an identity that no refusal is due for: other fields changed on both sides, and
+    // the identity changed on both sides alike.
+    add(corpus, "identity-kept-others-changed",
+        "01 55 00 00 00 02 01 06 01 00 00 00 02 01 01 08 00 00 00 00 00");
+    add(corpus, "identity-changed-alike", "01 55 00 00 00 02 06 01 01 00 00 00 02 06 01 01 00 00 00 00 00");
     add(corpus, "records-reordered",
         "00 73 3d 5b 2b 02 08 01 01 01 00 01 01 01 00 02 08 01 01 03 82 55 1e 04 01 02 00 03 03 01 02 06 01");
     // Once taken for a fault: a box that showed a field missing, confirmed with other bytes, still

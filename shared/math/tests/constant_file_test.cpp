@@ -119,5 +119,30 @@ TEST_F(ConstantFileLinesTest, ConstantsWrittenAnewAreReadBackAsTheyWere) {
     }
 }
 
+// A quoted item whose name is blanks alone was read as a constant of no name, which a save wrote
+// as a line read as no constant: it went without a word. Now its line is no constant: the read is
+// in part, said naming the line, and a save keeps the line as it stands.
+TEST_F(ConstantFileLinesTest, ALineGivingAConstantNoNameIsSaidAndKept) {
+    const std::string file = "[ZAQ Global Constants]\r\nGain = 2\r\n\"  = 5\"\r\nRatio = 3\r\n";
+    write("CONSTANT.DEF", file);
+    ConstantsLoad load = LoadGlobalConstants(setup());
+    EXPECT_EQ(load.Constants, (std::vector<ConstantRecord>{{"Gain", "2"}, {"Ratio", "3"}}));
+    ASSERT_TRUE(load.State.isPartial());
+    ASSERT_EQ(load.Messages.size(), 1u);
+    EXPECT_NE(load.Messages[0].Text.find("line 3 (\"\"  = 5\"\"), which gives a constant no name"),
+              std::string::npos)
+        << load.Messages[0].Text;
+
+    std::vector<ConstantRecord> edited = load.Constants;
+    edited[0].Value = "2.5";
+    const auto refused =
+        SaveGlobalConstants(setup(), edited, load.Layout, load.State, platform::WriteIntent::Own);
+    ASSERT_EQ(refused.code(), platform::ErrorCode::Refused) << refused.message();
+    ASSERT_TRUE(SaveGlobalConstants(setup(), edited, load.Layout, load.State,
+                                    platform::WriteIntent::Own.confirming(refused.error()))
+                    .ok());
+    EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nGain = 2.5\r\n\"  = 5\"\r\nRatio = 3\r\n");
+}
+
 }  // namespace
 }  // namespace shared::math

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "platform/core/file_util.h"
 #include "shared/format_helpers.h"
 #include "shared/ui/channel_pickers.h"
 #include "shared/ui/frmChlColor.h"

@@ -1,4 +1,4 @@
-#include "config/obmath/onboard_math_compiler.h"
+#include "shared/math/onboard_math_compiler.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "shared/format_helpers.h"
 #include "shared/math_postfix.h"
 
-namespace config {
+namespace shared::math {
 
 namespace {
 
@@ -239,4 +239,4 @@ std::string CompiledOnboardMath::failureMessage() const {
     return text;
 }
 
-}  // namespace config
+}  // namespace shared::math

@@ -1,4 +1,4 @@
-#include "config/obmath/onboard_math_file.h"
+#include "shared/math/onboard_math_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,13 +6,13 @@
 
 #include "shared/math/definition_merge.h"
 #include "shared/math/math_text.h"
-#include "config/obmath/onboard_math_compiler.h"
+#include "shared/math/onboard_math_compiler.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "shared/folder_paths.h"
 #include "shared/input_items.h"
 
-namespace config {
+namespace shared::math {
 
 namespace {
 
@@ -97,22 +97,13 @@ OnboardMathRead ReadMathFile(std::string_view mathDirectory) {
     read.state = file.state;
     std::size_t found = 0;
     std::string longName;
-    std::string notDefinition;
-    std::size_t notDefinitions = 0;
+    shared::math::UnreadLines notDefinitions;
     for (const shared::NumberedInputItem& item : shared::SplitNumberedInputItems(file.text)) {
         const std::string_view line = rightTrimmed(item.Text);
         if (line.empty()) continue;
         if (!isDefinitionLine(line)) {
             // The heading is the file's line 1.
-            if (notDefinitions++ == 0) {
-                std::string shown = platform::fromUtf8(line);
-                if (shown.size() > 40) {
-                    shown.resize(40);
-                    shown += "...";
-                }
-                notDefinition =
-                    "line " + std::to_string(item.Line + 1) + " (\"" + platform::toUtf8(shown) + "\")";
-            }
+            notDefinitions.add(item.Line + 1, line);
             continue;
         }
         ++found;
@@ -130,12 +121,9 @@ OnboardMathRead ReadMathFile(std::string_view mathDirectory) {
                                 std::to_string(found) + " definitions (a car has " +
                                 std::to_string(kOnboardMathChannels) + " math channels)");
     }
-    if (notDefinitions > 0) {
-        read.state.keptOnlyPart(
-            notDefinition +
-            (notDefinitions > 1 ? " and " + std::to_string(notDefinitions - 1) + " more lines" : "") +
-            ", which " + (notDefinitions > 1 ? "are no definitions" : "is no definition") +
-            " of the form name[nnn] = math");
+    if (notDefinitions.Count > 0) {
+        read.state.keptOnlyPart(notDefinitions.said("is no definition of the form name[nnn] = math",
+                                                    "are no definitions of the form name[nnn] = math"));
     }
     if (!longName.empty())
         read.state.keptOnlyPart("the whole names of definitions longer than 32 characters (" + longName +
@@ -305,4 +293,4 @@ platform::Status WriteCarConstants(std::string_view mathDirectory, int car,
         intent);
 }
 
-}  // namespace config
+}  // namespace shared::math
