@@ -28,6 +28,7 @@ using beamhub::testing::emptyCar;
 using beamhub::testing::kFourBytes;
 using beamhub::testing::kOneByte;
 using beamhub::testing::kTwoBytes;
+using skyfeed::ITelem;
 
 // A program started for the test, ended and reaped when the test is done.
 class ChildProcess {

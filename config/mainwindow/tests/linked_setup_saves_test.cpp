@@ -12,8 +12,10 @@
 #include <vector>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include "config/channels/ui/frmDigital.h"
 #include "config/features/ui/frmChlTelltale.h"

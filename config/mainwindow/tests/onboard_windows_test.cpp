@@ -31,6 +31,7 @@
 #include "config/obmath/ui/frmOBConstants.h"
 #include "config/obmath/ui/frmNewOBMath.h"
 #include "config/obmath/ui/frmOBMath.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"

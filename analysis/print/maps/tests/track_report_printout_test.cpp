@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/print/maps/map_page.h"
 #include "analysis/track/tests/printed_track_line.h"

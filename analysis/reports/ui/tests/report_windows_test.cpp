@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
