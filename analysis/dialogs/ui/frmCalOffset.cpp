@@ -123,7 +123,8 @@ void frmCalOffset::cmdOK_Click() {
     const auto words = mainwindow::analysisSettingsWords();
     const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) -> platform::Status {
-            if (auto asked = platform::checkSettingsMerged(m_host.settings(), read, kept, intent, words); !asked)
+            if (auto asked = platform::checkSettingsMerged(m_host.settings(), read, kept, intent, words);
+                !asked)
                 return asked;
             if (auto applied = applyZeroOffsets(m_host.plotContext(), *offsets, intent); !applied)
                 return applied;
