@@ -1,8 +1,10 @@
 #include "analysis/reports/ui/report_commands.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 
 #include "analysis/mainwindow/options_io.h"
@@ -36,6 +38,28 @@ constexpr const char* kOpenReports = "Open Reports";
 // runs: its name, so that definitions added or removed since do not make it another one.
 constexpr const char* kTrackReportSection = "TrackReport";
 constexpr const char* kOpenReportValue = "OpenReport";
+
+// Runs `closed` when a folder window's frame is closed, while `context` lives. A closed folder
+// window is kept hidden for its next opening, so its closing is no destruction.
+class CloseWatch : public QObject {
+public:
+    CloseWatch(QWidget& frame, QObject& context, std::function<void()> closed)
+        : QObject(&frame), m_context(&context), m_closed(std::move(closed)) {
+        setObjectName(kName);
+        frame.installEventFilter(this);
+    }
+    static constexpr const char* kName = "closeWatch";
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Close && m_context) m_closed();
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_context;
+    std::function<void()> m_closed;
+};
 
 }  // namespace
 
@@ -178,6 +202,8 @@ void ReportCommands::RefreshOpenReports() {
 void ReportCommands::drawTrackReport(std::int16_t position) {
     using mainwindow::WindowKind;
     QWidget* window = m_main.folderWindow(WindowKind::TrackReport);
+    // A window the user closed is kept hidden: it opens again on the definition asked for.
+    if (window && !window->isVisible()) window = nullptr;
     if (!window) {
         const ReportDefinition* definition = m_table.at(position);
         if (!definition || !m_track) return;
@@ -187,7 +213,9 @@ void ReportCommands::drawTrackReport(std::int16_t position) {
         window = m_main.folderWindow(WindowKind::TrackReport);
         if (!window) return;
         // Closing the window closes its definition, which keeps the label layout saved in it.
-        connect(window, &QObject::destroyed, this, [this, position, name = definition->Name] {
+        QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
+        delete frame->findChild<QObject*>(CloseWatch::kName, Qt::FindDirectChildrenOnly);
+        new CloseWatch(*frame, *this, [this, position, name = definition->Name] {
             ReportDefinition* d = m_table.at(position);
             if (!d || d->ReportKind != kTrackReport || d->Name != name) return;
             d->OpenFlag = false;

@@ -326,9 +326,9 @@ TEST_F(ReportWindowsTest, AnOpenTrackDefinitionDrawsTheFoldersTrackReportWindowW
     EXPECT_EQ(reports->table().CurrentReportIndex, 2);
 
     // Closing the window closes its definition: the refresh no longer draws it.
-    window->parentWidget()->close();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return main->folderWindow(mainwindow::WindowKind::TrackReport) == nullptr; }));
+    QWidget* frame = window->parentWidget();
+    frame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }));
     EXPECT_FALSE(reports->table().Definitions[2].OpenFlag);
 }
 
