@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/core/file_util.h"
@@ -15,11 +16,19 @@ namespace test_support {
 namespace {
 
 // Whether the thread sleeps between two tries of a lock: the lock is polled with short pauses.
+// A thread on a processor at the moment of the look reads "running": not asleep yet. No answer
+// at all: this system does not show a thread's system call.
 std::optional<bool> sleeping(pid_t thread) {
     std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
-    long call = -1;
-    if (!(in >> call)) return std::nullopt;
-    return call == SYS_clock_nanosleep || call == SYS_nanosleep;
+    std::string first;
+    if (!(in >> first)) return std::nullopt;
+    if (first == "running") return false;
+    try {
+        const long call = std::stol(first);
+        return call == SYS_clock_nanosleep || call == SYS_nanosleep;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
