@@ -290,8 +290,13 @@ Status writeEntries(std::string_view setupDirectory, ChannelDescriptorTable& tab
         // the window did not change is the field as read, whatever the entry holds of it.
         auto replacement =
             sameRecord ? changedDescriptorFields(asRead, *before, entry) : descriptorBytesOf(entry);
+        // Where the window keeps the name, the name says which channel the record is: one another
+        // program renamed meanwhile is another channel's now, refused rather than written over. A
+        // name the window changed too is asked about like any field changed on both sides.
+        const bool renamedHere = !sameRecord || before->ChannelName != entry.ChannelName;
         records.push_back({descriptorRecordName(index, stored), descriptorOffset(index), std::move(asRead),
-                           std::move(replacement), descriptorLayout()});
+                           std::move(replacement),
+                           renamedHere ? descriptorLayout() : namedDescriptorLayout()});
         written.push_back(id);
     }
     if (records.empty()) return {};

@@ -257,6 +257,29 @@ TEST_F(DescriptorWriterFamily, AnotherFieldOfTheSameRecordChangedStandsWithoutAB
     }
 }
 
+// A record another program renamed while the window changed another of its fields (and kept its
+// name) is another channel's now: the write is refused, naming both names, and the file stays as
+// the other program left it, whatever the answer.
+TEST_F(DescriptorWriterFamily, ARecordAnotherProgramRenamedIsNeverWrittenOverByTheOldChannel) {
+    const auto family = writers();
+    for (const Writer& w : family) {
+        if (!w.copyApart || !w.otherFields || w.second) continue;
+        SCOPED_TRACE(w.what);
+        freshWithChangeFor(w);
+        std::array<char, 32> name{};
+        platform::storeText(name, "Wheel Speed");
+        otherProgramWrites(dsc(), w.offset, {name.begin(), name.end()});
+        const auto theirs = bytes();
+        const auto refused = w.write(*this, WriteIntent::Own);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_NE(refused.message().find("holds Wheel Speed"), std::string::npos) << refused.message();
+        EXPECT_EQ(bytes(), theirs) << "nothing written";
+        // A Yes to whatever the refusal named still writes nothing over the other channel.
+        EXPECT_FALSE(w.write(*this, WriteIntent::Own.confirming(refused.error())).ok());
+        EXPECT_EQ(bytes(), theirs) << "nothing written after a Yes";
+    }
+}
+
 // The box names the field and shows both values as text: the value in the file now and the
 // window's.
 TEST_F(DescriptorWriterFamily, TheBoxShowsTheFieldAndBothValues) {
