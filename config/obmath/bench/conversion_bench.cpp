@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/benchsupport/bench_main.h"
 #include "config/obmath/ascii_conversion.h"
 #include "config/obmath/convert_map.h"
 #include "platform/core/cp1252.h"
@@ -165,4 +166,4 @@ BENCHMARK(BM_ConvertAsciiFile)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVANE_BENCHMARK_MAIN();
