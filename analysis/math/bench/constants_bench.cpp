@@ -18,9 +18,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "analysis/core/outing_constants_block.h"
+#include "analysis/core/outing_open.h"
 #include "analysis/math/constant_editor.h"
 #include "analysis/math/math_engine.h"
 #include "platform/core/file_util.h"
@@ -28,6 +31,7 @@
 #include "platform/core/write_journal.h"
 #include "tools/benchsupport/paired_timing.h"
 #include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 
@@ -35,42 +39,46 @@ using namespace analysis;
 
 constexpr std::uint64_t kSampleBytes = 100ull * 1024 * 1024;
 
-// A session whose current outing is a 100 MB data file with a block of 20 constants behind
-// its samples; removed with its folder when done.
+// A session whose current outing is a data file of 100 MB of samples (20 channels at 1,000 a
+// second) with a block of 20 constants behind them, written by the suite's fixture writer and
+// opened as the program opens an outing; removed with its folder when done.
 struct BigOuting {
-    std::filesystem::path dir;
+    static constexpr int kChannels = 20;
+    static constexpr auto kLoggedMs = static_cast<std::int32_t>(kSampleBytes / 2 / kChannels);
+
+    test_support::ScratchDir scratch;
+    std::filesystem::path dir = scratch.path();
     core::AnalysisSession session;
     math::MathChannels math;
     std::int64_t blockAt = 0;
     std::size_t blockSize = 0;
+    bool opened = false;
 
     BigOuting() {
-        dir = std::filesystem::temp_directory_path() / ("constants_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
         session.SetupDirectory = dir.string();
-        const auto header = testdata::LoggerDataWriter().bytes();
-        const std::string path = (dir / "BIG.DAT").string();
-        std::vector<std::uint8_t> block;
-        std::vector<core::OutingConstantEntry> entries;
+        testdata::LoggerDataWriter w;
+        w.loggedTime(kLoggedMs);
+        std::vector<int> v(static_cast<std::size_t>(kLoggedMs));
+        for (int c = 0; c < kChannels; ++c) {
+            for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<int>((i * 7 + c * 13) % 4000);
+            w.channel(static_cast<std::int16_t>(c), 0, 2, testdata::samplesI16(v));
+        }
+        std::vector<std::pair<std::string, float>> constants;
         for (int i = 0; i < 20; ++i)
-            entries.push_back({"Constant_" + std::to_string(i), static_cast<float>(i)});
-        block = core::EncodeOutingConstantsBlock(entries);
-        if (!platform::writeFileAt(path, 0, header).ok()) std::abort();
-        blockAt = static_cast<std::int64_t>(header.size() + kSampleBytes);
-        // The samples: a sparse stretch is enough, the reads below never reach it.
-        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(blockAt));
-        if (!platform::writeFileAt(path, static_cast<std::uint64_t>(blockAt), block).ok()) std::abort();
-        blockSize = block.size();
-        auto& o = session.Folders[0].Outings[0];
-        o.Loaded = core::kTrue;
-        o.DataFilePath = path;
-        o.SampleDataEnd = static_cast<std::int32_t>(blockAt + 1);
-        o.FileMark = core::MarkOf(*shared::CarConfig::fromBytes(header), static_cast<std::uint64_t>(blockAt));
-        for (const auto& e : entries) session.GlobalConstants.push_back({e.Name, std::to_string(e.Value)});
-    }
-    ~BigOuting() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+            constants.emplace_back("Constant_" + std::to_string(i), static_cast<float>(i));
+        w.constants(constants);
+        for (const auto& [name, value] : constants)
+            session.GlobalConstants.push_back({name, std::to_string(value)});
+        const std::string path = (dir / "BIG.DAT").string();
+        if (!w.write(path)) return;
+        core::OutingOpenServices services;
+        if (!core::OpenOutingFile(session, path, services).Opened) return;
+        const auto& o = session.Folders[0].Outings[0];
+        blockAt = o.SampleDataEnd - 1;
+        blockSize =
+            static_cast<std::size_t>(std::filesystem::file_size(path)) - static_cast<std::size_t>(blockAt);
+        const auto block = core::ReadOutingConstantsBlock(path, o.SampleDataEnd);
+        opened = block && *block && (*block)->size() == constants.size();
     }
 };
 
@@ -81,6 +89,7 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
         "beside it flushed, then the block; plain_journal_flushes: a small file beside it made and flushed "
         "with its folder, the block, the small file removed and the folder flushed");
     BigOuting big;
+    if (!big.opened) return state.SkipWithError("the outing could not be written and opened");
     const std::string path = big.session.Folders[0].Outings[0].DataFilePath;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return state.SkipWithError("cannot open the outing");
@@ -100,7 +109,8 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
     int value = 0;
     benchsupport::PairedTiming timing;
     // A save closes its journal on a thread of its own once it is done (the close frees the
-    // journal's room on the disk, which the save need not wait for).
+    // journal's room on the disk, which the save need not wait for); the plain journal's flushes
+    // close theirs the same way, and each close ends untimed before the next turn.
     benchsupport::settleOpenFilesAfterEachTurn(timing);
     const auto openAndSave = [&] {
         math::ConstantEditor editor;
@@ -132,7 +142,8 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
                            if (::fsync(journal) != 0 || ::fsync(folder) != 0) std::abort();
                            readWriteFlush();
                            if (::unlink(journalPath.c_str()) != 0 || ::fsync(folder) != 0) std::abort();
-                           ::close(journal);
+                           // Closed on a thread of its own, as the save closes its journal.
+                           std::thread([journal] { ::close(journal); }).detach();
                        }},
                       {"plain_read", [&] {
                            if (::pread(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
@@ -145,7 +156,7 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
     timing.report(state);
     // The save's time is mostly the flush to disk, which the plain write pays as well.
     benchsupport::markSystemCallBound(state);
-    state.counters["file_MB"] = static_cast<double>(big.blockAt) / (1024.0 * 1024.0);
+    state.counters["file_MB"] = static_cast<double>(big.blockAt) / 1.0e6;
 }
 
 BENCHMARK(BM_DefineConstantsOpenAndSave)->Iterations(60)->Unit(benchmark::kMicrosecond);
