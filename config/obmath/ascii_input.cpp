@@ -79,8 +79,11 @@ bool lineFields(std::string_view line, std::vector<std::string_view>& fields) {
             if (end == std::string_view::npos) return false;
             at = line.find(',', end + 1);
         } else {
-            at = line.find(',', start);
-            end = at == std::string_view::npos ? line.size() : at;
+            // Fields are a few characters: a plain loop finds their comma sooner than a search.
+            at = start;
+            while (at < line.size() && line[at] != ',') ++at;
+            end = at;
+            if (at == line.size()) at = std::string_view::npos;
             while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
             if (at == std::string_view::npos && start == line.size() && !fields.empty()) return true;
         }

@@ -118,10 +118,14 @@ void BM_ExportEntireOutingAscii(benchmark::State& state) {
     const std::string exported = (dir.path() / "OUTING.ASC").string();
     const std::string written = (dir.path() / "PLAIN.ASC").string();
     bool failed = false;
+    std::uintmax_t exportedBytes = 0, writtenBytes = 0;  // what each wrote, taken before its removal
     benchsupport::PairedTiming timing;
     timing.settleAfterEachTurn([&] {
-        std::filesystem::remove(exported);
-        std::filesystem::remove(written);
+        std::error_code ec;
+        if (std::filesystem::exists(exported, ec)) exportedBytes = std::filesystem::file_size(exported, ec);
+        if (std::filesystem::exists(written, ec)) writtenBytes = std::filesystem::file_size(written, ec);
+        std::filesystem::remove(exported, ec);
+        std::filesystem::remove(written, ec);
     });
     for (auto _ : state) {
         timing.round({{"path", [&] { failed |= !exports::ExportAsciiData(folder, 0, exported); }},
@@ -129,11 +133,8 @@ void BM_ExportEntireOutingAscii(benchmark::State& state) {
         if (failed) return state.SkipWithError("an export failed");
     }
     timing.report(state);
-    // The size of what is written, from a last export of each.
-    (void)exports::ExportAsciiData(folder, 0, exported);
-    (void)plain.write(written);
-    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(exported)) / 1e6;
-    state.counters["plain_file_MB"] = static_cast<double>(std::filesystem::file_size(written)) / 1e6;
+    state.counters["file_MB"] = static_cast<double>(exportedBytes) / 1e6;
+    state.counters["plain_file_MB"] = static_cast<double>(writtenBytes) / 1e6;
 }
 BENCHMARK(BM_ExportEntireOutingAscii)->Iterations(3)->Unit(benchmark::kMillisecond);
 
