@@ -19,12 +19,9 @@ constexpr char kStepSeparator = '\x1f';
 
 const char* stepWord(DownloadStep::Step step) {
     switch (step) {
-        case DownloadStep::Step::Writing:
-            return "writing";
-        case DownloadStep::Step::Failed:
-            return "failed";
-        case DownloadStep::Step::Named:
-            return "named";
+    case DownloadStep::Step::Writing: return "writing";
+    case DownloadStep::Step::Failed: return "failed";
+    case DownloadStep::Step::Named: return "named";
     }
     return "writing";
 }

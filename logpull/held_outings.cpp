@@ -68,7 +68,8 @@ std::vector<HeldOuting> findHeldOutings(const std::string& folder, const shared:
         if (!other || !sameOuting(*other, header)) continue;
         held.push_back({path, holdsTheDownload(path, header, download, size)});
     }
-    std::sort(held.begin(), held.end(), [](const HeldOuting& a, const HeldOuting& b) { return a.path < b.path; });
+    std::sort(held.begin(), held.end(),
+              [](const HeldOuting& a, const HeldOuting& b) { return a.path < b.path; });
     return held;
 }
 
