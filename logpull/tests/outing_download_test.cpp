@@ -38,6 +38,47 @@ TEST(DataFileNames, MonthDayAndSecondsOfDayInHex) {
     EXPECT_EQ(dataFileName(1, 1, 0), "10100000.DAT");
 }
 
+// A download's step as the settings keep it reads back as written; a value that is no step (cut,
+// another program's, numbers out of range) is passed over, never taken for a step of a download.
+TEST(DownloadSteps, ReadBackAsKeptAndAnythingElseIsNoStep) {
+    DownloadStep step;
+    step.step = DownloadStep::Step::Failed;
+    step.name = ".download-Ab12Cd";
+    step.folder = "/data/Car 1";
+    step.device = 2049;
+    step.inode = 18446744073709551615ull;
+    step.boot = "3f1c";
+    step.serial = 65535;
+    step.failure = "Stale file handle";
+    const auto back = DownloadStep::fromText(step.name, step.toText());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->toText(), step.toText());
+    EXPECT_EQ(back->name, step.name);
+    EXPECT_EQ(back->failure, step.failure);
+    EXPECT_EQ(back->named, "");
+    std::string text = step.toText();
+    const std::string noSteps[] = {
+        "",
+        "failed",
+        text.substr(0, text.size() - 3),
+        text + "\x1f" + "more",
+        "paused" + text.substr(text.find('\x1f')),
+        "writing\x1f/d\x1f"
+        "1\x1f"
+        "x\x1f\x1f"
+        "1\x1f\x1f",
+        "writing\x1f/d\x1f"
+        "1\x1f"
+        "1\x1f\x1f"
+        "65536\x1f\x1f",
+        "writing\x1f\x1f"
+        "1\x1f"
+        "1\x1f\x1f"
+        "1\x1f\x1f",
+    };
+    for (const std::string& t : noSteps) EXPECT_FALSE(DownloadStep::fromText("n", t).has_value()) << t;
+}
+
 using DataFileFolder = EngineFixture;
 
 TEST_F(DataFileFolder, TheFirstMatchingRegistrationsFolderWhenItExistsElseTheDataFolder) {
