@@ -24,6 +24,7 @@
 
 #include "analysis/core/outing_constants_block.h"
 #include "analysis/core/outing_open.h"
+#include "analysis/math/bench/big_outing.h"
 #include "analysis/math/constant_editor.h"
 #include "analysis/math/math_engine.h"
 #include "platform/core/file_util.h"
@@ -39,56 +40,16 @@ using namespace analysis;
 
 constexpr std::uint64_t kSampleBytes = 100ull * 1024 * 1024;
 
-// A session whose current outing is a data file of 100 MB of samples (20 channels at 1,000 a
-// second) with a block of 20 constants behind them, written by the suite's fixture writer and
-// opened as the program opens an outing; removed with its folder when done.
-struct BigOuting {
-    static constexpr int kChannels = 20;
-    static constexpr auto kLoggedMs = static_cast<std::int32_t>(kSampleBytes / 2 / kChannels);
-
-    test_support::ScratchDir scratch;
-    std::filesystem::path dir = scratch.path();
-    core::AnalysisSession session;
-    math::MathChannels math;
-    std::int64_t blockAt = 0;
-    std::size_t blockSize = 0;
-    bool opened = false;
-
-    BigOuting() {
-        session.SetupDirectory = dir.string();
-        testdata::LoggerDataWriter w;
-        w.loggedTime(kLoggedMs);
-        std::vector<int> v(static_cast<std::size_t>(kLoggedMs));
-        for (int c = 0; c < kChannels; ++c) {
-            for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<int>((i * 7 + c * 13) % 4000);
-            w.channel(static_cast<std::int16_t>(c), 0, 2, testdata::samplesI16(v));
-        }
-        std::vector<std::pair<std::string, float>> constants;
-        for (int i = 0; i < 20; ++i)
-            constants.emplace_back("Constant_" + std::to_string(i), static_cast<float>(i));
-        w.constants(constants);
-        for (const auto& [name, value] : constants)
-            session.GlobalConstants.push_back({name, std::to_string(value)});
-        const std::string path = (dir / "BIG.DAT").string();
-        if (!w.write(path)) return;
-        core::OutingOpenServices services;
-        if (!core::OpenOutingFile(session, path, services).Opened) return;
-        const auto& o = session.Folders[0].Outings[0];
-        blockAt = o.SampleDataEnd - 1;
-        blockSize =
-            static_cast<std::size_t>(std::filesystem::file_size(path)) - static_cast<std::size_t>(blockAt);
-        const auto block = core::ReadOutingConstantsBlock(path, o.SampleDataEnd);
-        opened = block && *block && (*block)->size() == constants.size();
-    }
-};
+using math::bench::BigOuting;
 
 void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
     state.SetLabel(
         "Define Constants open and save of one outing constant, 100 MB outing, journaled; "
         "plain_read_write_flush: the flush of the block alone; plain_two_ordered_flushes: a small file "
         "beside it flushed, then the block; plain_journal_flushes: a small file beside it made and flushed "
-        "with its folder, the block, the small file removed and the folder flushed");
-    BigOuting big;
+        "with its folder, the block, the small file removed and the folder flushed, the small file closed "
+        "untimed on a thread of its own as the save closes its journal");
+    BigOuting big(kSampleBytes);
     if (!big.opened) return state.SkipWithError("the outing could not be written and opened");
     const std::string path = big.session.Folders[0].Outings[0].DataFilePath;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
