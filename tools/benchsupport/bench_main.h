@@ -32,8 +32,7 @@ public:
 
 /// Runs the benchmarks `argv` picks and returns the program's exit status: 1 when an argument is
 /// not known or a benchmark stopped with an error, else 0.
-template <class Prepare>
-int runBenchmarks(int argc, char** argv, Prepare&& prepare) {
+inline int runBenchmarks(int argc, char** argv) {
     // The display the flags ask for: JSON, or else the console (coloured on a terminal).
     std::string_view format = "console";
     for (int k = 1; k < argc; ++k) {
@@ -42,7 +41,6 @@ int runBenchmarks(int argc, char** argv, Prepare&& prepare) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    prepare();
     std::vector<std::string> failed;
     const auto runWith = [&](auto&& display) {
         benchmark::RunSpecifiedBenchmarks(&display);
@@ -51,21 +49,18 @@ int runBenchmarks(int argc, char** argv, Prepare&& prepare) {
     if (format == "json") {
         runWith(ErrorNotingReporter<benchmark::JSONReporter>());
     } else {
-        runWith(ErrorNotingReporter<benchmark::ConsoleReporter>(
-            ::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None));
+        runWith(ErrorNotingReporter<benchmark::ConsoleReporter>(::isatty(STDOUT_FILENO)
+                                                                    ? benchmark::ConsoleReporter::OO_Color
+                                                                    : benchmark::ConsoleReporter::OO_None));
     }
     benchmark::Shutdown();
     for (const auto& name : failed) std::fprintf(stderr, "benchmark failed: %s\n", name.c_str());
     return failed.empty() ? 0 : 1;
 }
 
-inline int runBenchmarks(int argc, char** argv) {
-    return runBenchmarks(argc, argv, [] {});
-}
-
 }  // namespace benchsupport
 
 /// The main of a benchmark program (in place of BENCHMARK_MAIN()).
-#define QUORVANE_BENCHMARK_MAIN()                                                                            \
-    int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv); }                      \
+#define QUORVANE_BENCHMARK_MAIN()                                                       \
+    int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv); } \
     int main(int, char**)

@@ -87,8 +87,9 @@ private:
 };
 
 void BM_ExportEntireOutingAscii(benchmark::State& state) {
-    state.SetLabel("ASCII export of the Entire Outing of a 144 MB outing (20 channels at 1 kHz, 3,600 s), "
-                   "every channel shown, written whole and flushed");
+    state.SetLabel(
+        "ASCII export of the Entire Outing of a 144 MB outing (20 channels at 1 kHz, 3,600 s), "
+        "every channel shown, written whole and flushed");
     test_support::ScratchDir dir;
     const auto paths = core::bench::writeBenchOutings(dir.path(), 1);
     core::AnalysisSession session;

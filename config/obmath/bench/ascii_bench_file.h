@@ -37,8 +37,9 @@ struct AsciiBenchFile {
             std::snprintf(field, sizeof field, "%.3f", static_cast<double>(rows % 90000) / 1000.0);
             body += field;
             for (int c = 1; c < kAsciiColumns; ++c) {
-                std::snprintf(field, sizeof field, ",%.4f",
-                              static_cast<double>((rows * 7 + static_cast<std::size_t>(c) * 13) % 10000) / 7.0);
+                std::snprintf(
+                    field, sizeof field, ",%.4f",
+                    static_cast<double>((rows * 7 + static_cast<std::size_t>(c) * 13) % 10000) / 7.0);
                 body += field;
             }
             body += "\r\n";
@@ -59,10 +60,12 @@ struct AsciiBenchFile {
         m_ok = m_ok && WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.001f);
         for (int c = 0; c < kAsciiColumns; ++c) {
             shared::ChannelDescriptor d{};
-            platform::storeText(d.ChannelName, c == 0 ? std::string("Elapsed Time") : "Ch" + std::to_string(c));
+            platform::storeText(d.ChannelName,
+                                c == 0 ? std::string("Elapsed Time") : "Ch" + std::to_string(c));
             descriptors.Descriptors.push_back(d);
             if (c > 0)
-                m_ok = m_ok && WriteConvertEntry(*settings, "Ch" + std::to_string(c), "Ch" + std::to_string(c), 0.01f);
+                m_ok = m_ok && WriteConvertEntry(*settings, "Ch" + std::to_string(c),
+                                                 "Ch" + std::to_string(c), 0.01f);
         }
     }
 
