@@ -19,7 +19,10 @@ const FollowedFields::Entry* FollowedFields::entry(std::string_view field) const
 }
 
 void FollowedFields::touch(std::string_view field) {
-    if (Entry* e = entry(field)) e->touched = true;
+    Entry* e = entry(field);
+    if (!e || e->touched) return;
+    e->touched = true;
+    e->first = e->now;
 }
 
 bool FollowedFields::touched(std::string_view field) const {

@@ -59,10 +59,14 @@ TEST(FollowedFields, AFieldTakenOnceIsNotTakenAgainUntilTheFileChangesItAgain) {
     EXPECT_TRUE(f.follow(record("psi", "120")).empty());
     // A save back to the first value is a change too: the control follows it.
     EXPECT_EQ(f.follow(record("bar", "120")), std::vector<std::string>{"units"});
-    // And a touched field whose file value went away and came back is not asked about.
+    // A control touched after it took the file's value holds what the user set over it: OK asks
+    // only when the file changes it again.
+    f.follow(record("psi", "120"));
     f.touch("units");
-    EXPECT_TRUE(f.askedAtOk(record("bar", "120")).empty());
-    EXPECT_TRUE(f.askedAtOk(record("kPa", "120")).empty()) << "the file holds what the window first showed";
+    EXPECT_TRUE(f.askedAtOk(record("bar", "120")).empty()) << "the first value set back over the file's";
+    f.follow(record("kPa", "120"));
+    EXPECT_EQ(f.askedAtOk(record("bar", "120")), std::vector<std::string>{"units"});
+    EXPECT_TRUE(f.askedAtOk(record("kPa", "120")).empty()) << "the file holds the window's value";
 }
 
 }  // namespace
