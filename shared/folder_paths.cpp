@@ -171,6 +171,13 @@ std::optional<std::string> whyFolderCannotBeUsed(std::string_view folder, Folder
 
 std::optional<std::string> setupFolderGone(std::string_view setupDirectory, std::string_view fileRead,
                                            std::string_view fileWords) {
+    auto unreached = setupFolderUnreached(setupDirectory, fileRead, fileWords);
+    if (!unreached) return std::nullopt;
+    return *unreached + "\nNothing was saved.";
+}
+
+std::optional<std::string> setupFolderUnreached(std::string_view setupDirectory, std::string_view fileRead,
+                                                std::string_view fileWords) {
     std::string reason;
     if (const auto why = whyFolderCannotBeUsed(setupDirectory, FolderUse::Read)) {
         const bool sentence =
@@ -182,7 +189,7 @@ std::optional<std::string> setupFolderGone(std::string_view setupDirectory, std:
         return std::nullopt;
     }
     return "The setup folder " + std::string(platform::trimRight(setupDirectory)) +
-           " cannot be reached: " + reason + ".\nNothing was saved.";
+           " cannot be reached: " + reason + ".";
 }
 
 bool IsFolderToWriteTo(std::string_view folder) {

@@ -90,6 +90,11 @@ std::optional<std::string> whyFolderCannotBeUsed(std::string_view folder, Folder
 /// file @LCU1.Cal is not there."). Nothing when the folder can be read and holds that file.
 std::optional<std::string> setupFolderGone(std::string_view setupDirectory, std::string_view fileRead = {},
                                            std::string_view fileWords = {});
+/// The same words without what a save adds, for a window that opens on such a folder: "The
+/// setup folder <path> cannot be reached: it does not exist."
+std::optional<std::string> setupFolderUnreached(std::string_view setupDirectory,
+                                                std::string_view fileRead = {},
+                                                std::string_view fileWords = {});
 
 /// The part of a path after its last separator ("/" or "\"); empty when there is none or
 /// the path ends with one.

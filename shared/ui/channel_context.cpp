@@ -133,6 +133,11 @@ private:
     std::vector<std::pair<shared::ChannelDescriptor, std::vector<std::uint8_t>>> m_settled;
 };
 
+std::optional<std::string> setupFolderUnreached(const ChannelContext& ctx) {
+    const std::string carFile = ctx.cars ? ctx.cars->currentCarFilePath().string() : std::string();
+    return shared::setupFolderUnreached(ctx.setupDirectory, carFile, "the car file");
+}
+
 bool setupFolderReached(ChannelContext& ctx, std::span<const std::int16_t> ids) {
     const std::string carFile = ctx.cars ? ctx.cars->currentCarFilePath().string() : std::string();
     const auto gone = shared::setupFolderGone(ctx.setupDirectory, carFile, "the car file");
