@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "config/features/tests/config_sample_windows.h"
@@ -236,6 +238,59 @@ TEST_F(EditorsOverAnotherToolsCarFile, EveryCarTreeWindowKeepsWhatItCannotShow) 
                                                       std::string(after.begin(), after.end()));
         for (const auto& m : messages.requests())
             ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+    }
+}
+
+// The editors show what the entry holds where their lists lack it, as the list windows name it.
+TEST_F(EditorsOverAnotherToolsCarFile, TheEditorsShowWhatTheEntryHolds) {
+    struct Shown {
+        const char* name;
+        Opener open;
+        std::function<void(QWidget&)> openEditor;  // nothing: the window itself
+        const char* control;
+        QString text;
+    };
+    const Shown cases[] = {
+        {"Edit Logbook, a tell-tale channel", kLogbook,
+         [](QWidget& w) {
+             as<fui::frmLogBook>(w).list()->selectTag(1);
+             editLogbookEntry(w);
+         },
+         "cboChannel", " - ID(120)"},
+        {"Edit Tell-tale, an id beyond 1023", kTelltales,
+         [](QWidget& w) {
+             as<fui::frmTelltales>(w).selectEntry(1);
+             editTelltale(w);
+         },
+         "cboChannel", " - ID(2000)"},
+        {"Edit Outputs, output 3", kOutputs,
+         [](QWidget& w) {
+             as<fui::frmOutputs>(w).selectEntry(1);
+             editOutput(w);
+         },
+         "cboOut", "Aux 3"},
+        {"Engine Logbook, a five-digit number", kLogbook, nullptr, "txtNumber", "12345"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        changeCarFile(noControlShows);
+        platform::ui::ScopedMessageHandler messages;
+        QString text;
+        const auto read = [&](QWidget& d) {
+            if (auto* list = d.findChild<QComboBox*>(c.control)) text = list->currentText();
+            if (auto* box = d.findChild<QLineEdit*>(c.control)) text = box->text();
+            static_cast<QDialog&>(d).reject();
+        };
+        (void)effectOf([&](config::frmMDIForm& main) {
+            throughWindow(main, c.open, [&](QWidget& w) {
+                if (!c.openEditor) return read(w);
+                auto watch = test_support::onNextDialog<QWidget>(read);
+                c.openEditor(w);
+                EXPECT_TRUE(watch.wait());
+                static_cast<QDialog&>(w).reject();
+            });
+        });
+        EXPECT_TRUE(text.endsWith(c.text)) << text.toStdString();
     }
 }
 
