@@ -171,13 +171,13 @@ std::optional<std::string> whyFolderCannotBeUsed(std::string_view folder, Folder
 
 std::optional<std::string> setupFolderGone(std::string_view setupDirectory, std::string_view fileRead,
                                            std::string_view fileWords) {
-    auto unreached = setupFolderUnreached(setupDirectory, fileRead, fileWords);
-    if (!unreached) return std::nullopt;
-    return *unreached + "\nNothing was saved.";
+    auto gone = setupFolderUnreachable(setupDirectory, fileRead, fileWords);
+    if (gone) *gone += "\nNothing was saved.";
+    return gone;
 }
 
-std::optional<std::string> setupFolderUnreached(std::string_view setupDirectory, std::string_view fileRead,
-                                                std::string_view fileWords) {
+std::optional<std::string> setupFolderUnreachable(std::string_view setupDirectory, std::string_view fileRead,
+                                                  std::string_view fileWords) {
     std::string reason;
     if (const auto why = whyFolderCannotBeUsed(setupDirectory, FolderUse::Read)) {
         const bool sentence =

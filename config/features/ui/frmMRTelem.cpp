@@ -89,7 +89,7 @@ frmMRTelem::frmMRTelem(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
         "the car's radio set-up is kept unless you change a rate.";
     // A set-up folder gone from under the program (a share unmounted leaves an empty folder) is
     // said as such: the list is not missing, it cannot be reached.
-    const auto unreached = (!read || *read == 0) ? shared::ui::setupFolderUnreached(ctx) : std::nullopt;
+    const auto unreached = (!read || *read == 0) ? shared::ui::setupFolderUnreachable(ctx) : std::nullopt;
     if (unreached) {
         showRefusal(kTelemetryTitle, *unreached + " The telemetry channel list of car " +
                                          std::to_string(ctx.currentCar) + " cannot be read there." +

@@ -105,7 +105,7 @@ frmTMSRegister::frmTMSRegister(shared::ui::ChannelContext& ctx, QWidget* parent)
     if (m_state.isUnusable()) {
         showRefusal("TMS Registration", m_state.describe());
     } else if (const auto unreached =
-                   m_state.isLoaded() ? std::nullopt : shared::ui::setupFolderUnreached(ctx)) {
+                   m_state.isLoaded() ? std::nullopt : shared::ui::setupFolderUnreachable(ctx)) {
         // Not a car without registrations: the sensors are blank because the file cannot be read.
         showRefusal("TMS Registration", *unreached +
                                             " The tyre sensors registered there cannot be read, "
