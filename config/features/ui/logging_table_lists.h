@@ -72,4 +72,8 @@ QString featureCaption(const char* title, int car);
 /// Shows a refusal under its title.
 void showRefusal(const std::string& title, const std::string& text);
 
+/// The key of a channel's rate among a rate list's followed values (shared::ui::FollowedControls).
+inline std::string rateKey(std::size_t id) { return "rate " + std::to_string(id); }
+inline std::size_t rateKeyId(const std::string& key) { return std::stoul(key.substr(5)); }
+
 }  // namespace config::features::ui
