@@ -37,11 +37,11 @@ void FollowedControls::setControlText(QWidget* control, const std::string& text)
     }
 }
 
-void FollowedControls::watch(QWidget* control, std::string name) {
+void FollowedControls::watch(QWidget* control, std::string name, Words words) {
     const std::string key = keyOf(control);
     m_controls[key] = control;
     const std::string now = controlText(control);
-    m_values[key] = {std::move(name), now, now, false};
+    m_values[key] = {std::move(name), {}, std::move(words), now, now, false};
     const auto touched = [this, key] {
         if (!m_filling) m_values[key].touched = true;
     };
@@ -58,9 +58,12 @@ void FollowedControls::watch(QWidget* control, std::string name) {
     }
 }
 
-bool FollowedControls::filled(const std::string& key, const std::string& name, const std::string& file) {
-    auto [at, made] = m_values.try_emplace(key, Value{name, file, file, false});
+bool FollowedControls::filled(const std::string& key, const std::string& name, const std::string& file,
+                              const std::string& record) {
+    auto [at, made] = m_values.try_emplace(key, Value{name, record, {}, file, file, false});
     Value& v = at->second;
+    v.name = name;
+    v.record = record;
     v.file = file;
     if (v.touched) return false;
     v.shown = file;
@@ -105,13 +108,14 @@ std::vector<FollowedControls::Meanwhile> FollowedControls::changedMeanwhile(
         const std::string mine =
             control != m_controls.end() ? controlText(control->second) : (value ? value(key) : v.shown);
         if (mine == v.file) continue;
+        const auto words = [&v](const std::string& text) { return v.words ? v.words(text) : text; };
         platform::FileChange change;
         change.kind = platform::FileChange::Kind::Field;
         change.path = path;
-        change.name = record;
+        change.name = v.record.empty() ? record : v.record;
         change.field = v.name;
-        change.nowText = v.file;
-        change.windowText = mine;
+        change.nowText = words(v.file);
+        change.windowText = words(mine);
         change.why = "it changed since this window showed it";
         changed.push_back({key, std::move(change)});
     }
@@ -123,11 +127,9 @@ bool FollowedControls::keepUsersValues(const std::vector<Meanwhile>& changed, co
     std::vector<platform::FileChange> changes;
     for (const auto& c : changed) changes.push_back(c.change);
     const auto path = changes.front().path;
-    if (platform::ui::askToReplace(platform::changedError(path, std::move(changes)), "this window's values",
-                                   qs(title)))
-        return true;
-    for (const auto& c : changed) m_values[c.key].touched = false;
-    return false;
+    return platform::ui::askToReplace(platform::changedError(path, std::move(changes)),
+                                      "this window's values", qs(title))
+        .has_value();
 }
 
 }  // namespace shared::ui

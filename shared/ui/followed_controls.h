@@ -23,12 +23,16 @@ namespace shared::ui {
 
 class FollowedControls {
 public:
+    /// How a box words a control's text ("555" for " 555.0"); the text itself where none is given.
+    using Words = std::function<std::string(const std::string& text)>;
     /// Watches a control for the user's changes, named `name` in a box; call once it shows the
     /// file's value.
-    void watch(QWidget* control, std::string name);
-    /// An item filled from the file: `file` is the file's value as the window words it. Gives true
-    /// where the window shows it (the user has not touched it), false where the user's value stays.
-    bool filled(const std::string& key, const std::string& name, const std::string& file);
+    void watch(QWidget* control, std::string name, Words words = {});
+    /// An item filled from the file: `file` is the file's value as a box words it, `record` the
+    /// record a box names it under (the window's record where empty). Gives true where the window
+    /// shows it (the user has not touched it), false where the user's value stays.
+    bool filled(const std::string& key, const std::string& name, const std::string& file,
+                const std::string& record = {});
     /// The user set an item (or a control another way, a choice made in another window).
     void touch(const std::string& key);
     void touch(const QWidget* control);
@@ -50,13 +54,15 @@ public:
         const std::string& path, const std::string& record,
         const std::function<std::string(const std::string& key)>& value = {}) const;
     /// Asks about them in the box of a save merged at the field, under `title`: true where nothing is
-    /// asked or the user said Yes (the user's values stand). After No they count as untouched, so
-    /// the next fill shows the file's.
-    bool keepUsersValues(const std::vector<Meanwhile>& changed, const std::string& title);
+    /// asked or the user said Yes (the user's values are written). No: nothing is written, and the
+    /// window stays open as edited.
+    static bool keepUsersValues(const std::vector<Meanwhile>& changed, const std::string& title);
 
 private:
     struct Value {
         std::string name;
+        std::string record;
+        Words words;
         std::string shown;  // the file's value when the user touched it (or now, untouched)
         std::string file;   // the file's value as the last fill found it
         bool touched = false;

@@ -1,5 +1,7 @@
 #include "shared/ui/frmChlEdit.h"
 
+#include <charconv>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -162,8 +164,15 @@ ChannelEditorForm::ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, 
     m_followed.watch(txtChannel, "name");
     m_followed.watch(txtChlUnits, "units");
     m_followed.watch(cboGroup, "group");
-    m_followed.watch(txtUpper, "upper scale");
-    m_followed.watch(txtLower, "lower scale");
+    // A scale as a box over the descriptor file words it ("555" for " 555.0").
+    const auto scale = [](const std::string& text) {
+        const auto value = platform::cdbl(text);
+        if (!value) return std::string(platform::trim(text));
+        char words[32];
+        return std::string(words, std::to_chars(words, words + sizeof words, static_cast<float>(*value)).ptr);
+    };
+    m_followed.watch(txtUpper, "upper scale", scale);
+    m_followed.watch(txtLower, "lower scale", scale);
     m_followed.watch(chkAuto, "auto scale");
     m_followed.watch(txtScreenMax, "screen max");
     m_followed.watch(txtScreenMin, "screen min");
@@ -237,11 +246,8 @@ void ChannelEditorForm::cmdOK_Click() {
             shared::ChannelDescriptorPath(m_ctx.setupDirectory),
             shared::trimmedName(m_ctx.car->Entries[static_cast<std::size_t>(m_id)]),
             [this](const std::string&) { return std::to_string(m_colour); });
-        if (!m_followed.keepUsersValues(changed, "Edit Channel")) {
-            // No: the values another program saved are shown, and nothing is written.
-            followEntry();
-            return;
-        }
+        // No: nothing is written, and the window stays open as edited.
+        if (!m_followed.keepUsersValues(changed, "Edit Channel")) return;
     }
     for (QLineEdit* box : {txtScreenMax, txtScreenMin})
         box->setText(qs(screenPercentOnLeave(ss(box->text()))));

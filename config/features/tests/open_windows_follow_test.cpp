@@ -81,7 +81,8 @@ protected:
         EXPECT_TRUE(shared::ReadTelemetryPackets(setup().string(), 1, table).ok());
         for (std::int16_t k = 0; k < fileRecord().TelemetryChannelCount; ++k) {
             const auto& e = table.Elements[static_cast<std::size_t>(k)];
-            if (e.ChannelId == kThrottle) return QString::fromStdString(config::features::rateText(e.RateCode));
+            if (e.ChannelId == kThrottle)
+                return QString::fromStdString(config::features::rateText(e.RateCode));
         }
         return "not sent";
     }
@@ -114,7 +115,8 @@ QString listedUnits(QWidget& w) {
 void editThrottleFrom(QWidget& data, const Step& step) {
     auto& window = as<config::channels::ui::frmChlData>(data);
     for (int row = 0; row < window.list()->topLevelItemCount(); ++row)
-        if (window.list()->topLevelItem(row)->data(0, Qt::UserRole).toInt() == kThrottle) window.selectRow(row);
+        if (window.list()->topLevelItem(row)->data(0, Qt::UserRole).toInt() == kThrottle)
+            window.selectRow(row);
     auto editor = test_support::onNextDialog<QWidget>([&](QWidget& inner) { step(inner); });
     window.EditOneChannel();
     EXPECT_TRUE(editor.wait());
@@ -177,8 +179,8 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
              });
          },
          "10", "20"},
-        {"Edit Channel inside Channel Data, a channel's units", menu("mnuChannelData"), editThrottleFrom, units,
-         setUnits, [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return unitsInFile(); },
+        {"Edit Channel inside Channel Data, a channel's units", menu("mnuChannelData"), editThrottleFrom,
+         units, setUnits, [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return unitsInFile(); },
          [this] { otherProgramSavesUnits("deg"); }, "%", "deg"},
         {"Channel Data's list, a channel's units", menu("mnuChannelData"), direct, listedUnits,
          [](QWidget& w, const QString& value) {
@@ -206,7 +208,8 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
                         ASSERT_EQ(c.inFile(), c.theirs);
                         if (!touched) {
                             EXPECT_TRUE(QTest::qWaitFor([&] { return c.shown(w) == c.theirs; }, 10000))
-                                << "the window shows the file within the tick, not " << c.shown(w).toStdString();
+                                << "the window shows the file within the tick, not "
+                                << c.shown(w).toStdString();
                             c.set(w, c.before);
                             c.confirm(w);
                             EXPECT_TRUE(messages.requests().empty()) << "nothing asked";
@@ -218,7 +221,8 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
                             c.confirm(w);
                             ASSERT_EQ(messages.requests().size(), 1u) << "asked once";
                             const auto text = messages.requests().front().text;
-                            EXPECT_TRUE(text.contains(c.theirs) && text.contains(c.before)) << text.toStdString();
+                            EXPECT_TRUE(text.contains(c.theirs) && text.contains(c.before))
+                                << text.toStdString();
                         }
                     });
                     opened.close();

@@ -142,7 +142,8 @@ void frmLogTable::fillFromRecord() {
     const RateTable file = loggingRatesFromRecord(*m_ctx.record);
     for (std::size_t id = 0; id < file.size() && id < m_rates.size(); ++id) {
         const auto& e = m_ctx.car->Entries[id];
-        if (m_followed.filled(rateKey(id), shared::trimmedName(e) + ", logging rate", rateText(file[id])))
+        if (m_followed.filled(rateKey(id), "logging rate", rateWords(rateText(file[id])),
+                              shared::trimmedName(e)))
             m_rates[id] = file[id];
     }
     chkCyclic->setChecked((m_ctx.record->LoggingFlags & 1) != 0);
@@ -268,12 +269,9 @@ void frmLogTable::cmdOK_Click() {
     const auto changed = m_followed.changedMeanwhile(
         m_ctx.cars ? m_ctx.cars->currentCarFilePath().string() : std::string(),
         "car " + std::to_string(m_ctx.currentCar),
-        [this](const std::string& key) { return rateText(m_rates[rateKeyId(key)]); });
-    if (!m_followed.keepUsersValues(changed, "Logging Table")) {
-        // No: the values another program saved are shown, and nothing is written.
-        followCar();
-        return;
-    }
+        [this](const std::string& key) { return rateWords(rateText(m_rates[rateKeyId(key)])); });
+    // No: nothing is written, and the window stays open as edited.
+    if (!m_followed.keepUsersValues(changed, "Logging Table")) return;
     if (auto refused = storeLoggingTable(m_rates, conditions(), *m_ctx.car, *m_ctx.record)) {
         showRefusal(refused->Title, refused->Text);
         return;

@@ -105,10 +105,11 @@ frmMRTelem::frmMRTelem(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
 }
 
 void frmMRTelem::fillRates(const RateTable& file) {
+    m_fileRates = file;
     for (std::size_t id = 0; id < file.size() && id < m_rates.size(); ++id) {
         const auto& e = m_ctx.car->Entries[id];
-        if (!m_followed.filled(rateKey(id), shared::trimmedName(e) + ", telemetry rate",
-                               rateText(file[id], m_baud == kDoubledRateBaud)))
+        if (!m_followed.filled(rateKey(id), "telemetry rate", telemetryRateText(file[id], m_baud),
+                               shared::trimmedName(e)))
             continue;
         m_rates[id] = file[id];
         m_opened[id] = file[id];
@@ -231,21 +232,15 @@ void frmMRTelem::cmdOK_Click() {
     if (m_ctx.follow) m_ctx.follow->followNow();
     const auto changed = m_followed.changedMeanwhile(
         shared::TelemetryPacketPath(m_ctx.setupDirectory), "car " + std::to_string(m_ctx.currentCar),
-        [this](const std::string& key) {
-            return rateText(m_rates[rateKeyId(key)], m_baud == kDoubledRateBaud);
-        });
+        [this](const std::string& key) { return telemetryRateText(m_rates[rateKeyId(key)], m_baud); });
     if (!changed.empty()) {
-        if (!m_followed.keepUsersValues(changed, std::string(kTelemetryTitle))) {
-            followSetup();
-            return;
-        }
-        const auto now =
-            readTelemetrySetup(m_ctx.setupDirectory, static_cast<std::int16_t>(m_ctx.currentCar),
-                               m_ctx.cars ? m_ctx.cars->currentCarFilePath() : std::filesystem::path(),
-                               *m_ctx.record, m_packets, *m_ctx.car);
+        // No: nothing is written, and the window stays open as edited.
+        if (!m_followed.keepUsersValues(changed, std::string(kTelemetryTitle))) return;
+        // Yes goes over each rate as the box showed it: one the file changed again since is asked
+        // about in turn by the merge.
         for (const auto& c : changed) {
             const auto id = rateKeyId(c.key);
-            if (id < m_opened.size() && id < now.rates.size()) m_opened[id] = now.rates[id];
+            if (id < m_opened.size() && id < m_fileRates.size()) m_opened[id] = m_fileRates[id];
         }
     }
     if (!m_ratesChanged) {

@@ -68,7 +68,8 @@ private:
     shared::ui::ChannelContext& m_ctx;
     RateTable m_rates;
     shared::ui::FollowedControls m_followed;
-    RateTable m_opened;  // the rates the car's set-up held when the window opened: its base
+    RateTable m_fileRates;  // the rates as the files held them at the last follow
+    RateTable m_opened;     // the rates the car's set-up held when the window opened: its base
     TelemetrySlots m_slots{};
     shared::TelemetryPacketTable m_packets;
     std::int16_t m_baud = 0;
