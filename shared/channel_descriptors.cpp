@@ -305,14 +305,24 @@ Status writeEntries(std::string_view setupDirectory, ChannelDescriptorTable& tab
     if (auto s = writeDescriptorRecords(path, records, intent); !s) return writeFailure(s);
     auto reread = ReadChannelDescriptors(setupDirectory, table);
     // The entries are settled with the descriptors as the file now holds them: another program's
-    // fields the write kept included.
-    if (settled) {
-        for (const std::int16_t id : written) {
-            const auto k = static_cast<std::size_t>(id);
-            car.Settled[k] = car.Entries[k];
-            car.SettledAsRead[k] = reread ? descriptorBytesAsRead(table, car.Entries[k].DescriptorIndex)
-                                          : descriptorBytesOf(car.Entries[k]);
+    // fields the write kept are taken into the entries too, so the program's copy is the file as
+    // written (the follow sees no change after this read, and would not bring them later).
+    for (std::size_t r = 0; r < written.size(); ++r) {
+        const auto k = static_cast<std::size_t>(written[r]);
+        auto& entry = car.Entries[k];
+        const auto now =
+            reread ? descriptorBytesAsRead(table, entry.DescriptorIndex) : descriptorBytesOf(entry);
+        const auto& was = records[r].asRead;
+        if (was.size() == ChannelDescriptor::kSize && now.size() == ChannelDescriptor::kSize) {
+            const auto index = entry.DescriptorIndex;
+            entry = readRecord<ChannelDescriptor>(
+                changedDescriptorFields(descriptorBytesOf(entry), readRecord<ChannelDescriptor>(was),
+                                        readRecord<ChannelDescriptor>(now)));
+            entry.DescriptorIndex = index;
         }
+        if (!settled) continue;
+        car.Settled[k] = entry;
+        car.SettledAsRead[k] = now;
     }
     return reread;
 }

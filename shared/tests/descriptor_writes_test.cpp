@@ -571,6 +571,25 @@ TEST_F(DescriptorWritesTest, EntriesTheProgramSetAreWrittenOnlyWhenAWindowChange
     EXPECT_EQ(platform::fileStampOf(dsc()), stamp);
 }
 
+// Another program saved a channel's units after the window opened; the window changes its upper
+// scale alone. The file then holds both, and so does the program's entry, settled as written: a
+// list reopened later shows the other program's units, not the ones the window opened on.
+TEST_F(DescriptorWritesTest, AnEntryWrittenHoldsTheFileAsWrittenWithAnotherProgramsFields) {
+    constexpr std::int16_t kId = 5;
+    const auto index = m_car.Entries[kId].DescriptorIndex;
+    ASSERT_GE(index, 0);
+    otherProgramWrites(dsc(), shared::descriptorOffset(index) + 32, text16("psi"));
+    m_car.Entries[kId].UpperScale = 130.0f;
+    ASSERT_TRUE(shared::WriteChannelDescriptor(setup(), m_table, m_car, kId).ok());
+    EXPECT_EQ(platform::fetchText(m_table.Descriptors[static_cast<std::size_t>(index)].ChannelUnits), "psi");
+    EXPECT_EQ(m_table.Descriptors[static_cast<std::size_t>(index)].UpperScale, 130.0f);
+    const auto& entry = m_car.Entries[kId];
+    EXPECT_EQ(platform::fetchText(entry.ChannelUnits), "psi") << "the entry holds the file as written";
+    EXPECT_EQ(entry.UpperScale, 130.0f);
+    EXPECT_EQ(entry.DescriptorIndex, index);
+    EXPECT_EQ(m_car.Settled[kId], entry) << "and is settled there: a second save writes nothing";
+}
+
 // Another program writes its own record at a random moment during each of 200 saves: every save
 // either lands before the other write (which then finds its record as it read it) or is refused
 // and said; no write is lost without a word.

@@ -18,6 +18,7 @@
 #include "shared/car_files.h"
 #include "shared/channel_descriptors.h"
 #include "shared/palette.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/save_with_car_file.h"
 
 namespace shared::ui {
@@ -42,6 +43,9 @@ struct ChannelContext {
     std::function<void()> loadCarFile;
     /// SaveDashPrecision: the car file's steering-wheel dash precision from the channels'.
     std::function<void()> saveDashPrecision;
+    /// The program's follow of other programs' saves, where it has one: a window left open shows
+    /// the copies anew at each `followed`.
+    FileFollow* follow = nullptr;
 };
 
 /// Shows a failed write as "Save File" does; nothing for a success.

@@ -1,6 +1,8 @@
 #include "shared/ui/frmCfgTree.h"
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
@@ -148,6 +151,29 @@ void frmCfgTree::LoadCarData() {
         return;
     }
     cboCar_Click(remembered);
+}
+
+void frmCfgTree::followCarList() {
+    std::vector<std::pair<int, QString>> entries;
+    for (int car = 1; car <= kCarCount; ++car) {
+        // A file that cannot be used is named by the next load of the list, not at each tick.
+        if (auto record = readCarRecord(m_host.setupDirectory(), car))
+            entries.emplace_back(car, qs(carEntryOf(car, *record)));
+    }
+    bool same = std::cmp_equal(entries.size(), cboCar->count());
+    for (int i = 0; same && i < cboCar->count(); ++i) {
+        const auto& [car, text] = entries[static_cast<std::size_t>(i)];
+        same = cboCar->itemData(i).toInt() + 1 == car && cboCar->itemText(i) == text;
+    }
+    if (same) return;
+    const QSignalBlocker quiet(cboCar);
+    cboCar->clear();
+    int remembered = -1;
+    for (const auto& [car, text] : entries) {
+        cboCar->addItem(text, car - 1);
+        if (car == m_host.currentCar()) remembered = cboCar->count() - 1;
+    }
+    cboCar->setCurrentIndex(remembered);
 }
 
 void frmCfgTree::selectCarEntry(int position) {

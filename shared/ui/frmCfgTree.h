@@ -43,6 +43,9 @@ public:
     void CopyThisSetup();
     void PasteThisSetup();
 
+    /// Follows cars another program added, removed or renamed: the car list takes them as their
+    /// files stand, and the current car stays selected and loaded as it is. Only reads.
+    void followCarList();
     /// Selects entry `position` of the car list, which makes that car current and loads it.
     void selectCarEntry(int position);
     /// Which car files exist.

@@ -1,5 +1,7 @@
 #include "shared/ui/frmChlEdit.h"
 
+#include <charconv>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -15,6 +17,7 @@
 #include "shared/channel_ids.h"
 #include "shared/format_helpers.h"
 #include "shared/ui/form_util.h"
+#include "shared/channel_lists.h"
 #include "shared/ui/name_check.h"
 
 namespace shared::ui {
@@ -137,21 +140,59 @@ ChannelEditorForm::ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, 
     connect(cmdColor, &QPushButton::clicked, this, [this] {
         const std::int16_t index =
             pickColour ? pickColour(m_colour) : pickChannelColor(*m_ctx.palette, m_colour, this);
+        if (index != m_colour) m_followed.touch("colour");
         paintColour(index);
     });
     connect(cmdFilter, &QPushButton::clicked, this, [this] {
         auto& entry = m_ctx.car->Entries[static_cast<std::size_t>(m_id)];
+        const auto before = entry;
         if (editFilter) {
             editFilter(entry);
         } else {
             frmFilters filters(entry, this);
             filters.exec();
         }
+        if (!(entry == before)) {
+            m_filterChosen = entry;
+            m_followed.touch("filter");
+        }
         lblFilter->setText(qs(shared::GetFilterName(entry.FilterType)));
     });
     connect(cmdOK, &QPushButton::clicked, this, &ChannelEditorForm::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     EditChannel();
+    m_followed.watch(txtChannel, "name");
+    m_followed.watch(txtChlUnits, "units");
+    m_followed.watch(cboGroup, "group");
+    // A scale as a box over the descriptor file words it ("555" for " 555.0").
+    const auto scale = [](const std::string& text) {
+        const auto value = platform::cdbl(text);
+        if (!value) return std::string(platform::trim(text));
+        char words[32];
+        return std::string(words, std::to_chars(words, words + sizeof words, static_cast<float>(*value)).ptr);
+    };
+    m_followed.watch(txtUpper, "upper scale", scale);
+    m_followed.watch(txtLower, "lower scale", scale);
+    m_followed.watch(chkAuto, "auto scale");
+    m_followed.watch(txtScreenMax, "screen max");
+    m_followed.watch(txtScreenMin, "screen min");
+    m_followed.watch(cboDec, "graph decimals");
+    m_followed.watch(cboPrecision, "dash precision");
+    if (cboDataLen) m_followed.watch(cboDataLen, "length");
+    FileFollow::follows(this);
+    if (ctx.follow) connect(ctx.follow, &FileFollow::followed, this, &ChannelEditorForm::followEntry);
+}
+
+void ChannelEditorForm::followEntry() {
+    if (m_filterChosen) {
+        auto& entry = m_ctx.car->Entries[static_cast<std::size_t>(m_id)];
+        entry.FilterType = m_filterChosen->FilterType;
+        entry.FilterWindow = m_filterChosen->FilterWindow;
+        entry.FilterKernel = m_filterChosen->FilterKernel;
+        entry.LowCutoff = m_filterChosen->LowCutoff;
+        entry.HighCutoff = m_filterChosen->HighCutoff;
+    }
+    m_followed.refill([this] { EditChannel(); });
 }
 
 void ChannelEditorForm::paintColour(std::int16_t index) {
@@ -181,7 +222,7 @@ void ChannelEditorForm::EditChannel() {
     txtScreenMax->setText(qs(f.ScreenMax));
     txtScreenMin->setText(qs(f.ScreenMin));
     lblFilter->setText(qs(shared::GetFilterName(e.FilterType)));
-    paintColour(f.ColourIndex);
+    if (m_followed.filled("colour", "colour", std::to_string(f.ColourIndex))) paintColour(f.ColourIndex);
     cboDec->setCurrentIndex(f.DecimalsItem);
     cboPrecision->setCurrentIndex(f.PrecisionItem);
     if (cboDataLen) cboDataLen->setCurrentIndex(f.LengthItem);
@@ -198,6 +239,16 @@ bool ChannelEditorForm::eventFilter(QObject* watched, QEvent* event) {
 
 void ChannelEditorForm::cmdOK_Click() {
     if (shared::ui::HasIllegalCharacters(txtChannel->text())) return;
+    if (m_editor == ChannelEditor::ChlEdit) {
+        // The values checked against the descriptor file as it stands, not as the last tick read it.
+        if (m_ctx.follow) m_ctx.follow->followNow();
+        const auto changed = m_followed.changedMeanwhile(
+            shared::ChannelDescriptorPath(m_ctx.setupDirectory),
+            shared::trimmedName(m_ctx.car->Entries[static_cast<std::size_t>(m_id)]),
+            [this](const std::string&) { return std::to_string(m_colour); });
+        // No: nothing is written, and the window stays open as edited.
+        if (!m_followed.keepUsersValues(changed, "Edit Channel")) return;
+    }
     for (QLineEdit* box : {txtScreenMax, txtScreenMin})
         box->setText(qs(screenPercentOnLeave(ss(box->text()))));
     ChannelEditFields f;

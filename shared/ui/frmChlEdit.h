@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QDialog>
 
 #include "shared/channel_edit.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/followed_controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,12 +41,18 @@ protected:
 private:
     void cmdOK_Click();
     void paintColour(std::int16_t index);
+    // The entry as the program's copy now holds it (another program's save followed): the
+    // controls the user did not touch take it.
+    void followEntry();
 
     ChannelEditor m_editor;
     ChannelContext& m_ctx;
     std::int16_t m_id;
     bool m_accepted = false;
     std::int16_t m_colour = 0;
+    shared::ui::FollowedControls m_followed;
+    // The filter the user chose here, laid again over the entry when it follows the file.
+    std::optional<shared::ChannelDescriptor> m_filterChosen;
 
     QLineEdit* txtChannel;
     QLineEdit* txtID;

@@ -121,6 +121,17 @@ frmChlData::frmChlData(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
 
     shared::SetChannelTypes(*m_ctx.car);
     LoadChannelData();
+    shared::ui::FileFollow::follows(this);
+    if (ctx.follow) connect(ctx.follow, &shared::ui::FileFollow::followed, this, &frmChlData::followChannels);
+}
+
+void frmChlData::followChannels() {
+    shared::SetChannelTypes(*m_ctx.car);
+    for (int i = 0; i < lvwData->topLevelItemCount(); ++i) {
+        auto* item = lvwData->topLevelItem(i);
+        fillRow(item, static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt()));
+    }
+    if (auto* item = lvwData->currentItem()) m_panes[1]->setText(item->text(0));
 }
 
 QString frmChlData::statusPane(int pane) const { return m_panes[static_cast<std::size_t>(pane - 1)]->text(); }

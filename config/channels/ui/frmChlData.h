@@ -27,6 +27,8 @@ public:
     frmChlData(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr);
 
     void LoadChannelData();
+    /// Shows the channels as the program's copies now hold them (another program's save followed).
+    void followChannels();
     void EditOneChannel();
     void editTagId();
     void editGroupNames();

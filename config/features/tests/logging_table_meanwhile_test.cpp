@@ -137,8 +137,9 @@ TEST_F(LoggingTableMeanwhile, AChannelChangedThereAndAnotherHereBothStandAndTheS
 }
 
 // Another program switched on channels up to the 128 the logger logs, the user one more: the save
-// would leave a table of 129, which the logger cannot log. It is refused and said, the file stays as
-// the other program left it, and the window stays open with the user's rate.
+// would leave a table of 129, which the logger cannot log. The window, which shows the other
+// program's channels as the file holds them at OK, refuses it by its own rule and says so; the file
+// stays as the other program left it, and the window stays open with the user's rate.
 TEST_F(LoggingTableMeanwhile, AMergeBeyondTheLoggersLimitIsRefusedAndSaid) {
     constexpr std::uint8_t k1Hz = 9;
     platform::ui::ScopedMessageHandler messages;
@@ -179,9 +180,7 @@ TEST_F(LoggingTableMeanwhile, AMergeBeyondTheLoggersLimitIsRefusedAndSaid) {
     EXPECT_EQ(shownRate, "100") << "with the user's rate";
     ASSERT_EQ(messages.requests().size(), 1u);
     const std::string said = messages.requests().front().text.toStdString();
-    EXPECT_NE(said.find(carFile().string()), std::string::npos) << said;
-    EXPECT_NE(said.find("would log 129 channels, and the logger logs no more than 128"), std::string::npos)
-        << said;
+    EXPECT_NE(said.find("Maximum of 128 logged channels exceeded (129 are on)"), std::string::npos) << said;
 }
 
 }  // namespace logging_table_meanwhile

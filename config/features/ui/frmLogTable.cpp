@@ -122,11 +122,39 @@ frmLogTable::frmLogTable(shared::ui::ChannelContext& ctx, QWidget* parent) : QDi
             [this] { tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + 1) % tbsOptions->count()); });
 
     m_rates = loggingRatesFromRecord(*ctx.record);
-    chkCyclic->setChecked((ctx.record->LoggingFlags & 1) != 0);
-    chkAuto->setChecked((ctx.record->LoggingFlags & 128) != 0);
+    fillFromRecord();
     if (ctx.settings) m_memory = loggerMemoryUnits(*ctx.settings, ctx.currentCar);
     LoadChannelData();
+    m_followed.watch(txtEnableRPM, "start if RPM above");
+    m_followed.watch(txtEnableSpeed, "start if speed above");
+    m_followed.watch(txtStopRPM, "stop if RPM below");
+    m_followed.watch(txtStopSpeed, "stop if speed below");
+    for (int n = 0; n < 5; ++n)
+        m_followed.watch(optSwitch[static_cast<std::size_t>(n)],
+                         "switch activate " + ss(optSwitch[n]->text()));
+    m_followed.watch(chkAuto, "pit stop beacon");
+    m_followed.watch(chkCyclic, "cyclic logging");
+    shared::ui::FileFollow::follows(this);
+    if (ctx.follow) connect(ctx.follow, &shared::ui::FileFollow::followed, this, &frmLogTable::followCar);
+}
+
+void frmLogTable::fillFromRecord() {
+    const RateTable file = loggingRatesFromRecord(*m_ctx.record);
+    for (std::size_t id = 0; id < file.size() && id < m_rates.size(); ++id) {
+        const auto& e = m_ctx.car->Entries[id];
+        if (m_followed.filled(rateKey(id), "logging rate", rateWords(rateText(file[id])),
+                              shared::trimmedName(e)))
+            m_rates[id] = file[id];
+    }
+    chkCyclic->setChecked((m_ctx.record->LoggingFlags & 1) != 0);
+    chkAuto->setChecked((m_ctx.record->LoggingFlags & 128) != 0);
     InitialiseEnable();
+}
+
+void frmLogTable::followCar() {
+    m_followed.refill([this] { fillFromRecord(); });
+    showRates();
+    DoChannelsEnabled();
 }
 
 void frmLogTable::LoadChannelData() {
@@ -169,14 +197,24 @@ void frmLogTable::EditSampleRates() {
 void frmLogTable::applyRate(std::uint8_t code) {
     std::vector<std::int16_t> selected;
     for (int tag : lvwRates->selectedTags()) selected.push_back(static_cast<std::int16_t>(tag));
+    const RateTable before = m_rates;
     const RateChange change = applyLoggingRate(m_rates, selected, code, *m_ctx.record, *m_ctx.car);
+    // The channels the user set keep the user's rate while other programs save the car, even one
+    // set to the rate it had.
+    for (std::int16_t id : selected) m_followed.touch(rateKey(static_cast<std::size_t>(id)));
+    for (std::size_t id = 0; id < m_rates.size(); ++id)
+        if (m_rates[id] != before[id]) m_followed.touch(rateKey(id));
+    showRates();
+    if (change.Message) showRefusal(change.Message->Title, change.Message->Text);
+    DoChannelsEnabled();
+}
+
+void frmLogTable::showRates() {
     for (int i = 0; i < lvwRates->topLevelItemCount(); ++i) {
         auto* item = lvwRates->topLevelItem(i);
         const auto id = static_cast<std::size_t>(item->data(0, Qt::UserRole).toInt());
         item->setText(1, qs(rateText(m_rates[id])));
     }
-    if (change.Message) showRefusal(change.Message->Title, change.Message->Text);
-    DoChannelsEnabled();
 }
 
 void frmLogTable::InitialiseEnable() {
@@ -226,6 +264,14 @@ LoggingConditions frmLogTable::conditions() const {
 }
 
 void frmLogTable::cmdOK_Click() {
+    // The values checked against the car file as it stands, not as the last tick read it.
+    if (m_ctx.follow) m_ctx.follow->followNow();
+    const auto changed = m_followed.changedMeanwhile(
+        m_ctx.cars ? m_ctx.cars->currentCarFilePath().string() : std::string(),
+        "car " + std::to_string(m_ctx.currentCar),
+        [this](const std::string& key) { return rateWords(rateText(m_rates[rateKeyId(key)])); });
+    // No: nothing is written, and the window stays open as edited.
+    if (!m_followed.keepUsersValues(changed, "Logging Table")) return;
     if (auto refused = storeLoggingTable(m_rates, conditions(), *m_ctx.car, *m_ctx.record)) {
         showRefusal(refused->Title, refused->Text);
         return;

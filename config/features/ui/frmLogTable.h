@@ -12,6 +12,7 @@
 #include "config/features/logging_table.h"
 #include "config/features/ui/logging_table_lists.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/followed_controls.h"
 
 class QCheckBox;
 class QLabel;
@@ -33,6 +34,9 @@ public:
     /// The change of the rate dialog: applied to the selected channels.
     void applyRate(std::uint8_t code);
     void InitialiseEnable();
+    /// Shows the car as the program's copy now holds it (another program's save followed): the
+    /// rates and conditions the user did not touch take it.
+    void followCar();
     void cmdOK_Click();
     /// Leaving a condition box.
     void leaveCondition(ConditionBox box);
@@ -56,9 +60,13 @@ protected:
 
 private:
     LoggingConditions conditions() const;
+    // The rates and the conditions from the car record, the user's kept (FollowedControls).
+    void fillFromRecord();
+    void showRates();
 
     shared::ui::ChannelContext& m_ctx;
     RateTable m_rates;
+    shared::ui::FollowedControls m_followed;
     std::string m_filter;
     std::int16_t m_current = 0;
     std::int32_t m_memory = 0;

@@ -104,8 +104,45 @@ frmMRTelem::frmMRTelem(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     }
     m_rates = telemetrySetupRates(m_packets, read && *read > 0, *ctx.record, *ctx.car);
     m_opened = m_rates;
+    fillRates(m_rates);
     LoadPackets();
     LoadChannelData();
+    shared::ui::FileFollow::follows(this);
+    if (ctx.follow) connect(ctx.follow, &shared::ui::FileFollow::followed, this, &frmMRTelem::followSetup);
+}
+
+void frmMRTelem::fillRates(const RateTable& file) {
+    m_fileRates = file;
+    for (std::size_t id = 0; id < file.size() && id < m_rates.size(); ++id) {
+        const auto& e = m_ctx.car->Entries[id];
+        if (!m_followed.filled(rateKey(id), "telemetry rate", telemetryRateText(file[id], m_baud),
+                               shared::trimmedName(e)))
+            continue;
+        m_rates[id] = file[id];
+        m_opened[id] = file[id];
+    }
+}
+
+void frmMRTelem::followSetup() {
+    // The packet file is read again with the car: another program's save writes both.
+    const auto now =
+        readTelemetrySetup(m_ctx.setupDirectory, static_cast<std::int16_t>(m_ctx.currentCar),
+                           m_ctx.cars ? m_ctx.cars->currentCarFilePath() : std::filesystem::path(),
+                           *m_ctx.record, m_packets, *m_ctx.car);
+    if (now.packetProblem) return;  // a list that cannot be read now leaves the window as it is
+    m_packets = now.packets;
+    fillRates(now.rates);
+    LoadPackets();
+    showRates();
+    ShowBandwidth();
+}
+
+void frmMRTelem::showRates() {
+    for (int i = 0; i < lvwTelem->topLevelItemCount(); ++i) {
+        auto* item = lvwTelem->topLevelItem(i);
+        const auto id = static_cast<std::size_t>(item->data(0, Qt::UserRole).toInt());
+        item->setText(1, qs(rateText(m_rates[id], m_baud == kDoubledRateBaud)));
+    }
 }
 
 void frmMRTelem::LoadChannelData() {
@@ -165,12 +202,14 @@ void frmMRTelem::applyRate(std::uint8_t code) {
     std::vector<std::int16_t> selected;
     for (int tag : lvwTelem->selectedTags()) selected.push_back(static_cast<std::int16_t>(tag));
     m_ratesChanged = true;
+    const RateTable before = m_rates;
     const RateChange change = applyTelemetryRate(m_rates, selected, code, *m_ctx.record, *m_ctx.car, m_slots);
-    for (int i = 0; i < lvwTelem->topLevelItemCount(); ++i) {
-        auto* item = lvwTelem->topLevelItem(i);
-        const auto id = static_cast<std::size_t>(item->data(0, Qt::UserRole).toInt());
-        item->setText(1, qs(rateText(m_rates[id], m_baud == kDoubledRateBaud)));
-    }
+    // The channels the user set keep the user's rate while other programs save, even one set to the
+    // rate it had.
+    for (std::int16_t id : selected) m_followed.touch(rateKey(static_cast<std::size_t>(id)));
+    for (std::size_t id = 0; id < m_rates.size(); ++id)
+        if (m_rates[id] != before[id]) m_followed.touch(rateKey(id));
+    showRates();
     if (change.Message) showRefusal(change.Message->Title, change.Message->Text);
     ShowBandwidth();
 }
@@ -194,6 +233,23 @@ void frmMRTelem::cmdDebug_Click() {
 }
 
 void frmMRTelem::cmdOK_Click() {
+    // The rates checked against the files as they stand, not as the last tick read them. A rate the
+    // user set that another program changed since is asked about, even one set to the rate it had;
+    // Yes takes the file's rate for the base, so the merge writes the user's.
+    if (m_ctx.follow) m_ctx.follow->followNow();
+    const auto changed = m_followed.changedMeanwhile(
+        shared::TelemetryPacketPath(m_ctx.setupDirectory), "car " + std::to_string(m_ctx.currentCar),
+        [this](const std::string& key) { return telemetryRateText(m_rates[rateKeyId(key)], m_baud); });
+    if (!changed.empty()) {
+        // No: nothing is written, and the window stays open as edited.
+        if (!m_followed.keepUsersValues(changed, std::string(kTelemetryTitle))) return;
+        // Yes goes over each rate as the box showed it: one the file changed again since is asked
+        // about in turn by the merge.
+        for (const auto& c : changed) {
+            const auto id = rateKeyId(c.key);
+            if (id < m_opened.size() && id < m_fileRates.size()) m_opened[id] = m_fileRates[id];
+        }
+    }
     if (!m_ratesChanged) {
         // No rate was chosen here: the car's radio set-up stays as it was saved, in the packet
         // file and the car file alike, whatever another program saved meanwhile.

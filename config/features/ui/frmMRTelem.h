@@ -21,6 +21,7 @@
 #include "config/features/ui/logging_table_lists.h"
 #include "shared/telemetry_packets.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/followed_controls.h"
 
 class QLabel;
 class QPushButton;
@@ -44,6 +45,9 @@ public:
     void cmdServer_Click();
     void cmdDebug_Click();
     void cmdOK_Click();
+    /// Shows the set-up as the files now hold it (another program's save followed): the rates the
+    /// user did not set take it.
+    void followSetup();
     bool typeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     FeatureList* list() const { return lvwTelem; }
@@ -57,9 +61,15 @@ public:
     void selectChannels(const std::vector<std::int16_t>& ids);
 
 private:
+    // The rates of `file` into the window, the user's kept; `opened` follows them as its base.
+    void fillRates(const RateTable& file);
+    void showRates();
+
     shared::ui::ChannelContext& m_ctx;
     RateTable m_rates;
-    RateTable m_opened;  // the rates the car's set-up held when the window opened: its base
+    shared::ui::FollowedControls m_followed;
+    RateTable m_fileRates;  // the rates as the files held them at the last follow
+    RateTable m_opened;     // the rates the car's set-up held when the window opened: its base
     TelemetrySlots m_slots{};
     shared::TelemetryPacketTable m_packets;
     std::int16_t m_baud = 0;

@@ -78,4 +78,10 @@ QString entryCaption(const char* title, const std::string& entry, int car);
 /// Shows a refusal under its title.
 void showRefusal(const std::string& title, const std::string& text);
 
+/// The key of a channel's rate among a rate list's followed values (shared::ui::FollowedControls).
+inline std::string rateKey(std::size_t id) { return "rate " + std::to_string(id); }
+inline std::size_t rateKeyId(const std::string& key) { return std::stoul(key.substr(5)); }
+/// A rate as a box over the car file words it ("50 Hz", "Off").
+inline std::string rateWords(const std::string& shown) { return shown == "Off" ? shown : shown + " Hz"; }
+
 }  // namespace config::features::ui

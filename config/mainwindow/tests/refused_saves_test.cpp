@@ -691,7 +691,9 @@ TEST_F(RefusedSaves, TelemetrySetupWritesBothFilesOrNeither) {
         const auto before = test_support::snapshotFolder(setup);
         chooseAndOk(c.answer);
         EXPECT_EQ(listOfCar1(), theirList ? shared::kTelemetryPacketElements : 0u) << texts();
-        EXPECT_EQ(main->carStore().record().TelemetryChannelCount, count);
+        // The program's record holds none of the window's change: it is the car file as it stands
+        // (the other program's count, which the window's OK followed before it asked).
+        EXPECT_EQ(main->carStore().record().TelemetryChannelCount, theirList ? count + 1 : count);
         expectNeitherWritten(c, before, carPath(), goodCar);
         if (theirList) std::filesystem::remove(packetFile);  // the other program's list undone
     }

@@ -52,6 +52,7 @@ shared::ui::ChannelContext frmMDIForm::channelContext() {
     ctx.cars = &m_session.Cars;
     ctx.saveCarFile = [this] { return SaveCarFile(); };
     ctx.loadCarFile = [this] { LoadCarFile(); };
+    ctx.follow = &m_follow;
     ctx.saveDashPrecision = [this] {
         const auto& car = m_session.Channels.carChannels();
         auto st = m_session.Cars.SaveDashPrecision([&car](int id) {

@@ -551,18 +551,20 @@ shared::ColorValue frmMDIForm::GetPaletteColor(shared::ColorValue oldColour) {
 
 void frmMDIForm::Timer1_Timer() {
     m_session.zeroNoticeTick(*m_settings);
-    // A window open over this one keeps the copies it opened on.
-    if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) followFiles();
+    // A window open over this one that does not show the copies anew keeps those it opened on.
+    if (shared::ui::FileFollow::mayFollow()) followFiles();
 }
 
 void frmMDIForm::followFiles() {
     // Another program's save (another configuration program's car file or on-board math,
-    // analysis's units, scales or group names) reaches the copies the next window opens on and the
-    // lists shown; nothing is written for it.
+    // analysis's units, scales or group names) reaches the copies, the lists shown and the windows
+    // left open; nothing is written for it.
+    if (m_tree) m_tree->followCarList();
     const auto followed = m_session.followFiles();
     if (!followed.any()) return;
     setStatusPane(2, qs(defPaneText(dscVersion())));
     if (m_tree && (followed.car || followed.descriptors)) m_tree->LoadTreeData();
+    emit m_follow.followed();
 }
 
 void frmMDIForm::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }

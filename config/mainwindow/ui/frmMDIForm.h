@@ -103,6 +103,8 @@ public:
     void OpenHelp(shared::ui::HelpTopic topic);
     /// The copy setups window's "&Hide Calibrations".
     void setHideAnalogs(bool hide) { m_session.Hardware.HideAnalogs = hide; }
+    /// The follow of other programs' saves the windows left open take.
+    shared::ui::FileFollow& fileFollow() { return m_follow; }
     /// The printer of the program's print jobs, with the choices of its printer dialog.
     QPrinter& printer();
     const shared::ChannelDescriptorTable& descriptorTable() { return m_session.Channels.descriptors(); }
@@ -263,6 +265,8 @@ private:
     QToolBar* Toolbar1;
     std::unique_ptr<QPrinter> m_printer;
     QPointer<frmCalTree> m_calTree;
+    // Raised after the copies followed another program's save: the windows left open show them anew.
+    shared::ui::FileFollow m_follow{[this] { followFiles(); }};
 };
 
 }  // namespace config

@@ -69,6 +69,32 @@ TEST_F(CarTreeFixture, CarListAndCarNumbers) {
     EXPECT_EQ(root->child(1)->text(0), "Support");
 }
 
+// Another program adds a car (its Add New Car writes the car's file) and renames one: the list
+// follows at the next tick, the current car stays selected and loaded as it was, nothing is said.
+TEST_F(CarTreeFixture, TheCarListFollowsCarsAnotherProgramAdded) {
+    cars({1, 2});
+    ui::frmCfgTree tree(host);
+    tree.LoadCarData();
+    tree.selectCarEntry(1);
+    ASSERT_EQ(host.currentCar(), 2);
+    auto* list = tree.findChild<QComboBox*>("cboCar");
+    const auto loaded = host.carStore().record().toBytes();
+    platform::ui::ScopedMessageHandler messages;
+    tree.followCarList();
+    EXPECT_EQ(list->count(), 2) << "nothing changed, nothing to follow";
+    test_support::writeCarFile(dir, 3, "GT3", "Bob");
+    test_support::writeCarFile(dir, 1, "GT1 Evo", "Ann");
+    tree.followCarList();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(0), "Car 01 - GT1 Evo - Ann");
+    EXPECT_EQ(list->itemText(2), "Car 03 - GT3 - Bob");
+    EXPECT_EQ(list->itemData(2).toInt(), 2);
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_EQ(host.currentCar(), 2);
+    EXPECT_EQ(host.carStore().record().toBytes(), loaded) << "the current car is not loaded again";
+    EXPECT_TRUE(messages.requests().empty());
+}
+
 TEST_F(CarTreeFixture, MissingCurrentCarShowsOnlyTheBranches) {
     cars({2});
     ui::frmCfgTree tree(host);

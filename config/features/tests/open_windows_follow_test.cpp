@@ -1,0 +1,241 @@
+// A window of the configuration program left open while another program saves the file it shows:
+// the value the user did not touch shows the other program's save within the main window's tick,
+// and setting the first value back and OK writes it. A value the user touched (even set to the value
+// it showed) keeps the user's value, and OK asks, naming both values; Yes writes the user's.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "config/channels/ui/frmChlData.h"
+#include "config/features/logging_table.h"
+#include "config/features/tests/config_sample_windows.h"
+#include "config/features/ui/feature_list.h"
+#include "config/features/ui/frmLogTable.h"
+#include "config/features/ui/frmMRTelem.h"
+#include "shared/telemetry_packets.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/raw_write.h"
+#include "platform/ui/message_box.h"
+#include "shared/channel_descriptors.h"
+#include "shared/channel_lists.h"
+
+namespace open_windows_follow {
+
+using namespace config_sample_windows;
+
+constexpr std::int16_t kThrottle = 3;
+constexpr std::uint8_t kRate100 = 3;
+constexpr std::uint8_t kRate50 = 4;
+constexpr std::uint8_t kRate20 = 5;
+constexpr std::uint8_t kRate10 = 6;
+
+QString listedRate(const config::features::ui::FeatureList& list, std::int16_t id) {
+    for (int row = 0; row < list.topLevelItemCount(); ++row)
+        if (list.tagOf(row) == id) return list.topLevelItem(row)->text(1);
+    return "not listed";
+}
+
+class OpenWindowsFollow : public ConfigWindowsOnTheSample {
+protected:
+    fs::path setup() const { return m_home / "Setup"; }
+    fs::path carFile() const { return shared::carFilePath(setup(), 1); }
+    shared::CarConfig fileRecord() const {
+        return shared::CarConfig::fromBytes(*platform::readFile(carFile().string())).value();
+    }
+    // Another program's save of the car file: the whole file written anew, as that program writes it.
+    void otherProgramSavesCar(const std::function<void(shared::CarConfig&)>& change) const {
+        auto bytes = *platform::readFile(carFile().string());
+        auto record = shared::CarConfig::fromBytes(bytes).value();
+        change(record);
+        const auto image = record.toBytes();
+        std::copy(image.begin(), image.end(), bytes.begin());
+        ASSERT_TRUE(platform::writeFileAtomically(carFile().string(), bytes).ok());
+    }
+    shared::ChannelDescriptor throttleDescriptor(shared::ChannelDescriptorTable& table) const {
+        EXPECT_TRUE(shared::ReadChannelDescriptors(setup().string(), table).ok());
+        const auto index = shared::FindAnalogDescriptor(table, fileRecord().TagIds[kThrottle]);
+        EXPECT_GE(index, 0);
+        auto d = table.Descriptors[static_cast<std::size_t>(index)];
+        d.DescriptorIndex = index;
+        return d;
+    }
+    QString unitsInFile() const {
+        shared::ChannelDescriptorTable table;
+        return QString::fromStdString(platform::fetchText(throttleDescriptor(table).ChannelUnits));
+    }
+    void otherProgramSavesUnits(const char* units) const {
+        shared::ChannelDescriptorTable table;
+        auto d = throttleDescriptor(table);
+        const std::string name = platform::fetchText(d.ChannelName);
+        platform::storeText(d.ChannelUnits, units);
+        ASSERT_TRUE(shared::UpdateChannelDescriptor(setup().string(), table, d, name).ok());
+    }
+    QString telemetryRateInFile() const {
+        shared::TelemetryPacketTable table;
+        EXPECT_TRUE(shared::ReadTelemetryPackets(setup().string(), 1, table).ok());
+        for (std::int16_t k = 0; k < fileRecord().TelemetryChannelCount; ++k) {
+            const auto& e = table.Elements[static_cast<std::size_t>(k)];
+            if (e.ChannelId == kThrottle)
+                return QString::fromStdString(config::features::rateText(e.RateCode));
+        }
+        return "not sent";
+    }
+    QString rateInFile() const {
+        return QString::fromStdString(
+            config::features::rateText(config::features::loggingRatesFromRecord(fileRecord())[kThrottle]));
+    }
+    void otherProgramSavesRate(std::uint8_t code) const {
+        otherProgramSavesCar([code](shared::CarConfig& r) {
+            for (std::int32_t k = 0; k < r.LoggingTableCount; ++k)
+                if (r.LoggingTable[static_cast<std::size_t>(k)].ChannelId == kThrottle)
+                    r.LoggingTable[static_cast<std::size_t>(k)].RateCode = code;
+        });
+    }
+};
+
+// The Throttle row of Channel Data: its units column.
+QString listedUnits(QWidget& w) {
+    auto& data = as<config::channels::ui::frmChlData>(w);
+    for (int row = 0; row < data.list()->topLevelItemCount(); ++row) {
+        auto* item = data.list()->topLevelItem(row);
+        if (item->data(0, Qt::UserRole).toInt() != kThrottle) continue;
+        for (int c = 0; c < data.list()->columnCount(); ++c)
+            if (data.list()->headerItem()->text(c).contains("Unit")) return item->text(c);
+    }
+    return "not listed";
+}
+
+// Channel Data stands open; `step` runs on the Edit Channel opened from it over Throttle.
+void editThrottleFrom(QWidget& data, const Step& step) {
+    auto& window = as<config::channels::ui::frmChlData>(data);
+    for (int row = 0; row < window.list()->topLevelItemCount(); ++row)
+        if (window.list()->topLevelItem(row)->data(0, Qt::UserRole).toInt() == kThrottle)
+            window.selectRow(row);
+    auto editor = test_support::onNextDialog<QWidget>([&](QWidget& inner) { step(inner); });
+    window.EditOneChannel();
+    EXPECT_TRUE(editor.wait());
+}
+
+struct Case {
+    const char* name;
+    Opener open;
+    // The window the value shows in, given the window opened (the Edit Channel inside Channel Data).
+    std::function<void(QWidget&, const Step&)> inWindow;
+    std::function<QString(QWidget&)> shown;
+    std::function<void(QWidget&, const QString&)> set;
+    std::function<void(QWidget&)> confirm;
+    std::function<QString()> inFile;
+    std::function<void()> otherSaves;
+    QString before;
+    QString theirs;
+    bool touchable = true;
+};
+
+TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForAValueTheUserTouched) {
+    const auto direct = [](QWidget& w, const Step& step) { step(w); };
+    const auto logRate = [](QWidget& w) {
+        return listedRate(*as<config::features::ui::frmLogTable>(w).list(), kThrottle);
+    };
+    const auto setLogRate = [](QWidget& w, const QString& value) {
+        auto& window = as<config::features::ui::frmLogTable>(w);
+        window.list()->selectTag(kThrottle);
+        window.applyRate(value == "100" ? kRate100 : kRate50);
+    };
+    const auto telemRate = [](QWidget& w) {
+        return listedRate(*as<config::features::ui::frmMRTelem>(w).list(), kThrottle);
+    };
+    const auto setTelemRate = [](QWidget& w, const QString& value) {
+        auto& window = as<config::features::ui::frmMRTelem>(w);
+        window.selectChannels({kThrottle});
+        window.applyRate(value == "10" ? kRate10 : kRate20);
+    };
+    const auto units = [](QWidget& w) { return w.findChild<QLineEdit*>("txtChlUnits")->text(); };
+    const auto setUnits = [](QWidget& w, const QString& value) {
+        // Typed over, as the user does: the very text it shows sets it all the same.
+        auto* box = w.findChild<QLineEdit*>("txtChlUnits");
+        box->selectAll();
+        QTest::keyClicks(box, value);
+    };
+    const Case cases[] = {
+        {"Logging Table, a channel's rate", menu("mnuLogTable"), direct, logRate, setLogRate,
+         [](QWidget& w) { as<config::features::ui::frmLogTable>(w).cmdOK_Click(); },
+         [this] { return rateInFile(); }, [this] { otherProgramSavesRate(kRate50); }, "100", "50"},
+        {"Telemetry Setup, a channel's rate", treeItem(shared::SetupItem::Telemetry), direct, telemRate,
+         setTelemRate, [](QWidget& w) { as<config::features::ui::frmMRTelem>(w).cmdOK_Click(); },
+         [this] { return telemetryRateInFile(); },
+         [this, setTelemRate] {
+             // Another copy of the program saves it through its own window.
+             runConfig([&](config::frmMDIForm& other) {
+                 throughWindow(other, treeItem(shared::SetupItem::Telemetry), [&](QWidget& w) {
+                     setTelemRate(w, "20");
+                     as<config::features::ui::frmMRTelem>(w).cmdOK_Click();
+                 });
+             });
+         },
+         "10", "20"},
+        {"Edit Channel inside Channel Data, a channel's units", menu("mnuChannelData"), editThrottleFrom,
+         units, setUnits, [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return unitsInFile(); },
+         [this] { otherProgramSavesUnits("deg"); }, "%", "deg"},
+        {"Channel Data's list, a channel's units", menu("mnuChannelData"), direct, listedUnits,
+         [](QWidget& w, const QString& value) {
+             editThrottleFrom(w, [&](QWidget& inner) {
+                 typeInto(inner, "txtChlUnits", value.toLatin1().constData());
+                 clickNamed(inner, "cmdOK");
+             });
+         },
+         [](QWidget&) {}, [this] { return unitsInFile(); }, [this] { otherProgramSavesUnits("deg"); }, "%",
+         "deg", false},
+    };
+    const auto installed = test_support::snapshotFolder(m_home);
+    for (const Case& c : cases) {
+        for (const bool touched : {false, true}) {
+            if (touched && !c.touchable) continue;
+            SCOPED_TRACE(std::string(c.name) + (touched ? ", touched" : ", untouched"));
+            platform::ui::ScopedMessageHandler messages;
+            ASSERT_EQ(c.inFile(), c.before);
+            runConfig([&](config::frmMDIForm& main) {
+                throughWindow(main, c.open, [&](QWidget& opened) {
+                    c.inWindow(opened, [&](QWidget& w) {
+                        EXPECT_EQ(c.shown(w), c.before);
+                        if (touched) c.set(w, c.before);  // the value it shows, set all the same
+                        c.otherSaves();
+                        ASSERT_EQ(c.inFile(), c.theirs);
+                        if (!touched) {
+                            EXPECT_TRUE(QTest::qWaitFor([&] { return c.shown(w) == c.theirs; }, 10000))
+                                << "the window shows the file within the tick, not "
+                                << c.shown(w).toStdString();
+                            c.set(w, c.before);
+                            c.confirm(w);
+                            EXPECT_TRUE(messages.requests().empty()) << "nothing asked";
+                        } else {
+                            // A few ticks: the touched value stays the user's.
+                            QTest::qWait(4500);
+                            EXPECT_EQ(c.shown(w), c.before);
+                            messages.queueAnswer(platform::ui::Answer::Yes);
+                            c.confirm(w);
+                            ASSERT_EQ(messages.requests().size(), 1u) << "asked once";
+                            const auto text = messages.requests().front().text;
+                            EXPECT_TRUE(text.contains(c.theirs) && text.contains(c.before))
+                                << text.toStdString();
+                        }
+                    });
+                    opened.close();
+                });
+            });
+            EXPECT_EQ(c.inFile(), c.before) << "the value set is written";
+            for (const auto& [name, entry] : installed) {
+                if (entry.rfind("file: ", 0) == 0)
+                    test_support::restoreFile(m_home / name,
+                                              std::vector<std::uint8_t>(entry.begin() + 6, entry.end()));
+            }
+        }
+    }
+}
+
+}  // namespace open_windows_follow
