@@ -54,6 +54,7 @@ BENCHMARKS = [
     "pipewell_bench",
     "beamhub_bench",
     "skyfeed_bench",
+    "platform_core_bench",
 ]
 
 

@@ -2,7 +2,8 @@
 // Per-user settings in place of the registry branch of the suite. One SQLite database per
 // user (WAL mode) that every program of the suite opens; programs hand values to each
 // other through it by polling, so every read goes to the database and sees the latest write.
-// Its locks stay held whatever else the program opens and closes (sqlite_ofd_vfs.h).
+// Its locks stay held whatever else the program opens and closes (sqlite_ofd_vfs.h). A write (or a
+// Transaction) that returned is on the disk: its commit is flushed before it returns.
 //
 // Section paths ("Logpull\Download") and value names compare without regard to case and keep
 // the case they were first written with. A section's values list in the order they were
