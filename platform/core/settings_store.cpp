@@ -677,6 +677,15 @@ void SettingsStore::tookInPlace(std::string_view section, std::string_view name,
     m_standIns[valueKey(foldCase(normaliseSection(section)), foldCase(name))] = std::move(standIn);
 }
 
+void SettingsStore::adopted(std::string_view section, std::string_view name, std::string_view held,
+                            const std::optional<std::string>& stored) const {
+    if (!stored || !sameValue(*stored, held)) return;
+    std::lock_guard lock(m_callMutex);
+    const std::string key = valueKey(foldCase(normaliseSection(section)), foldCase(name));
+    m_seen[key] = *stored;
+    m_unread.erase(key);
+}
+
 std::string SettingsStore::getString(std::string_view section, std::string_view name,
                                      std::string_view def) const {
     auto v = find(section, name);

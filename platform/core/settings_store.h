@@ -143,6 +143,15 @@ public:
     /// says it for the default it gives.
     void gaveDefault(std::string_view section, std::string_view name, std::string def) const;
 
+    /// Says that the program's copy of the value is `held` (in its stored text) and that the store
+    /// held `stored` when the program last read it: where the two are the same value, the program
+    /// took that value as the store held it, and under ChangesOnly the value is weighed against
+    /// `stored` from now on, as if it had been read first, so a close writes it only where the
+    /// program changes it again and never over what another program stored since. Where they
+    /// differ (the program kept a value of its own), or nothing was read, nothing changes.
+    void adopted(std::string_view section, std::string_view name, std::string_view held,
+                 const std::optional<std::string>& stored) const;
+
     /// While it lives, the saves made on the thread that made it write only what this program
     /// changed: a value equal to what the program first read of it (or last wrote) is left as
     /// stored, so that a change another program made meanwhile stands; a value it changed is
