@@ -1,5 +1,6 @@
 #include "platform/core/lasting_create.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +40,13 @@ Result<std::string> nameLastingly(const UniqueFd& file, const std::string& path,
     }
     systemError = EEXIST;
     return Error{ErrorCode::Io, "No free name for " + path + " in " + folder};
+}
+
+Status flushLastingly(const std::string& path) {
+    auto opened = internal::openRegularFile(path, O_RDONLY | O_CLOEXEC);
+    if (!opened) return opened.error();
+    if (::fsync(opened->get()) != 0) return internal::ioError("Cannot flush", path);
+    return internal::syncFolder(path);
 }
 
 Result<NewFile> NewFile::create(const std::string& folder, const std::string& prefix) {
