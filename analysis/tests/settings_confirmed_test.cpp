@@ -214,9 +214,12 @@ TEST_F(SettingsConfirmedTest, ACloseWritesNoValueAnotherCopyConfirmedLater) {
         {"mnuTrackData", kTrack, "TrackCorrection", "12", true},
         {"mnuOnNewData", kFolder, "UpdateOnNewData", nullptr, false, false},
     };
-    std::vector<std::pair<const Case*, std::string>> before;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
+        // A copy of its own for each window: another window's opening follows the settings too.
+        if (!program) {
+            ASSERT_NO_FATAL_FAILURE(start());
+        }
         const std::string was = stored(c.section, c.name);
         const std::string other = c.otherSets                                       ? c.otherSets
                                   : platform::parseBoolSetting(was).value_or(false) ? "False"
@@ -243,10 +246,9 @@ TEST_F(SettingsConfirmedTest, ACloseWritesNoValueAnotherCopyConfirmedLater) {
                 ASSERT_TRUE((*store)->saveString(c.section, c.name, was));
             }
         }
-        before.emplace_back(&c, was);
+        closeMain();
+        EXPECT_EQ(stored(c.section, c.name), was) << "written at the close";
     }
-    closeMain();
-    for (const auto& [c, was] : before) EXPECT_EQ(stored(c->section, c->name), was) << c->command;
 }
 
 }  // namespace settings_confirmed
