@@ -59,6 +59,7 @@ BENCHMARKS = [
     "pipewell_bench",
     "beamhub_bench",
     "skyfeed_bench",
+    "platform_core_bench",
 ]
 
 

@@ -616,14 +616,22 @@ Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTabl
     return ReadChannelDescriptors(setupDirectory, table);
 }
 
+std::optional<std::size_t> GroupOfChange(const platform::FileChange& change) {
+    if (change.kind != platform::FileChange::Kind::Record || change.offset < kGroupNamesAt)
+        return std::nullopt;
+    const std::uint64_t at = change.offset - kGroupNamesAt;
+    const std::size_t group = static_cast<std::size_t>(at / kGroupNameSize);
+    if (at % kGroupNameSize != 0 || group >= kChannelGroupCount) return std::nullopt;
+    return group;
+}
+
 std::vector<std::size_t> LeaveOutGroupNames(ChannelDescriptorTable& table,
                                             std::span<const platform::FileChange> changes) {
     std::vector<std::size_t> leftOut;
     for (const platform::FileChange& change : changes) {
-        if (change.kind != platform::FileChange::Kind::Record || change.offset < kGroupNamesAt) continue;
-        const std::uint64_t at = change.offset - kGroupNamesAt;
-        const std::size_t group = static_cast<std::size_t>(at / kGroupNameSize);
-        if (at % kGroupNameSize != 0 || group >= kChannelGroupCount) continue;
+        const auto named = GroupOfChange(change);
+        if (!named) continue;
+        const std::size_t group = *named;
         if (table.AsRead.size() < kGroupNamesAt + kGroupNameSize * (group + 1)) continue;
         const auto first = table.AsRead.begin() + static_cast<std::ptrdiff_t>(change.offset);
         const std::string readName = platform::fetchText(

@@ -258,6 +258,10 @@ platform::Status ReadChannelDescriptors(std::string_view setupDirectory, Channel
 platform::Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                     platform::WriteIntent intent = platform::WriteIntent::Own);
 
+/// The group (numbered from 0) whose name a change that a refused WriteChannelGroups found names,
+/// or nothing for a change of anything else.
+std::optional<std::size_t> GroupOfChange(const platform::FileChange& change);
+
 /// Leaves out of the next WriteChannelGroups the groups whose names `changes` (what a refused
 /// WriteChannelGroups found changed meanwhile) name: each takes again the name the table read,
 /// so only the other groups are written. The groups left out, numbered from 0.

@@ -52,15 +52,4 @@ platform::Status setDefaultColour(const plot::PlotContext& context, std::int16_t
     return storeChannelDefault(context, channel, backup, StoreWhen::Edited, intent);
 }
 
-platform::Status storeGroupNames(core::AnalysisSession& session,
-                                 const std::array<std::string, shared::kChannelGroupCount>& names,
-                                 platform::WriteIntent intent) {
-    if (names == session.Descriptors.GroupNames) return {};
-    shared::ChannelDescriptorTable table = session.Descriptors;
-    table.GroupNames = names;
-    if (auto st = shared::WriteChannelGroups(session.SetupDirectory, table, intent); !st) return st;
-    session.Descriptors = std::move(table);
-    return {};
-}
-
 }  // namespace analysis::dialogs

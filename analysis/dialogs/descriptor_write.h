@@ -57,13 +57,4 @@ platform::Status storeChannelDefault(const plot::PlotContext& context, std::int1
 platform::Status setDefaultColour(const plot::PlotContext& context, std::int16_t colourIndex,
                                   platform::WriteIntent intent = platform::WriteIntent::Own);
 
-/// Stores the group names the user changed (those that differ from the session's) in the
-/// descriptor file's header, each only over the bytes it was read as: another program's change
-/// to any other group name stands, and one to a name changed here too fails with
-/// ErrorCode::Changed unless `intent` is Confirmed. Nothing changed writes nothing. The
-/// session takes the names once they are stored.
-platform::Status storeGroupNames(core::AnalysisSession& session,
-                                 const std::array<std::string, shared::kChannelGroupCount>& names,
-                                 platform::WriteIntent intent = platform::WriteIntent::Own);
-
 }  // namespace analysis::dialogs

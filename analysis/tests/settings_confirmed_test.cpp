@@ -194,4 +194,61 @@ TEST_F(SettingsConfirmedTest, SettingsWindowsShowTheOtherCopysSaveAndAskAboutThe
     EXPECT_EQ(stored(kTrack, "TrackCorrection"), "9");
 }
 
+// A window that opens on what another copy saved (Options and Report Setup cancelled, Group Laps and
+// Track Data OK'd unchanged, On New Data clicked to the value the other copy set) leaves this copy
+// holding the other copy's value: when the other copy then sets the value back, this copy's close
+// writes nothing over it.
+TEST_F(SettingsConfirmedTest, ACloseWritesNoValueAnotherCopyConfirmedLater) {
+    struct Case {
+        const char* command;
+        const char* section;
+        const char* name;
+        const char* otherSets;  // then set back to what was stored before
+        bool pressOk;           // OK unchanged, else Cancel; a menu entry opens no window
+        bool window = true;
+    };
+    const Case cases[] = {
+        {"mnuOptions", "Analysis\\Print", "PrintTopLegend", "700", false},
+        {"mnuReportSetup", "Analysis\\Reports", "Template", "/data/reports/other.xlsx", false},
+        {"mnuGroupLaps", kFolder, "GroupLaps", "4", true},
+        {"mnuTrackData", kTrack, "TrackCorrection", "12", true},
+        {"mnuOnNewData", kFolder, "UpdateOnNewData", nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        // A copy of its own for each window: another window's opening follows the settings too.
+        if (!program) {
+            ASSERT_NO_FATAL_FAILURE(start());
+        }
+        const std::string was = stored(c.section, c.name);
+        const std::string other = c.otherSets                                       ? c.otherSets
+                                  : platform::parseBoolSetting(was).value_or(false) ? "False"
+                                                                                    : "True";
+        {
+            auto store = platform::SettingsStore::open(settingsPath);
+            ASSERT_TRUE(store.ok());
+            ASSERT_TRUE((*store)->saveString(c.section, c.name, other));
+        }
+        if (c.window) {
+            runIn(program->main(), c.command, [&](QDialog& w) {
+                if (c.pressOk) pressOK(w);
+            });
+        } else {
+            ASSERT_TRUE(program->main().actions().trigger(c.command));
+        }
+        EXPECT_EQ(stored(c.section, c.name), other) << "nothing written at the window's end";
+        {
+            auto store = platform::SettingsStore::open(settingsPath);
+            ASSERT_TRUE(store.ok());
+            if (was == "(none)") {
+                ASSERT_TRUE((*store)->deleteValue(c.section, c.name));
+            } else {
+                ASSERT_TRUE((*store)->saveString(c.section, c.name, was));
+            }
+        }
+        closeMain();
+        EXPECT_EQ(stored(c.section, c.name), was) << "written at the close";
+    }
+}
+
 }  // namespace settings_confirmed

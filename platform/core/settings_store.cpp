@@ -157,8 +157,9 @@ std::string oneLine(std::string text) {
 // The steps that make a connection ready for use, each safe to repeat: the result of the
 // first that fails, or SQLITE_OK.
 int prepareConnection(sqlite3* db, SettingsWait& wait) {
-    // WAL lets readers go on while another program writes; a reader sees only whole commits.
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+    // WAL lets readers go on while another program writes; a reader sees only whole commits. Each
+    // commit flushes the log before it returns, so a setting the user confirmed outlasts a power cut.
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
                             "CREATE TABLE IF NOT EXISTS settings ("
                             " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
                             " section_key TEXT NOT NULL, name_key TEXT NOT NULL,"
@@ -674,6 +675,15 @@ void SettingsStore::gaveDefault(std::string_view section, std::string_view name,
 void SettingsStore::tookInPlace(std::string_view section, std::string_view name, std::string standIn) const {
     std::lock_guard lock(m_callMutex);
     m_standIns[valueKey(foldCase(normaliseSection(section)), foldCase(name))] = std::move(standIn);
+}
+
+void SettingsStore::adopted(std::string_view section, std::string_view name, std::string_view held,
+                            const std::optional<std::string>& stored) const {
+    if (!stored || !sameValue(*stored, held)) return;
+    std::lock_guard lock(m_callMutex);
+    const std::string key = valueKey(foldCase(normaliseSection(section)), foldCase(name));
+    m_seen[key] = *stored;
+    m_unread.erase(key);
 }
 
 std::string SettingsStore::getString(std::string_view section, std::string_view name,

@@ -2,7 +2,8 @@
 // Per-user settings in place of the registry branch of the suite. One SQLite database per
 // user (WAL mode) that every program of the suite opens; programs hand values to each
 // other through it by polling, so every read goes to the database and sees the latest write.
-// Its locks stay held whatever else the program opens and closes (sqlite_ofd_vfs.h).
+// Its locks stay held whatever else the program opens and closes (sqlite_ofd_vfs.h). A write (or a
+// Transaction) that returned is on the disk: its commit is flushed before it returns.
 //
 // Section paths ("Logpull\Download") and value names compare without regard to case and keep
 // the case they were first written with. A section's values list in the order they were
@@ -141,6 +142,15 @@ public:
     /// getString, getInt and getBool say it themselves; a reader that scans find() on its own
     /// says it for the default it gives.
     void gaveDefault(std::string_view section, std::string_view name, std::string def) const;
+
+    /// Says that the program's copy of the value is `held` (in its stored text) and that the store
+    /// held `stored` when the program last read it: where the two are the same value, the program
+    /// took that value as the store held it, and under ChangesOnly the value is weighed against
+    /// `stored` from now on, as if it had been read first, so a close writes it only where the
+    /// program changes it again and never over what another program stored since. Where they
+    /// differ (the program kept a value of its own), or nothing was read, nothing changes.
+    void adopted(std::string_view section, std::string_view name, std::string_view held,
+                 const std::optional<std::string>& stored) const;
 
     /// While it lives, the saves made on the thread that made it write only what this program
     /// changed: a value equal to what the program first read of it (or last wrote) is left as

@@ -62,9 +62,30 @@ bool UserSetValues::save(const std::vector<SettingsValues>& set, const QString& 
         msgBox(QString::fromStdString(saved->message()), Buttons::OkOnly, Icon::Exclamation, title);
         return true;
     }
+    // The values the user set, as the program takes them.
+    Sections taken;
+    for (const SettingsValues& after : set) {
+        const auto before = std::find_if(m_shown.begin(), m_shown.end(),
+                                         [&](const SettingsValues& s) { return s.section == after.section; });
+        SettingsValues changed{after.section, {}};
+        for (const auto& [name, value] : after.values)
+            if (value && (before == m_shown.end() || before->find(name) != value)) changed.set(name, value);
+        taken.push_back(std::move(changed));
+    }
     m_base = window;
     m_shown = set;
+    held(taken);
     return true;
+}
+
+void UserSetValues::held(const std::vector<SettingsValues>& copy) const {
+    for (const SettingsValues& section : copy) {
+        const auto base = std::find_if(m_base.begin(), m_base.end(),
+                                       [&](const SettingsValues& s) { return s.section == section.section; });
+        if (base == m_base.end()) continue;
+        for (const auto& [name, value] : section.values)
+            if (value) m_store.adopted(section.section, name, *value, base->find(name));
+    }
 }
 
 }  // namespace platform::ui

@@ -28,8 +28,16 @@ public:
     /// (SettingsStore::Deliberate::Kind::UserSet). False where the user said No to the box
     /// (nothing written: the window keeps the user's values); a save that failed is said under
     /// `title`, and gives true (the window goes on). What was saved becomes the base and the
-    /// shown values of the next save.
+    /// shown values of the next save, and the values the user set are the program's as saved
+    /// (held()): the program takes them.
     bool save(const std::vector<SettingsValues>& set, const QString& what, const QString& title);
+
+    /// Says that the program holds `copy` (its own copy of some of the window's values, in their
+    /// stored texts) now that it took what it takes from the window: each value it holds as the
+    /// store held it when the window read it (or saved it) is weighed from now on against that, so
+    /// the program's close does not write it again over what another program stores later
+    /// (SettingsStore::adopted). The values the user set and saved need no word: save() says them.
+    void held(const std::vector<SettingsValues>& copy) const;
 
 private:
     SettingsStore& m_store;

@@ -1,7 +1,10 @@
 #include "shared/ui/descriptor_save.h"
 
 #include <algorithm>
+#include <span>
+#include <string>
 
+#include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
@@ -34,9 +37,38 @@ platform::Status saveDescriptors(const shared::ChannelDescriptorTable& table, co
     return *status;
 }
 
+namespace {
+
+// One box per group another program renamed while the window renamed it too, naming the group and
+// both names as the window shows them ("group 3, name: the file now holds Fuel, this window
+// Engine"): the changes the user said Yes to in `yes`, those said No to in `no`.
+void askPerGroup(const platform::Error& refused, const shared::ChannelDescriptorTable& table,
+                 const QString& title, const platform::WriteIntent& intent,
+                 std::vector<platform::FileChange>& yes, std::vector<platform::FileChange>& no) {
+    for (const platform::FileChange& change : refused.changes) {
+        const std::size_t group = *shared::GroupOfChange(change);
+        platform::FileChange shown = change;
+        shown.kind = platform::FileChange::Kind::Field;
+        shown.name = "group " + std::to_string(group);
+        shown.field = "name";
+        const std::string now = platform::fetchText(
+            std::span(reinterpret_cast<const char*>(change.bytes.data()), change.bytes.size()));
+        shown.nowText = now == "Serial" ? "Telltale" : now;
+        shown.windowText = table.GroupNames[group];
+        platform::Error one = refused;
+        one.changes = {shown};
+        const bool replace =
+            platform::ui::askToReplace(one, QStringLiteral("the name set here"), title, intent).has_value();
+        (replace ? yes : no).push_back(change);
+    }
+}
+
+}  // namespace
+
 GroupNamesSave saveGroupNames(shared::ChannelDescriptorTable& table, std::string_view setupDirectory,
-                              const QString& title) {
+                              const QString& title, std::string_view failureWords) {
     const platform::FileState read = table.State;
+    const std::vector<std::uint8_t> readBytes = table.AsRead;
     const QString replacement = QStringLiteral("your settings");
     GroupNamesSave saved;
     platform::WriteIntent intent = platform::WriteIntent::Own;
@@ -54,20 +86,32 @@ GroupNamesSave saveGroupNames(shared::ChannelDescriptorTable& table, std::string
             intent = std::move(*asked);
             continue;
         }
-        if (auto asked = platform::ui::askToReplace(refused, replacement, title, intent)) {
+        const bool groups = std::all_of(refused.changes.begin(), refused.changes.end(),
+                                        [](const auto& c) { return shared::GroupOfChange(c).has_value(); });
+        if (!groups) {
+            auto asked = platform::ui::askToReplace(refused, replacement, title, intent);
+            if (!asked) return {platform::Status::fail(platform::ErrorCode::Refused, "not written over"), {}};
             if (*asked == intent) break;
             intent = std::move(*asked);
             continue;
         }
-        // No covers the groups that box named: the file keeps their names, the others are written.
-        const auto leftOut = shared::LeaveOutGroupNames(table, refused.changes);
-        if (leftOut.empty())
-            return {platform::Status::fail(platform::ErrorCode::Refused, "not written over"), {}};
+        // Each box answers for its group: Yes writes the name set here over the other program's,
+        // No leaves the file's name; the groups no box named are written all the same.
+        std::vector<platform::FileChange> yes, no;
+        askPerGroup(refused, table, title, intent, yes, no);
+        const auto leftOut = shared::LeaveOutGroupNames(table, no);
         saved.leftOut.insert(saved.leftOut.end(), leftOut.begin(), leftOut.end());
+        intent = intent.confirming(yes);
     }
-    if (!saved.status.ok())
-        platform::ui::msgBox(qs(saved.status.message()), platform::ui::Buttons::OkOnly,
-                             platform::ui::Icon::Exclamation, title);
+    // No to every box with nothing else renamed writes nothing: the window keeps its names.
+    if (saved.status.ok() && !saved.leftOut.empty() && table.AsRead == readBytes)
+        return {platform::Status::fail(platform::ErrorCode::Refused, "not written over"), saved.leftOut};
+    if (!saved.status.ok()) {
+        const std::string text = failureWords.empty()
+                                     ? saved.status.message()
+                                     : std::string(failureWords) + "\n\n" + saved.status.message();
+        platform::ui::msgBox(qs(text), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, title);
+    }
     return saved;
 }
 

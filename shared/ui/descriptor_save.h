@@ -26,20 +26,23 @@ using DescriptorWrite = std::function<platform::Status(const platform::WriteInte
 platform::Status saveDescriptors(const shared::ChannelDescriptorTable& table, const DescriptorWrite& write,
                                  const QString& title = QStringLiteral("Save File"));
 
-/// What saveGroupNames came to: the status of the last write (a No to every group asked about
-/// gives success, nothing being left to write) and the groups the user said No to, whose names the
-/// file keeps.
+/// What saveGroupNames came to: the status of the last write (Refused where the user said No to
+/// every box and nothing else was left to write) and the groups the user said No to, whose names
+/// the file keeps.
 struct GroupNamesSave {
     platform::Status status;
     std::vector<std::size_t> leftOut;
     bool allWritten() const { return status.ok() && leftOut.empty(); }
 };
 
-/// Writes the group names held in `table` (WriteChannelGroups). Each box covers the groups it
-/// names: Yes writes them over the names another program gave them, No leaves them out and the
-/// other groups are written all the same. A file read only in part asks first, as saveDescriptors
-/// does; any other failure is said under `title`.
+/// Writes the group names held in `table` (WriteChannelGroups). A group another program renamed
+/// meanwhile that the window renamed too is asked about in a box of its own, naming the group and
+/// both names as the window shows them: Yes writes the window's name over the other program's, No
+/// leaves the file's name (the table takes it again), and each group no box named is written all
+/// the same. A file read only in part asks first, as saveDescriptors does; any other failure is
+/// said under `title`, after `failureWords` where the program words it so.
 GroupNamesSave saveGroupNames(shared::ChannelDescriptorTable& table, std::string_view setupDirectory,
-                              const QString& title = QStringLiteral("Save File"));
+                              const QString& title = QStringLiteral("Save File"),
+                              std::string_view failureWords = {});
 
 }  // namespace shared::ui

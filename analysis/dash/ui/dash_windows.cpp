@@ -118,6 +118,7 @@ void ShowBitSettings(MainWindowServices& main) {
             core::FolderOptions& options = session.Folders[static_cast<std::size_t>(n)].Options;
             options.IndicatorChannel = set.Options.IndicatorChannel;
             options.Indicators = set.Options.Indicators;
+            saved.held(session.Folders[static_cast<std::size_t>(n)]);
         }
     }
     // OK or Cancel alike: the window is built again from the settings as they now stand.

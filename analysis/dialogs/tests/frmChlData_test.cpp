@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <string>
 
 #include <QAction>
 #include <QApplication>
@@ -182,24 +184,41 @@ TEST_F(ChannelTableWindow, ThisProgramsDefinitionChooserAndGroupNamesDialogOpenF
     EXPECT_TRUE(stayedOpen);
 }
 
-// A group another program renamed while Group Names was open, renamed here too, is asked about,
-// one box per group naming both names; No writes nothing and keeps the dialog open with the
-// user's names, Yes writes them. A group renamed only there stands.
+// A group another program renamed while Group Names was open, renamed here too, is asked about in
+// a box of its own naming both names as the window shows them. Each box answers for its group: Yes
+// writes the name set here, No leaves the file's; a group no box named is written all the same, and
+// one renamed only there stands. A No keeps the dialog open with the name typed for its group.
 TEST_F(ChannelTableWindow, GroupNamesAsksPerGroupRenamedOnBothSidesWithBothNames) {
+    using platform::ui::Answer;
     using shared::ui::frmGroupNames;
     frmChlData d(host, 2, channelTableServices(host.m_session));
     d.show();
     auto* groupNames = d.findChild<QAction*>("mnuGroupNames");
     const std::string setup = host.m_session.SetupDirectory;
-    const auto renameThere = [&](std::size_t group, const char* name) {
+    const auto renameThere = [&](std::size_t group, const std::string& name) {
         shared::ChannelDescriptorTable there;
         ASSERT_TRUE(shared::ReadChannelDescriptors(setup, there));
         there.GroupNames[group] = name;
         ASSERT_TRUE(shared::WriteChannelGroups(setup, there));
     };
     const auto before = host.m_session.Descriptors.GroupNames;
-    for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
-        SCOPED_TRACE(answer == platform::ui::Answer::No ? "No" : "Yes");
+    struct Case {
+        Answer group0, group1;
+        std::array<const char*, 3> written;  // groups 0 to 2 in the file after OK
+    };
+    const Case cases[] = {
+        {Answer::Yes, Answer::Yes, {"Engine Bay", "Chassis Front", "Brakes All"}},
+        {Answer::Yes, Answer::No, {"Engine Bay", "Suspension", "Brakes All"}},
+        {Answer::No, Answer::Yes, {"Motor", "Chassis Front", "Brakes All"}},
+        {Answer::No, Answer::No, {"Motor", "Suspension", "Brakes All"}},
+    };
+    for (const Case& c : cases) {
+        const bool anyNo = c.group0 == Answer::No || c.group1 == Answer::No;
+        SCOPED_TRACE(std::string(c.group0 == Answer::Yes ? "Yes" : "No") + " to group 0, " +
+                     (c.group1 == Answer::Yes ? "Yes" : "No") + " to group 1");
+        // The file and the window as they stood before any round.
+        for (std::size_t g = 0; g < 4; ++g) renameThere(g, before[g]);
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup, host.m_session.Descriptors));
         const std::size_t asked = messages.requests().size();
         bool stayedOpen = false;
         QString shownAfter;
@@ -213,8 +232,8 @@ TEST_F(ChannelTableWindow, GroupNamesAsksPerGroupRenamedOnBothSidesWithBothNames
             renameThere(0, "Motor");
             renameThere(1, "Suspension");
             renameThere(3, "Aero");
-            messages.queueAnswer(platform::ui::Answer::Yes);
-            messages.queueAnswer(answer);
+            messages.queueAnswer(c.group0);
+            messages.queueAnswer(c.group1);
             test_support::child<QPushButton>(dialog, "cmdOK")->click();
             stayedOpen = dialog.isVisible();
             shownAfter = box->itemText(1);
@@ -231,19 +250,14 @@ TEST_F(ChannelTableWindow, GroupNamesAsksPerGroupRenamedOnBothSidesWithBothNames
             << requests[asked + 1].text.toStdString();
         shared::ChannelDescriptorTable reread;
         ASSERT_TRUE(shared::ReadChannelDescriptors(setup, reread));
+        for (std::size_t g = 0; g < 3; ++g) EXPECT_EQ(reread.GroupNames[g], c.written[g]) << "group " << g;
         EXPECT_EQ(reread.GroupNames[3], "Aero");
-        if (answer == platform::ui::Answer::No) {
-            EXPECT_TRUE(stayedOpen);
+        // The window's names are the file's once written.
+        for (std::size_t g = 0; g < 4; ++g)
+            EXPECT_EQ(host.m_session.Descriptors.GroupNames[g], reread.GroupNames[g]) << "group " << g;
+        EXPECT_EQ(stayedOpen, anyNo);
+        if (anyNo) {
             EXPECT_EQ(shownAfter, "Chassis Front");
-            EXPECT_EQ(reread.GroupNames[0], "Motor");
-            EXPECT_EQ(reread.GroupNames[2], before[2]);
-            // Back as the file stood when the dialog opened, for the second round.
-            for (std::size_t g : {0u, 1u, 3u}) renameThere(g, before[g].c_str());
-        } else {
-            EXPECT_FALSE(stayedOpen);
-            EXPECT_EQ(reread.GroupNames[0], "Engine Bay");
-            EXPECT_EQ(reread.GroupNames[1], "Chassis Front");
-            EXPECT_EQ(reread.GroupNames[2], "Brakes All");
         }
     }
 }

@@ -8,8 +8,9 @@
 
 namespace analysis::dialogs::ui {
 
-/// New group names are stored in the descriptor file's header first; a failed write says
-/// "Unable to write CHANNEL.DSC" and leaves the names in memory as they were.
+/// New group names are stored in the descriptor file's header first, as the configuration
+/// program stores them (shared::ui::saveGroupNames); the session takes the names the file then
+/// holds, and a failed write leaves the names in memory as they were.
 ChannelTableServices channelTableServices(core::AnalysisSession& session);
 
 }  // namespace analysis::dialogs::ui

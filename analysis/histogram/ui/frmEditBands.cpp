@@ -150,7 +150,12 @@ bool frmEditBands::edit(core::AnalysisSession& session, std::function<std::int32
         return shown;
     };
     std::optional<platform::ui::UserSetValues> saved;
-    if (settings) saved.emplace(*settings, shownOf(session.Options), mainwindow::analysisSettingsWords());
+    if (settings) {
+        saved.emplace(*settings, shownOf(session.Options), mainwindow::analysisSettingsWords());
+        // The options the program holds now it followed the settings: a close does not write them
+        // again over what another program stores later.
+        saved->held(shownOf(session.Options));
+    }
     frmEditBands dialog(session, std::move(pickColour), parent);
     if (saved) {
         // OK saves the band channel, limits and colours the user set; No to another program's

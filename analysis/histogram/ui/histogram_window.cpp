@@ -89,8 +89,10 @@ void bindHistogramMenu(MainWindowServices& main, mainwindow::ui::frmPopupMenus& 
         // Saved as the user gives it; No to another program's count keeps the bins as they are.
         if (!saved->save(set, "the histogram bins given here", "Histogram Bins")) return;
         auto& bins = session.currentFolder().Options.HistoBins;
-        if (bins == given) return;  // the same value draws nothing
+        const bool same = bins == given;
         bins = given;
+        saved->held(session.currentFolder());
+        if (same) return;  // the same value draws nothing
         popups.redraw(WindowKind::Histo);
     });
     entries.bind("mnuHistoScale", [&main, &popups] {
@@ -115,6 +117,7 @@ void bindHistogramMenu(MainWindowServices& main, mainwindow::ui::frmPopupMenus& 
         // Saved as the user gives it; No to another program's scale keeps the scale as it is.
         if (!saved->save(set, "the Y scale given here", "Set Y Scale")) return;
         session.currentFolder().Options.HistoScale = set.Options.HistoScale;
+        saved->held(session.currentFolder());
         popups.redraw(WindowKind::Histo);
     });
     entries.bind("mnuHistoTime", [&main, &popups] {

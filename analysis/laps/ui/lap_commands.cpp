@@ -78,6 +78,7 @@ void OpenGroupLaps(mainwindow::ui::MainWindowServices& main) {
     };
     frmGroupLaps dialog(main.plotContext(), main.mainWidget(), accept, saved.shown().Options.GroupLaps);
     if (dialog.exec() != QDialog::Accepted) return;
+    saved.held(main.session().currentFolder());
     main.actions().setChecked("mnuEntireOuting",
                               main.session().currentFolder().LapsDisplayed == core::kEntireOuting);
     main.LoadTreeData();

@@ -26,6 +26,10 @@ bool FolderSettingsSet::save(const core::FolderRecord& set, const QString& what,
     return true;
 }
 
+void FolderSettingsSet::held(const core::FolderRecord& folder) const {
+    m_saved.held(folderSettingsValues(m_folder, folder));
+}
+
 bool setFolderSettings(platform::SettingsStore& store, int n, core::FolderRecord& folder,
                        const std::function<void(core::FolderRecord&)>& change, const QString& what,
                        const QString& title) {
@@ -35,6 +39,7 @@ bool setFolderSettings(platform::SettingsStore& store, int n, core::FolderRecord
     change(set);
     if (!saved.save(folderSettingsValues(n, set), what, title)) return false;
     change(folder);
+    saved.held(folderSettingsValues(n, folder));
     return true;
 }
 
@@ -49,6 +54,7 @@ bool setUserOptions(platform::SettingsStore& store, core::AnalysisSession& sessi
     change(set);
     if (!saved.save(values(set), what, title)) return false;
     session.Options = set;
+    saved.held(values(session.Options));
     return true;
 }
 

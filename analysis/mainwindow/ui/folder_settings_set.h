@@ -25,6 +25,10 @@ public:
     /// Saves the settings `set` (a copy of shown() with the user's values) holds unlike shown();
     /// false where the user said No to the box (nothing written).
     bool save(const core::FolderRecord& set, const QString& what, const QString& title);
+    /// Says what the folder holds once it took what it takes from the window: each setting it
+    /// holds as the window read (or saved) it is not written again by the program's close over
+    /// what another program stores later (platform::ui::UserSetValues::held).
+    void held(const core::FolderRecord& folder) const;
 
 private:
     int m_folder;

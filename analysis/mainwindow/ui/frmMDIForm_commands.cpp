@@ -351,6 +351,7 @@ void frmMDIForm::mnuEditFolder_Click() {
         if (saved.save(named, "the folder name typed here", "Edit Name")) break;
     }
     folder.FolderName = named.FolderName;
+    saved.held(folder);
     for (int i = 0; i < tabFolder->count(); ++i) {
         if (tabFolder->tabData(i).toInt() != m_session.CurrentFolder) continue;
         tabFolder->setTabText(i, qs(folder.FolderName.substr(0, 10)));

@@ -298,6 +298,9 @@ void frmOptions::keepIn(platform::SettingsStore& settings) {
          userOptionValues(m_session.Options, m_session.ProcessBeacon, m_session.AlwaysConvert))
         shown.push_back(std::move(section));
     m_saved = std::make_unique<platform::ui::UserSetValues>(settings, shown, analysisSettingsWords());
+    // The options the program holds now it followed the settings (the floppy folder is the
+    // program's own): a close does not write them again over what another program stores later.
+    m_saved->held(std::vector<platform::SettingsValues>(shown.begin() + 1, shown.end()));
     setFloppyFolder(shown[0].find(name).value_or(""));
     m_shown = std::move(shown);
 }

@@ -154,9 +154,13 @@ frmReportSetup::frmReportSetup(ReportDefinitionTable& table, core::UserOptions& 
     txtReport->setText(qs(m_options.Template));
     txtPath->setText(qs(m_options.AppPath));
     chkFast->setChecked(m_options.OnlyFastLaps != 0);
-    if (m_services.Settings)
+    if (m_services.Settings) {
         m_saved = std::make_unique<platform::ui::UserSetValues>(*m_services.Settings, reportValues(m_options),
                                                                 mainwindow::analysisSettingsWords());
+        // The options the program holds now it followed the settings: a close does not write them
+        // again over what another program stores later.
+        m_saved->held(reportValues(m_options));
+    }
     LoadAllReports();
     tbsOptions->setCurrentIndex(0);
     tbsOptions_Click();

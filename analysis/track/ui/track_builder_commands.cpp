@@ -66,6 +66,7 @@ TrackCommands::TrackCommands(mainwindow::ui::MainWindowServices& main)
         core::FolderRecord& folder = s.Folders[static_cast<std::size_t>(n)];
         folder.TrackCorrectionPercent = shown.TrackCorrectionPercent;
         folder.MinimumLapTime = shown.MinimumLapTime;
+        saved.held(folder);
         return true;
     };
 }

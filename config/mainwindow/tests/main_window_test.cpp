@@ -1639,9 +1639,14 @@ TEST_F(MainWindow, EachGroupNamesAnswerCoversTheGroupsItsBoxNamed) {
     EXPECT_EQ(file.GroupNames[2], "Brakes Here");
     EXPECT_EQ(file.GroupNames[3], "Chassis There");
     ASSERT_EQ(said.size(), 2u);
-    EXPECT_NE(said[0].find("group name 2"), std::string::npos) << said[0];
-    EXPECT_EQ(said[0].find("group name 3"), std::string::npos) << said[0];
-    EXPECT_NE(said[1].find("group name 3"), std::string::npos) << said[1];
+    // Each box names its group and both names as the window shows them.
+    EXPECT_NE(said[0].find("group 2, name: the file now holds Brakes There, this window Brakes Here"),
+              std::string::npos)
+        << said[0];
+    EXPECT_EQ(said[0].find("group 3"), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("group 3, name: the file now holds Chassis There, this window Chassis Here"),
+              std::string::npos)
+        << said[1];
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(typed, "Chassis Here");
 }

@@ -25,6 +25,7 @@
 #include "platform/core/file_state.h"
 #include "platform/core/paired_save.h"
 #include "platform/core/raw_write.h"
+#include "platform/core/settings_store.h"
 #include "platform/core/tests/folder_trace.h"
 #include "platform/core/versioned_write.h"
 #include "platform/core/write_journal.h"
@@ -229,6 +230,90 @@ TEST_F(LastingSaveTest, ASaveFlushesItsJournalAndFolderInOrder) {
             steps.push_back(step);
         }
         EXPECT_EQ(steps, c.steps);
+    }
+}
+
+// A setting the user confirms (the download folder of Register LCU(s), Auto Download's tick) is
+// saved alone and with others as one change: before each save returns, the settings file's log is
+// flushed after its last write, and a power cut at any instant leaves every setting whose save
+// returned, and of the one running either the old value or the new.
+TEST_F(LastingSaveTest, AConfirmedSettingIsFlushedBeforeItsSaveReturns) {
+    constexpr const char* kSection = "Logpull\\Download";
+    const std::string folder = m_dir.str() + "/settings";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/settings.db";
+    const auto folderOf = [](std::size_t round) { return "/data/outings-" + std::to_string(round); };
+    {
+        auto made = platform::SettingsStore::open(path);
+        ASSERT_TRUE(made) << made.message();
+        ASSERT_TRUE((*made)->saveString(kSection, "Folder", folderOf(0)));
+        ASSERT_TRUE((*made)->saveBool(kSection, "AutoDownload", false));
+    }
+    constexpr std::size_t kSaves = 3;
+    std::string whyNot;
+    const auto trace = folder_trace::traceFolder(
+        folder,
+        [&] {
+            auto store = platform::SettingsStore::open(path);
+            if (!store) return false;
+            for (std::size_t round = 1; round <= kSaves; ++round) {
+                platform::SettingsStore::Deliberate userSet(
+                    **store, platform::SettingsStore::Deliberate::Kind::UserSet);
+                if (round == 2) {
+                    platform::SettingsStore::Transaction change(**store);
+                    if (!(*store)->saveString(kSection, "Folder", folderOf(round)) ||
+                        !(*store)->saveBool(kSection, "AutoDownload", true) || !change.commit())
+                        return false;
+                } else if (!(*store)->saveString(kSection, "Folder", folderOf(round))) {
+                    return false;
+                }
+                folder_trace::mark();
+            }
+            return true;
+        },
+        whyNot);
+    if (!trace && !whyNot.empty()) GTEST_SKIP() << whyNot;
+    ASSERT_TRUE(trace && trace->workDone) << "the saves failed";
+
+    // Each save wrote the log and flushed it after its last write, before it returned.
+    std::size_t saves = 0;
+    bool wrote = false, flushedSince = false;
+    for (const std::string& step : trace->steps) {
+        if (step == "wrote settings.db-wal" || step == "made settings.db-wal") {
+            wrote = true;
+            flushedSince = false;
+        } else if (step == "flushed settings.db-wal" || step == "flushed settings.db") {
+            flushedSince = true;
+        } else if (step == "mark") {
+            ++saves;
+            EXPECT_TRUE(wrote && flushedSince) << "save " << saves << " returned with its change unflushed";
+            wrote = flushedSince = false;
+        }
+    }
+    EXPECT_EQ(saves, kSaves);
+
+    // What a cut at any instant may leave holds every save that returned.
+    std::map<DiskFolder, std::set<std::size_t>> returnedBy;
+    for (const auto& instant : trace->instants)
+        for (const DiskFolder& disk : foldersAfterCut(*trace, instant))
+            returnedBy[disk].insert(instant.marks);
+    const std::string reopened = m_dir.str() + "/after-cut";
+    ASSERT_EQ(::mkdir(reopened.c_str(), 0755), 0);
+    for (const auto& [disk, returnedAt] : returnedBy) {
+        ASSERT_TRUE(folder_trace::layOut(reopened, disk));
+        auto store = platform::SettingsStore::open(reopened + "/settings.db");
+        ASSERT_TRUE(store) << store.message();
+        const std::string found = (*store)->getString(kSection, "Folder", "(none)");
+        const bool autoDownload = (*store)->getBool(kSection, "AutoDownload", false);
+        store->reset();
+        for (const std::size_t returned : returnedAt) {
+            const bool lasting = found == folderOf(returned);
+            const bool next = returned < kSaves && found == folderOf(returned + 1);
+            EXPECT_TRUE(lasting || next) << "after " << returned << " saves returned, a cut left " << found;
+            // The two values saved as one come back together.
+            EXPECT_EQ(autoDownload, found != folderOf(0) && found != folderOf(1))
+                << "after " << returned << " saves returned, a cut left " << found;
+        }
     }
 }
 
