@@ -82,7 +82,7 @@ protected:
 // written.
 TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
     const Bytes sample = packets();
-    const std::size_t car1 = shared::telemetryTableOffset(1);
+    constexpr std::size_t car1 = shared::telemetryTableOffset(1);
     const std::size_t car2 = shared::telemetryTableOffset(2);
     enum class Act { NothingChanged, RateChanged };
     enum class Answer { None, No, Yes };
@@ -94,10 +94,10 @@ TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
         Answer answer;
         Outcome outcome;
     };
-    const auto oneRateCode = [car1](Bytes& b) { b[car1 + 4 * 1 + 2] = 9; };
+    const auto oneRateCode = [](Bytes& b) { b[car1 + 4 * 1 + 2] = 9; };
     // The sample sends three channels: a channel given a rate makes the list one element longer,
     // so the user's list always changes element 3.
-    const auto grownInto = [car1](Bytes& b) { b[car1 + 4 * 3 + 2] = 9; };
+    const auto grownInto = [](Bytes& b) { b[car1 + 4 * 3 + 2] = 9; };
     const auto car2sTable = [](Bytes& b) {
         for (std::size_t k = 0; k < 256; ++k) b.insert(b.end(), {static_cast<std::uint8_t>(k), 0, 8, 2});
     };
