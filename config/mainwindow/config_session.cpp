@@ -187,6 +187,13 @@ ConfigSession::Followed ConfigSession::followFiles() {
             followed.constants = true;
         }
     }
+    if (!platform::changeSinceRead(GlobalConstants.state).empty()) {
+        if (auto read = ReadGlobalConstants(Paths.SetupDirectory);
+            read.state.isLoaded() && !read.state.isPartial()) {
+            GlobalConstants = std::move(read);
+            followed.globalConstants = true;
+        }
+    }
     if (Cars.carLoaded() && (followed.descriptors || followed.car || followed.onboardMath)) {
         (void)Channels.buildCarChannels(Paths.SetupDirectory, Cars.record().TagIds, OnboardMath.names,
                                         availability(), shared::CarTableWrites::Defer);

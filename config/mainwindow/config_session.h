@@ -13,6 +13,7 @@
 
 #include "config/channels/channel_state.h"
 #include "config/mainwindow/config_values.h"
+#include "config/obmath/onboard_constants_editor.h"
 #include "config/obmath/onboard_math_file.h"
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
@@ -47,6 +48,9 @@ public:
     platform::FileState CarConstantsState;
     /// The car constant file's lines besides the constants, which a save puts back.
     shared::math::ConstantFileLayout CarConstantsLayout;
+    /// The global constants as the constants window last read them ("CONSTANT.DEF"); followed
+    /// from then on.
+    GlobalConstantsRead GlobalConstants;
     shared::Palette PaletteColors{};
     HardwareSettings Hardware;
     BrowserPlacement Browser;
@@ -118,10 +122,12 @@ public:
         bool car = false;
         bool onboardMath = false;
         bool constants = false;
-        bool any() const { return descriptors || car || onboardMath || constants; }
+        bool globalConstants = false;
+        bool any() const { return descriptors || car || onboardMath || constants || globalConstants; }
     };
     /// Follows another program's saves of the files the program keeps a copy of (the channel
-    /// descriptors, the loaded car's file, the on-board math definitions and the car's constants):
+    /// descriptors, the loaded car's file, the on-board math definitions, the car's constants and
+    /// the global constants once read):
     /// each copy whose file is no longer the version read is read again, and the car channel
     /// table built again from them. Only reads: what the build would add to the descriptor file
     /// waits for the next save of that channel. A file that cannot be used now leaves its copy as

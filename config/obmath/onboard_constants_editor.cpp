@@ -152,6 +152,42 @@ platform::Status OnboardConstantsEditor::save(std::string_view mathDirectory, st
     return {};
 }
 
+void OnboardConstantsEditor::follow(
+    bool globalList, std::vector<OnboardConstant> file, platform::FileState state,
+    shared::math::ConstantFileLayout layout,
+    const std::function<bool(const std::string&, const std::string&)>& takes) {
+    auto& list = globalList ? global : onboard;
+    auto& read = globalList ? globalRead : onboardRead;
+    const auto namesake = [](const std::vector<OnboardConstant>& in, std::string_view name) {
+        const std::string_view trimmed = platform::trimRight(name);
+        const auto found = std::find_if(
+            in.begin(), in.end(), [&](const auto& c) { return platform::trimRight(c.name) == trimmed; });
+        return found == in.end() ? nullptr : &*found;
+    };
+    const bool shownList = globalList == showGlobal;
+    const std::string currentName =
+        shownList && current && *current < list.size() ? list[*current].name : std::string();
+    std::vector<OnboardConstant> next;
+    for (const auto& theirs : file) {
+        const OnboardConstant* mine = namesake(list, theirs.name);
+        if (!mine && namesake(read, theirs.name)) continue;  // deleted here
+        next.push_back(!mine || takes(theirs.name, theirs.value) ? theirs : *mine);
+    }
+    // A constant the file no longer holds: one added here stays, so does one the user touched.
+    for (const auto& mine : list) {
+        if (namesake(file, mine.name)) continue;
+        if (!namesake(read, mine.name) || !takes(mine.name, {})) next.push_back(mine);
+    }
+    read = std::move(file);
+    list = std::move(next);
+    (globalList ? globalState : onboardState) = std::move(state);
+    (globalList ? globalLayout : onboardLayout) = std::move(layout);
+    if (!shownList) return;
+    current.reset();
+    for (std::size_t k = 0; k < list.size(); ++k)
+        if (!currentName.empty() && list[k].name == currentName) current = k;
+}
+
 GlobalConstantsRead ReadGlobalConstants(std::string_view setupDirectory) {
     GlobalConstantsRead read;
     auto load = shared::math::LoadGlobalConstants(setupDirectory);

@@ -5,6 +5,7 @@
 // shown list; a save writes both files.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,14 @@ public:
     /// The onboard list becomes a copy of the global one (a link value becomes "0"); refused
     /// when the global list holds more than the onboard list takes.
     std::optional<EditorMessage> copyToOnboard();
+    /// Another program saved a list's file (`globalList`: the constant file, else the car constant
+    /// file): what reading it found becomes the list as read, which a save merges against, and
+    /// each constant of the list takes the file's value where `takes` (the name, the file's value,
+    /// empty where the file no longer holds it) says the user did not touch it. Constants the
+    /// user added stay, those the user deleted stay deleted; the current one stays current.
+    void follow(bool globalList, std::vector<OnboardConstant> file, platform::FileState state,
+                shared::math::ConstantFileLayout layout,
+                const std::function<bool(const std::string& name, const std::string& value)>& takes);
     /// Writes the car constant file, then the constant file, each only when its list changed;
     /// on failure the changes stay, and the failure names the file. A file the intent may not
     /// write over (platform::mayWriteOver) is refused as a failure.

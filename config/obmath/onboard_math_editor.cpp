@@ -9,14 +9,55 @@
 
 namespace config {
 
-OnboardMathEditor::OnboardMathEditor(const OnboardMathDefinitions& definitions) : read(definitions) {
+namespace {
+
+std::vector<OnboardMathChannel> channelsOf(const OnboardMathDefinitions& definitions) {
+    std::vector<OnboardMathChannel> channels;
     for (std::size_t j = 0; j < definitions.lines.size(); ++j) {
         const std::string name =
             j < definitions.names.size() ? definitions.names[j] : definitionName(definitions.lines[j]);
-        working.push_back({name, mathStringOf(definitions.lines[j])});
+        channels.push_back({name, mathStringOf(definitions.lines[j])});
     }
+    return channels;
+}
+
+const OnboardMathChannel* namesake(const std::vector<OnboardMathChannel>& channels, std::string_view name) {
+    const std::string_view trimmed = platform::trimRight(name);
+    const auto found = std::find_if(channels.begin(), channels.end(),
+                                    [&](const auto& c) { return platform::trimRight(c.name) == trimmed; });
+    return found == channels.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+OnboardMathEditor::OnboardMathEditor(const OnboardMathDefinitions& definitions)
+    : read(definitions), working(channelsOf(definitions)) {
     if (!working.empty()) current = 0;
     opened = working;
+}
+
+void OnboardMathEditor::follow(const OnboardMathDefinitions& file,
+                               const std::function<bool(const std::string&, const std::string&)>& takes) {
+    const std::vector<OnboardMathChannel> saved = channelsOf(file);
+    const std::string currentName = current && *current < working.size() ? working[*current].name : "";
+    std::vector<OnboardMathChannel> next;
+    for (const auto& theirs : saved) {
+        const OnboardMathChannel* mine = namesake(working, theirs.name);
+        if (!mine && namesake(opened, theirs.name)) continue;  // deleted here
+        next.push_back(!mine || takes(theirs.name, theirs.math) ? theirs : *mine);
+    }
+    // A channel the file no longer holds: one made here stays, so does one the user touched.
+    for (const auto& mine : working) {
+        if (namesake(saved, mine.name)) continue;
+        if (!namesake(opened, mine.name) || !takes(mine.name, {})) next.push_back(mine);
+    }
+    read = file;
+    opened = saved;
+    working = std::move(next);
+    current.reset();
+    for (std::size_t j = 0; j < working.size(); ++j)
+        if (!currentName.empty() && working[j].name == currentName) current = j;
+    if (!current && !working.empty()) current = 0;
 }
 
 shared::math::Validation OnboardMathEditor::validate(std::string_view typed,

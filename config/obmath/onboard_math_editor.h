@@ -32,8 +32,9 @@ class OnboardMathEditor {
 public:
     explicit OnboardMathEditor(const OnboardMathDefinitions& definitions);
 
-    /// The definitions as the window opened on them: the base its save merges against.
-    const OnboardMathDefinitions read;
+    /// The definitions as the window opened on them, or as another program's save left them
+    /// since: the base its save merges against.
+    OnboardMathDefinitions read;
     std::vector<OnboardMathChannel> working;
     /// The channels as the window opened with them, to tell whether anything changed.
     std::vector<OnboardMathChannel> opened;
@@ -58,6 +59,13 @@ public:
     std::vector<std::string> importChannels(const std::vector<std::pair<std::string, std::string>>& items,
                                             const std::vector<int>& chosen,
                                             const std::function<bool(const std::string&)>& overwrite);
+    /// Another program saved the definitions: `file` becomes the base and what the window opened
+    /// with, and each channel takes the file's math string where `takes` (the channel's name, the
+    /// file's math string, empty where the file no longer holds it) says the user did not touch
+    /// it. Channels the user made stay, those the user deleted stay deleted; the current channel
+    /// stays current.
+    void follow(const OnboardMathDefinitions& file,
+                const std::function<bool(const std::string& name, const std::string& math)>& takes);
     /// The definition lines and names of the working copy, as a save writes them.
     OnboardMathDefinitions definitions() const;
 };

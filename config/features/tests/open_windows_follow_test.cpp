@@ -9,6 +9,7 @@
 #include <string>
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -18,6 +19,10 @@
 #include "config/features/ui/feature_list.h"
 #include "config/features/ui/frmLogTable.h"
 #include "config/features/ui/frmMRTelem.h"
+#include "config/obmath/ui/frmOBConstants.h"
+#include "config/obmath/ui/frmOBMath.h"
+#include "shared/math/math_constants.h"
+#include "tools/sampledata/sample_install.h"
 #include "shared/telemetry_packets.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/raw_write.h"
@@ -89,6 +94,37 @@ protected:
     QString rateInFile() const {
         return QString::fromStdString(
             config::features::rateText(config::features::loggingRatesFromRecord(fileRecord())[kThrottle]));
+    }
+    fs::path mathFolder() const { return m_home / "Math"; }
+    // The sample's on-board math channel: its math string in the definitions file.
+    QString mathInFile() const {
+        const auto read = config::ReadMathFile(mathFolder().string());
+        EXPECT_TRUE(read.state.isLoaded());
+        if (read.definitions.lines.empty()) return "no channel";
+        return QString::fromStdString(config::mathStringOf(read.definitions.lines.front()));
+    }
+    // Another program's save of the definitions file, merged as the math window saves it.
+    void otherProgramSavesMath(const char* math) const {
+        auto read = config::ReadMathFile(mathFolder().string());
+        auto saved = read.definitions;
+        saved.lines.front() = config::definitionLine(saved.names.front(), 0, math);
+        ASSERT_TRUE(config::WriteMathFile(mathFolder().string(), read.definitions, saved, read.state,
+                                          platform::WriteIntent::Own)
+                        .ok());
+    }
+    // The sample's wheel circumference in the global constants file.
+    QString wheelInFile() const {
+        for (const auto& c : shared::math::LoadGlobalConstants(setup().string()).Constants)
+            if (c.Name == sampledata::kWheelCircumferenceName) return QString::fromStdString(c.Value);
+        return "not there";
+    }
+    void otherProgramSavesWheel(const char* value) const {
+        auto load = shared::math::LoadGlobalConstants(setup().string());
+        for (auto& c : load.Constants)
+            if (c.Name == sampledata::kWheelCircumferenceName) c.Value = value;
+        ASSERT_TRUE(shared::math::SaveGlobalConstants(setup().string(), load.Constants, load.Layout,
+                                                      load.State, platform::WriteIntent::Own)
+                        .ok());
     }
     void otherProgramSavesRate(std::uint8_t code) const {
         otherProgramSavesCar([code](shared::CarConfig& r) {
@@ -162,7 +198,44 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
         box->selectAll();
         QTest::keyClicks(box, value);
     };
+    const auto math = [](QWidget& w) { return w.findChild<QPlainTextEdit*>("txtMath")->toPlainText(); };
+    const auto setMath = [](QWidget& w, const QString& value) {
+        w.findChild<QPlainTextEdit*>("txtMath")->setPlainText(value);
+    };
+    const auto wheelRow = [](QWidget& w) -> QTreeWidgetItem* {
+        auto* list = w.findChild<QTreeWidget*>("lvwConst");
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            if (list->topLevelItem(row)->text(0) == QString(sampledata::kWheelCircumferenceName.data()))
+                return list->topLevelItem(row);
+        return nullptr;
+    };
+    const auto wheel = [wheelRow](QWidget& w) {
+        auto* row = wheelRow(w);
+        return row ? row->text(1) : QString("not listed");
+    };
+    const auto setWheel = [wheelRow](QWidget& w, const QString& value) {
+        auto& window = as<config::frmOBConstants>(w);
+        w.findChild<QTreeWidget*>("lvwConst")->setCurrentItem(wheelRow(w));
+        window.runDialog = [value](QDialog& edit) {
+            edit.findChild<QLineEdit*>("txtLink")->setText(value);
+            clickNamed(edit, "cmdOK");
+            return 0;
+        };
+        window.EditConstant();
+    };
+    const QString wheelBefore = wheelInFile();
     const Case cases[] = {
+        {"Define Onboard Math, a channel's math string",
+         [](config::frmMDIForm& main) { main.openSupportItem(shared::SupportItem::OnboardMath); }, direct,
+         math, setMath,
+         [](QWidget& w) {
+             if (as<config::frmOBMath>(w).SaveMathChanges()) w.close();
+         },
+         [this] { return mathInFile(); }, [this] { otherProgramSavesMath("System Speed * 2"); },
+         QString::fromStdString(std::string(sampledata::kSpeedKmhMath)), "System Speed * 2"},
+        {"Define Constants, a global constant's value", treeItem(shared::SetupItem::Constants), direct, wheel,
+         setWheel, [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return wheelInFile(); },
+         [this] { otherProgramSavesWheel("2.5"); }, wheelBefore, "2.5"},
         {"Logging Table, a channel's rate", menu("mnuLogTable"), direct, logRate, setLogRate,
          [](QWidget& w) { as<config::features::ui::frmLogTable>(w).cmdOK_Click(); },
          [this] { return rateInFile(); }, [this] { otherProgramSavesRate(kRate50); }, "100", "50"},

@@ -51,11 +51,12 @@ void frmMDIForm::OpenOnBoardMathWindow() {
     }
     std::vector<std::string> constants;
     for (const auto& c : m_session.CarConstants) constants.push_back(c.name);
-    // The window's base is the file as it was read when the window opened, whatever is read later.
-    const platform::FileState opened = m_session.OnboardMathState;
+    // The window's base is the file as it was read when the window opened, or as the window last
+    // followed another program's save of it.
+    platform::FileState opened = m_session.OnboardMathState;
     frmOBMath window(
         m_session.OnboardMath, names, listed, constants,
-        [this, opened](const OnboardMathDefinitions& asRead, const OnboardMathDefinitions& definitions) {
+        [this, &opened](const OnboardMathDefinitions& asRead, const OnboardMathDefinitions& definitions) {
             // The channels the window changed are merged into the file as it stands: only a file
             // that could not be used, or was read in part, is asked about first, and a channel
             // another program changed too, to another math string, is asked about by name. No
@@ -95,6 +96,17 @@ void frmMDIForm::OpenOnBoardMathWindow() {
             setupDirectory(), m_session.Channels.descriptors(), car, static_cast<std::int16_t>(id), name));
     };
     window.showAbout = [this] { About(); };
+    window.mathDirectory = m_session.Paths.MathDirectory;
+    window.setupDirectory = setupDirectory();
+    window.printer = &printer();
+    window.follow = &m_follow;
+    shared::ui::FileFollow::follows(&window);
+    connect(&m_follow, &shared::ui::FileFollow::followed, &window, [this, &window, &opened] {
+        opened = m_session.OnboardMathState;
+        std::vector<std::string> now;
+        for (const auto& c : m_session.CarConstants) now.push_back(c.name);
+        window.followDefinitions(m_session.OnboardMath, std::move(now));
+    });
     runDialog(window);
     if (!window.mathSaved()) return;
     m_session.updateOnboardMath(carFileSteps());
@@ -106,6 +118,8 @@ void frmMDIForm::OpenConstantsWindow() {
     if (refusedWithoutSetupFolder("Constants", "The constants cannot be shown or saved.")) return;
     auto globals = ReadGlobalConstants(setupDirectory());
     for (const auto& m : globals.messages) showMessage({m.title, m.text});
+    // The program's copy of the global constants, which follows another program's save of them.
+    m_session.GlobalConstants = globals;
     auto links =
         std::make_shared<shared::math::ConstantLinks>(std::make_shared<shared::math::WorkbookLinkResolver>(
             shared::workbook::readWorkbook, [this] { return setupDirectory(); }));
@@ -124,6 +138,12 @@ void frmMDIForm::OpenConstantsWindow() {
     frmOBConstants window(setup, std::move(globals.constants), m_session.CarConstants, this);
     window.printer = &printer();
     window.showAbout = [this] { About(); };
+    window.follow = &m_follow;
+    shared::ui::FileFollow::follows(&window);
+    connect(&m_follow, &shared::ui::FileFollow::followed, &window, [this, &window] {
+        window.followConstants(m_session.GlobalConstants, m_session.CarConstants, m_session.CarConstantsState,
+                               m_session.CarConstantsLayout);
+    });
     runDialog(window);
     // Only a car constant file written brings new values for the car files.
     if (!window.constantsSaved()) return;

@@ -75,3 +75,26 @@ TEST(OnboardMathEditor, ImportIntoAnEmptyEditorIsSaved) {
 }
 
 }  // namespace
+
+TEST(OnboardMathEditor, AnotherProgramsSaveReachesTheChannelsTheUserDidNotTouch) {
+    OnboardMathEditor editor({{"A[000] = 1", "B[001] = 2", "C[002] = 3"}, {"A", "B", "C"}});
+    editor.working[0].math = "5";  // touched
+    editor.current = 1;
+    editor.deleteCurrent();  // B
+    editor.addChannel("D");
+    const config::OnboardMathDefinitions file{{"A[000] = 7", "B[001] = 8", "E[002] = 4"}, {"A", "B", "E"}};
+    std::vector<std::string> asked;
+    editor.follow(file, [&](const std::string& name, const std::string&) {
+        asked.push_back(name);
+        return name != "A";
+    });
+    // A keeps the user's string; B stays deleted; C, deleted there and not touched here, goes; E comes;
+    // D, made here, stays.
+    const std::vector<config::OnboardMathChannel> expected = {{"A", "5"}, {"E", "4"}, {"D", ""}};
+    EXPECT_EQ(editor.working, expected);
+    EXPECT_EQ(asked, (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(editor.read.lines, file.lines) << "the save merges against the file as it stands";
+    EXPECT_EQ(editor.opened.size(), 3u);
+    ASSERT_TRUE(editor.current);
+    EXPECT_EQ(editor.working[*editor.current].name, "D");
+}

@@ -1,5 +1,6 @@
 #include "config/obmath/ui/frmOBConstants.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QApplication>
@@ -46,6 +47,15 @@ namespace {
 
 void showMessage(const EditorMessage& m) {
     msgBox(qs(m.text), Buttons::OkOnly, Icon::Exclamation, qs(m.title));
+}
+
+}  // namespace
+
+namespace {
+
+// A constant under its name: the grain another program's save is merged at.
+std::string constantKey(std::string_view name) {
+    return "constant " + std::string(platform::trimRight(name));
 }
 
 }  // namespace
@@ -173,6 +183,10 @@ frmOBConstants::frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardCo
 
     optGlobal->setChecked(true);
     showList(true);
+    for (const bool global : {true, false})
+        for (const auto& c : global ? m_editor.global : m_editor.onboard)
+            (void)followed(global).filled(constantKey(c.name), "value", c.value,
+                                          std::string(platform::trimRight(c.name)));
 }
 
 frmOBConstants::~frmOBConstants() = default;
@@ -190,6 +204,52 @@ void frmOBConstants::showList(bool global) {
     }
     mnuCopyToOuting->setEnabled(global);
     ShowConstants();
+}
+
+void frmOBConstants::touch(const std::string& name) {
+    followed(m_editor.showGlobal).touch(constantKey(name));
+}
+
+void frmOBConstants::touchChanged(const std::vector<OnboardConstant>& before) {
+    for (const auto& c : m_editor.shown()) {
+        const auto was = std::find_if(before.begin(), before.end(), [&](const auto& b) {
+            return platform::trimRight(b.name) == platform::trimRight(c.name);
+        });
+        if (was == before.end() || was->value != c.value) touch(c.name);
+    }
+}
+
+void frmOBConstants::followConstants(const GlobalConstantsRead& globals,
+                                     const std::vector<OnboardConstant>& onboard,
+                                     const platform::FileState& onboardState,
+                                     const shared::math::ConstantFileLayout& onboardLayout) {
+    // Following reads: the lists as the files stand, the user's constants kept.
+    const auto takes = [](shared::ui::FollowedControls& values) {
+        return [&values](const std::string& name, const std::string& value) {
+            return values.filled(constantKey(name), "value", value, std::string(platform::trimRight(name)));
+        };
+    };
+    m_editor.follow(true, globals.constants, globals.state, globals.layout, takes(m_followedGlobal));
+    m_editor.follow(false, onboard, onboardState, onboardLayout, takes(m_followedOnboard));
+    ShowConstants();
+}
+
+bool frmOBConstants::keepUsersValues() {
+    // The constants checked against the files as they stand, not as the last tick read them.
+    if (follow) follow->followNow();
+    const auto valueIn = [](const std::vector<OnboardConstant>& list) {
+        return [&list](const std::string& key) {
+            for (const auto& c : list)
+                if (constantKey(c.name) == key) return c.value;
+            return std::string();
+        };
+    };
+    auto changed = m_followedGlobal.changedMeanwhile(shared::math::ConstantFilePath(m_setup.setupDirectory),
+                                                     {}, valueIn(m_editor.global));
+    for (auto& c : m_followedOnboard.changedMeanwhile(carConstantsPath(m_setup.mathDirectory, m_setup.car),
+                                                      {}, valueIn(m_editor.onboard)))
+        changed.push_back(std::move(c));
+    return shared::ui::FollowedControls::keepUsersValues(changed, "Save Constants");
 }
 
 void frmOBConstants::ShowConstants() {
@@ -231,6 +291,7 @@ void frmOBConstants::AddConstant() {
         showMessage(*refused);
         return;
     }
+    touch(dialog.Name());
     ShowConstants();
 }
 
@@ -241,6 +302,8 @@ void frmOBConstants::EditConstant() {
     shared::ui::frmNewConst dialog(std::string(platform::trimRight(c.name)), c.value, this);
     runDialog(dialog);
     if (!dialog.Accepted()) return;
+    touch(c.name);
+    touch(dialog.Name());
     m_editor.edit(dialog.Name(), dialog.Value());
     ShowConstants();
 }
@@ -261,7 +324,9 @@ void frmOBConstants::copyRows(bool cut) {
 }
 
 void frmOBConstants::pasteRows() {
+    const auto before = m_editor.shown();
     m_editor.paste(ss(QApplication::clipboard()->text()));
+    touchChanged(before);
     ShowConstants();
 }
 
@@ -273,7 +338,11 @@ void frmOBConstants::deleteRows() {
 
 void frmOBConstants::CopyToOnboard() {
     if (!m_editor.showGlobal) return;
-    if (auto refused = m_editor.copyToOnboard()) showMessage(*refused);
+    if (auto refused = m_editor.copyToOnboard()) {
+        showMessage(*refused);
+        return;
+    }
+    for (const auto& c : m_editor.onboard) m_followedOnboard.touch(constantKey(c.name));
 }
 
 bool frmOBConstants::SaveChanges() {
@@ -290,6 +359,8 @@ bool frmOBConstants::SaveChanges() {
             return false;
         }
     }
+    // A constant the user set that another program changed meanwhile is asked about first.
+    if (!keepUsersValues()) return false;
     std::optional<platform::WriteIntent> onboardIntent = platform::WriteIntent::Own;
     std::optional<platform::WriteIntent> globalIntent = platform::WriteIntent::Own;
     // A file that was not there is merged too: one made meanwhile needs no box of its own.
@@ -376,6 +447,7 @@ void frmOBConstants::ImportConstants() {
     runDialog(picker);
     if (!picker.Accepted()) return;
     std::vector<std::string> refused;
+    const auto before = m_editor.shown();
     for (int k : picker.Selection()) {
         const auto& p = (*pairs)[static_cast<std::size_t>(k)];
         auto& list = m_editor.shown();
@@ -396,6 +468,7 @@ void frmOBConstants::ImportConstants() {
         msgBox(qs("The list is full; these constants were not imported:" + list), Buttons::OkOnly,
                Icon::Exclamation, "Import Constant");
     }
+    touchChanged(before);
     m_editor.changes = true;
     ShowConstants();
 }

@@ -12,6 +12,8 @@
 #include <QDialog>
 
 #include "config/obmath/onboard_constants_editor.h"
+#include "shared/ui/file_follow.h"
+#include "shared/ui/followed_controls.h"
 
 class QLabel;
 class QMenu;
@@ -68,6 +70,15 @@ public:
     /// "&Help" > "&About": the program's About box.
     std::function<void()> showAbout;
 
+    /// Shows the lists as other programs saved their files (the program's copies followed them):
+    /// the constants the user did not touch take the files' values.
+    void followConstants(const GlobalConstantsRead& globals, const std::vector<OnboardConstant>& onboard,
+                         const platform::FileState& onboardState,
+                         const shared::math::ConstantFileLayout& onboardLayout);
+    /// The program's follow of other programs' saves, where it has one: a save checks the
+    /// constants against the files as they stand.
+    shared::ui::FileFollow* follow = nullptr;
+
     OnboardConstantsEditor& editor() { return m_editor; }
     bool constantsSaved() const { return m_editor.saved; }
 
@@ -86,6 +97,17 @@ protected:
 private:
     std::vector<std::size_t> selectedPositions() const;
     bool askSave();
+    // The constants the user set, even to the value they showed, keep the user's values while
+    // other programs save the files: those named, and those of the shown list an edit changed.
+    shared::ui::FollowedControls& followed(bool global) {
+        return global ? m_followedGlobal : m_followedOnboard;
+    }
+    void touch(const std::string& name);
+    void touchChanged(const std::vector<OnboardConstant>& before);
+    bool keepUsersValues();
+
+    shared::ui::FollowedControls m_followedGlobal;
+    shared::ui::FollowedControls m_followedOnboard;
 
     ConstantsWindowSetup m_setup;
     OnboardConstantsEditor m_editor;

@@ -44,6 +44,13 @@ using platform::ui::msgBox;
 using shared::ui::qs;
 using shared::ui::ss;
 
+namespace {
+
+// A channel under its name: the grain another program's save is merged at.
+std::string channelKey(std::string_view name) { return "channel " + std::string(platform::trimRight(name)); }
+
+}  // namespace
+
 frmOBMath::frmOBMath(const OnboardMathDefinitions& definitions, std::vector<std::string> channelNames,
                      std::vector<std::string> listedChannels, std::vector<std::string> constantNames,
                      SaveDefinitions save, QWidget* parent)
@@ -126,7 +133,10 @@ frmOBMath::frmOBMath(const OnboardMathDefinitions& definitions, std::vector<std:
     txtMath->setFixedHeight(shared::ui::px(1200));
     frameLayout->addWidget(txtMath);
     layout->addWidget(frame5);
-    connect(txtMath, &QPlainTextEdit::textChanged, this, [this] { m_editor.changes = true; });
+    connect(txtMath, &QPlainTextEdit::textChanged, this, [this] {
+        m_editor.changes = true;
+        touchCurrent();
+    });
 
     auto* lists = new QGridLayout;
     const char* captions[] = {"Channels", "Functions", "Operators", "Constants"};
@@ -161,7 +171,7 @@ frmOBMath::frmOBMath(const OnboardMathDefinitions& definitions, std::vector<std:
         auto* item = new QListWidgetItem(qs(kOnboardMathFunctions[o]), lstFunction[2]);
         item->setData(Qt::UserRole, QString(operatorNames[o - kFirstOnboardOperator]));
     }
-    for (const std::string& name : m_constantNames) lstFunction[3]->addItem(qs(platform::trimRight(name)));
+    listConstants();
 
     auto* status = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
@@ -181,9 +191,44 @@ frmOBMath::frmOBMath(const OnboardMathDefinitions& definitions, std::vector<std:
     LoadMathChannel();
     LoadChannels(0);
     m_editor.changes = false;
+    for (const auto& c : m_editor.working)
+        (void)m_followed.filled(channelKey(c.name), "math string", c.math,
+                                std::string(platform::trimRight(c.name)));
 }
 
 frmOBMath::~frmOBMath() = default;
+
+void frmOBMath::listConstants() {
+    lstFunction[3]->clear();
+    for (const std::string& name : m_constantNames) lstFunction[3]->addItem(qs(platform::trimRight(name)));
+}
+
+void frmOBMath::touchCurrent() {
+    if (m_editor.current && *m_editor.current < m_editor.working.size())
+        m_followed.touch(channelKey(m_editor.working[*m_editor.current].name));
+}
+
+void frmOBMath::followDefinitions(const OnboardMathDefinitions& file,
+                                  std::vector<std::string> constantNames) {
+    // What the user typed in the current channel's box stays where the user touched it.
+    const bool typed = m_editor.current && *m_editor.current < m_editor.working.size() &&
+                       m_followed.touched(channelKey(m_editor.working[*m_editor.current].name));
+    m_editor.follow(file, [this](const std::string& name, const std::string& math) {
+        return m_followed.filled(channelKey(name), "math string", math,
+                                 std::string(platform::trimRight(name)));
+    });
+    if (constantNames != m_constantNames) {
+        m_constantNames = std::move(constantNames);
+        listConstants();
+    }
+    const bool changes = m_editor.changes;
+    if (typed) {
+        UpdateStatusBar();
+    } else {
+        LoadMathChannel();
+    }
+    m_editor.changes = changes;
+}
 
 void frmOBMath::LoadChannels(int list) {
     if (list != 0) return;
@@ -308,6 +353,8 @@ void frmOBMath::deleteChannel() {
 }
 
 bool frmOBMath::SaveMathChanges() {
+    // The channels checked against the file as it stands, not as the last tick read it.
+    if (follow) follow->followNow();
     // Nothing changed writes nothing: the window closes as not saved.
     const bool typed = m_editor.current && *m_editor.current < m_editor.working.size() &&
                        ss(txtMath->toPlainText()) != m_editor.working[*m_editor.current].math;
@@ -317,6 +364,14 @@ bool frmOBMath::SaveMathChanges() {
         return true;
     }
     if (m_editor.current && !ValidateString()) return false;
+    const auto changed = m_followed.changedMeanwhile(shared::FolderFile(mathDirectory, kOnboardMathFile), {},
+                                                     [this](const std::string& key) {
+                                                         for (const auto& c : m_editor.working)
+                                                             if (channelKey(c.name) == key) return c.math;
+                                                         return std::string();
+                                                     });
+    // No: nothing is written, and the window stays open as edited.
+    if (!m_followed.keepUsersValues(changed, "Save Math")) return false;
     if (auto st = m_save(m_editor.read, m_editor.definitions()); !st) {
         // An empty message: the user declined to replace the file, and knows it.
         if (!st.message().empty()) msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save Math");
@@ -413,9 +468,12 @@ void frmOBMath::ImportMath() {
     runDialog(picker);
     if (!picker.Accepted()) return;
     const std::size_t before = m_editor.working.size();
-    const auto refused = m_editor.importChannels(*items, picker.Selection(), [](const std::string& name) {
-        return msgBox(qs("Channel  \"" + name + "\"  exists. Overwrite existing channel ?"), Buttons::YesNo,
-                      Icon::Question, "Import Math") == platform::ui::Answer::Yes;
+    const auto refused = m_editor.importChannels(*items, picker.Selection(), [this](const std::string& name) {
+        const bool overwrite =
+            msgBox(qs("Channel  \"" + name + "\"  exists. Overwrite existing channel ?"), Buttons::YesNo,
+                   Icon::Question, "Import Math") == platform::ui::Answer::Yes;
+        if (overwrite) m_followed.touch(channelKey(name));
+        return overwrite;
     });
     if (!refused.empty()) {
         std::string list;

@@ -11,6 +11,8 @@
 
 #include "config/obmath/onboard_math_editor.h"
 #include "platform/core/result.h"
+#include "shared/ui/file_follow.h"
+#include "shared/ui/followed_controls.h"
 
 class QLabel;
 class QLineEdit;
@@ -50,6 +52,13 @@ public:
     void nextChannel(int step);
     void deleteChannel();
 
+    /// Shows the definitions as another program saved them (the program's copy followed the
+    /// file), with the car's constants: the channels the user did not touch take them.
+    void followDefinitions(const OnboardMathDefinitions& file, std::vector<std::string> constantNames);
+    /// The program's follow of other programs' saves, where it has one: a save checks the channels
+    /// against the file as it stands.
+    shared::ui::FileFollow* follow = nullptr;
+
     /// True when the window closed with its definitions saved.
     bool mathSaved() const { return m_saved; }
     /// "&Select ..": picks the current channel in "Math Channels".
@@ -87,6 +96,12 @@ protected:
 private:
     /// The id of a working copy position takes the name in the car channel table.
     void nameChannel(std::size_t position, bool offered);
+    void listConstants();
+    // The channel the user set, even to the math string it showed, keeps the user's string while
+    // other programs save the file.
+    void touchCurrent();
+
+    shared::ui::FollowedControls m_followed;
 
     OnboardMathEditor m_editor;
     std::vector<std::string> m_channelNames;
