@@ -28,6 +28,13 @@ using NameProposal = std::function<std::string(int attempt)>;
 Result<std::string> nameLastingly(const UniqueFd& file, const std::string& path, const NameProposal& nameFor,
                                   int attempts, int& systemError, std::string& named);
 
+/// Makes the folder at `path` and each folder above it that is missing, so that they outlast a
+/// power cut before anything goes into them: each new folder is flushed, and its name with it by a
+/// flush of its parent. Folders already there are left as they are. Fails naming the folder that
+/// could not be made or flushed, with the system's reason; a path that names something other than
+/// a folder is refused.
+Status makeFolderLastingly(const std::string& path);
+
 /// A new file made under a hidden unique name in a folder and given its own name only when it
 /// is complete and lasting. Its lock is held while it is written, so a start of the program
 /// tells a file still being written from one whose writer is gone (forEachAbandonedFile). A file
