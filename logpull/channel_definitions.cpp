@@ -209,6 +209,27 @@ bool AddZeroOffset(shared::CarConfig& record, std::uint32_t channel, double delt
     return true;
 }
 
+shared::CarConfig zeroMergeBase(const shared::CarConfig& shown, const shared::CarConfig& mine,
+                                const shared::CarConfig& now, const std::vector<std::uint32_t>& zeroed) {
+    shared::CarConfig base = shown;
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    for (std::uint32_t id : zeroed) {
+        if (id > 63) continue;
+        const float theirs = now.AnalogCalibrations[id].ZeroOffset;
+        const float own = mine.AnalogCalibrations[id].ZeroOffset;
+        if (bits(own) != bits(shown.AnalogCalibrations[id].ZeroOffset))
+            continue;  // moved: the user's already
+        // Quiet NaNs of different payloads: the first that is neither side's value.
+        for (std::uint32_t stand = 0x7FC0'0001u;; ++stand) {
+            if (stand != bits(theirs) && stand != bits(own)) {
+                base.AnalogCalibrations[id].ZeroOffset = std::bit_cast<float>(stand);
+                break;
+            }
+        }
+    }
+    return base;
+}
+
 std::vector<std::uint32_t> AvailableChannels(const std::string& levelText) {
     using Range = std::pair<std::uint32_t, std::uint32_t>;
     static const std::vector<Range> levels[] = {

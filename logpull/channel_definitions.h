@@ -44,6 +44,14 @@ double ConvertChannelValue(const shared::CarConfig& carRecord, std::uint32_t sam
 /// Adds delta to the zero offset of analog channel 0..63; false (and no change) otherwise.
 bool AddZeroOffset(shared::CarConfig& carRecord, std::uint32_t channel, double delta);
 
+/// The record a zero merges against, made from `shown` (the record the values it zeroed against
+/// were worked out with): the offset of every channel zeroed (`zeroed`, analog ids) is the user's
+/// whether it moved or not, so it holds in `shown`'s place a value that neither `mine` (the zeroed
+/// record) nor `now` (the car file as it stands) holds there. A file that changed a zeroed offset
+/// since is then asked about, never followed in silence; one that holds the zeroed value is alike.
+shared::CarConfig zeroMergeBase(const shared::CarConfig& shown, const shared::CarConfig& mine,
+                                const shared::CarConfig& now, const std::vector<std::uint32_t>& zeroed);
+
 /// The channel ids offered for monitoring at a system level ("Config\Hardware" "Level").
 std::vector<std::uint32_t> AvailableChannels(const std::string& levelText);
 

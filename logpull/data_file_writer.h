@@ -30,6 +30,9 @@ public:
     platform::Result<std::string> commit(const platform::NameProposal& nameFor);
 
     const std::string& folder() const { return m_file.folder(); }
+    /// The hidden file while it is written, and the handle to read it back through.
+    const std::string& path() const { return m_file.path(); }
+    const platform::UniqueFd& handle() const { return m_file.handle(); }
     /// The error number behind the last failed write or commit.
     int systemError() const { return m_file.systemError(); }
     /// The path a commit gave the file before the flush of its folder failed (else empty).

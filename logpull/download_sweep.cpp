@@ -1,12 +1,18 @@
 #include "logpull/download_sweep.h"
 
 #include <algorithm>
-#include <optional>
 #include <cctype>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <system_error>
+
 #include <sys/stat.h>
 
 #include "logpull/data_file_writer.h"
+#include "logpull/download_record.h"
 #include "logpull/outing_download.h"
+#include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
 #include "platform/core/lasting_create.h"
 #include "platform/core/number_rules.h"
@@ -41,18 +47,32 @@ std::optional<platform::NameProposal> outingName(const shared::CarConfig& header
     };
 }
 
+// Whether a header is one a download writes, for a file of `size` bytes holding the whole outing:
+// the logger's magic and serial number, a logged time, regions that lie in its memory, a download
+// time that gives a date, and exactly the sample blocks its logging table lays out. Bytes a cut
+// left as zeros are none.
+bool isWholeDownload(const shared::CarConfig& header, std::uint64_t size) {
+    return header.LoggerSerial != 0 && CheckRegions(header).ok() && outingName(header).has_value() &&
+           shared::holdsWholeDownload(header, size);
+}
+
 LeftDownload keep(const std::string& path, const platform::UniqueFd& file) {
     LeftDownload found;
     found.left = path;
     struct stat info {};
-    const std::uint64_t size = ::fstat(file.get(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    const bool stated = ::fstat(file.get(), &info) == 0;
+    const std::uint64_t size = stated ? static_cast<std::uint64_t>(info.st_size) : 0;
+    if (stated) {
+        found.device = static_cast<std::uint64_t>(info.st_dev);
+        found.inode = static_cast<std::uint64_t>(info.st_ino);
+    }
     std::optional<shared::CarConfig> header;
     if (auto head = platform::readFileAt(file, path, 0, shared::CarConfig::kSize); head) {
         if (auto record = shared::CarConfig::fromBytes(*head)) header = *record;
     }
     std::optional<platform::NameProposal> named = header ? outingName(*header) : std::nullopt;
     if (header && shared::hasLoggerMagic(*header)) found.serial = header->LoggerSerial;
-    if (header && named && shared::holdsWholeDownload(*header, size)) {
+    if (header && isWholeDownload(*header, size)) {
         found.held = LeftDownload::Held::Whole;
     } else {
         // The part keeps the outing's name where the header gives one, else the temporary one.
@@ -73,6 +93,30 @@ LeftDownload keep(const std::string& path, const platform::UniqueFd& file) {
     return found;
 }
 
+LeftDownload::Cause causeOf(const DownloadStep& step, const std::string& thisStart) {
+    if (step.step == DownloadStep::Step::Failed) return LeftDownload::Cause::FolderFailed;
+    if (step.boot.empty() || thisStart.empty()) return LeftDownload::Cause::Unknown;
+    return step.boot == thisStart ? LeftDownload::Cause::Ended : LeftDownload::Cause::ComputerStopped;
+}
+
+// The data file of a folder that is the file a download made (it keeps its inode when it gets its
+// name): where the step says it was named, else looked for among the folder's data files.
+std::optional<std::string> namedOuting(const DownloadStep& step) {
+    const auto isIt = [&step](const std::string& path) {
+        const auto stamp = platform::fileStampOf(path);
+        return stamp && stamp->Device == step.device && stamp->Inode == step.inode;
+    };
+    if (!step.named.empty() && isIt(step.named)) return step.named;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(step.folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 4 && name.ends_with(".DAT") && isIt(step.folder + "/" + name))
+            return step.folder + "/" + name;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<LeftDownload> keepLeftDownloads(const std::string& folder) {
@@ -84,24 +128,88 @@ std::vector<LeftDownload> keepLeftDownloads(const std::string& folder) {
     return found;
 }
 
+std::vector<LeftDownload> keepUnfinishedDownloads(platform::SettingsStore& store,
+                                                  const std::vector<std::string>& folders) {
+    const std::vector<DownloadStep> steps = readDownloadSteps(store);
+    std::set<std::string> looked(folders.begin(), folders.end());
+    for (const DownloadStep& step : steps) looked.insert(step.folder);
+    std::vector<LeftDownload> found;
+    for (const std::string& folder : looked) {
+        auto kept = keepLeftDownloads(folder);
+        found.insert(found.end(), kept.begin(), kept.end());
+    }
+    const std::string thisStart = computerStart();
+    std::vector<LeftDownload> named;
+    for (const DownloadStep& step : steps) {
+        const auto left = std::find_if(found.begin(), found.end(), [&step](const LeftDownload& f) {
+            return nameOf(f.left) == step.name && f.device == step.device && f.inode == step.inode;
+        });
+        if (left != found.end()) {
+            left->cause = causeOf(step, thisStart);
+            left->failure = step.failure;
+        } else if (!folderReachable(step.folder)) {
+            continue;  // kept for a start that reaches the folder
+        } else if (step.step != DownloadStep::Step::Failed) {
+            // The program stopped after it had named the outing and before it reset the logger.
+            if (auto path = namedOuting(step)) {
+                LeftDownload outing;
+                outing.held = LeftDownload::Held::Whole;
+                outing.now = *path;
+                outing.serial = step.serial;
+                outing.cause = causeOf(step, thisStart);
+                outing.device = step.device;
+                outing.inode = step.inode;
+                named.push_back(std::move(outing));
+            }
+        }
+        forgetDownloadStep(store, step.name);
+    }
+    found.insert(found.end(), named.begin(), named.end());
+    return found;
+}
+
+namespace {
+
+std::string causeWords(const LeftDownload& f) {
+    switch (f.cause) {
+    case LeftDownload::Cause::Ended: return "Logpull was ended during a download";
+    case LeftDownload::Cause::ComputerStopped: return "The computer stopped during a download";
+    case LeftDownload::Cause::FolderFailed:
+        return "A download could not be finished because its folder failed (" + f.failure + ")";
+    case LeftDownload::Cause::Unknown: break;
+    }
+    return "A download was not finished (Logpull or the computer stopped)";
+}
+
+}  // namespace
+
 std::string leftDownloadsText(const std::vector<LeftDownload>& found) {
     std::string text;
     for (const LeftDownload& f : found) {
         if (!text.empty()) text += "\n\n";
         const bool whole = f.held == LeftDownload::Held::Whole;
-        text += "A download that Logpull did not finish (the program or the computer stopped) left ";
-        text += whole ? "the whole outing" : "part of an outing";
-        if (f.serial != 0) text += " of LCU# " + std::to_string(f.serial);
-        text += " under a temporary name.\n";
-        if (f.now.empty()) {
-            text += "It could not be renamed and stays as " + f.left + ": " + f.why + ".";
-        } else if (!f.why.empty()) {
-            text += "It was kept as " + f.now + ", but its folder could not be flushed: " + f.why + ".";
-        } else if (whole) {
-            text += "It now has its name: " + f.now + ".";
+        const std::string of = f.serial != 0 ? " of LCU# " + std::to_string(f.serial) : "";
+        text += causeWords(f);
+        if (f.left.empty()) {
+            text += " after it had saved the outing" + of + " as " + f.now + ", before the logger was reset.";
         } else {
-            text += "It was kept as " + f.now + "; download the outing again if the logger still holds it.";
+            text += "; it left " + std::string(whole ? "the whole outing" : "part of an outing") + of +
+                    " under a temporary name.\n";
+            if (f.now.empty()) {
+                text += "It could not be renamed and stays as " + f.left + " (" + f.why + ").";
+            } else if (!f.why.empty()) {
+                text += "It was kept as " + f.now + ", but could not be saved safely on the disk (" + f.why +
+                        ").";
+            } else if (whole) {
+                text += "It now has its name: " + f.now + ".";
+            } else {
+                text += "It was kept as " + f.now + ".";
+            }
         }
+        text += whole ? "\nThe logger was not reset, so it may still hold this outing: the next download "
+                        "brings it again, and says so when it is already saved."
+                      : "\nThe logger was not reset, so it may still hold the outing: the next download "
+                        "brings it again, whole.";
     }
     return text;
 }

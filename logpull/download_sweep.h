@@ -1,24 +1,39 @@
 #pragma once
-// What downloads cut short by the program's end (killed, or the machine stopped) left under their
-// hidden temporary names. Nothing of it is deleted: a file holding the whole outing gets the name
-// the download would have given it, one holding part of it is set aside under a name that says so
-// (and that no listing of outings takes for one), and either is said. A download still running
+// What downloads cut short (the program ended, the computer stopped, the folder failed) left under
+// their hidden temporary names. Nothing of it is deleted: a file holding the whole outing, under a
+// header that is a download's, gets the name the download would have given it, one holding part
+// of it is set aside under a name that says so (and that no listing of outings takes for one), and
+// either is said, with why the download was not finished as far as the program kept it
+// (download_record.h) and that the logger may still hold the outing. A download still running
 // keeps its file.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/core/settings_store.h"
+
 namespace logpull {
 
 /// One file a download left.
 struct LeftDownload {
     enum class Held { Whole, Part };
+    /// Why the download was not finished, as the program kept it.
+    enum class Cause {
+        Unknown,          // nothing was kept of it
+        Ended,            // the program ended while the computer ran on
+        ComputerStopped,  // the computer has started anew since
+        FolderFailed,     // its folder failed (a share gone) and its file could not be removed
+    };
     Held held = Held::Part;
-    std::string left;          // its temporary path
+    std::string left;          // its temporary path; empty for an outing the download had named
     std::string now;           // where it is now; empty when it could not be moved
     std::string why;           // why it could not be moved, or why its folder was not flushed
     std::uint16_t serial = 0;  // the logger's serial number, 0 when the header is not all there
+    Cause cause = Cause::Unknown;
+    std::string failure;  // FolderFailed: what the folder answered
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;  // the file as found
 };
 
 /// The end of the name a part of an outing is set aside under.
@@ -27,6 +42,13 @@ inline constexpr const char* kPartialDownloadSuffix = ".partial download";
 /// Keeps what downloads left in a folder: each whole outing named and each part set aside,
 /// lastingly (the file and the folder flushed).
 std::vector<LeftDownload> keepLeftDownloads(const std::string& folder);
+
+/// Keeps what downloads left in the folders and in those the kept steps of unfinished downloads
+/// name (download_record.h), each with its cause, and adds the outings a download had named before
+/// it stopped short of the logger's reset. A step is forgotten once what it stands for was found,
+/// or its folder was looked into and holds nothing of it.
+std::vector<LeftDownload> keepUnfinishedDownloads(platform::SettingsStore& store,
+                                                  const std::vector<std::string>& folders);
 
 /// What the program says at its start of the files kept; empty when there were none.
 std::string leftDownloadsText(const std::vector<LeftDownload>& found);

@@ -1,9 +1,11 @@
 #include "logpull/outing_download.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -11,7 +13,9 @@
 #include "logpull/car_files.h"
 #include "logpull/config_upload.h"
 #include "logpull/data_file_writer.h"
+#include "logpull/download_record.h"
 #include "logpull/download_sweep.h"
+#include "logpull/held_outings.h"
 #include "logpull/logger_requests.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/onboard_math_check.h"
@@ -51,18 +55,13 @@ DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_
     return {*data, {}, *download, matches->front()};
 }
 
-std::string keepAbandonedDownloads(const platform::SettingsStore& store) {
+std::string keepAbandonedDownloads(platform::SettingsStore& store) {
     std::set<std::string> folders{settings::dataFolder(store)};
     for (int n = 1; n <= settings::kRegistrations; ++n) {
         const std::string download = store.getString(settings::registrationSection(n), "Download", "");
         if (!download.empty()) folders.insert(shared::downloadFolderOf(download));
     }
-    std::vector<LeftDownload> found;
-    for (const std::string& folder : folders) {
-        auto kept = keepLeftDownloads(folder);
-        found.insert(found.end(), kept.begin(), kept.end());
-    }
-    return leftDownloadsText(found);
+    return leftDownloadsText(keepUnfinishedDownloads(store, {folders.begin(), folders.end()}));
 }
 
 namespace {
@@ -140,12 +139,16 @@ platform::Status writeSampleBlock(DataFileWriter& file, const shared::CarConfig&
     return file.write(region.first(split));
 }
 
-// The words for an outing that could not be saved, or not lastingly, in its folder (a share gone,
+// What the data folder answered when the outing could not be written or made safe in it.
+std::string folderFailure(const DataFileWriter& file) {
+    return std::strerror(file.systemError() != 0 ? file.systemError() : EIO);
+}
+
+// The words for an outing that could not be saved, or not safely, in its folder (a share gone,
 // a disk full or failing): the folder, the system's reason, and that the logger keeps the outing.
 std::string notSaved(const DataFileWriter& file, const std::string& failed, const std::string& what) {
-    const int err = file.systemError() != 0 ? file.systemError() : EIO;
-    return failed + "\n" + what + " in the data folder \"" + file.folder() + "\": " + std::strerror(err) +
-           ".\nThe logger was not reset and still holds the outing.";
+    return failed + "\n" + what + " in the data folder \"" + file.folder() + "\" (" + folderFailure(file) +
+           ").\nThe logger was not reset and still holds the outing.";
 }
 
 constexpr const char* kNotSavedText = "Failed to save channel data";
@@ -188,22 +191,34 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
                             : "Failed to open output file\nThe data folder \"" + folder + "\" " + *why + ".");
         return false;
     }
+    // Kept while the download runs (declared before the file, so it outlives it): a start after a
+    // stop says how far it came.
+    DownloadRecord record(store);
     auto created = DataFileWriter::create(folder);
     if (!created) {
         prompts.message("Failed to open output file\nThe data folder \"" + folder +
                         "\": " + created.message());
         return false;
     }
-    DataFileWriter& file = created.value();
-    if (!file.write(header.toBytes())) {
-        prompts.message(
-            notSaved(file, "Failed to write header to output file.", "The outing could not be written"));
+    std::optional<DataFileWriter> file(std::move(created.value()));
+    record.writing(*file, header.LoggerSerial);
+    // A failure of the folder (a share gone, a disk full): said once the hidden file is let go.
+    const auto folderFailed = [&](const std::string& failed, const std::string& what) {
+        const std::string text = notSaved(*file, failed, what);
+        record.failed(folderFailure(*file));
+        file.reset();
+        progress.close();
+        prompts.message(text);
         return false;
+    };
+    if (!file->write(header.toBytes())) {
+        return folderFailed("Failed to write header to output file.", "The outing could not be written");
     }
 
     const std::size_t count = header.checkedLoggingTableCount().value();
     progress.open(static_cast<int>(count));
     bool cancelled = false;
+    std::uint64_t size = shared::CarConfig::kSize;
     for (std::size_t k = 0; k < count; ++k) {
         if (progress.stopRequested()) {
             cancelled = true;
@@ -231,11 +246,10 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
         if (options.regionPauseMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(options.regionPauseMs));
         }
-        if (!writeSampleBlock(file, header, k, std::span(buffer).first(n))) {
-            prompts.message(notSaved(file, kNotSavedText, "The outing could not be written"));
-            progress.close();
-            return false;
+        if (!writeSampleBlock(*file, header, k, std::span(buffer).first(n))) {
+            return folderFailed(kNotSavedText, "The outing could not be written");
         }
+        size += n;
         buffer = {};
         if (!progress.pumpMessages()) {
             progress.close();
@@ -246,19 +260,47 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     if (cancelled) {
         return false;
     }
-    const std::uint32_t seconds = secondsOfDay(now);
-    auto committed = file.commit([&](int attempt) {
-        return dataFileName(now.month, now.day, seconds + static_cast<std::uint32_t>(attempt));
-    });
-    // Nothing acts on the outing (no notice, no reset) before it and its name would outlast a cut.
-    if (!committed) {
-        prompts.message(notSaved(file, kNotSavedText,
-                                 file.named().empty() ? "The outing could not be made lasting"
-                                                      : "The outing was saved as " + file.named() +
-                                                            ", but could not be made lasting"));
-        return false;
+    // An outing the folder holds already, byte for byte (a download a stop kept, fetched again
+    // from the logger that was not reset), is not saved a second time: the file there is made
+    // safe on the disk and stands for this download. One holding other data of the same outing
+    // stays beside the new file, and both are said.
+    const std::vector<HeldOuting> held = findHeldOutings(folder, header, file->handle(), size);
+    const auto same = std::find_if(held.begin(), held.end(), [](const HeldOuting& h) { return h.identical; });
+    std::string heldText;
+    if (same != held.end()) {
+        if (auto flushed = platform::flushLastingly(same->path); !flushed) {
+            file.reset();
+            prompts.message(std::string(kNotSavedText) + "\nThis outing (" + outingWords(header) +
+                            ") is in the data folder as " + same->path +
+                            ", but could not be saved safely on the disk (" + flushed.message() +
+                            ").\nThe logger was not reset and still holds the outing.");
+            return false;
+        }
+        file.reset();
+        dataFilePath = same->path;
+        record.named(dataFilePath);
+        heldText = "This outing (" + outingWords(header) + ") was already saved as " + dataFilePath +
+                   ": no second file was made.";
+    } else {
+        const std::uint32_t seconds = secondsOfDay(now);
+        auto committed = file->commit([&](int attempt) {
+            return dataFileName(now.month, now.day, seconds + static_cast<std::uint32_t>(attempt));
+        });
+        // Nothing acts on the outing (no notice, no reset) before it and its name would outlast a cut.
+        if (!committed) {
+            return folderFailed(kNotSavedText, file->named().empty()
+                                                   ? "The outing could not be saved safely on the disk"
+                                                   : "The outing was saved as " + file->named() +
+                                                         ", but could not be saved safely on the disk");
+        }
+        dataFilePath = committed.value();
+        record.named(dataFilePath);
+        for (const HeldOuting& h : held) {
+            heldText += (heldText.empty() ? "" : "\n") + std::string("The data folder also holds ") + h.path +
+                        ", of the same outing (" + outingWords(header) +
+                        ") with other data; both files are kept.";
+        }
     }
-    dataFilePath = committed.value();
     // The notice to the analysis program, written also in a run that started on defaults, and
     // kept until the settings file is free when another program holds it.
     (void)store.sendNotice(
@@ -276,8 +318,12 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
         why = "The download folder " + target.notFound + " registered for car " + std::to_string(target.car) +
               " (LCU# " + std::to_string(header.LoggerSerial) + ") does not exist.";
     }
-    const std::string saved =
-        why.empty() ? std::string() : why + "\nThe outing was saved as " + dataFilePath + ".";
+    std::string saved = heldText;
+    if (!why.empty()) {
+        const bool again = same != held.end();
+        saved = why + "\n" + (again ? heldText : "The outing was saved as " + dataFilePath + ".") +
+                (again || heldText.empty() ? "" : "\n" + heldText);
+    }
     const auto say = [&prompts, &saved](const std::string& text) {
         prompts.message(saved.empty() ? text : saved + "\n\n" + text);
     };

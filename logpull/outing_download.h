@@ -55,10 +55,10 @@ struct DownloadFolder {
 /// folder, saying why, when the data folder or a registration could not be read.
 DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial);
 
-/// Keeps what downloads cut short by the program's end left in the data folder and in every
-/// registration's download folder (run at start, download_sweep.h): what is to be said of it,
-/// empty when nothing was left.
-std::string keepAbandonedDownloads(const platform::SettingsStore& store);
+/// Keeps what downloads cut short left in the data folder, in every registration's download folder
+/// and where unfinished downloads were kept going (run at start, download_sweep.h): what is to be
+/// said of it, empty when nothing was left.
+std::string keepAbandonedDownloads(platform::SettingsStore& store);
 
 /// The path of a new data file for a header at a local time.
 std::string MakeDataFileName(const platform::SettingsStore& store, const shared::CarConfig& header,

@@ -23,33 +23,6 @@ namespace {
 
 using folder_trace::DiskFolder;
 
-// The link to the emulated logger, marking the trace where the logger's reset begins: the
-// request that announces a new configuration.
-class ResetMarkingLink final : public platform::usb::UsbLink {
-public:
-    explicit ResetMarkingLink(loggersim::Logger& logger) : m_link(logger) {}
-
-    platform::Status open() override { return m_link.open(); }
-    void close() override { m_link.close(); }
-    bool isOpen() const override { return m_link.isOpen(); }
-    platform::Status controlIn(std::uint8_t request, std::uint16_t value, std::uint16_t index,
-                               std::span<std::uint8_t> data) override {
-        return m_link.controlIn(request, value, index, data);
-    }
-    platform::Status controlOut(std::uint8_t request, std::uint16_t value, std::uint16_t index,
-                                std::span<const std::uint8_t> data) override {
-        if (request == 'F') folder_trace::mark();
-        return m_link.controlOut(request, value, index, data);
-    }
-    platform::Status bulkRead(std::span<std::uint8_t> buffer) override { return m_link.bulkRead(buffer); }
-    platform::Status bulkWrite(std::span<const std::uint8_t> buffer) override {
-        return m_link.bulkWrite(buffer);
-    }
-
-private:
-    loggersim::InProcessLink m_link;
-};
-
 class LastingDownloadTest : public EngineFixture {
 protected:
     void SetUp() override {
@@ -72,7 +45,11 @@ protected:
             [&] {
                 auto opened = platform::SettingsStore::open(settingsPath);
                 if (!opened) return false;
-                CUsbDevice traced(std::make_unique<ResetMarkingLink>(logger));
+                // The trace is marked where the logger's reset begins: the request that announces a
+                // new configuration.
+                CUsbDevice traced(std::make_unique<WatchedLink>(logger, [](char request) {
+                    if (request == 'F') folder_trace::mark();
+                }));
                 traced.Poll();
                 FakeProgress progress;
                 CarFile car;

@@ -75,6 +75,34 @@ public:
     bool closed = false;
 };
 
+// The link to the emulated logger, calling `before` ahead of each control request sent.
+class WatchedLink final : public platform::usb::UsbLink {
+public:
+    WatchedLink(loggersim::Logger& logger, std::function<void(char request)> before)
+        : m_link(logger), m_before(std::move(before)) {}
+
+    platform::Status open() override { return m_link.open(); }
+    void close() override { m_link.close(); }
+    bool isOpen() const override { return m_link.isOpen(); }
+    platform::Status controlIn(std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                               std::span<std::uint8_t> data) override {
+        return m_link.controlIn(request, value, index, data);
+    }
+    platform::Status controlOut(std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                                std::span<const std::uint8_t> data) override {
+        m_before(static_cast<char>(request));
+        return m_link.controlOut(request, value, index, data);
+    }
+    platform::Status bulkRead(std::span<std::uint8_t> buffer) override { return m_link.bulkRead(buffer); }
+    platform::Status bulkWrite(std::span<const std::uint8_t> buffer) override {
+        return m_link.bulkWrite(buffer);
+    }
+
+private:
+    loggersim::InProcessLink m_link;
+    std::function<void(char)> m_before;
+};
+
 /// Sets the entries (rate index, bytes per sample) of a logging table into a record.
 inline void setTable(shared::CarConfig& record,
                      const std::vector<std::pair<std::uint8_t, std::uint8_t>>& entries) {

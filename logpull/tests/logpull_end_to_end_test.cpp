@@ -392,6 +392,54 @@ TEST_F(LogpullEndToEnd, AnOutingLeftUnderItsHiddenNameIsThereAgainAtTheNextStart
         << messages;
 }
 
+// Killed after the outing got its name and before the logger was reset (the logger does not
+// answer the configuration that resets it, and the program waits for it): the next start said
+// nothing, and the next download of the outing the logger still held made a second file of it.
+// Now the start says so, and the download finds the outing saved: one file, and the logger reset.
+TEST_F(LogpullEndToEnd, AKillBeforeTheResetIsSaidAndTheNextDownloadMakesNoSecondFile) {
+    startEmulator({"--fault", "stall", "--on-request", "F"});
+    startLogpull();
+    const auto outings = [&] {
+        std::vector<fs::path> named;
+        for (const fs::path& p : sampleFolder())
+            if (p.extension() == ".DAT") named.push_back(p);
+        return named;
+    };
+    ASSERT_TRUE(waitFor([&] { return outings().size() == 1u; }, 30000));
+    const fs::path file = outings()[0];
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    m_logpull.kill();
+    ASSERT_TRUE(m_logpull.waitForFinished(10000));
+    m_sim.terminate();
+    ASSERT_TRUE(m_sim.waitForFinished(10000));
+    EXPECT_FALSE(m_store->find(s::kChannelData, s::kConfigStamp).has_value()) << "the logger was reset";
+    fs::remove(m_dir / "messages.log");
+    fs::remove(m_dir / "logger.sock");
+
+    // The logger holds the same outing still.
+    startEmulator();
+    startLogpull();
+    std::string messages;
+    const auto said = [&](const std::string& text) {
+        return waitFor(
+            [&] {
+                const auto log = readAll(m_dir / "messages.log");
+                messages.assign(log.begin(), log.end());
+                return messages.find(text) != std::string::npos;
+            },
+            20000);
+    };
+    EXPECT_TRUE(said("Logpull was ended during a download after it had saved the outing of LCU# 42 as " +
+                     file.string() + ", before the logger was reset."))
+        << messages;
+    EXPECT_TRUE(said("This outing (LCU# 42, session 1, outing 1) was already saved as " + file.string() +
+                     ": no second file was made."))
+        << messages;
+    EXPECT_TRUE(waitFor([&] { return m_store->getInt(s::kChannelData, s::kConfigStamp, 0) == 1; }, 10000));
+    EXPECT_EQ(sampleFolder(), std::vector<fs::path>{file});
+    EXPECT_EQ(fs::path(m_store->getString(s::kDownload, s::kFile, "")), file);
+}
+
 // The run command's download: the emulator holds the sample car's outing, and Logpull, on the
 // sample install and its settings, downloads it. The outing data core opens the download as
 // the sample outing: the same channels by name, the same driver, track and car, and the same

@@ -5,10 +5,15 @@
 #include <functional>
 #include <optional>
 
+#include <csignal>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "logpull/config_upload.h"
 #include "logpull/data_file_writer.h"
+#include "logpull/download_record.h"
 #include "logpull/maintenance.h"
 #include "logpull/outing_download.h"
 #include "logpull/tests/engine_fixture.h"
@@ -31,6 +36,47 @@ TEST(DataFileNames, MonthDayAndSecondsOfDayInHex) {
     EXPECT_EQ(dataFileName(3, 14, 9 * 3600 + 30 * 60 + 15), "30E085A7.DAT");
     EXPECT_EQ(dataFileName(12, 31, 86399), "C1F1517F.DAT");
     EXPECT_EQ(dataFileName(1, 1, 0), "10100000.DAT");
+}
+
+// A download's step as the settings keep it reads back as written; a value that is no step (cut,
+// another program's, numbers out of range) is passed over, never taken for a step of a download.
+TEST(DownloadSteps, ReadBackAsKeptAndAnythingElseIsNoStep) {
+    DownloadStep step;
+    step.step = DownloadStep::Step::Failed;
+    step.name = ".download-Ab12Cd";
+    step.folder = "/data/Car 1";
+    step.device = 2049;
+    step.inode = 18446744073709551615ull;
+    step.boot = "3f1c";
+    step.serial = 65535;
+    step.failure = "Stale file handle";
+    const auto back = DownloadStep::fromText(step.name, step.toText());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->toText(), step.toText());
+    EXPECT_EQ(back->name, step.name);
+    EXPECT_EQ(back->failure, step.failure);
+    EXPECT_EQ(back->named, "");
+    std::string text = step.toText();
+    const std::string noSteps[] = {
+        "",
+        "failed",
+        text.substr(0, text.size() - 3),
+        text + "\x1f" + "more",
+        "paused" + text.substr(text.find('\x1f')),
+        "writing\x1f/d\x1f"
+        "1\x1f"
+        "x\x1f\x1f"
+        "1\x1f\x1f",
+        "writing\x1f/d\x1f"
+        "1\x1f"
+        "1\x1f\x1f"
+        "65536\x1f\x1f",
+        "writing\x1f\x1f"
+        "1\x1f"
+        "1\x1f\x1f"
+        "1\x1f\x1f",
+    };
+    for (const std::string& t : noSteps) EXPECT_FALSE(DownloadStep::fromText("n", t).has_value()) << t;
 }
 
 using DataFileFolder = EngineFixture;
@@ -269,6 +315,10 @@ TEST_F(DownloadTest, AnOutingThatCannotGoToItsRegisteredFolderSaysWhereItWent) {
             ASSERT_TRUE(store->deleteValue(section, "Download"));
         }
         logger.logOuting(2000);
+        // Each case's outing another, as the logger counts its outings.
+        editHeader(logger, [&c, &cases](shared::CarConfig& h) {
+            h.OutingNumber = static_cast<std::int16_t>(&c - cases);
+        });
         prompts.messages.clear();
         ASSERT_TRUE(download()) << (prompts.messages.empty() ? "" : prompts.messages[0]);
         EXPECT_EQ(std::filesystem::path(path).parent_path(), c.folder);
@@ -295,6 +345,8 @@ TEST_F(DownloadTest, AnUnusableCarFileStopsTheResetAndIsNamed) {
         // A form only an ordinary user meets (a file they may not read) runs as that user.
         const test_support::MadeFileForm made(carPath, form, testdata::stampedAsCarFile(carThree).toBytes());
         if (!made) continue;
+        // The logger keeps the outing: each case downloads it into an empty folder.
+        for (const auto& f : dataFiles()) std::filesystem::remove(f);
         prompts.messages.clear();
         ASSERT_TRUE(download());
         EXPECT_EQ(store->getString(settings::kDownload, settings::kFile), path);
@@ -325,12 +377,64 @@ TEST_F(DownloadTest, PreservedBufferStillAnnouncesButKeepsTheLoggerData) {
     ASSERT_TRUE(download());
     EXPECT_EQ(store->getString(settings::kDownload, settings::kNew), "TRUE");
     EXPECT_EQ(logger.headerCopy().LoggedTime, 2000);
-    // The data is downloaded again into a new file; the name that is taken counts up.
+    // The data is downloaded again; the folder holds it already, and no second file is made.
     const std::string first = path;
     ASSERT_TRUE(download());
-    EXPECT_NE(path, first);
-    EXPECT_EQ(dataFiles().size(), 2u);
-    EXPECT_EQ(readAll(first).size(), readAll(path).size());
+    EXPECT_EQ(path, first);
+    EXPECT_EQ(dataFiles().size(), 1u);
+}
+
+// A download of an outing the folder holds (a download a stop kept, fetched again from the logger
+// that was not reset) made a second file of it, without a word. Now the file there stands for the
+// download when it holds the outing byte for byte: said, announced, and the logger reset as after
+// any download. A file of the same outing with other data (the logger logged on, the file is
+// damaged) is kept beside the new one, and both are said.
+TEST_F(DownloadTest, AnOutingTheFolderHoldsIsSaidAndNotMadeASecondFile) {
+    ASSERT_TRUE(store->saveInt(settings::kSettings, settings::kPreserveBuffer, 1));
+    ASSERT_TRUE(download());
+    const std::string first = path;
+    const auto outing = readAll(first);
+    const std::string which = "(LCU# 1234, session 1, outing 1)";
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // what becomes of the file the folder holds
+        std::size_t files;
+        std::string said;  // with the path of the new file for %
+    };
+    const Case cases[] = {
+        {"the same bytes", [] {}, 1,
+         "This outing " + which + " was already saved as " + first + ": no second file was made."},
+        {"a sample changed",
+         [&] {
+             auto damaged = outing;
+             damaged.back() ^= 0xFF;
+             std::ofstream(first, std::ios::binary)
+                 .write(reinterpret_cast<const char*>(damaged.data()),
+                        static_cast<std::streamsize>(damaged.size()));
+         },
+         2,
+         "The data folder also holds " + first + ", of the same outing " + which +
+             " with other data; both files are kept."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        for (const auto& f : dataFiles())
+            if (f.string() != first) std::filesystem::remove(f);
+        ASSERT_TRUE(store->saveInt(settings::kSettings, settings::kPreserveBuffer, 0));
+        ASSERT_TRUE(store->saveString(settings::kDownload, settings::kNew, "FALSE"));
+        prompts.messages.clear();
+        ASSERT_TRUE(download()) << (prompts.messages.empty() ? "" : prompts.messages[0]);
+        EXPECT_EQ(dataFiles().size(), c.files);
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{c.said});
+        EXPECT_EQ(path == first, c.files == 1);
+        EXPECT_EQ(readAll(path).size(), outing.size());
+        EXPECT_EQ(store->getString(settings::kDownload, settings::kFile), path);
+        EXPECT_EQ(store->getString(settings::kDownload, settings::kNew), "TRUE");
+        // The outing is safe in the folder: the logger is reset.
+        EXPECT_EQ(logger.headerCopy().LoggedTime, 0);
+        logger.holdOuting(shared::CarConfig::fromBytes(outing).value(), logged);
+    }
 }
 
 TEST_F(DownloadTest, ATakenNameCountsTheSecondsUp) {
@@ -499,10 +603,10 @@ TEST_F(DownloadTest, AFolderThatFailsMidDownloadIsNamedWithWhyAndTheLoggerKeepsT
     const Case cases[] = {
         {"the disk fills up", [] {}, kHeaderSize + 10,
          "Failed to save channel data\nThe outing could not be written in the data folder \"" + data +
-             "\": File too large" + keeps},
+             "\" (File too large)" + keeps},
         {"the folder goes away", [&] { std::filesystem::rename(dir / "Data", dir / "Gone"); }, std::nullopt,
-         "Failed to save channel data\nThe outing could not be made lasting in the data folder \"" + data +
-             "\": No such file or directory" + keeps},
+         "Failed to save channel data\nThe outing could not be saved safely on the disk in the data folder \"" +
+             data + "\" (No such file or directory)" + keeps},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -543,9 +647,18 @@ TEST_F(DownloadTest, TheNextStartNamesAWholeOutingKeepsAPartAndSaysSo) {
     const auto cut = [&outing](std::size_t size) {
         return std::vector<std::uint8_t>(outing.begin(), outing.begin() + static_cast<std::ptrdiff_t>(size));
     };
-    const std::string head =
-        "A download that Logpull did not finish (the program or the computer stopped) left ";
-    const std::string again = "; download the outing again if the logger still holds it.";
+    const std::string head = "A download was not finished (Logpull or the computer stopped); it left ";
+    const std::string wholeAgain =
+        ".\nThe logger was not reset, so it may still hold this outing: the next "
+        "download brings it again, and says so when it is already saved.";
+    const std::string partAgain =
+        ".\nThe logger was not reset, so it may still hold the outing: the next "
+        "download brings it again, whole.";
+    // As long as the whole outing, but no header a download writes: bytes a cut left as zeros, and
+    // a header whose download time gives no date.
+    const std::vector<std::uint8_t> zeros(outing.size(), 0);
+    std::vector<std::uint8_t> undated = outing;
+    std::fill(undated.begin() + 24, undated.begin() + 32, std::uint8_t{0});
     struct Case {
         std::filesystem::path left;
         std::vector<std::uint8_t> bytes;
@@ -555,14 +668,20 @@ TEST_F(DownloadTest, TheNextStartNamesAWholeOutingKeepsAPartAndSaysSo) {
     const Case cases[] = {
         {dir / "Data" / ".download-Ab12Cd", outing, dir / "Data" / name,
          head + "the whole outing of LCU# 1234 under a temporary name.\nIt now has its name: " +
-             (dir / "Data" / name).string() + "."},
+             (dir / "Data" / name).string() + wholeAgain},
         {dir / "Car2" / ".download-Pq34Rs", cut(outing.size() - 3),
          dir / "Car2" / (name + ".partial download"),
          head + "part of an outing of LCU# 1234 under a temporary name.\nIt was kept as " +
-             (dir / "Car2" / (name + ".partial download")).string() + again},
+             (dir / "Car2" / (name + ".partial download")).string() + partAgain},
         {dir / "Data" / ".download-000000", cut(100), dir / "Data" / "download-000000.partial download",
          head + "part of an outing under a temporary name.\nIt was kept as " +
-             (dir / "Data" / "download-000000.partial download").string() + again},
+             (dir / "Data" / "download-000000.partial download").string() + partAgain},
+        {dir / "Data" / ".download-Zr0Zr0", zeros, dir / "Data" / "download-Zr0Zr0.partial download",
+         head + "part of an outing under a temporary name.\nIt was kept as " +
+             (dir / "Data" / "download-Zr0Zr0.partial download").string() + partAgain},
+        {dir / "Data" / ".download-Nd4te0", undated, dir / "Data" / "download-Nd4te0.partial download",
+         head + "part of an outing of LCU# 1234 under a temporary name.\nIt was kept as " +
+             (dir / "Data" / "download-Nd4te0.partial download").string() + partAgain},
     };
     for (const Case& c : cases) put(c.left, c.bytes);
     const std::filesystem::path others[] = {
@@ -602,6 +721,133 @@ TEST_F(DownloadTest, TheNextStartNamesAWholeOutingKeepsAPartAndSaysSo) {
     auto committed = live->commit([](int) { return std::string("30E085A8.DAT"); });
     ASSERT_TRUE(committed.ok()) << committed.message();
     EXPECT_EQ(std::filesystem::file_size(committed.value()), 64u);
+}
+
+// Runs `work` in a child process, which `work` kills where the program is to be ended; true when
+// it ended so. A child that does not is ended by its alarm.
+bool killedInChild(const std::function<void()>& work) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::alarm(30);
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A download ended (killed) or cut by a stop of the computer while it wrote, or after it had named
+// the outing and before the logger's reset: the next start says which, what it kept, and that the
+// logger may still hold the outing; the next download of a named outing is said and makes no
+// second file. A stop after the naming was not said at all, and every cause was "the program or
+// the computer stopped".
+TEST_F(DownloadTest, AStopDuringADownloadIsSaidAsItWasAndTheOutingIsNotDoubled) {
+    enum class Where { Writing, AtTheReset };
+    struct Case {
+        const char* name;
+        Where where;
+        bool computerStopped;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"ended while writing", Where::Writing, false, "Logpull was ended during a download"},
+        {"ended before the reset", Where::AtTheReset, false, "Logpull was ended during a download"},
+        {"the computer stopped while writing", Where::Writing, true,
+         "The computer stopped during a download"},
+        {"the computer stopped before the reset", Where::AtTheReset, true,
+         "The computer stopped during a download"},
+    };
+    const std::string settingsPath = (dir / "settings.db").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& f : dataFiles()) std::filesystem::remove(f);
+        ASSERT_TRUE(killedInChild([&] {
+            auto opened = platform::SettingsStore::open(settingsPath);
+            if (!opened) return;
+            CUsbDevice child(std::make_unique<WatchedLink>(logger, [&](char request) {
+                if (c.where == Where::AtTheReset && request == 'F') ::raise(SIGKILL);
+            }));
+            child.Poll();
+            FakeProgress childProgress;
+            childProgress.onPump = [&] {
+                if (c.where == Where::Writing) ::raise(SIGKILL);
+            };
+            CarFile car;
+            std::string named;
+            (void)DownloadOuting(child, prompts, childProgress, **opened, car, named, {0});
+        }));
+        if (c.computerStopped) {
+            for (DownloadStep step : readDownloadSteps(*store)) {
+                step.boot = "an earlier start";
+                ASSERT_TRUE(store->saveString(kUnfinishedDownloads, step.name, step.toText()));
+            }
+        }
+        const std::string said = keepAbandonedDownloads(*store);
+        const auto files = dataFiles();
+        ASSERT_EQ(files.size(), 1u);
+        const std::string kept = files[0].string();
+        if (c.where == Where::Writing) {
+            EXPECT_TRUE(kept.ends_with(".partial download")) << kept;
+            EXPECT_EQ(said, c.cause +
+                                "; it left part of an outing of LCU# 1234 under a temporary name.\n"
+                                "It was kept as " +
+                                kept +
+                                ".\nThe logger was not reset, so it may still hold the outing: the next "
+                                "download brings it again, whole.");
+        } else {
+            EXPECT_EQ(said, c.cause + " after it had saved the outing of LCU# 1234 as " + kept +
+                                ", before the logger was reset.\nThe logger was not reset, so it may still "
+                                "hold this outing: the next download brings it again, and says so when it "
+                                "is already saved.");
+        }
+        EXPECT_EQ(keepAbandonedDownloads(*store), "") << "what was kept is said once";
+        EXPECT_TRUE(readDownloadSteps(*store).empty());
+
+        // The logger was not reset: the next download brings the outing again.
+        prompts.messages.clear();
+        ASSERT_TRUE(download()) << (prompts.messages.empty() ? "" : prompts.messages[0]);
+        if (c.where == Where::AtTheReset) {
+            EXPECT_EQ(path, kept);
+            EXPECT_EQ(prompts.messages,
+                      std::vector<std::string>{
+                          "This outing (LCU# 1234, session 1, outing 1) was already saved as " + kept +
+                          ": no second file was made."});
+            EXPECT_EQ(dataFiles().size(), 1u);
+        } else {
+            EXPECT_TRUE(prompts.messages.empty()) << prompts.messages[0];
+            EXPECT_EQ(dataFiles().size(), 2u);
+        }
+        EXPECT_EQ(logger.headerCopy().LoggedTime, 0);
+        logger.holdOuting(shared::CarConfig::fromBytes(readAll(path)).value(), logged);
+    }
+}
+
+// A download whose folder failed (a share gone) said so then, and its hidden file, which could not
+// be removed from the folder that was away, is there again when the folder comes back. The next
+// start named the cause "the program or the computer stopped"; now it says the folder failed.
+TEST_F(DownloadTest, AHiddenFileLeftByAFolderThatFailedIsSaidSoAtTheNextStart) {
+    progress.onPump = [&] {
+        if (std::filesystem::exists(dir / "Data")) std::filesystem::rename(dir / "Data", dir / "Away");
+    };
+    EXPECT_FALSE(download());
+    progress.onPump = {};
+    std::filesystem::rename(dir / "Away", dir / "Data");
+    const std::string said = keepAbandonedDownloads(*store);
+    const auto files = dataFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(said,
+              "A download could not be finished because its folder failed (No such file or directory); "
+              "it left the whole outing of LCU# 1234 under a temporary name.\nIt now has its name: " +
+                  files[0].string() +
+                  ".\nThe logger was not reset, so it may still hold this outing: the next download "
+                  "brings it again, and says so when it is already saved.");
+    prompts.messages.clear();
+    ASSERT_TRUE(download());
+    EXPECT_EQ(path, files[0].string());
+    EXPECT_EQ(dataFiles().size(), 1u);
+    EXPECT_EQ(prompts.messages.size(), 1u);
 }
 
 TEST_F(DownloadTest, WrappedRegionIsWrittenOldestDataFirst) {

@@ -327,6 +327,73 @@ INSTANTIATE_TEST_SUITE_P(
         ZeroingMeanwhileCase{"AnotherChannelsOffsetChanged", 2.0f, std::nullopt, -12.35f, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A monitor left open kept the car record read when the logger came on line: with another
+// program's offset saved meanwhile, a channel it showed reading 0 was zeroed to its own offset,
+// nothing was written and nothing said, and the channel read what the other program's offset gave.
+// Now the values follow the file at the monitor's tick, and a channel zeroed is the user's even
+// where its offset does not move: a file that changed it since the values were shown is asked.
+TEST_F(ViewsTest, ZeroingFollowsAnotherProgramsSaveOrAsksAboutIt) {
+    struct Case {
+        const char* name;
+        bool saved;                               // another program saves offset -10 (reading 2)
+        bool ticked;                              // the monitor's tick came after that save
+        std::optional<platform::ui::Answer> box;  // the box about the offset, when one is asked
+        float stored;                             // the offset in the file afterwards
+        bool notice;
+    };
+    const Case cases[] = {
+        {"nobody else saved: the channel reads 0 already", false, true, std::nullopt, -12.0f, false},
+        {"the window followed the save", true, true, std::nullopt, -12.0f, true},
+        {"saved after the values were shown, kept", true, false, platform::ui::Answer::Yes, -12.0f, true},
+        {"saved after the values were shown, not kept", true, false, platform::ui::Answer::No, -10.0f, false},
+    };
+    const fs::path carFile = dir / "Setup" / "@LCU1.cal";
+    testdata::DescriptorSpec oilPressure;
+    oilPressure.name = "OILP";
+    oilPressure.decimals = 2;
+    ASSERT_TRUE(
+        testdata::DescriptorFileWriter().descriptor(oilPressure).write(dir / "Setup" / "CHANNEL.DSC").ok());
+    auto onDisk = [&carFile] {
+        return shared::CarConfig::fromBytes(*platform::readFile(carFile.string())).value();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Analog input 3 reads a constant 12 less its offset of -12: 0.00.
+        shared::CarConfig car{};
+        const std::string tag = "OILP            ";
+        std::copy(tag.begin(), tag.end(), car.TagIds[3].begin());
+        car.AnalogCalibrations[3].CalMethod = 1;
+        car.AnalogCalibrations[3].CoeffC = 12.0f;
+        car.AnalogCalibrations[3].ZeroOffset = -12.0f;
+        test_support::saveMeanwhile(carFile, testdata::stampedAsCarFile(car).toBytes());
+        frame = std::make_unique<CMainFrame>(*app);
+        ASSERT_TRUE(app->settings().saveString(s::kChannelData, s::kZeroFlag, "FALSE"));
+        CMonitorView* view = onLineMonitor({3});
+        app->RefreshCalibration();
+        view->refresh();
+        ASSERT_EQ(view->topLevelItem(0)->text(2), "0.00");
+        if (c.saved) {
+            auto other = onDisk();
+            other.AnalogCalibrations[3].ZeroOffset = -10.0f;
+            test_support::saveMeanwhile(carFile, other.toBytes());
+        }
+        if (c.ticked) view->refresh();
+        EXPECT_EQ(view->topLevelItem(0)->text(2), c.saved && c.ticked ? "2.00" : "0.00");
+        const std::size_t earlier = messages.requests().size();
+        if (c.box) messages.queueAnswer(*c.box);
+        answerDialog("0", true);
+        view->OnZeroAllChannels();
+        const auto& said = messages.requests();
+        const bool asked =
+            said.size() > earlier &&
+            said[earlier].text.contains("OILP, zero offset: the file now holds -10, this window -12");
+        EXPECT_EQ(asked, c.box.has_value())
+            << (said.size() > earlier ? said[earlier].text.toStdString() : "");
+        EXPECT_EQ(onDisk().AnalogCalibrations[3].ZeroOffset, c.stored);
+        EXPECT_EQ(app->settings().getString(s::kChannelData, s::kZeroFlag) == "TRUE", c.notice);
+    }
+}
+
 // The run command's monitor: on the sample install, against the sample car's logger playing
 // its outing live, a monitor of the car's logged channels names each as the analysis program
 // names it in the sample outing, shows values that move through the lap, and opens at a size

@@ -118,6 +118,15 @@ void CLogpullApp::RefreshCalibration() {
     }
 }
 
+void CLogpullApp::followCarFile() {
+    if (!m_carFile.state.isLoaded() || platform::changeSinceRead(m_carFile.state).empty()) return;
+    CarFile now = ReadCarFileAt(m_carFile.state.path);
+    if (!now.state.isLoaded()) return;  // what cannot be read now is said by the command that needs it
+    now.number = m_carFile.number;
+    now.faultSaid = m_carFile.faultSaid;
+    m_carFile = std::move(now);
+}
+
 void CLogpullApp::BuildAvailableChannels() {
     m_available = AvailableChannels(m_store->getString(s::kHardware, s::kLevel, s::kLevelDefault));
 }

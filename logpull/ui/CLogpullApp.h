@@ -84,6 +84,9 @@ public:
     bool LoadChannelDefinitions();
     void OnSendConfig();
     void RefreshCalibration();
+    /// Follows another program's save of the logger's car file: the record becomes the file as it
+    /// now stands, where that is a car image read whole. Reads only.
+    void followCarFile();
     void BuildAvailableChannels();
 
     // Monitor workspace.

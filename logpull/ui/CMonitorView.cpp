@@ -102,6 +102,8 @@ void CMonitorView::RefreshChannelRows() {
 
 void CMonitorView::refresh() {
     if (m_app.messagePumpActive()) return;
+    // The values follow another program's save of the car file (its zero offsets, its calibrations).
+    m_app.followCarFile();
     CUsbDevice& device = m_app.device();
     if (device.onLine() && m_app.definitions().generation != m_generationSeen) {
         RefreshChannelRows();
@@ -121,6 +123,7 @@ void CMonitorView::refresh() {
         row->setText(2, QString::fromLatin1(text));
     }
     m_valuesRead = true;
+    m_shownWith = m_app.carRecord();
 }
 
 void CMonitorView::zeroRows(const std::vector<int>& rows) {
@@ -144,37 +147,44 @@ void CMonitorView::zeroRows(const std::vector<int>& rows) {
     }
     CEntOffset dlg(this);
     if (dlg.exec() != QDialog::Accepted) return;
-    shared::CarConfig zeroed = car.record;
+    // The offsets move from the record the values shown were worked out with; each analog channel
+    // zeroed is the user's, also where its offset did not move (it reads the target already), so
+    // a file whose offset of it another program changed since is asked about (zeroMergeBase).
+    const shared::CarConfig shown = m_shownWith;
+    shared::CarConfig zeroed = shown;
+    std::vector<std::uint32_t> touched;
     for (int row : rows) {
-        float shown = 0.0f;
+        float value = 0.0f;
         const QByteArray text = topLevelItem(row)->text(2).left(80).toLatin1();
-        if (std::sscanf(text.constData(), "%f", &shown) != 1) shown = 0.0f;
-        AddZeroOffset(zeroed, m_channels[static_cast<std::size_t>(row)],
-                      static_cast<double>(dlg.target() - shown));
+        if (std::sscanf(text.constData(), "%f", &value) != 1) value = 0.0f;
+        const std::uint16_t id = m_channels[static_cast<std::size_t>(row)];
+        if (AddZeroOffset(zeroed, id, static_cast<double>(dlg.target() - value))) touched.push_back(id);
     }
-    // Offsets that did not move change nothing: no file, no notice, no configuration.
-    std::vector<std::size_t> moved;
-    for (std::size_t id = 0; id < zeroed.AnalogCalibrations.size(); ++id) {
-        if (zeroed.AnalogCalibrations[id].ZeroOffset != car.record.AnalogCalibrations[id].ZeroOffset)
-            moved.push_back(id);
-    }
-    if (moved.empty()) return;
+    if (touched.empty()) return;
     // Only the offsets go into the car file as it stands now, merged at the field: what another
     // program saved there since it was read (a driver, another channel's offset) stays, and an
-    // offset it moved too is asked about, naming the channel and both offsets.
+    // offset it moved too is asked about, naming the channel and both offsets. Offsets that the
+    // file holds already change nothing: no file, no notice, no configuration.
     const std::string path = car.state.path;
     const std::string setupName = std::filesystem::path(path).filename().string();
     std::string fault;
     CarFile now;
+    bool changes = false;
     const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) -> platform::Status {
             now = ReadCarFileAt(path);
+            changes = false;
             if (!now.state.isLoaded()) {
                 fault = carFileFault("Could not write calibration file", now.state);
                 return platform::Status::fail(platform::ErrorCode::Refused, fault);
             }
-            auto both = shared::takeChangedFields(path, setupName, car.record, zeroed, now.record, intent);
+            const shared::CarConfig base = zeroMergeBase(shown, zeroed, now.record, touched);
+            shared::CarConfig merged = now.record;
+            auto both = shared::takeChangedFields(path, setupName, base, zeroed, merged, intent);
             if (!both.empty()) return platform::changedError(path, std::move(both));
+            if (merged.toBytes() == now.record.toBytes()) return {};
+            changes = true;
+            now.record = merged;
             return WriteCarFile(now, platform::WriteIntent::Own);
         },
         QStringLiteral("the new zero offsets"), QStringLiteral("Zero channel(s)"));
@@ -185,6 +195,7 @@ void CMonitorView::zeroRows(const std::vector<int>& rows) {
         return;
     }
     car = now;
+    if (!changes) return;
     {
         platform::SettingsStore::Deliberate notice(m_app.settings());
         (void)m_app.settings().saveString(settings::kChannelData, settings::kZeroFlag, "TRUE");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "logpull/workspace_file.h"
+#include "shared/car_config.h"
 
 class QTimer;
 
@@ -62,7 +63,8 @@ private:
     std::uint32_t m_generationSeen = 0;
     std::vector<std::uint16_t> m_channels;
     bool m_timerStarted = false;
-    bool m_valuesRead = false;  // the Value column holds values read from the logger
+    bool m_valuesRead = false;        // the Value column holds values read from the logger
+    shared::CarConfig m_shownWith{};  // the car record the Value column was worked out with
     QTimer* m_timer;
 };
 

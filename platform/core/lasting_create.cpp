@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,6 +68,13 @@ Status makeFolderLastingly(const std::string& path) {
         }
         if (end == std::string::npos) return Status::success();
     }
+}
+
+Status flushLastingly(const std::string& path) {
+    auto opened = internal::openRegularFile(path, O_RDONLY | O_CLOEXEC);
+    if (!opened) return opened.error();
+    if (::fsync(opened->get()) != 0) return internal::ioError("Cannot flush", path);
+    return internal::syncFolder(path);
 }
 
 Result<NewFile> NewFile::create(const std::string& folder, const std::string& prefix) {

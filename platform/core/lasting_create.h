@@ -35,6 +35,10 @@ Result<std::string> nameLastingly(const UniqueFd& file, const std::string& path,
 /// a folder is refused.
 Status makeFolderLastingly(const std::string& path);
 
+/// Makes a regular file already under its name outlast a power cut, as a new file is made before
+/// anything acts on it: its bytes are flushed, then its folder. Fails with the system's reason.
+Status flushLastingly(const std::string& path);
+
 /// A new file made under a hidden unique name in a folder and given its own name only when it
 /// is complete and lasting. Its lock is held while it is written, so a start of the program
 /// tells a file still being written from one whose writer is gone (forEachAbandonedFile). A file
@@ -57,6 +61,10 @@ public:
     Result<std::string> commit(const NameProposal& nameFor, int attempts);
 
     const std::string& folder() const { return m_folder; }
+    /// The hidden file while it is written (its path, and the handle it is open as for reading
+    /// and writing); empty once it has its name.
+    const std::string& path() const { return m_temp.path; }
+    const UniqueFd& handle() const { return m_temp.fd; }
     /// The error number of the system call that made the last write or commit fail (0: none).
     int systemError() const { return m_systemError; }
     /// The path the file was given by a commit whose last flush failed (else empty).

@@ -106,6 +106,11 @@ void Logger::failDataReadsFrom(std::size_t position, Outcome outcome) {
     m_dataReadFault.emplace(position, outcome);
 }
 
+void Logger::failRequest(char request, Outcome outcome) {
+    std::lock_guard lock(m_mutex);
+    m_requestFault.emplace(request, outcome);
+}
+
 std::vector<LoggedRequest> Logger::requests() const {
     std::lock_guard lock(m_mutex);
     return m_log;
@@ -145,6 +150,11 @@ Answer Logger::respond(const RequestHead& head, std::span<const std::uint8_t> pa
     ++m_requestCount;
     m_log.push_back({head.operation, head.requestType, static_cast<char>(head.request), head.value,
                      head.index, head.length});
+    if (m_requestFault && head.request == static_cast<std::uint8_t>(m_requestFault->first)) {
+        const Outcome outcome = m_requestFault->second;
+        m_requestFault.reset();
+        return {outcome, {}};
+    }
     bool cutShort = false;
     for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
         if (it->first == m_requestCount) {

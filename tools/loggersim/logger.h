@@ -75,6 +75,10 @@ public:
     /// memory: each download fails there).
     void failDataReadsFrom(std::size_t position, Outcome outcome);
 
+    /// The first request with this letter from now on gets the outcome (a logger that stops
+    /// answering at the configuration that would reset it).
+    void failRequest(char request, Outcome outcome);
+
     std::vector<LoggedRequest> requests() const;
     void clearRequests();
 
@@ -165,6 +169,7 @@ private:
     std::size_t m_writePosition = 0;
     bool m_plugged = true;
     std::optional<std::pair<std::size_t, Outcome>> m_dataReadFault;
+    std::optional<std::pair<char, Outcome>> m_requestFault;
     std::uint64_t m_requestCount = 0;
     std::vector<std::pair<std::uint64_t, Outcome>> m_faults;
     std::vector<LoggedRequest> m_log;

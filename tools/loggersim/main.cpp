@@ -3,7 +3,7 @@
 //   loggersim --socket PATH [--serial N] [--memory CODE] [--clock S]
 //             [--table ID:RATE:BYTES,...] [--log-ms MS] [--beacons MS,MS,...] | [--sample-outing]
 //             [--live ID=VALUE,...] [--logging] [--log-after-config]
-//             [--fault KIND (--at N | --fail-data-from B)] [--quiet]
+//             [--fault KIND (--at N | --fail-data-from B | --on-request LETTER)] [--quiet]
 //
 // --table logs a counting pattern for --log-ms; --sample-outing holds the sample car's logged
 // outing instead (its names, calibrations and laps), as the logger of the sample car, whose
@@ -12,7 +12,8 @@
 // outing logged on it: the outing held at the start, through the new logging table.
 // The logger's clock runs from --clock seconds.
 // KIND is refuse, short, stall or disconnect; N counts requests from the start; with
-// --fail-data-from every read of sample memory reaching byte B fails so. Every
+// --fail-data-from every read of sample memory reaching byte B fails so; with --on-request the
+// first request of that letter (F: the configuration that resets the logger). Every
 // request is printed to standard error unless --quiet is given. Runs until SIGINT/SIGTERM.
 
 #include <array>
@@ -50,11 +51,12 @@ std::vector<std::string> splitList(const std::string& text, char sep) {
 unsigned long number(const std::string& text) { return std::strtoul(text.c_str(), nullptr, 0); }
 
 int usage() {
-    std::cerr << "usage: loggersim --socket PATH [--serial N] [--memory CODE] [--clock S]\n"
-                 "       [--table ID:RATE:BYTES,...] [--log-ms MS] [--beacons MS,...] | [--sample-outing]\n"
-                 "       [--live ID=VALUE,...] [--logging] [--log-after-config]\n"
-                 "       [--fault refuse|short|stall|disconnect (--at N | --fail-data-from BYTES)]\n"
-                 "       [--quiet]\n";
+    std::cerr
+        << "usage: loggersim --socket PATH [--serial N] [--memory CODE] [--clock S]\n"
+           "       [--table ID:RATE:BYTES,...] [--log-ms MS] [--beacons MS,...] | [--sample-outing]\n"
+           "       [--live ID=VALUE,...] [--logging] [--log-after-config]\n"
+           "       [--fault refuse|short|stall|disconnect (--at N | --fail-data-from BYTES | --on-request LETTER)]\n"
+           "       [--quiet]\n";
     return 2;
 }
 
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
     unsigned long logMs = 0;
     unsigned long faultAt = 0;
     unsigned long failDataFrom = 0;
+    std::string failRequest;
     bool logging = false;
     bool quiet = false;
     bool sampleOuting = false;
@@ -103,6 +106,8 @@ int main(int argc, char** argv) {
             faultAt = number(next());
         else if (arg == "--fail-data-from")
             failDataFrom = number(next());
+        else if (arg == "--on-request")
+            failRequest = next();
         else if (arg == "--quiet")
             quiet = true;
         else if (arg == "--sample-outing")
@@ -147,9 +152,11 @@ int main(int argc, char** argv) {
                                            : fault == "stall"      ? loggersim::Outcome::Stall
                                            : fault == "disconnect" ? loggersim::Outcome::Disconnect
                                                                    : loggersim::Outcome::Done;
-        if (outcome == loggersim::Outcome::Done || (faultAt == 0) == (failDataFrom == 0)) return usage();
+        const int where = (faultAt != 0) + (failDataFrom != 0) + !failRequest.empty();
+        if (outcome == loggersim::Outcome::Done || where != 1 || failRequest.size() > 1) return usage();
         if (faultAt != 0) logger.injectFault(outcome, faultAt);
         if (failDataFrom != 0) logger.failDataReadsFrom(failDataFrom, outcome);
+        if (!failRequest.empty()) logger.failRequest(failRequest[0], outcome);
     }
 
     std::signal(SIGINT, onSignal);

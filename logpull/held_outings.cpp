@@ -1,0 +1,76 @@
+#include "logpull/held_outings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace logpull {
+
+namespace {
+
+constexpr std::size_t kCompareChunk = 1 << 20;
+
+bool isDataFileName(const std::string& name) {
+    if (name.size() < 5 || name.front() == '.') return false;
+    std::string end = name.substr(name.size() - 4);
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::toupper(c); });
+    return end == ".DAT";
+}
+
+bool sameOuting(const shared::CarConfig& one, const shared::CarConfig& other) {
+    return shared::hasLoggerMagic(one) && one.LoggerSerial == other.LoggerSerial &&
+           one.SessionNumber == other.SessionNumber && one.OutingNumber == other.OutingNumber;
+}
+
+// Whether the file holds what the download holds: the same size, the header from the logging
+// state on, and every sample byte.
+bool holdsTheDownload(const std::string& path, const shared::CarConfig& header,
+                      const platform::UniqueFd& download, std::uint64_t size) {
+    std::uint64_t length = 0;
+    auto file = platform::openForReading(path, length);
+    if (!file || length != size) return false;
+    const std::vector<std::uint8_t> mine = header.toBytes();
+    auto theirs = platform::readFileAt(*file, path, 0, shared::CarConfig::kSize);
+    if (!theirs || theirs->size() != mine.size() ||
+        !std::equal(mine.begin() + shared::CarConfig::kLoggerHeadSize, mine.end(),
+                    theirs->begin() + shared::CarConfig::kLoggerHeadSize)) {
+        return false;
+    }
+    for (std::uint64_t at = shared::CarConfig::kSize; at < size; at += kCompareChunk) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kCompareChunk, size - at));
+        auto a = platform::readFileAt(*file, path, at, n);
+        auto b = platform::readFileAt(download, path, at, n);
+        if (!a || !b || *a != *b) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string outingWords(const shared::CarConfig& header) {
+    return "LCU# " + std::to_string(header.LoggerSerial) + ", session " +
+           std::to_string(header.SessionNumber + 1) + ", outing " + std::to_string(header.OutingNumber + 1);
+}
+
+std::vector<HeldOuting> findHeldOutings(const std::string& folder, const shared::CarConfig& header,
+                                        const platform::UniqueFd& download, std::uint64_t size) {
+    std::vector<HeldOuting> held;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!isDataFileName(name) || !it->is_regular_file(ec)) continue;
+        const std::string path = folder + "/" + name;
+        auto head = platform::readFileAt(path, 0, shared::CarConfig::kSize);
+        if (!head) continue;
+        const auto other = shared::CarConfig::fromBytes(*head);
+        if (!other || !sameOuting(*other, header)) continue;
+        held.push_back({path, holdsTheDownload(path, header, download, size)});
+    }
+    std::sort(held.begin(), held.end(),
+              [](const HeldOuting& a, const HeldOuting& b) { return a.path < b.path; });
+    return held;
+}
+
+}  // namespace logpull
