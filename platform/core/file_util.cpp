@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <compare>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -136,11 +138,22 @@ void takeModeOf(int journal, const struct stat& file) {
 
 namespace {
 
+// A file whose lock was waited for: its inode, and when it was made where the file system says
+// (an inode number is given again to a file made after one removed, which was never waited for).
+struct LockKey {
+    std::uint32_t deviceMajor = 0;
+    std::uint32_t deviceMinor = 0;
+    std::uint64_t inode = 0;
+    std::int64_t bornSeconds = 0;
+    std::uint32_t bornNanoseconds = 0;
+    auto operator<=>(const LockKey&) const = default;
+};
+
 // The process's waits for locks: the locks it waited for in full and found held, by file, with
 // when that wait ended, and what tells every wait to stop.
 struct LockWaits {
     std::mutex mutex;
-    std::map<std::pair<dev_t, ino_t>, std::chrono::steady_clock::time_point> held;
+    std::map<LockKey, std::chrono::steady_clock::time_point> held;
     std::function<bool()> stop;
 };
 
@@ -149,10 +162,15 @@ LockWaits& lockWaits() {
     return locks;
 }
 
-std::optional<std::pair<dev_t, ino_t>> lockKeyOf(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return std::nullopt;
-    return std::pair(info.st_dev, info.st_ino);
+std::optional<LockKey> lockKeyOf(int fd) {
+    struct statx info {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &info) != 0) return std::nullopt;
+    LockKey key{info.stx_dev_major, info.stx_dev_minor, info.stx_ino, 0, 0};
+    if (info.stx_mask & STATX_BTIME) {
+        key.bornSeconds = info.stx_btime.tv_sec;
+        key.bornNanoseconds = info.stx_btime.tv_nsec;
+    }
+    return key;
 }
 
 // A wait this long or longer is one the user would notice: it is waited once.

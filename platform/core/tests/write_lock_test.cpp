@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -231,6 +232,9 @@ TEST(WriteLock, AGlanceAtAHeldFolderIsNoFullWait) {
     const auto ended = holder.wait();
     ASSERT_TRUE(ended);
     EXPECT_EQ(test_support::exitCodeOf(*ended), 0);
+    // Taken, the lock is no longer one waited out: the next wait is a full one again.
+    EXPECT_EQ(platform::internal::lockWithin(folder.get(), milliseconds(1000)), 0);
+    ::flock(folder.get(), LOCK_UN);
 }
 
 }  // namespace
