@@ -340,11 +340,14 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
             "\nThe logger was not reset and keeps its data.");
         return true;
     }
-    if (!saved.empty()) prompts.message(saved);
+    // The outing is safe on the disk: the logger is reset before anything waits on the user, so
+    // an unattended download does not leave the logger full until someone answers a box.
     if (*preserve == 0 && remakeOnboardMathToSend(prompts, store, car) &&
         !SendConfiguration(device, prompts, store, car.record, true)) {
-        prompts.message(withSystemText("Error while resetting LCU", device));
+        say(withSystemText("Error while resetting LCU", device));
+        return true;
     }
+    if (!saved.empty()) prompts.message(saved);
     return true;
 }
 

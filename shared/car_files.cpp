@@ -233,16 +233,37 @@ std::string CarStore::keepOlderLayout(const platform::FileState& read) {
 }
 
 bool CarStore::followCarFile() {
-    // A record with a change not saved keeps the base it was changed from: the save merges it.
-    if (changedSinceRead() || platform::changeSinceRead(m_fileState).empty()) return false;
+    if (platform::changeSinceRead(m_fileState).empty()) return false;
     auto read = readCarFile(m_carFilePath);
     if (!read.state.isLoaded() || read.converted) return false;
-    const bool changed = read.record.toBytes() != m_record.toBytes();
-    m_record = std::move(read.record);
+    const auto mine = m_record.toBytes();
+    auto record = read.record.toBytes();
+    auto asRead = record;
+    if (changedFrom(mine)) {
+        // A record holding values not saved (a window's settings the car file is to take at its next
+        // save) follows the file in every other field. Those fields keep the record's values, and
+        // the values they were changed from as read: the save merges them over the file as it then
+        // stands, and asks where another program changed one of them too.
+        if (!mergesFields()) return false;
+        const auto& base = *m_recordAsRead;
+        for (const auto& field : changedCarFileFields(m_record, setupName(), base, mine)) {
+            const auto at = static_cast<std::ptrdiff_t>(field.offset);
+            const auto length = static_cast<std::ptrdiff_t>(field.length);
+            if (field.offset + field.length > record.size() || field.offset + field.length > base.size())
+                return false;
+            std::copy(mine.begin() + at, mine.begin() + at + length, record.begin() + at);
+            std::copy(base.begin() + at, base.begin() + at + length, asRead.begin() + at);
+        }
+    }
+    auto followed = CarConfig::fromBytes(record);
+    auto followedAsRead = CarConfig::fromBytes(asRead);
+    if (!followed || !followedAsRead) return false;
+    const bool changed = record != mine;
+    m_record = std::move(followed.value());
     m_fileState = std::move(read.state);
     m_tail = std::move(read.tail);
-    m_recordAsRead = m_record.toBytes();
-    m_convertedRecord = m_record;
+    m_recordAsRead = std::move(asRead);
+    m_convertedRecord = std::move(followedAsRead.value());
     return changed;
 }
 

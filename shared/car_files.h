@@ -161,10 +161,13 @@ public:
     /// field another program changed before the notice stays its change. Nothing changes otherwise.
     void takeZeroedFileAsRead();
     /// Follows another program's save of the current car file: where the file is no longer the
-    /// version read or last written and the record holds nothing unsaved, the file as it now stands
-    /// becomes the record as read (only a car image of the current layout; anything else leaves
-    /// the record as it is). Writes nothing and rebuilds no derived table. True when the record
-    /// changed.
+    /// version read or last written, the file as it now stands becomes the record as read (only a
+    /// car image of the current layout; anything else leaves the record as it is). Fields the record
+    /// holds unsaved keep the record's values and, as read, the values they were changed from (only
+    /// where the save merges at the field; otherwise such a record stays as it is): the next save
+    /// writes them over the file as it then stands and asks where another program changed one of
+    /// them too, and every other field is the file's. Writes nothing and rebuilds no derived
+    /// table. True when the record changed.
     bool followCarFile();
     /// Where a window derives fields of the record from the car file as it stands (`now`, read just
     /// before the save: a set-up merged over the files as they stand), those fields count as read at

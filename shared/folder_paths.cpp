@@ -171,6 +171,13 @@ std::optional<std::string> whyFolderCannotBeUsed(std::string_view folder, Folder
 
 std::optional<std::string> setupFolderGone(std::string_view setupDirectory, std::string_view fileRead,
                                            std::string_view fileWords) {
+    auto gone = setupFolderUnreachable(setupDirectory, fileRead, fileWords);
+    if (gone) *gone += "\nNothing was saved.";
+    return gone;
+}
+
+std::optional<std::string> setupFolderUnreachable(std::string_view setupDirectory, std::string_view fileRead,
+                                                  std::string_view fileWords) {
     std::string reason;
     if (const auto why = whyFolderCannotBeUsed(setupDirectory, FolderUse::Read)) {
         const bool sentence =
@@ -182,7 +189,7 @@ std::optional<std::string> setupFolderGone(std::string_view setupDirectory, std:
         return std::nullopt;
     }
     return "The setup folder " + std::string(platform::trimRight(setupDirectory)) +
-           " cannot be reached: " + reason + ".\nNothing was saved.";
+           " cannot be reached: " + reason + ".";
 }
 
 bool IsFolderToWriteTo(std::string_view folder) {

@@ -90,6 +90,12 @@ std::optional<std::string> whyFolderCannotBeUsed(std::string_view folder, Folder
 /// file @LCU1.Cal is not there."). Nothing when the folder can be read and holds that file.
 std::optional<std::string> setupFolderGone(std::string_view setupDirectory, std::string_view fileRead = {},
                                            std::string_view fileWords = {});
+/// The same rule, said as a window opens on the folder or a save finds it gone after writing a
+/// file elsewhere: the sentence alone ("The setup folder <path> cannot be reached: ... ."), for
+/// the window to say what it does not show or write.
+std::optional<std::string> setupFolderUnreachable(std::string_view setupDirectory,
+                                                  std::string_view fileRead = {},
+                                                  std::string_view fileWords = {});
 
 /// The part of a path after its last separator ("/" or "\"); empty when there is none or
 /// the path ends with one.

@@ -26,14 +26,15 @@ std::int16_t listItem(std::int16_t value, std::int16_t count) {
     return (value >= 0 && value < count) ? value : -1;
 }
 
-/// A float box: the stored value when its text is as filled, else the number typed.
-float floatOf(const std::string& filled, const std::string& now, float stored) {
-    return now == filled ? stored : static_cast<float>(platform::Val(now));
+/// A float box: the stored value when its text is as filled and the user did not set it, else
+/// the number typed.
+float floatOf(const std::string& filled, const std::string& now, float stored, bool set) {
+    return now == filled && !set ? stored : static_cast<float>(platform::Val(now));
 }
 
 /// A 16-bit percentage box, rounded halves to even and held within the field.
-std::int16_t percentOf(const std::string& filled, const std::string& now, std::int16_t stored) {
-    if (now == filled) return stored;
+std::int16_t percentOf(const std::string& filled, const std::string& now, std::int16_t stored, bool set) {
+    if (now == filled && !set) return stored;
     const double v = platform::roundHalfEven(platform::Val(now));
     return static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
 }
@@ -80,26 +81,31 @@ bool channelNameEditable(std::int16_t accessLevel, std::int16_t id) {
 }
 
 core::ChannelRecord editedRecord(const core::ChannelRecord& c, const ChannelEditForm& filled,
-                                 const ChannelEditForm& f) {
+                                 const ChannelEditForm& f, std::span<const std::string> touched) {
+    const auto set = [&](std::string_view field) {
+        return std::find(touched.begin(), touched.end(), field) != touched.end();
+    };
     core::ChannelRecord r = c;
-    if (f.Name != filled.Name) platform::storeText(r.ChannelName, f.Name);
-    if (f.Units != filled.Units) platform::storeText(r.Units, f.Units);
+    if (f.Name != filled.Name || set("name")) platform::storeText(r.ChannelName, f.Name);
+    if (f.Units != filled.Units || set("units")) platform::storeText(r.Units, f.Units);
     r.GroupIndex = itemOr(f.GroupItem, c.GroupIndex);
-    r.ScaleMinimum = floatOf(filled.ScaleLower, f.ScaleLower, c.ScaleMinimum);
-    r.ScaleMaximum = floatOf(filled.ScaleUpper, f.ScaleUpper, c.ScaleMaximum);
-    r.TileBottomPercent = percentOf(filled.ScreenMin, f.ScreenMin, c.TileBottomPercent);
-    r.TileTopPercent = percentOf(filled.ScreenMax, f.ScreenMax, c.TileTopPercent);
+    r.ScaleMinimum = floatOf(filled.ScaleLower, f.ScaleLower, c.ScaleMinimum, set("lower scale"));
+    r.ScaleMaximum = floatOf(filled.ScaleUpper, f.ScaleUpper, c.ScaleMaximum, set("upper scale"));
+    r.TileBottomPercent = percentOf(filled.ScreenMin, f.ScreenMin, c.TileBottomPercent, set("tile bottom"));
+    r.TileTopPercent = percentOf(filled.ScreenMax, f.ScreenMax, c.TileTopPercent, set("tile top"));
     r.AutoScale = flag(f.AutoScale);
     r.Decimals = itemOr(f.DecimalsItem, c.Decimals);
     r.DashPrecision = itemOr(f.PrecisionItem, c.DashPrecision);
     r.ColourIndex = f.ColourIndex;
     r.EventFlag = flag(f.EventEnabled);
-    r.EventLimit = floatOf(filled.EventThreshold, f.EventThreshold, c.EventLimit);
+    r.EventLimit = floatOf(filled.EventThreshold, f.EventThreshold, c.EventLimit, set("event threshold"));
     const std::int16_t option = (f.ConditionOption >= 0 && f.ConditionOption <= 6) ? f.ConditionOption : 0;
     r.EventCondition = static_cast<std::int16_t>(kConditionBits[option] + (f.Minimum ? kMinimumMarker : 0) +
                                                  (f.Maximum ? kMaximumMarker : 0));
-    r.FftScaleMinimum = floatOf(filled.FftScaleLower, f.FftScaleLower, c.FftScaleMinimum);
-    r.FftScaleMaximum = floatOf(filled.FftScaleUpper, f.FftScaleUpper, c.FftScaleMaximum);
+    r.FftScaleMinimum =
+        floatOf(filled.FftScaleLower, f.FftScaleLower, c.FftScaleMinimum, set("spectrum lower scale"));
+    r.FftScaleMaximum =
+        floatOf(filled.FftScaleUpper, f.FftScaleUpper, c.FftScaleMaximum, set("spectrum upper scale"));
     r.FftAutoScale = flag(f.FftAutoScale);
     r.FftDecimals = itemOr(f.FftDecimalsItem, c.FftDecimals);
     return r;
@@ -141,10 +147,10 @@ void copyScope(core::ChannelRecord& r, const core::ChannelRecord& e, EditScope s
 platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t channel,
                                   const ChannelEditForm& filled, const ChannelEditForm& form, EditScope scope,
                                   bool storeDefault, platform::WriteIntent intent,
-                                  const core::ChannelRecord* opened) {
+                                  const core::ChannelRecord* opened, std::span<const std::string> touched) {
     const core::ChannelRecord* edited = plot::channelOf(context, context.session.CurrentOuting, channel);
     if (!edited) return platform::Status::fail(platform::ErrorCode::OutOfRange, kUnableToWriteDescriptorText);
-    const core::ChannelRecord e = editedRecord(*edited, filled, form);
+    const core::ChannelRecord e = editedRecord(*edited, filled, form, touched);
     const std::string key = platform::fetchText(e.ShortName);
     ChannelRecordBackup backup;
     for (std::size_t n = 0; n < context.session.Folders.size(); ++n) {

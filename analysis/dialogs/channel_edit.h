@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -59,9 +60,10 @@ bool channelNameEditable(std::int16_t accessLevel, std::int16_t channelId);
 /// A screen percentage box left: the rule of the graph windows' value texts.
 using plot::clampScreenText;
 
-/// The record as OK makes it from the form: `filled` is what the form showed at load.
+/// The record as OK makes it from the form: `filled` is what the form showed at load. A value
+/// whose descriptor field `touched` names is the form's even when it reads as filled.
 core::ChannelRecord editedRecord(const core::ChannelRecord& channel, const ChannelEditForm& filled,
-                                 const ChannelEditForm& form);
+                                 const ChannelEditForm& form, std::span<const std::string> touched = {});
 
 /// Which settings a dialog writes, and where.
 enum class EditScope {
@@ -83,11 +85,13 @@ enum class EditScope {
 /// "Unable to write CHANNEL.DSC", or names the descriptor when it changed since it was read
 /// (ErrorCode::Changed; `intent` Confirmed writes over that change). `opened`, the channel as the
 /// window opened on it, is what the channel editor's changes are told from (a filter set through
-/// its Digital Filters included) and the descriptor bytes they are merged against.
+/// its Digital Filters included) and the descriptor bytes they are merged against. `touched`
+/// names the values the user set, as editedRecord takes them.
 platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t channel,
                                   const ChannelEditForm& filled, const ChannelEditForm& form,
                                   EditScope scope = EditScope::Channel, bool storeDefault = true,
                                   platform::WriteIntent intent = platform::WriteIntent::Own,
-                                  const core::ChannelRecord* opened = nullptr);
+                                  const core::ChannelRecord* opened = nullptr,
+                                  std::span<const std::string> touched = {});
 
 }  // namespace analysis::dialogs

@@ -112,8 +112,60 @@ bool followTable(core::AnalysisSession& session, const shared::ChannelDescriptor
 }  // namespace
 
 bool FollowDescriptorFile(core::AnalysisSession& session, shared::ChannelDescriptorTable now) {
+    std::vector<RenamedDescriptor> renamed;
+    return FollowDescriptorFile(session, std::move(now), renamed);
+}
+
+bool FollowDescriptorFile(core::AnalysisSession& session, shared::ChannelDescriptorTable now,
+                          std::vector<RenamedDescriptor>& renamed) {
+    // A descriptor this save changed that still holds a name neither the channel's nor the one its
+    // copy was taken under was renamed by the other program.
+    for (const auto& folder : session.Folders) {
+        for (const auto& outing : folder.Outings) {
+            if (!outing.Loaded) continue;
+            for (const auto& record : outing.Channels) {
+                const std::int16_t index = record.DescriptorIndex;
+                if (index < 0 || record.DescriptorAsRead.size() != shared::ChannelDescriptor::kSize) continue;
+                const auto bytes = shared::descriptorBytesAsRead(now, index);
+                const auto before = shared::descriptorBytesAsRead(session.Descriptors, index);
+                if (bytes.size() != shared::ChannelDescriptor::kSize || bytes == before) continue;
+                const auto key =
+                    shared::descriptorKeyOf(shared::readRecord<shared::ChannelDescriptor>(bytes).ChannelName);
+                const auto was = shared::readRecord<shared::ChannelDescriptor>(record.DescriptorAsRead);
+                const bool renamedNow =
+                    before.size() != shared::ChannelDescriptor::kSize ||
+                    shared::descriptorKeyOf(
+                        shared::readRecord<shared::ChannelDescriptor>(before).ChannelName) != key;
+                if (!renamedNow || key == shared::descriptorKeyOf(was.ChannelName) ||
+                    key == shared::descriptorKeyOf(record.ChannelName))
+                    continue;
+                const auto stored = shared::readRecord<shared::ChannelDescriptor>(bytes);
+                RenamedDescriptor r{index, platform::fetchText(record.ChannelName),
+                                    platform::fetchText(stored.ChannelName)};
+                if (std::find(renamed.begin(), renamed.end(), r) == renamed.end())
+                    renamed.push_back(std::move(r));
+            }
+        }
+    }
     session.Descriptors = std::move(now);
     return followTable(session, session.Descriptors, std::nullopt);
+}
+
+std::string renamedDescriptorText(const RenamedDescriptor& r) {
+    return "Another program renamed " + r.ChannelName + " to " + r.FileName + " in " +
+           std::string(shared::kChannelDescriptorFileName) + ": " + r.ChannelName +
+           " keeps its settings here and cannot store them there.";
+}
+
+bool FollowChannelCopy(core::ChannelRecord& copy, std::span<const std::uint8_t> now) {
+    return followFile(copy, now);
+}
+
+std::vector<std::uint8_t> ChannelDescriptorBytes(const core::ChannelRecord& channel,
+                                                 const shared::ChannelDescriptorTable& table) {
+    const shared::ChannelDescriptor under =
+        descriptorUnder(table, channel.DescriptorAsRead, channel.DescriptorIndex);
+    return shared::descriptorBytesOf(descriptorOf(under, &channel));
 }
 
 platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_t channel,

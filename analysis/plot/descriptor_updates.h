@@ -3,6 +3,9 @@
 // so outings opened later start with them.
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "analysis/plot/plot_context.h"
 #include "platform/core/file_state.h"
@@ -26,5 +29,33 @@ platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_
 /// changed itself stays, and a descriptor given to another name is not followed). Only reads: it
 /// writes nothing. Whether any channel record changed.
 bool FollowDescriptorFile(core::AnalysisSession& session, shared::ChannelDescriptorTable now);
+
+/// A descriptor a loaded channel was made from that another program gave another name: the
+/// channel keeps its name and settings (a save from it is refused naming both names).
+struct RenamedDescriptor {
+    std::int16_t Index = 0;
+    std::string ChannelName;  // the name the channel shows
+    std::string FileName;     // the name the file gives the descriptor now
+
+    bool operator==(const RenamedDescriptor&) const = default;
+};
+
+/// The same, telling the descriptors of loaded channels another program renamed in this save
+/// (each once: a descriptor whose bytes this save left as they were is not told again).
+bool FollowDescriptorFile(core::AnalysisSession& session, shared::ChannelDescriptorTable now,
+                          std::vector<RenamedDescriptor>& renamed);
+
+/// What the status bar says of a renamed descriptor.
+std::string renamedDescriptorText(const RenamedDescriptor& renamed);
+
+/// A copy of a channel record (a window's base) follows the descriptor bytes `now` as the
+/// session's records do: the settings it held as the copy it took take the file's. Whether it
+/// changed.
+bool FollowChannelCopy(core::ChannelRecord& copy, std::span<const std::uint8_t> now);
+
+/// The channel's settings as the 128 bytes of its descriptor (over the bytes its copy was taken
+/// from): the values a save of the channel would give each field.
+std::vector<std::uint8_t> ChannelDescriptorBytes(const core::ChannelRecord& channel,
+                                                 const shared::ChannelDescriptorTable& table);
 
 }  // namespace analysis::plot

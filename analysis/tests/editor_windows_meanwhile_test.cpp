@@ -133,11 +133,14 @@ TEST_F(EditorWindowsChangedMeanwhile, TheUsersChangeToAnotherFieldStandsBesideTh
 
 TEST_F(EditorWindowsChangedMeanwhile, TheUsersChangeToAFieldChangedMeanwhileIsAskedNamingIt) {
     float upper = 700.0f;
+    float theirUpper = 554.0f;
     for (const StoringWindow& c : storingWindows()) {
         upper += 77.0f;
         for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
             SCOPED_TRACE(std::string(c.name) + (answer == platform::ui::Answer::No ? ", No" : ", Yes"));
             otherProgramChangesEveryUnit();
+            // Unlike the values of the rounds before, which the program may have followed already.
+            theirUpper += 1.0f;
             const std::size_t messagesBefore = messages.requests().size();
             messages.queueAnswer(answer);
             std::vector<std::uint8_t> theirs;
@@ -145,7 +148,7 @@ TEST_F(EditorWindowsChangedMeanwhile, TheUsersChangeToAFieldChangedMeanwhileIsAs
             QString shownAfter;
             openAndRun(c.command, c.windowName, [&](QDialog& w) {
                 c.reach(w, [&](QDialog& d) {
-                    ASSERT_TRUE(testdata::changeEveryDescriptorUpperScale(dsc(), 555.0f).ok());
+                    ASSERT_TRUE(testdata::changeEveryDescriptorUpperScale(dsc(), theirUpper).ok());
                     theirs = platform::readFile(dsc()).value();
                     c.change(d, QString::number(upper));
                     pressOK(d);
@@ -157,9 +160,10 @@ TEST_F(EditorWindowsChangedMeanwhile, TheUsersChangeToAFieldChangedMeanwhileIsAs
             ASSERT_EQ(messages.requests().size(), messagesBefore + 1);
             const std::string asked = messages.requests().back().text.toStdString();
             EXPECT_NE(asked.find(dsc()), std::string::npos) << asked;
-            EXPECT_NE(asked.find(", upper scale: the file now holds 555, this window " +
-                                 QString::number(upper).toStdString()),
-                      std::string::npos)
+            EXPECT_NE(
+                asked.find(", upper scale: the file now holds " + QString::number(theirUpper).toStdString() +
+                           ", this window " + QString::number(upper).toStdString()),
+                std::string::npos)
                 << asked;
             EXPECT_EQ(asked.find("units"), std::string::npos)
                 << "only the field changed on both sides: " << asked;

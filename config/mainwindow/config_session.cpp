@@ -5,6 +5,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_state.h"
 #include "shared/channel_descriptors.h"
+#include "shared/folder_paths.h"
 #include "shared/math/onboard_math_image.h"
 
 namespace config {
@@ -115,7 +116,22 @@ std::optional<ConfigMessage> ConfigSession::remakeOnboardMath() {
     return ConfigMessage{std::string(mainwindow::kOnboardMathTitle), *said};
 }
 
+bool ConfigSession::carFilesUnreachable(const CarFileSteps& steps, std::string_view title,
+                                        const std::string& saved) const {
+    const std::string carFile = Cars.carLoaded() ? Cars.currentCarFilePath().string() : "";
+    const auto gone = shared::setupFolderUnreachable(Paths.SetupDirectory, carFile, "the car file");
+    if (!gone) return false;
+    // The car stays loaded as it was: a load from a folder that is not there would unload it.
+    steps.show({std::string(title), *gone + "\n" + saved +
+                                        ", but no car file was written: each car takes them when it is "
+                                        "next loaded from the setup folder."});
+    return true;
+}
+
 bool ConfigSession::updateOnboardMath(const CarFileSteps& steps) {
+    if (carFilesUnreachable(steps, mainwindow::kOnboardMathTitle,
+                            "The math definitions were saved in " + OnboardMathState.path))
+        return false;
     if (!steps.save()) return false;
     const bool written = writeCompiledMath(steps);
     steps.load();
@@ -123,6 +139,9 @@ bool ConfigSession::updateOnboardMath(const CarFileSteps& steps) {
 }
 
 bool ConfigSession::updateConstants(const CarFileSteps& steps) {
+    if (carFilesUnreachable(steps, mainwindow::kConstantsTitle,
+                            "The car's constants were saved in " + CarConstantsState.path))
+        return false;
     if (!steps.save()) return false;
     std::vector<std::string> values;
     for (const OnboardConstant& c : CarConstants) values.push_back(c.value);

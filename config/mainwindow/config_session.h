@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/channels/channel_state.h"
@@ -103,6 +104,11 @@ public:
     /// nothing where the car file agrees with them or they cannot be read whole.
     std::optional<ConfigMessage> remakeOnboardMath();
 
+    /// After a file of the math folder was saved (`saved`: what was written, as a sentence's
+    /// start): where the setup folder cannot be reached, says so under `title` with what was and
+    /// was not written, and gives true; the car is not loaded again.
+    bool carFilesUnreachable(const CarFileSteps& steps, std::string_view title,
+                             const std::string& saved) const;
     /// Compiles the program's definitions and writes the compiled math into every car.
     bool writeCompiledMath(const CarFileSteps& steps);
 

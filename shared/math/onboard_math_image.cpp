@@ -97,7 +97,8 @@ platform::Result<SavedOnboardMath> readSavedOnboardMath(std::string_view mathDir
         return platform::Error{platform::ErrorCode::NotFound, "There is no file " + math.state.path + "."};
     if (!math.status || math.state.isUnusable() || math.state.isPartial()) return notWhole(math.state);
     CarConstantsRead constants = ReadCarConstants(mathDirectory, car);
-    saved.constantsPath = constants.state.path;
+    // A car without a constant file is named by no file of constants.
+    if (!constants.state.isAbsent()) saved.constantsPath = constants.state.path;
     if (!constants.status || constants.state.isUnusable() || constants.state.isPartial())
         return notWhole(constants.state);
     saved.definitions = std::move(math.definitions);
@@ -114,7 +115,10 @@ std::optional<std::string> remakeOnboardMath(CarConfig& record, const std::strin
     layConstantValues(remade, constantValueTexts(saved.constants));
     if (remade.toBytes() == record.toBytes()) return std::nullopt;
     const std::string files =
-        "the math definitions " + saved.definitionsPath + " and the car's constants " + saved.constantsPath;
+        saved.constantsPath.empty()
+            ? "the math definitions " + saved.definitionsPath + " (the car has no constant file)"
+            : "the math definitions " + saved.definitionsPath + " and the car's constants " +
+                  saved.constantsPath;
     // A channel the car carries that does not compile against this car's names and constants is
     // no math to send in its place: the car file stays as it is.
     std::string lost;

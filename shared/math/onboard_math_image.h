@@ -54,6 +54,7 @@ struct SavedOnboardMath {
     OnboardMathDefinitions definitions;
     std::vector<OnboardConstant> constants;
     std::string definitionsPath;
+    /// Empty where the car has no constant file.
     std::string constantsPath;
 };
 /// Reads "OBMATH.DEF" and the car constant file of `car` from the math folder. No definitions file

@@ -247,6 +247,49 @@ TEST_F(CarFiles, ASaveWritesOnlyTheFieldsItChanged) {
     EXPECT_EQ(platform::fetchText(readCar(carFile(2)).TrackName), "Mine too");
 }
 
+// A record holding a value kept unsaved (a window's settings the car file takes at its next save)
+// did not follow another program's save at all: the program showed and saved its older values.
+// Now it follows every other field; the kept field keeps its value and the value it was changed
+// from, so a save asks when another program changed that field too.
+TEST_F(CarFiles, ARecordHoldingAValueUnsavedFollowsEveryOtherField) {
+    ASSERT_TRUE(testdata::CarFileWriter().names("Mine", "", "").write(carFile(2)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
+    ASSERT_TRUE(store.SaveCarFile().ok());
+    const auto theySet = [this](const char* driver, const char* track) {
+        auto record = shared::CarConfig::fromBytes(fileBytes(carFile(2))).value();
+        platform::storeText(record.DriverName, driver);
+        if (track) platform::storeText(record.TrackName, track);
+        test_support::saveMeanwhile(carFile(2), record.toBytes());
+    };
+    platform::storeText(store.record().TrackName, "Kept");
+    theySet("Theirs", nullptr);
+    EXPECT_TRUE(store.followCarFile());
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Theirs");
+    EXPECT_EQ(platform::fetchText(store.record().TrackName), "Kept");
+    EXPECT_TRUE(store.changedSinceRead());
+    EXPECT_FALSE(store.followCarFile()) << "nothing new to follow";
+
+    // The kept field changed there too: the save asks, naming both values.
+    theySet("Theirs again", "Their track");
+    EXPECT_TRUE(store.followCarFile());
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Theirs again");
+    EXPECT_EQ(platform::fetchText(store.record().TrackName), "Kept");
+    const auto both = store.fieldsChangedBothSides();
+    ASSERT_EQ(both.size(), 1u);
+    EXPECT_EQ(both[0].field, "track name");
+    EXPECT_EQ(both[0].nowText, "Their track");
+    EXPECT_EQ(both[0].windowText, "Kept");
+    EXPECT_EQ(store.SaveCarFile().code(), platform::ErrorCode::Changed);
+
+    // Put back, the record is the file as it stands but for the field it kept, which is as read.
+    store.revertToRead();
+    EXPECT_FALSE(store.changedSinceRead());
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Theirs again");
+    ASSERT_TRUE(store.SaveCarFile().ok());
+    EXPECT_EQ(platform::fetchText(readCar(carFile(2)).TrackName), "Their track") << "nothing written";
+}
+
 // What a box shows and what its answer covers. A save of the current layout writes fields, so a
 // box names the fields changed on both sides; one over a file read in part names the file. A window opens on
 // the car as last loaded: a change another program made before, the file loaded again since, stays under the

@@ -53,6 +53,27 @@ std::vector<std::int16_t> notInFile(const ChannelContext& ctx, std::span<const s
     return pending;
 }
 
+// The ids of `ids` that are not among `appended`: those written where the file holds them.
+std::vector<std::int16_t> heldInFile(std::span<const std::int16_t> ids,
+                                     std::span<const std::int16_t> appended) {
+    std::vector<std::int16_t> held;
+    for (const std::int16_t id : ids)
+        if (std::find(appended.begin(), appended.end(), id) == appended.end()) held.push_back(id);
+    return held;
+}
+
+// Whether a save can reach the setup folder and the car file read there. When not, says so
+// (title "Save File") and puts the entries `ids` back as they were settled.
+bool descriptorFolderReached(ChannelContext& ctx, std::span<const std::int16_t> ids) {
+    const std::string carFile = ctx.cars ? ctx.cars->currentCarFilePath().string() : std::string();
+    const auto gone = shared::setupFolderGone(ctx.setupDirectory, carFile, "the car file");
+    if (!gone) return true;
+    if (ctx.car) settleBack(ctx, ids);
+    platform::ui::msgBox(shared::ui::qs(*gone), platform::ui::Buttons::OkOnly,
+                         platform::ui::Icon::Exclamation, "Save File");
+    return false;
+}
+
 }  // namespace
 
 bool writeDescriptor(ChannelContext& ctx, std::int16_t id) {
@@ -60,7 +81,17 @@ bool writeDescriptor(ChannelContext& ctx, std::int16_t id) {
 }
 
 bool writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids) {
-    for (const std::int16_t id : notInFile(ctx, ids)) {
+    // A setup folder gone (a share's empty mount point) is said as such, not as its file.
+    if (!descriptorFolderReached(ctx, ids)) return false;
+    // The entries the file holds are written first: their box (a record another program changed)
+    // is asked before a byte of the save is in the file. The entries it holds no descriptor for
+    // are appended after them, each once.
+    const auto pending = notInFile(ctx, ids);
+    if (!writeEntries(ctx, heldInFile(ids, pending)).ok()) {
+        settleBack(ctx, ids);
+        return false;
+    }
+    for (const std::int16_t id : pending) {
         if (auto appended =
                 shared::AppendChannelDescriptor(ctx.setupDirectory, *ctx.descriptors, *ctx.car, id);
             !appended) {
@@ -69,9 +100,7 @@ bool writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids) {
             return false;
         }
     }
-    if (writeEntries(ctx, ids).ok()) return true;
-    settleBack(ctx, ids);
-    return false;
+    return true;
 }
 
 // Renamed channels appended as new descriptors behind the file's last one, inside a save of the
@@ -134,22 +163,32 @@ private:
 };
 
 bool setupFolderReached(ChannelContext& ctx, std::span<const std::int16_t> ids) {
-    const std::string carFile = ctx.cars ? ctx.cars->currentCarFilePath().string() : std::string();
-    const auto gone = shared::setupFolderGone(ctx.setupDirectory, carFile, "the car file");
-    if (!gone) return true;
-    if (ctx.car) settleBack(ctx, ids);
-    platform::ui::msgBox(shared::ui::qs(*gone), platform::ui::Buttons::OkOnly,
-                         platform::ui::Icon::Exclamation, "Save File");
+    if (descriptorFolderReached(ctx, ids)) return true;
+    // What the window put into the car record for this save goes with it: no later save of
+    // another window writes it.
+    if (ctx.cars) ctx.cars->revertToRead();
     return false;
 }
 
 bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t> ids,
                                std::span<const std::int16_t> appended) {
     if (!setupFolderReached(ctx, ids)) return false;
-    Appends appends(ctx, notInFile(ctx, ids, appended));
+    // The descriptors written where they are come first, the channels the file holds no descriptor
+    // for (renamed to a new name, or left so by following another program's save) appended after
+    // them, each once: a box about a descriptor another program changed comes before anything of
+    // the save is in the file, so the save holds nothing while it is asked.
+    const auto pending = notInFile(ctx, ids, appended);
+    const auto inPlace = heldInFile(ids, pending);
+    Appends appends(ctx, pending);
+    const auto writeBoth = [&] {
+        if (!writeEntries(ctx, inPlace).ok()) {
+            settleBack(ctx, ids);
+            return false;
+        }
+        return appends.write();
+    };
     if (!ctx.cars) {
-        if (!appends.write()) return false;
-        if (writeDescriptors(ctx, ids) && ctx.saveCarFile()) return true;
+        if (writeBoth() && ctx.saveCarFile()) return true;
         reportSaveFailure(appends.takeBack());
         return false;
     }
@@ -159,15 +198,9 @@ bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t
     PairedFile descriptors;
     descriptors.path = shared::ChannelDescriptorPath(ctx.setupDirectory);
     descriptors.holds = "the new channel settings";
-    // The descriptors written where they are come first, the renamed channels appended after them:
-    // a box about a descriptor another program changed comes before anything of the save is in
-    // the file, so the save holds nothing while it is asked.
-    std::vector<std::int16_t> inPlace;
-    for (const std::int16_t id : ids)
-        if (std::find(appended.begin(), appended.end(), id) == appended.end()) inPlace.push_back(id);
     descriptors.write = [&] {
         beforeRead = shared::ReadChannelDescriptorFile(ctx.setupDirectory, before).isLoaded();
-        return writeDescriptors(ctx, inPlace) && appends.write();
+        return writeBoth();
     };
     descriptors.abandon = [&] { settleBack(ctx, ids); };
     descriptors.putBack = [&] {

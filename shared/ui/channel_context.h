@@ -47,15 +47,17 @@ struct ChannelContext {
 void reportSaveFailure(const platform::Status& status);
 /// Writes one entry of the car channel table to the descriptor file when the window changed it,
 /// asking before it goes over a record changed meanwhile, reporting a failure. True when the file
-/// holds the entry; otherwise (No, or a failed write) the entry is put back as it was settled,
-/// so no later write takes the refused settings for a change.
+/// holds the entry; otherwise (No, a setup folder that cannot be reached, or a failed write) the
+/// entry is put back as it was settled, so no later write takes the refused settings for a change.
+/// An entry the file holds no descriptor for yet is appended, after the others are written.
 bool writeDescriptor(ChannelContext& ctx, std::int16_t id);
 /// The same for several entries in one write.
 bool writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids);
 /// Whether a save can reach the setup folder and the car file read there (shared::setupFolderGone).
 /// When not, says so (title "Save File"), puts the entries `ids` back as they were settled and
 /// gives false: nothing is written, not one file of several, nor a file made anew where the
-/// folder was.
+/// folder was. The car record is put back as the car file held it (CarStore::revertToRead): what
+/// the window put there for the save is in no copy a later save writes.
 bool setupFolderReached(ChannelContext& ctx, std::span<const std::int16_t> ids = {});
 /// Saves what a window changed in the entries `ids` of the car channel table and in the car record
 /// as one: the descriptor file and the car file are both written, or neither. The car file's box
@@ -63,8 +65,11 @@ bool setupFolderReached(ChannelContext& ctx, std::span<const std::int16_t> ids =
 /// No to either writes nothing. A car file that then fails to be written puts the descriptors just
 /// written back, and the message says which file holds what. True when both hold the window's
 /// settings; otherwise the entries and the record are as the files hold them. The ids in
-/// `appended` (among `ids`) are channels renamed to a name no descriptor has: each entry is
-/// appended as a new descriptor inside the same save, and cut off again when the save is not made.
+/// `appended` (among `ids`) are channels renamed to a name no descriptor has, and those of `ids`
+/// the file holds no descriptor for yet (left so by following another program's save): each entry
+/// is appended once as a new descriptor inside the same save, after the entries written in place
+/// (so every box comes before a byte of the save is written), and cut off again when the save is
+/// not made.
 bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t> ids,
                                std::span<const std::int16_t> appended = {});
 /// Makes the window's `change` to the car record and saves the record and another file as one

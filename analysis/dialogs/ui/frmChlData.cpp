@@ -62,7 +62,7 @@ frmChlData::frmChlData(mainwindow::FolderHost& host, std::int16_t accessLevel, C
     lvwData->setRootIsDecorated(false);
     lvwData->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(lvwData);
-    auto* stbData = new QStatusBar(this);
+    stbData = new QStatusBar(this);
     stbData->setObjectName("stbData");
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(stbData);
@@ -158,6 +158,18 @@ void frmChlData::EditOneChannel() {
                                    m_host.plotContext().palette, m_accessLevel);
         if (row) showRow(item, *row);
     }
+}
+
+void frmChlData::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) {
+    // Each row is written again in place: the order, the selection and the filter stay.
+    for (int i = 0; i < lvwData->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = lvwData->topLevelItem(i);
+        const auto channel = static_cast<std::int16_t>(item->data(0, kTagRole).toInt());
+        auto row = channelTableRow(outing(), channel, m_host.session().Descriptors.GroupNames,
+                                   m_host.plotContext().palette, m_accessLevel);
+        if (row) showRow(item, *row);
+    }
+    for (const auto& r : renamed) stbData->showMessage(qs(plot::renamedDescriptorText(r)));
 }
 
 void frmChlData::mnuEditTagID_Click() {

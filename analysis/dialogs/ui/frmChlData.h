@@ -2,6 +2,7 @@
 // "Channel Properties": every channel of the current outing as a row of its settings, sorted
 // by a clicked column and narrowed by typing; a row is edited with the channel editor, an
 // analog input renamed after another channel definition, and the channel group names changed.
+// Left open while another program saves the descriptor file, its rows show the file's settings.
 
 #include <cstdint>
 #include <functional>
@@ -11,11 +12,13 @@
 #include <QDialog>
 
 #include "analysis/dialogs/channel_table_rows.h"
+#include "analysis/mainwindow/descriptor_follower.h"
 #include "analysis/mainwindow/folder_host.h"
 
 class QAction;
 class QLabel;
 class QMenu;
+class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -29,7 +32,7 @@ struct ChannelTableServices {
     std::function<bool(QWidget*)> EditGroupNames;
 };
 
-class frmChlData : public QDialog {
+class frmChlData : public QDialog, public mainwindow::DescriptorFollower {
     Q_OBJECT
 public:
     frmChlData(mainwindow::FolderHost& host, std::int16_t accessLevel, ChannelTableServices services,
@@ -44,6 +47,7 @@ public:
     void EditOneChannel();
     void mnuEditTagID_Click();
     void mnuGroupNames_Click();
+    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,6 +68,7 @@ private:
     Qt::SortOrder m_order = Qt::AscendingOrder;
 
     QTreeWidget* lvwData;
+    QStatusBar* stbData;
     QLabel* m_panels[3];
     QMenu* mnuOptions;
     QAction* mnuEditTagID;

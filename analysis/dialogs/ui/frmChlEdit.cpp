@@ -14,6 +14,7 @@
 #include "analysis/dialogs/ui/event_controls.h"
 #include "analysis/dialogs/ui/form_parts.h"
 #include "analysis/dialogs/ui/frmFilters.h"
+#include "analysis/plot/descriptor_updates.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/colour.h"
@@ -129,14 +130,41 @@ frmChlEdit::frmChlEdit(const plot::PlotContext& context, std::int16_t channel, s
     txtChannel->setEnabled(c && channelNameEditable(accessLevel, c->ChannelId));
     EditChannel();
     tbsOptions_Click();
+    // What the user sets is kept; the window's own fills (a follow) are not the user's.
+    watchUser(txtChannel, "name");
+    watchUser(txtChlUnits, "units");
+    watchUser(cboGroup, "group");
+    watchUser(txtscale[0], "lower scale");
+    watchUser(txtscale[1], "upper scale");
+    watchUser(chkAuto, "auto scale");
+    watchUser(txtscreen[0], "tile bottom");
+    watchUser(txtscreen[1], "tile top");
+    watchUser(cboDec, "decimals");
+    watchUser(cboPrecision, "dash decimals");
+    watchUser(m_events->chkEvent, "events");
+    watchUser(m_events->txtEventLimit, "event threshold");
+    for (QRadioButton* option : m_events->optCondition) watchUser(option, "event condition");
+    watchUser(m_events->chkMin, "event condition");
+    watchUser(m_events->chkMax, "event condition");
+    watchUser(txtFFTscale[0], "spectrum lower scale");
+    watchUser(txtFFTscale[1], "spectrum upper scale");
+    watchUser(chkFFTAuto, "spectrum auto scale");
+    watchUser(cboFFTDec, "spectrum decimals");
+}
+
+void frmChlEdit::watchUser(QObject* control, const char* field) {
+    const auto touch = [this, field] { m_follow.touch(field); };
+    if (auto* box = qobject_cast<QLineEdit*>(control)) connect(box, &QLineEdit::textEdited, this, touch);
+    if (auto* list = qobject_cast<QComboBox*>(control)) connect(list, &QComboBox::activated, this, touch);
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        connect(button, &QAbstractButton::clicked, this, touch);
 }
 
 void frmChlEdit::EditChannel() {
     const core::ChannelRecord* c = plot::channelOf(m_context, m_context.session.CurrentOuting, m_channel);
     if (!c) return;
-    m_filled = fillChannelEdit(*c);
-    m_opened = *c;
-    const ChannelEditForm& f = m_filled;
+    m_follow.open(*c, fillChannelEdit(*c));
+    const ChannelEditForm& f = m_follow.filled();
     lblID->setText(qs(platform::Format(c->ChannelId, "000")));
     txtChannel->setText(qs(f.Name));
     txtChlUnits->setText(qs(f.Units));
@@ -160,6 +188,55 @@ void frmChlEdit::EditChannel() {
     cboFFTDec->setCurrentIndex(f.FftDecimalsItem);
     for (QLineEdit* b : findChildren<QLineEdit*>()) shared::ui::selectWhole(b);
     m_accepted = false;
+}
+
+void frmChlEdit::showForm(const ChannelEditForm& f) {
+    const auto text = [](QLineEdit* box, const std::string& value) {
+        if (box->text() != qs(value)) box->setText(qs(value));
+    };
+    const auto item = [](QComboBox* list, int index) {
+        if (list->currentIndex() != index) list->setCurrentIndex(index);
+    };
+    const auto check = [](QCheckBox* box, bool on) {
+        if (box->isChecked() != on) box->setChecked(on);
+    };
+    text(txtChannel, f.Name);
+    text(txtChlUnits, f.Units);
+    item(cboGroup, f.GroupItem);
+    text(txtscale[0], f.ScaleLower);
+    text(txtscale[1], f.ScaleUpper);
+    check(chkAuto, f.AutoScale);
+    chkAuto_Click();
+    text(txtscreen[0], f.ScreenMin);
+    text(txtscreen[1], f.ScreenMax);
+    if (lblColor->property("tag").toInt() != f.ColourIndex) showColour(f.ColourIndex);
+    item(cboDec, f.DecimalsItem);
+    item(cboPrecision, f.PrecisionItem);
+    ChannelEditForm events;
+    m_events->read(events);
+    if (events.EventEnabled != f.EventEnabled || events.EventThreshold != f.EventThreshold ||
+        events.ConditionOption != f.ConditionOption || events.Minimum != f.Minimum ||
+        events.Maximum != f.Maximum)
+        m_events->fill(f);
+    text(txtFFTscale[0], f.FftScaleLower);
+    text(txtFFTscale[1], f.FftScaleUpper);
+    check(chkFFTAuto, f.FftAutoScale);
+    chkFFTAuto_Click();
+    item(cboFFTDec, f.FftDecimalsItem);
+}
+
+void frmChlEdit::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
+    const core::ChannelRecord* c = plot::channelOf(m_context, m_context.session.CurrentOuting, m_channel);
+    if (!c) return;
+    showForm(m_follow.follow(*c, m_context.session.Descriptors, form()));
+    lblFilter->setText(qs(shared::GetFilterName(c->FilterType)));
+}
+
+void frmChlEdit::followNow() {
+    shared::ChannelDescriptorTable now;
+    if (!shared::ReadChannelDescriptors(m_context.session.SetupDirectory, now)) return;
+    (void)plot::FollowDescriptorFile(m_context.session, std::move(now));
+    descriptorFileFollowed({});
 }
 
 ChannelEditForm frmChlEdit::form() const {
@@ -223,7 +300,9 @@ void frmChlEdit::keyPressEvent(QKeyEvent* event) {
 
 void frmChlEdit::cmdColor_Click() {
     const auto current = static_cast<std::int16_t>(lblColor->property("tag").toInt());
-    showColour(PickChannelColor(m_context, current, false, this));
+    const std::int16_t picked = PickChannelColor(m_context, current, false, this);
+    if (picked != current) m_follow.touch("colour");
+    showColour(picked);
 }
 
 void frmChlEdit::cmdFilter_Click() {
@@ -233,12 +312,24 @@ void frmChlEdit::cmdFilter_Click() {
 }
 
 void frmChlEdit::cmdOK_Click() {
-    const auto edited = form();
     const auto st = shared::ui::saveDescriptors(
         m_context.session.Descriptors,
-        [&](platform::WriteIntent intent) {
-            return applyChannelEdit(m_context, m_channel, m_filled, edited, EditScope::Channel, true, intent,
-                                    &m_opened);
+        [&](platform::WriteIntent intent) -> platform::Status {
+            // The file as it stands now: untouched values take it, and a touched value the file
+            // changed since the window opened is asked about, even when set to the value first shown.
+            followNow();
+            const auto edited = form();
+            const auto touched = m_follow.touched(edited);
+            const core::ChannelRecord* c =
+                plot::channelOf(m_context, m_context.session.CurrentOuting, m_channel);
+            if (c) {
+                const std::string path = shared::ChannelDescriptorPath(m_context.session.SetupDirectory);
+                auto asked = m_follow.asked(editedRecord(*c, m_follow.filled(), edited, touched),
+                                            m_context.session.Descriptors, path, intent);
+                if (!asked.empty()) return platform::changedError(path, std::move(asked));
+            }
+            return applyChannelEdit(m_context, m_channel, m_follow.filled(), edited, EditScope::Channel, true,
+                                    intent, &m_follow.opened(), touched);
         },
         kEditChannelTitle);
     if (!st) return;

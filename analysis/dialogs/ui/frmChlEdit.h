@@ -2,7 +2,9 @@
 // "Edit Channel": name, units, group, graph scaling, band, filter, colour and decimals of one
 // channel of the current outing slot, its event marker and its FFT scaling. OK writes them into
 // every loaded outing that holds the channel and into its descriptor; Cancel, Escape and the
-// close box write nothing (a filter confirmed in the filter dialog stays).
+// close box write nothing (a filter confirmed in the filter dialog stays). Left open while another
+// program saves the descriptor file, a value the user has not touched shows the file's; a touched
+// one keeps the user's value and is asked about at OK when the file changed it meanwhile.
 
 #include <array>
 #include <cstdint>
@@ -10,6 +12,8 @@
 #include <QDialog>
 
 #include "analysis/dialogs/channel_edit.h"
+#include "analysis/dialogs/channel_edit_follow.h"
+#include "analysis/mainwindow/descriptor_follower.h"
 #include "analysis/plot/plot_context.h"
 
 class QCheckBox;
@@ -21,7 +25,7 @@ class QTabBar;
 
 namespace analysis::dialogs::ui {
 
-class frmChlEdit : public QDialog {
+class frmChlEdit : public QDialog, public mainwindow::DescriptorFollower {
     Q_OBJECT
 public:
     frmChlEdit(const plot::PlotContext& context, std::int16_t channel, std::int16_t accessLevel,
@@ -33,6 +37,7 @@ public:
     ChannelEditForm form() const;
 
     void EditChannel();
+    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,12 +51,18 @@ private:
     void cmdFilter_Click();
     void cmdOK_Click();
     void showColour(std::int16_t index);
+    /// Sets each control that does not show the form's value yet.
+    void showForm(const ChannelEditForm& f);
+    /// Marks the value stored in `field` touched when the user sets `control`.
+    void watchUser(QObject* control, const char* field);
+    /// Reads the file as it stands now into the session and follows it.
+    void followNow();
 
     plot::PlotContext m_context;
     std::int16_t m_channel;
-    ChannelEditForm m_filled;
-    /// The channel as the window opened on it: its base, what an OK writes the changes against.
-    core::ChannelRecord m_opened;
+    /// The channel as the window opened on it (its base, what an OK writes the changes against)
+    /// and the form filled from it, both following the file where the user touched nothing.
+    ChannelEditFollow m_follow;
     bool m_accepted = false;
 
     QTabBar* tbsOptions;

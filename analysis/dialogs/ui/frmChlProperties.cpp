@@ -163,6 +163,11 @@ void frmChlProperties::UpdateProperties() {
     DrawColorproperties();
 }
 
+void frmChlProperties::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) {
+    UpdateProperties();
+    for (const auto& r : renamed) stbHelp->showMessage(qs(plot::renamedDescriptorText(r)));
+}
+
 void frmChlProperties::DrawColorproperties() {
     const QRect cell = grdProperties->visualRect(grdProperties->model()->index(4, 1));
     picColor->move(cell.left() + px(60), cell.top() + px(60) - px(30));

@@ -2,7 +2,8 @@
 // "Channel Properties": the current outing's channels in a tree grouped by channel id class,
 // narrowed by typing, beside a grid of the chosen channel's settings in six collapsible
 // sections. The grid's editors change nothing: the window only shows. Its place is kept in the
-// "Properties" window layout record.
+// "Properties" window layout record. Left open while another program saves the descriptor file,
+// it shows the file's settings.
 
 #include <array>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include "analysis/dialogs/channel_properties.h"
+#include "analysis/mainwindow/descriptor_follower.h"
 #include "analysis/mainwindow/folder_host.h"
 
 class QComboBox;
@@ -25,13 +27,14 @@ class QTreeWidgetItem;
 
 namespace analysis::dialogs::ui {
 
-class frmChlProperties : public QWidget {
+class frmChlProperties : public QWidget, public mainwindow::DescriptorFollower {
     Q_OBJECT
 public:
     explicit frmChlProperties(mainwindow::FolderHost& host, QWidget* parent = nullptr);
 
     void UpdateProperties();
     void DisplayChannels();
+    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
     std::int16_t selectedChannel() const { return m_channel; }
     const std::string& filterText() const { return FilterText; }
     /// A click on a grid row: a header row folds its section, another shows its editor.

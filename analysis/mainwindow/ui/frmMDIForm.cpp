@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/mainwindow/descriptor_follower.h"
 #include "analysis/mainwindow/folder_view.h"
 #include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/recent_files.h"
@@ -433,9 +434,13 @@ void frmMDIForm::selectFolderTab(int folder) {
 }
 
 void frmMDIForm::Timer1_Timer() {
-    // A modal dialog or message box runs a nested event loop: the tick waits for the next one.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
-    followDescriptorFile();
+    // A modal dialog or message box runs a nested event loop: the tick waits for the next one,
+    // but for the descriptor file's follow under a window that shows descriptor values (a box it
+    // asks, or any other modal window, holds the follow back too).
+    if (QApplication::activePopupWidget()) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || dynamic_cast<DescriptorFollower*>(modal)) followDescriptorFile();
+    if (modal) return;
     PickUpSteps steps;
     steps.LoadNewOuting = [this](const std::string& path) {
         if (loadNewOuting) loadNewOuting(path);
@@ -448,16 +453,24 @@ void frmMDIForm::Timer1_Timer() {
 void frmMDIForm::followDescriptorFile() {
     // Another program's save of the descriptor file (config's units, group names) reaches the
     // session's table and the open outings' channel records, which the next Edit Channel or
-    // Channel Properties opens on and the folder's windows draw; a window open now keeps its own
-    // base (the tick waits while one is modal). A file that cannot be read now leaves the copies
-    // as they are.
+    // Channel Properties opens on and the folder's windows draw; a window open on descriptor
+    // values is told, and shows them where the user has not touched them. A file that cannot be
+    // read now leaves the copies as they are.
     if (m_session.SetupDirectory.empty()) return;
     const auto stamp = platform::fileStampOf(shared::ChannelDescriptorPath(m_session.SetupDirectory));
     if (!stamp || stamp == m_descriptorStamp) return;
     shared::ChannelDescriptorTable now;
     if (!shared::ReadChannelDescriptors(m_session.SetupDirectory, now)) return;
     m_descriptorStamp = stamp;
-    if (plot::FollowDescriptorFile(m_session, std::move(now))) RedrawFolderWindows();
+    std::vector<plot::RenamedDescriptor> renamed;
+    if (plot::FollowDescriptorFile(m_session, std::move(now), renamed)) RedrawFolderWindows();
+    // A descriptor renamed there is said where it does not stop the user: the status bar keeps
+    // the word until another replaces it.
+    for (const auto& r : renamed) stbGraph->showMessage(qs(plot::renamedDescriptorText(r)));
+    // The windows open on descriptor values show the file where the user has not touched them.
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* follower = dynamic_cast<DescriptorFollower*>(w)) follower->descriptorFileFollowed(renamed);
+    }
 }
 
 void frmMDIForm::showMessages(const std::vector<core::UserMessage>& messages) {

@@ -205,6 +205,59 @@ TEST_F(DescriptorUpdateTest, AnotherProgramsSaveReachesTheOpenOutingsChannelsBut
     EXPECT_EQ(session.Descriptors.Descriptors[k].UpperScale, 400);
 }
 
+// The follow tells a descriptor of a shown channel another program renamed, once, naming both
+// names; a save that changed another field, or renamed it back, tells nothing.
+TEST_F(DescriptorUpdateTest, TheFollowTellsADescriptorAnotherProgramRenamedOnce) {
+    const auto k = static_cast<std::size_t>(channel().DescriptorIndex);
+    const std::string name = platform::fetchText(channel().ChannelName);
+    const auto save = [&](const char* newName, float upper) {
+        shared::ChannelDescriptorTable table;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(session.SetupDirectory, table).ok());
+        shared::ChannelDescriptor d = table.Descriptors[k];
+        const std::string known = platform::fetchText(d.ChannelName);
+        platform::storeText(d.ChannelName, newName);
+        d.UpperScale = upper;
+        ASSERT_TRUE(shared::UpdateChannelDescriptor(session.SetupDirectory, table, d, known).ok());
+    };
+    const auto follow = [&] {
+        shared::ChannelDescriptorTable now;
+        EXPECT_TRUE(shared::ReadChannelDescriptors(session.SetupDirectory, now).ok());
+        std::vector<RenamedDescriptor> renamed;
+        (void)FollowDescriptorFile(session, std::move(now), renamed);
+        return renamed;
+    };
+    struct Step {
+        const char* what;
+        const char* fileName;
+        float upper;
+        bool told;
+    };
+    const Step steps[] = {
+        {"another field", name.c_str(), 210, false},
+        {"renamed", "Wheel Speed", 220, true},
+        {"the same file again", nullptr, 0, false},
+        {"another field of the renamed one", "Wheel Speed", 230, false},
+        {"renamed back", name.c_str(), 240, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.fileName) save(s.fileName, s.upper);
+        const auto renamed = follow();
+        if (!s.told) {
+            EXPECT_TRUE(renamed.empty());
+            continue;
+        }
+        ASSERT_EQ(renamed.size(), 1u);
+        EXPECT_EQ(renamed[0].Index, channel().DescriptorIndex);
+        EXPECT_EQ(renamed[0].ChannelName, name);
+        EXPECT_EQ(renamed[0].FileName, "Wheel Speed");
+        EXPECT_EQ(renamedDescriptorText(renamed[0]),
+                  "Another program renamed " + name + " to Wheel Speed in CHANNEL.DSC: " + name +
+                      " keeps its settings here and cannot store them there.");
+        EXPECT_EQ(platform::fetchText(channel().ChannelName), name) << "the channel keeps its name";
+    }
+}
+
 TEST_F(DescriptorUpdateTest, ARecordRewrittenByAnotherProgramIsNotOverwritten) {
     const std::int16_t index = channel().DescriptorIndex;
     // The configuration program put another channel at that index meanwhile.

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <QComboBox>
 #include <QMenu>
@@ -23,11 +26,15 @@
 #include "config/features/tests/config_sample_windows.h"
 #include "config/features/ui/feature_list.h"
 #include "config/features/ui/frmLogTable.h"
+#include "config/channels/ui/frmDigital.h"
 #include "config/features/ui/frmMRTelem.h"
+#include "config/features/ui/frmTelltales.h"
 #include "config/obmath/onboard_math_file.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/paired_save.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
+#include "shared/ui/frmCalibration.h"
 #include "shared/telemetry_packets.h"
 #include "tools/sampledata/sample_install.h"
 
@@ -36,6 +43,7 @@ namespace windows_follow {
 using namespace config_sample_windows;
 
 constexpr std::int16_t kThrottle = 3;
+constexpr std::int16_t kBrakePress = 4;
 constexpr std::int16_t kFirstMath = 192;  // the sample's one on-board math channel
 
 // The rates the cases use, as the rate lists show them.
@@ -288,6 +296,169 @@ TEST_F(WindowsFollowOtherSaves, FollowingARenamedDescriptorWritesNothingUntilThe
         });
         for (const auto& m : messages.requests())
             ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+        for (const auto& [name, entry] : installed) {
+            if (entry.rfind("file: ", 0) == 0)
+                test_support::restoreFile(m_home / name,
+                                          std::vector<std::uint8_t>(entry.begin() + 6, entry.end()));
+        }
+    }
+}
+
+// After another program renames the descriptor of an analog channel, the car channel table holds
+// that channel with no descriptor until it is saved. An Analog Cals save of any channel appended it
+// twice (once before the descriptors' box, once after the entries), and with a box to ask the first
+// append was already in the file, so the save held its journal while the user decided. Now each
+// save of two files writes the descriptors in place first, after every box, and appends such a
+// channel once; a save whose window does not hold the channel appends nothing for it.
+TEST_F(WindowsFollowOtherSaves, AChannelLeftWithoutADescriptorIsAppendedOnceAfterEveryBox) {
+    using platform::ui::Answer;
+    const fs::path descriptorFile = shared::ChannelDescriptorPath(setup().string());
+    const fs::path carFile = shared::carFilePath(setup(), 1);
+    // Another program's save of a text field of descriptor k.
+    const auto otherSetsText = [&](std::size_t k, std::size_t at, std::string text) {
+        auto bytes = *platform::readFile(descriptorFile.string());
+        text.resize(32, ' ');
+        std::copy(text.begin(), text.end(),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(shared::descriptorOffset(k) + at));
+        test_support::saveMeanwhile(descriptorFile, bytes);
+    };
+    const auto otherSetsUpper = [&](std::size_t k, float upper) {
+        auto bytes = *platform::readFile(descriptorFile.string());
+        const auto word = std::bit_cast<std::uint32_t>(upper);
+        for (std::size_t b = 0; b < 4; ++b)
+            bytes[shared::descriptorOffset(k) + 52 + b] = static_cast<std::uint8_t>(word >> (8 * b));
+        test_support::saveMeanwhile(descriptorFile, bytes);
+    };
+    const auto namedThrottle = [](const shared::ChannelDescriptorTable& table) {
+        return std::count_if(table.Descriptors.begin(), table.Descriptors.end(),
+                             [](const auto& d) { return platform::fetchText(d.ChannelName) == "Throttle"; });
+    };
+    // Analog Cals: Brake Press given calibration method 4 and an upper scale of 777.
+    const auto analogCals = [](config::frmMDIForm& main, const std::function<void()>& meanwhile) {
+        main.runDialog = [&](QDialog& dialog) {
+            auto* window = qobject_cast<shared::ui::frmCalibration*>(&dialog);
+            EXPECT_NE(window, nullptr);
+            if (!window) return 0;
+            window->pickChannel = [] { return kBrakePress; };
+            window->selectChannel();
+            window->setMethod(4);
+            auto parameters = test_support::onNextDialog<QDialog>([](QDialog& d) {
+                d.findChild<QLineEdit*>("txtscale(1)")->setText("777");
+                QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+            });
+            window->findChild<QAction*>("mnuParameters")->trigger();
+            EXPECT_TRUE(parameters.wait());
+            meanwhile();
+            window->saveChanges();
+            return 0;
+        };
+        main.findChild<QAction*>("mnuEditCal")->trigger();
+    };
+    enum class Window { AnalogCals, DigitalInputs, Telltales };
+    const struct {
+        const char* name;
+        Window window;
+        bool box;  // another program changed a field the window changes too: Yes is asked
+    } cases[] = {
+        {"Analog Cals", Window::AnalogCals, false},
+        {"Analog Cals, the upper scale changed there too", Window::AnalogCals, true},
+        {"Digital Inputs", Window::DigitalInputs, false},
+        {"Digital Inputs, the input renamed there too", Window::DigitalInputs, true},
+        {"Tell-tales", Window::Telltales, false},
+        {"Tell-tales, the tell-tale channel renamed there too", Window::Telltales, true},
+    };
+    const auto installed = test_support::snapshotFolder(m_home);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Only Analog Cals saves the analog channels.
+        const bool holdsChannel = c.window == Window::AnalogCals;
+        // The descriptor file as it stands when OK is pressed.
+        std::vector<std::uint8_t> atOk;
+        std::vector<std::string> asked;
+        platform::ui::ScopedMessageHandler messages([&](const platform::ui::MessageRequest& request) {
+            if (request.buttons == platform::ui::Buttons::OkOnly) {
+                asked.push_back("said: " + request.text.toStdString());
+                return platform::ui::MessageReply{};
+            }
+            // While the box stands nothing of the save is in either file, and no journal is held.
+            asked.push_back("asked");
+            EXPECT_FALSE(fs::exists(platform::pairedJournalPathOf(descriptorFile.string())));
+            EXPECT_FALSE(fs::exists(platform::pairedJournalPathOf(carFile.string())));
+            EXPECT_EQ(*platform::readFile(descriptorFile.string()), atOk) << "nothing written before the box";
+            return platform::ui::MessageReply{Answer::Yes, std::nullopt};
+        });
+        runConfig([&](config::frmMDIForm& main) {
+            auto& car = main.channels().carChannels();
+            const std::int16_t index = car.Entries[kThrottle].DescriptorIndex;
+            // analysis renames Throttle's descriptor; the program follows and writes nothing.
+            auto table = fileDescriptors();
+            auto renamed = table.Descriptors[static_cast<std::size_t>(index)];
+            renamed.DescriptorIndex = index;
+            platform::storeText(renamed.ChannelName, "Renamed There");
+            ASSERT_TRUE(shared::UpdateChannelDescriptor(setup().string(), table, renamed, "Throttle").ok());
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    main.Timer1_Timer();
+                    return car.Entries[kThrottle].DescriptorIndex == shared::kDescriptorNotInFile;
+                },
+                10000));
+            const auto before = fileDescriptors();
+            ASSERT_EQ(namedThrottle(before), 0);
+            const auto descriptorOf = [&](std::int16_t id) {
+                return static_cast<std::size_t>(car.Entries[static_cast<std::size_t>(id)].DescriptorIndex);
+            };
+            std::function<void()> other = [] {};
+            const std::function<void()> meanwhile = [&] {
+                other();
+                atOk = *platform::readFile(descriptorFile.string());
+            };
+            if (c.window == Window::AnalogCals) {
+                if (c.box) other = [&] { otherSetsUpper(descriptorOf(kBrakePress), 555.0f); };
+                analogCals(main, meanwhile);
+            } else if (c.window == Window::DigitalInputs) {
+                if (c.box) other = [&] { otherSetsText(64, 0, "Wheel Speed"); };
+                main.runDialog = [&](QDialog& dialog) {
+                    auto* window = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
+                    window->nameBox(0)->setText("Engine Speed");
+                    window->teethBox(0)->setText("5");
+                    meanwhile();
+                    window->cmdOK_Click();
+                    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+                    return 0;
+                };
+                main.findChild<QAction*>("mnuDigital")->trigger();
+            } else {
+                if (c.box) other = [&] { otherSetsText(descriptorOf(112), 0, "Oil Press Low"); };
+                main.runDialog = [&](QDialog& dialog) {
+                    auto* window = qobject_cast<config::features::ui::frmTelltales*>(&dialog);
+                    window->telltale(0).Flags ^= 1;
+                    meanwhile();
+                    window->cmdOK_Click();
+                    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+                    return 0;
+                };
+                main.openSetupItem(shared::SetupItem::TellTales);
+            }
+            EXPECT_EQ(asked, c.box ? std::vector<std::string>{"asked"} : std::vector<std::string>{});
+            EXPECT_FALSE(fs::exists(platform::pairedJournalPathOf(descriptorFile.string())));
+            const auto after = fileDescriptors();
+            EXPECT_EQ(after.Descriptors.size(), before.Descriptors.size() + (holdsChannel ? 1 : 0));
+            EXPECT_EQ(namedThrottle(after), holdsChannel ? 1 : 0);
+            if (holdsChannel) {
+                // The car's channel is the descriptor appended, and the upper scale is the window's.
+                EXPECT_EQ(car.Entries[kThrottle].DescriptorIndex,
+                          static_cast<std::int16_t>(after.Descriptors.size() - 1));
+                EXPECT_EQ(after.Descriptors[descriptorOf(kBrakePress)].UpperScale, 777.0f);
+                return;
+            }
+            // The channel's own save appends it, once.
+            asked.clear();
+            analogCals(main, [] {});
+            EXPECT_TRUE(asked.empty());
+            const auto later = fileDescriptors();
+            EXPECT_EQ(later.Descriptors.size(), before.Descriptors.size() + 1);
+            EXPECT_EQ(namedThrottle(later), 1);
+        });
         for (const auto& [name, entry] : installed) {
             if (entry.rfind("file: ", 0) == 0)
                 test_support::restoreFile(m_home / name,

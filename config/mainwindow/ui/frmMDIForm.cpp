@@ -36,6 +36,7 @@
 #include "shared/car_tree_settings.h"
 #include "shared/channel_descriptors.h"
 #include "shared/channel_lists.h"
+#include "shared/folder_paths.h"
 #include "shared/login.h"
 #include "shared/stored_password.h"
 #include "shared/ui/form_util.h"
@@ -416,6 +417,19 @@ QString frmMDIForm::statusPane(int pane) const {
 bool frmMDIForm::refusedWithoutCar(const char* title) {
     if (m_session.Cars.carLoaded()) return false;
     msgBox("No Config File Loaded", Buttons::OkOnly, Icon::Exclamation, title);
+    return true;
+}
+
+std::optional<std::string> frmMDIForm::setupFolderUnreachable() const {
+    const std::string carFile =
+        m_session.Cars.carLoaded() ? m_session.Cars.currentCarFilePath().string() : "";
+    return shared::setupFolderUnreachable(setupDirectory(), carFile, "the car file");
+}
+
+bool frmMDIForm::refusedWithoutSetupFolder(const char* title, const std::string& notDone) {
+    const auto gone = setupFolderUnreachable();
+    if (!gone) return false;
+    msgBox(qs(*gone + "\n" + notDone), Buttons::OkOnly, Icon::Exclamation, title);
     return true;
 }
 

@@ -226,6 +226,12 @@ private:
     void MDIForm_Unload();
     /// Shows "No Config File Loaded" under `title` when no car is loaded; true then.
     bool refusedWithoutCar(const char* title);
+    /// Why the setup folder cannot be reached (shared::setupFolderUnreachable, over the loaded car's
+    /// file), or nothing.
+    std::optional<std::string> setupFolderUnreachable() const;
+    /// Says, under `title`, that the setup folder cannot be reached, then `notDone` (what the window
+    /// does not show or save); true then.
+    bool refusedWithoutSetupFolder(const char* title, const std::string& notDone);
     void showMessage(const ConfigMessage& message);
     ConfigSession::CarFileSteps carFileSteps();
     void readOnboardMath();

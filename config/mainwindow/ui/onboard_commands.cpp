@@ -39,6 +39,11 @@ ConfigSession::CarFileSteps frmMDIForm::carFileSteps() {
 }
 
 void frmMDIForm::OpenOnBoardMathWindow() {
+    // The compiled math goes into the car files of the setup folder: where it cannot be reached
+    // the definitions are not offered for a save that could not reach them.
+    if (refusedWithoutSetupFolder("Onboard Math",
+                                  "The on-board math cannot be saved into the car files, and is not shown."))
+        return;
     const std::vector<std::string> names = m_session.carChannelNames();
     std::vector<std::string> listed(names.size());
     for (std::size_t id = 0; id < names.size(); ++id) {
@@ -55,6 +60,14 @@ void frmMDIForm::OpenOnBoardMathWindow() {
             // that could not be used, or was read in part, is asked about first, and a channel
             // another program changed too, to another math string, is asked about by name. No
             // leaves the window open as edited, with nothing said.
+            // A setup folder gone since the window opened: nothing is written, the definitions
+            // file included, since no car file could take them.
+            if (auto gone = setupFolderUnreachable()) {
+                msgBox(qs(*gone + "\nNothing was saved: the math definitions and the car files are as they "
+                                  "were."),
+                       Buttons::OkOnly, Icon::Exclamation, "Save Math");
+                return platform::Status::fail(platform::ErrorCode::Refused, {});
+            }
             const std::string math = m_session.Paths.MathDirectory;
             const QString replacement = "the math channels of this window";
             const auto intent = platform::ui::askBeforeMerging(
@@ -88,6 +101,9 @@ void frmMDIForm::OpenOnBoardMathWindow() {
 }
 
 void frmMDIForm::OpenConstantsWindow() {
+    // The global constants are read from the setup folder: one that cannot be reached (a share's
+    // empty mount point) shows no list to save over the user's.
+    if (refusedWithoutSetupFolder("Constants", "The constants cannot be shown or saved.")) return;
     auto globals = ReadGlobalConstants(setupDirectory());
     for (const auto& m : globals.messages) showMessage({m.title, m.text});
     auto links =
@@ -103,7 +119,8 @@ void frmMDIForm::OpenConstantsWindow() {
                                globals.state,
                                m_session.CarConstantsState,
                                globals.layout,
-                               m_session.CarConstantsLayout};
+                               m_session.CarConstantsLayout,
+                               [this] { return setupFolderUnreachable(); }};
     frmOBConstants window(setup, std::move(globals.constants), m_session.CarConstants, this);
     window.printer = &printer();
     window.showAbout = [this] { About(); };

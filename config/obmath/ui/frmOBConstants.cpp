@@ -281,6 +281,15 @@ bool frmOBConstants::SaveChanges() {
     // that could not be read or was read in part only once the user agreed. Each list is merged
     // by name into its file as it stands: a constant changed there and here to another value is
     // asked about, naming it and both values. No keeps the window open as edited.
+    // A setup folder gone since the window opened: neither file is written (the car files,
+    // which take the car's constants, are there too), and the window stays open as edited.
+    if (m_setup.setupFolderUnreachable) {
+        if (auto gone = m_setup.setupFolderUnreachable()) {
+            msgBox(qs(*gone + "\nNothing was saved: the constant files and the car files are as they were."),
+                   Buttons::OkOnly, Icon::Exclamation, "Save Constants");
+            return false;
+        }
+    }
     std::optional<platform::WriteIntent> onboardIntent = platform::WriteIntent::Own;
     std::optional<platform::WriteIntent> globalIntent = platform::WriteIntent::Own;
     // A file that was not there is merged too: one made meanwhile needs no box of its own.

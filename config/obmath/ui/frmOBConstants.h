@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct ConstantsWindowSetup {
     platform::FileState onboardState;
     shared::math::ConstantFileLayout globalLayout;
     shared::math::ConstantFileLayout onboardLayout;
+    /// Why the setup folder cannot be reached (nothing is then saved), or nothing.
+    std::function<std::optional<std::string>()> setupFolderUnreachable;
 };
 
 class frmOBConstants : public QDialog {

@@ -75,5 +75,21 @@ TEST_F(OnboardMathImage, ACarIsHeldToWhatItsSavedFilesMake) {
     }
 }
 
+// A car without a constant file: the words named "OBCONST1.DEF" as one of the files the math is
+// made from, which the user then looked for in vain. Now only files that are there are named.
+TEST_F(OnboardMathImage, ACarWithoutAConstantFileIsSaidSo) {
+    write("OBMATH.DEF", "[Onboard Math Definitions]\r\nRevs[000] = RPM * 2\r\n");
+    std::filesystem::remove(dir / "OBCONST1.DEF");
+    const auto saved = readSavedOnboardMath(setup(), 1);
+    ASSERT_TRUE(saved.ok()) << saved.message();
+    CarConfig car{};
+    const auto said = remakeOnboardMath(car, "car.cal", *saved, namesWithRpm());
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->find("OBCONST1.DEF"), std::string::npos) << *said;
+    EXPECT_NE(said->find((dir / "OBMATH.DEF").string() + " (the car has no constant file)"),
+              std::string::npos)
+        << *said;
+}
+
 }  // namespace
 }  // namespace shared::math

@@ -1,0 +1,237 @@
+// The analysis program's windows on channel descriptor values left open while another program
+// (config) saves the descriptor file: each shows the file's value at the main window's follow
+// tick where the user touched nothing; Edit Channel keeps a value the user touched and asks about
+// it at OK when the file changed it meanwhile, even when the user set it to the value first shown,
+// while a value set back after the window showed the file's is written; and a descriptor another
+// program renamed is said.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "analysis/tests/analysis_on_the_sample.h"
+#include "platform/core/cp1252.h"
+#include "shared/channel_descriptors.h"
+#include "shared/ui/form_util.h"
+#include "tools/testdata/descriptor_file_writer.h"
+
+namespace {
+
+constexpr int kTickWaitMs = 10000;  // the main window's 3 s tick, with room for a loaded machine
+
+class OpenWindowsFollow : public analysis_test::AnalysisOnTheSample {
+public:
+    // What the table's window openers reach.
+    using AnalysisOnTheSample::openAndRun;
+    using AnalysisOnTheSample::program;
+
+protected:
+    std::string setup() const { return home + "/Setup"; }
+    std::string dsc() const { return shared::ChannelDescriptorPath(setup()); }
+    shared::ChannelDescriptor stored(std::int16_t index) const {
+        shared::ChannelDescriptorTable table;
+        EXPECT_TRUE(shared::ReadChannelDescriptors(setup(), table).ok());
+        return table.Descriptors.at(static_cast<std::size_t>(index));
+    }
+    // The channel of the Channel Table's first row, and its descriptor.
+    std::int16_t firstChannel() const { return 0; }
+    std::int16_t descriptorOf(std::int16_t channel) {
+        return program->main().session().currentFolder().Outings[0].Channels.at(
+            static_cast<std::size_t>(channel)).DescriptorIndex;
+    }
+    // The user types `text` over the box.
+    static void type(QLineEdit* box, const QString& text) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+};
+
+struct ShowingWindow {
+    const char* name;
+    const char* command;
+    // Runs `inside` with the widget the window shows the units of its channel in, read by `units`.
+    std::function<void(OpenWindowsFollow&, const std::function<void(QWidget&)>& inside)> open;
+    std::function<QString(QWidget&)> units;
+};
+
+}  // namespace
+
+// Every window standing open on the descriptor's units shows another program's save at the tick.
+TEST_F(OpenWindowsFollow, EveryWindowLeftOpenShowsAnotherProgramsSaveAtTheTick) {
+    const auto modal = [](const char* command, bool edit) {
+        return [command, edit](OpenWindowsFollow& t, const std::function<void(QWidget&)>& inside) {
+            t.openAndRun(command, "frmChlData", [&](QDialog& table) {
+                if (!edit) {
+                    table.findChild<QTreeWidget*>("lvwData")->setCurrentItem(
+                        table.findChild<QTreeWidget*>("lvwData")->topLevelItem(0));
+                    inside(table);
+                    table.reject();
+                    return;
+                }
+                analysis_test::editChannelOfTable(table, 0, [&](QDialog& editor) { inside(editor); });
+            });
+        };
+    };
+    const ShowingWindow windows[] = {
+        {"Channel Table", "mnuChlData", modal("mnuChlData", false),
+         [](QWidget& w) {
+             auto* list = w.findChild<QTreeWidget*>("lvwData");
+             for (int i = 0; i < list->topLevelItemCount(); ++i)
+                 if (list->topLevelItem(i)->data(0, shared::ui::kTagRole).toInt() == 0)
+                     return list->topLevelItem(i)->text(1);
+             return QString();
+         }},
+        {"Channel Table > Edit Channel", "mnuChlData", modal("mnuChlData", true),
+         [](QWidget& w) { return w.findChild<QLineEdit*>("txtChlUnits")->text(); }},
+        {"Channel Properties", "mnuChannelProperties",
+         [](OpenWindowsFollow& t, const std::function<void(QWidget&)>& inside) {
+             ASSERT_TRUE(t.program->main().actions().trigger("mnuChannelProperties"));
+             QWidget* window = t.program->main().findChild<QWidget*>("frmChlProperties");
+             ASSERT_NE(window, nullptr);
+             inside(*window);
+             window->parentWidget()->close();
+         },
+         [](QWidget& w) { return w.findChild<QTableWidget*>("grdProperties")->item(3, 1)->text(); }},
+    };
+    int round = 0;
+    for (const ShowingWindow& c : windows) {
+        SCOPED_TRACE(c.name);
+        const QString units = QString("psi%1").arg(++round);
+        const std::size_t messagesBefore = messages.requests().size();
+        bool ran = false;
+        c.open(*this, [&](QWidget& w) {
+            ran = true;
+            EXPECT_NE(c.units(w), units);
+            ASSERT_TRUE(testdata::changeEveryDescriptorUnits(dsc(), units.toStdString()).ok());
+            // The main window's own timer, not a call: the window stands open as the user left it.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return c.units(w) == units; }, kTickWaitMs))
+                << "shows " << c.units(w).toStdString();
+        });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(platform::fetchText(stored(descriptorOf(firstChannel())).ChannelUnits), units.toStdString())
+            << "following writes nothing";
+        EXPECT_EQ(messages.requests().size(), messagesBefore) << "no box";
+    }
+}
+
+// Edit Channel left open: what OK does with the units after another program saved them, by what
+// the user did with the units box.
+TEST_F(OpenWindowsFollow, EditChannelKeepsTheUsersValueAndAsksAtOkOnlyWhenTheFileChangedItMeanwhile) {
+    enum class User { Untouched, SetBackAfterTheTick, TouchedBeforeTheSave, AnotherValueTouched };
+    struct Case {
+        const char* what;
+        User user;
+        platform::ui::Answer answer;  // to the box, where one is asked
+        bool asked;
+        bool firstValueStored;  // else the other program's
+        bool closes;
+    };
+    const Case cases[] = {
+        {"untouched: OK keeps the file's value", User::Untouched, platform::ui::Answer::Yes, false, false, true},
+        {"the first value set back after the window showed the file's: OK writes it",
+         User::SetBackAfterTheTick, platform::ui::Answer::Yes, false, true, true},
+        {"touched before the save and left at the first value: asked, Yes writes it",
+         User::TouchedBeforeTheSave, platform::ui::Answer::Yes, true, true, true},
+        {"touched before the save and left at the first value: asked, No writes nothing",
+         User::TouchedBeforeTheSave, platform::ui::Answer::No, true, false, false},
+        {"another value touched: the units follow, the touched value is written", User::AnotherValueTouched,
+         platform::ui::Answer::Yes, false, false, true},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string theirs = "psi" + std::to_string(++round);
+        const float upper = 500.0f + static_cast<float>(round);
+        const std::int16_t index = descriptorOf(firstChannel());
+        const std::string first = platform::fetchText(stored(index).ChannelUnits);
+        const std::size_t messagesBefore = messages.requests().size();
+        if (c.asked) messages.queueAnswer(c.answer);
+        bool closed = false;
+        QString shownAtOk;
+        openAndRun("mnuChlData", "frmChlData", [&](QDialog& table) {
+            analysis_test::editChannelOfTable(table, 0, [&](QDialog& editor) {
+                auto* units = editor.findChild<QLineEdit*>("txtChlUnits");
+                if (c.user == User::TouchedBeforeTheSave) {
+                    type(units, "x");
+                    type(units, QString::fromStdString(first));
+                }
+                if (c.user == User::AnotherValueTouched)
+                    type(editor.findChild<QLineEdit*>("txtscale(1)"), QString::number(upper));
+                ASSERT_TRUE(testdata::changeEveryDescriptorUnits(dsc(), theirs).ok());
+                program->main().Timer1_Timer();
+                const QString shown = QString::fromStdString(c.user == User::TouchedBeforeTheSave ? first : theirs);
+                EXPECT_EQ(units->text().toStdString(), shown.toStdString()) << "after the tick";
+                if (c.user == User::SetBackAfterTheTick) type(units, QString::fromStdString(first));
+                shownAtOk = units->text();
+                editor.findChild<QPushButton*>("cmdOK")->click();
+                closed = !editor.isVisible();
+            });
+        });
+        EXPECT_EQ(closed, c.closes);
+        const std::string expected = c.firstValueStored ? first : theirs;
+        EXPECT_EQ(platform::fetchText(stored(index).ChannelUnits), expected);
+        if (c.user == User::AnotherValueTouched) {
+            EXPECT_EQ(stored(index).UpperScale, upper);
+        }
+        if (!c.asked) {
+            EXPECT_EQ(messages.requests().size(), messagesBefore) << "no box";
+            continue;
+        }
+        ASSERT_EQ(messages.requests().size(), messagesBefore + 1);
+        const std::string box = messages.requests().back().text.toStdString();
+        EXPECT_NE(box.find(dsc()), std::string::npos) << box;
+        EXPECT_NE(box.find(", units: the file now holds " + theirs + ", this window " + first), std::string::npos)
+            << box;
+        if (!c.closes) {
+            EXPECT_EQ(shownAtOk.toStdString(), first) << "No leaves the window open with the user's value";
+        }
+    }
+}
+
+// A descriptor of a shown channel another program renamed is said in the main window's status bar
+// and in the windows open on it, and Edit Channel's untouched Name shows the file's name; the
+// channel keeps its name and OK's save is refused naming both.
+TEST_F(OpenWindowsFollow, ADescriptorAnotherProgramRenamedIsSaidAndShownWhereUntouched) {
+    const std::int16_t index = descriptorOf(firstChannel());
+    const std::string name = platform::fetchText(stored(index).ChannelName);
+    const std::string said = "Another program renamed " + name + " to Wheel Speed in CHANNEL.DSC";
+    bool ran = false;
+    openAndRun("mnuChlData", "frmChlData", [&](QDialog& table) {
+        analysis_test::editChannelOfTable(table, 0, [&](QDialog& editor) {
+            ran = true;
+            shared::ChannelDescriptorTable file;
+            ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), file).ok());
+            shared::ChannelDescriptor d = file.Descriptors.at(static_cast<std::size_t>(index));
+            platform::storeText(d.ChannelName, "Wheel Speed");
+            ASSERT_TRUE(shared::UpdateChannelDescriptor(setup(), file, d, name).ok());
+            program->main().Timer1_Timer();
+            EXPECT_EQ(editor.findChild<QLineEdit*>("txtChannel")->text(), "Wheel Speed");
+            const QString main = program->main().findChild<QStatusBar*>("stbGraph")->currentMessage();
+            EXPECT_TRUE(main.startsWith(QString::fromStdString(said))) << main.toStdString();
+            const QString own = table.findChild<QStatusBar*>("stbData")->currentMessage();
+            EXPECT_TRUE(own.startsWith(QString::fromStdString(said))) << own.toStdString();
+            // Said once: the next tick with nothing new leaves the words as they are and adds none.
+            program->main().findChild<QStatusBar*>("stbGraph")->clearMessage();
+            program->main().Timer1_Timer();
+            EXPECT_TRUE(program->main().findChild<QStatusBar*>("stbGraph")->currentMessage().isEmpty());
+        });
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(platform::fetchText(program->main().session().currentFolder().Outings[0].Channels[0].ChannelName),
+              name)
+        << "the channel keeps its name";
+    EXPECT_EQ(platform::fetchText(stored(index).ChannelName), "Wheel Speed") << "nothing written";
+}
