@@ -16,6 +16,10 @@ holds, each with the time of the run it comes from, and the table is written onl
 that holds every program with results or rows in the table (so not from the test command's
 build, which has no benchmarks).
 
+A program that fails (it exits with an error, or one of its benchmarks stops with one, such as
+a benchmark that cannot set up) makes the script fail, naming it and why; until it runs through,
+the table shows its benchmarks as failed and keeps none of its figures from before.
+
 Every row says which run it comes from. A benchmark the build holds that has no results (a run
 with --filter, or of some programs, in a fresh results folder) keeps its rows of the table as
 they stand, with their run; one that has neither results nor rows, or rows of a table that does
@@ -45,6 +49,7 @@ BENCHMARKS = [
     "analysis_plot3d_bench",
     "analysis_histogram_bench",
     "analysis_math_bench",
+    "analysis_exports_bench",
     "analysis_spectrum_bench",
     "analysis_track_bench",
     "analysis_track_view_bench",
@@ -91,9 +96,22 @@ def run(build, results, names, bench_filter):
         if bench_filter:
             command.append(f"--benchmark_filter={bench_filter}")
         print("+", " ".join(command), flush=True)
-        if subprocess.run(command).returncode != 0 or not fresh.exists():
+        status = subprocess.run(command).returncode
+        errors = benchmark_errors(fresh)
+        if status != 0 or errors is None or errors:
+            # No figure of a program that failed stands: its results are what this run made of
+            # it, errors and all, and the table keeps none of its rows from before.
+            why = "; ".join(errors) if errors else f"exit status {status}" if status else "no results"
+            print(f"{name}: failed ({why})", file=sys.stderr, flush=True)
             failed.append(name)
+            out.unlink(missing_ok=True)
+            if errors:
+                merge(fresh, out, current)
+            fresh.unlink(missing_ok=True)
+            write_whole(failure_mark(results, name),
+                        json.dumps({"why": why, RUN_KEY: datetime.now(timezone.utc).isoformat()}))
             continue
+        failure_mark(results, name).unlink(missing_ok=True)
         if not fresh.read_text().strip():
             # The filter matches none of the program's benchmarks: its output is left empty.
             print(f"{name}: no benchmark matches {bench_filter!r}", flush=True)
@@ -101,6 +119,28 @@ def run(build, results, names, bench_filter):
             continue
         merge(fresh, out, current)
     return failed
+
+
+def failure_mark(results, name):
+    """The file that says a program failed in its last run, and why: until it runs through, the
+    table shows none of its figures from before."""
+    return results / f"{name}.failed"
+
+
+def benchmark_errors(fresh):
+    """The benchmarks of a run's results that stopped with an error, each with its message; no
+    list when the results cannot be read (a program that did not end its output)."""
+    if not fresh.exists():
+        return None
+    text = fresh.read_text()
+    if not text.strip():
+        return []  # a filter that picks none of the program's benchmarks
+    try:
+        report = json.loads(text)
+    except ValueError:
+        return None
+    return [f"{b.get('name')}: {b.get('error_message', '')}" for b in report.get("benchmarks", [])
+            if b.get("error_occurred")]
 
 
 def listed_benchmarks(program):
@@ -287,7 +327,8 @@ def unusable_build(build, results, out):
 
 def table(build, results, out):
     """Writes the table; False, leaving it as it was, when the build's results cannot make it.
-    A benchmark without results keeps its rows of the table as they stand, with their run."""
+    A benchmark without results keeps its rows of the table as they stand, with their run, unless
+    its program failed in its last run: then the table says so in its rows, and False."""
     refused = unusable_build(build, results, out)
     if refused:
         print(f"{refused}; {out} is left as it was", file=sys.stderr)
@@ -299,6 +340,7 @@ def table(build, results, out):
     kept_runs = {}  # the run of each row kept as it stood, and how many
     unmeasured = []  # benchmarks with no results and no rows to keep
     unmarked = []  # benchmarks whose only rows do not say their run
+    failed_programs = []  # programs that failed in their last run
     machine = None
     for name in BENCHMARKS:
         program = build / "bin" / name
@@ -308,6 +350,10 @@ def table(build, results, out):
         if current is None:
             print(f"{program} does not list its benchmarks; {out} is left as it was", file=sys.stderr)
             return False
+        mark = failure_mark(results, name)
+        failure = json.loads(mark.read_text()) if mark.exists() else None
+        if failure:
+            failed_programs.append(f"{name} ({failure.get('why', '')})")
         ran = {}
         path = results / f"{name}.json"
         if path.exists():
@@ -321,6 +367,11 @@ def table(build, results, out):
         for bench in current + [b for b in ran if b not in current]:
             if bench in ran:
                 rows += ran[bench]
+                continue
+            if failure:
+                # No figure of a program that failed is kept from an earlier run.
+                rows.append([name, bench, "", "failed: " + failure.get("why", ""), "", "", "",
+                             run_text(failure.get(RUN_KEY)), "", ""])
                 continue
             kept = earlier.get((name, bench))
             if not kept:
@@ -367,6 +418,10 @@ def table(build, results, out):
         runs = ", ".join(f"{count} from {run}" for run, count in sorted(kept_runs.items()))
         note = f"; {sum(kept_runs.values())} kept as they stood, of benchmarks without results ({runs})"
     print(f"wrote {out} ({len(rows)} rows{note})")
+    if failed_programs:
+        print("programs that failed in their last run, without figures in the table: " +
+              "; ".join(failed_programs), file=sys.stderr)
+        return False
     return True
 
 

@@ -85,11 +85,20 @@ platform::Result<CarConfig> readCarImage(const std::filesystem::path& path, std:
 
 platform::Result<CarConfig> readCarImage(const platform::UniqueFd& file, const std::string& path,
                                          std::uint64_t position) {
-    if (position < 1) return imagePositionError();
+    auto read = readCarImageWithBytes(file, path, position);
+    if (!read) return read.error();
+    return std::move(read->record);
+}
+
+platform::Result<CarImageRead> readCarImageWithBytes(const platform::UniqueFd& file, const std::string& path,
+                                                     std::uint64_t position) {
+    if (position < 1) return imagePositionError().error();
     // Only the image's bytes: a logger data file holds megabytes of samples behind its header.
     auto bytes = platform::readFileAt(file, path, position - 1, CarConfig::kSize, platform::ShortRead::Keep);
     if (!bytes) return bytes.error();
-    return CarConfig::fromBytes(*bytes);
+    auto record = CarConfig::fromBytes(*bytes);
+    if (!record) return record.error();
+    return CarImageRead{std::move(*record), std::move(*bytes)};
 }
 
 CarConfig carHeadingOf(std::span<const std::uint8_t> bytes) {

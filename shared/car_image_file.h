@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/core/file_util.h"
 #include "platform/core/result.h"
@@ -17,5 +19,15 @@ platform::Result<CarConfig> readCarImage(const std::filesystem::path& path, std:
 /// As above, from a file already open for reading; `path` names it in errors.
 platform::Result<CarConfig> readCarImage(const platform::UniqueFd& file, const std::string& path,
                                          std::uint64_t position = 1);
+
+/// A car image as read: the record and the bytes it was read from, which the record keeps
+/// whole (its image is these bytes).
+struct CarImageRead {
+    CarConfig record;
+    std::vector<std::uint8_t> bytes;
+};
+/// As readCarImage, keeping the bytes read beside the record, for a caller that keeps both.
+platform::Result<CarImageRead> readCarImageWithBytes(const platform::UniqueFd& file, const std::string& path,
+                                                     std::uint64_t position = 1);
 
 }  // namespace shared

@@ -203,10 +203,10 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
         shared::ReadChannelDescriptors(session.SetupDirectory, session.Descriptors, session.DescriptorCache);
     if (!descriptors) messages.push_back({std::string(shared::kReadChannelsTitle), descriptors.message()});
     if (auto st = checkHeaderLength(fileLength); !st) return st;
-    auto header = shared::readCarImage(file, fileName);
+    auto header = shared::readCarImageWithBytes(file, fileName);
     if (!header) return header.error();
-    session.LoadedHeader = *header;
-    o.HeaderRead = header->toBytes();
+    session.LoadedHeader = header->record;
+    o.HeaderRead = std::move(header->bytes);
     const char first = session.LoadedHeader.FileVersion[0];
     if (first < '0' || first > '9') return headerError("version text does not start with a digit");
     if (first < '8' && ConvertOldOuting(session, fileName, services, messages))

@@ -39,7 +39,8 @@ std::span<const EditValue> editValues() {
          [](F& t, const F& f) { t.EventThreshold = f.EventThreshold; }},
         {"event condition",
          [](const F& a, const F& b) {
-             return a.ConditionOption == b.ConditionOption && a.Minimum == b.Minimum && a.Maximum == b.Maximum;
+             return a.ConditionOption == b.ConditionOption && a.Minimum == b.Minimum &&
+                    a.Maximum == b.Maximum;
          },
          [](F& t, const F& f) {
              t.ConditionOption = f.ConditionOption;

@@ -51,7 +51,8 @@ public:
     /// confirmed by `intent` at the file's value; each a field change naming the descriptor, the
     /// field and both values.
     std::vector<platform::FileChange> asked(const core::ChannelRecord& edited,
-                                            const shared::ChannelDescriptorTable& table, const std::string& path,
+                                            const shared::ChannelDescriptorTable& table,
+                                            const std::string& path,
                                             const platform::WriteIntent& intent) const;
 
     /// The channel as the window opened on it, followed since.

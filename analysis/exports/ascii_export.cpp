@@ -113,16 +113,21 @@ platform::Status ExportAsciiData(const core::FolderRecord& folder, std::int16_t 
         text += quotedItem(TrimmedField(outing.Channels[static_cast<std::size_t>(c)].ChannelName)) + ",";
     line(text);
 
+    // Each row's text is made in one string kept from row to row.
     for (std::int64_t row = firstRow; row <= lastRow; ++row) {
         const auto time =
             static_cast<float>(static_cast<double>(row) / static_cast<double>(baseRate) / 1000.0);
-        text = platform::cstr(time) + ",";
+        text.clear();
+        platform::appendCstr(text, time);
+        text += ',';
         for (const Column& column : columns) {
             const auto index = static_cast<std::int64_t>(
                 platform::roundHalfEven(static_cast<double>(column.ratio) * static_cast<double>(row)));
-            text += platform::cstr(column.samples[static_cast<std::size_t>(index - column.first)]) + ",";
+            platform::appendCstr(text, column.samples[static_cast<std::size_t>(index - column.first)]);
+            text += ',';
         }
-        line(text);
+        text += kLineEnd;
+        file->append(text);
     }
     return file->commit();
 }

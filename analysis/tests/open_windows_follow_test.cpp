@@ -48,8 +48,12 @@ protected:
     // The channel of the Channel Table's first row, and its descriptor.
     std::int16_t firstChannel() const { return 0; }
     std::int16_t descriptorOf(std::int16_t channel) {
-        return program->main().session().currentFolder().Outings[0].Channels.at(
-            static_cast<std::size_t>(channel)).DescriptorIndex;
+        return program->main()
+            .session()
+            .currentFolder()
+            .Outings[0]
+            .Channels.at(static_cast<std::size_t>(channel))
+            .DescriptorIndex;
     }
     // The user types `text` over the box.
     static void type(QLineEdit* box, const QString& text) {
@@ -140,7 +144,8 @@ TEST_F(OpenWindowsFollow, EditChannelKeepsTheUsersValueAndAsksAtOkOnlyWhenTheFil
         bool closes;
     };
     const Case cases[] = {
-        {"untouched: OK keeps the file's value", User::Untouched, platform::ui::Answer::Yes, false, false, true},
+        {"untouched: OK keeps the file's value", User::Untouched, platform::ui::Answer::Yes, false, false,
+         true},
         {"the first value set back after the window showed the file's: OK writes it",
          User::SetBackAfterTheTick, platform::ui::Answer::Yes, false, true, true},
         {"touched before the save and left at the first value: asked, Yes writes it",
@@ -172,7 +177,8 @@ TEST_F(OpenWindowsFollow, EditChannelKeepsTheUsersValueAndAsksAtOkOnlyWhenTheFil
                     type(editor.findChild<QLineEdit*>("txtscale(1)"), QString::number(upper));
                 ASSERT_TRUE(testdata::changeEveryDescriptorUnits(dsc(), theirs).ok());
                 program->main().Timer1_Timer();
-                const QString shown = QString::fromStdString(c.user == User::TouchedBeforeTheSave ? first : theirs);
+                const QString shown =
+                    QString::fromStdString(c.user == User::TouchedBeforeTheSave ? first : theirs);
                 EXPECT_EQ(units->text().toStdString(), shown.toStdString()) << "after the tick";
                 if (c.user == User::SetBackAfterTheTick) type(units, QString::fromStdString(first));
                 shownAtOk = units->text();
@@ -193,7 +199,8 @@ TEST_F(OpenWindowsFollow, EditChannelKeepsTheUsersValueAndAsksAtOkOnlyWhenTheFil
         ASSERT_EQ(messages.requests().size(), messagesBefore + 1);
         const std::string box = messages.requests().back().text.toStdString();
         EXPECT_NE(box.find(dsc()), std::string::npos) << box;
-        EXPECT_NE(box.find(", units: the file now holds " + theirs + ", this window " + first), std::string::npos)
+        EXPECT_NE(box.find(", units: the file now holds " + theirs + ", this window " + first),
+                  std::string::npos)
             << box;
         if (!c.closes) {
             EXPECT_EQ(shownAtOk.toStdString(), first) << "No leaves the window open with the user's value";
@@ -230,8 +237,9 @@ TEST_F(OpenWindowsFollow, ADescriptorAnotherProgramRenamedIsSaidAndShownWhereUnt
         });
     });
     EXPECT_TRUE(ran);
-    EXPECT_EQ(platform::fetchText(program->main().session().currentFolder().Outings[0].Channels[0].ChannelName),
-              name)
+    EXPECT_EQ(
+        platform::fetchText(program->main().session().currentFolder().Outings[0].Channels[0].ChannelName),
+        name)
         << "the channel keeps its name";
     EXPECT_EQ(platform::fetchText(stored(index).ChannelName), "Wheel Speed") << "nothing written";
 }

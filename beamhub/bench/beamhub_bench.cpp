@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/benchsupport/bench_main.h"
 #include "beamhub/bench/bench_fixture.h"
 #include "tools/benchsupport/paired_timing.h"
 
@@ -27,6 +28,7 @@ std::vector<std::uint8_t> frameStream(int frames) {
 void BM_ParseAndUnpack(benchmark::State& state) {
     state.SetLabel("1,000 radio frames (8 layouts, 40 channels) parsed and unpacked");
     beamhub::bench::ServerFolder folder(9);
+    if (!folder.ok()) return state.SkipWithError("the server's folder could not be written");
     beamhub::ChannelConfiguration config;
     if (!config.LoadChannelConfiguration(beamhub::ReadSetupFolder(folder.store()), 1, true)) {
         state.SkipWithError("configuration");
@@ -56,6 +58,7 @@ void BM_FramesThroughServer(benchmark::State& state) {
     auto listener = platform::net::UdpSocket::create();
     (void)listener->bindAny(0);
     beamhub::bench::ServerFolder folder(listener->localPort());
+    if (!folder.ok()) return state.SkipWithError("the server's folder could not be written");
     auto server = beamhub::RadioServer::Start(
         folder.store(), [](std::string_view) {}, [](std::string_view) {});
     if (!server) {
@@ -98,4 +101,4 @@ BENCHMARK(BM_FramesThroughServer)->Arg(2000)->UseRealTime()->Unit(benchmark::kMi
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVANE_BENCHMARK_MAIN();

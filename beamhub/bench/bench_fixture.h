@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +25,8 @@
 #include "platform/core/cp1252.h"
 #include "platform/serial/pseudo_terminal.h"
 #include "shared/radio_frame.h"
+#include "tools/testdata/car_file_writer.h"
+#include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace beamhub::bench {
@@ -125,12 +126,21 @@ private:
     std::thread m_thread;
 };
 
+/// The radio server's folder: its settings store, and a setup folder holding the car's file
+/// and a channel descriptor file of 300 descriptors, both written by the suite's fixture
+/// writers. The radio server's tests read it as the server does.
 class ServerFolder {
 public:
+    static constexpr std::size_t kDescriptors = 300;
+
     explicit ServerFolder(std::uint16_t port) {
         auto store = platform::SettingsStore::open((m_dir / "settings.db").string());
-        m_store = std::move(*store);
         auto pty = platform::PseudoTerminal::open();
+        if (!store || !pty) {
+            m_ok = false;
+            return;
+        }
+        m_store = std::move(*store);
         m_pty.emplace(std::move(*pty));
         save("Telemetry\\Multicast", "Default", "Yes");
         save("Telemetry\\Multicast", "Address", "127.0.0.1");
@@ -138,15 +148,16 @@ public:
         save("Telemetry\\ComSettings", "Port", m_pty->slavePath());
         save("Telemetry\\ComSettings", "Baud", "115200");
         save("Paths", "SetupDirectory", m_dir.string());
-        const auto image = benchCar().toBytes();
-        std::ofstream(m_dir / "@LCU1.cal", std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-        std::ofstream(m_dir / "CHANNEL.DSC", std::ios::binary) << std::string(256 + 128 * 300, ' ');
+        if (!testdata::writeCarImage(carPath(), benchCar()) ||
+            !testdata::DescriptorFileWriter().fillTo(kDescriptors).write(m_dir / "CHANNEL.DSC"))
+            m_ok = false;
     }
-    /// False when a setting could not be written.
+    /// False when a setting or a file could not be written.
     bool ok() const { return m_ok; }
     platform::SettingsStore& store() { return *m_store; }
     platform::PseudoTerminal& radio() { return *m_pty; }
+    std::filesystem::path setupFolder() const { return m_dir; }
+    std::filesystem::path carPath() const { return m_dir / "@LCU1.cal"; }
 
 private:
     void save(std::string_view section, std::string_view name, const std::string& value) {

@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <iostream>
 #include <mutex>
+#include <thread>
 
+#include "beamhub/bench/bench_fixture.h"
 #include "beamhub/tests/test_support.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
@@ -362,6 +364,27 @@ TEST_F(RadioServerTest, StopsWhileTheRadioIsSilent) {
     ASSERT_TRUE(listener.next());
     (*server)->stop();
     EXPECT_FALSE(listener.next(200));
+}
+
+// The folder the radio server's benchmarks set up is one the server reads and serves: its car
+// file, its channel descriptors and its settings, read as a start-up reads them.
+TEST(RadioServerBenchmarkFolder, IsReadAndServedAsTheServerReadsItsOwn) {
+    test_support::UdpReceiver listener;
+    beamhub::bench::ServerFolder folder(listener.port());
+    ASSERT_TRUE(folder.ok());
+    beamhub::ChannelConfiguration config;
+    const auto loaded = config.LoadChannelConfiguration(beamhub::ReadSetupFolder(folder.store()), 1, true);
+    ASSERT_TRUE(loaded.ok()) << loaded.message();
+    MessageLog messages;
+    auto server = RadioServer::Start(folder.store(), messages.reporter(), messages.reporter());
+    ASSERT_TRUE(server.ok()) << server.message();
+    EXPECT_TRUE(messages.texts().empty()) << messages.texts().front();
+    (*server)->startReceiving();
+    ASSERT_TRUE(folder.radio().write(shared::EncodeRadioFrame(0, kPayload)).ok());
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while ((*server)->goodFrames() < 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ((*server)->goodFrames(), 1u);
 }
 
 }  // namespace

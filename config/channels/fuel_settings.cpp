@@ -47,16 +47,16 @@ std::string correctionOnLeave(std::string_view text) {
     return shared::FormatValue(static_cast<float>(platform::Val(text)));
 }
 
-void storeFuelFields(shared::CarConfig& record, const FuelFields& f) {
-    record.TotalFuel = quantityWord(f.Total);
-    record.TankSize = quantityWord(f.Tank);
-    record.GalsPerSegment = quantityWord(f.PerSegment);
-    record.FuelCorrection = static_cast<float>(platform::Val(f.Correction));
-    record.FuelCalibration = static_cast<float>(platform::Val(f.PulseCalibration));
-    if (f.ChannelItem >= 0 && static_cast<std::size_t>(f.ChannelItem) < f.Channels.size()) {
-        record.FuelChannel = f.Channels[static_cast<std::size_t>(f.ChannelItem)].Data;
-    }
-    record.FuelCountMode = f.CountUp ? 1 : 0;
+void storeFuelFields(shared::CarConfig& record, const FuelChoice& c) {
+    if (c.Total) record.TotalFuel = quantityWord(*c.Total);
+    if (c.Tank) record.TankSize = quantityWord(*c.Tank);
+    if (c.PerSegment) record.GalsPerSegment = quantityWord(*c.PerSegment);
+    if (c.Correction) record.FuelCorrection = static_cast<float>(platform::Val(*c.Correction));
+    if (c.PulseCalibration) record.FuelCalibration = static_cast<float>(platform::Val(*c.PulseCalibration));
+    if (c.Channel) record.FuelChannel = *c.Channel;
+    shared::FlagBits direction;
+    direction.take(c.CountUp, 1);
+    record.FuelCountMode = direction.over(record.FuelCountMode);
 }
 
 }  // namespace config::channels

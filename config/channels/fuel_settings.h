@@ -4,6 +4,7 @@
 // are unsigned 16-bit hundredths (0 to 655.35).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,20 @@ FuelEntry fuelQuantityOnLeave(std::string_view text);
 /// The correction box left: FormatValue of its number.
 std::string correctionOnLeave(std::string_view text);
 
-/// OK: the fields into the record; quantities limited to 0..655.35.
-void storeFuelFields(shared::CarConfig& record, const FuelFields& f);
+/// What OK stores: the values the user set. A value left empty is one the user did not set, and
+/// the record keeps what it holds there (a quantity finer than its box, a count direction word
+/// with other bits, a channel the list does not offer).
+struct FuelChoice {
+    std::optional<std::string> Total;
+    std::optional<std::string> Tank;
+    std::optional<std::string> PerSegment;
+    std::optional<std::string> Correction;
+    std::optional<std::string> PulseCalibration;
+    std::optional<std::int16_t> Channel;
+    std::optional<bool> CountUp;
+};
+/// OK: the values set into the record; quantities limited to 0..655.35, the count direction in
+/// bit 0 of its word alone.
+void storeFuelFields(shared::CarConfig& record, const FuelChoice& choice);
 
 }  // namespace config::channels

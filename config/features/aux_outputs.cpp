@@ -1,22 +1,10 @@
 #include "config/features/aux_outputs.h"
 
 #include "config/features/system_alarms.h"
+#include "config/features/telltale_outputs.h"
 #include "shared/format_helpers.h"
 
 namespace config::features {
-
-namespace {
-
-// "Aux n" for the highest of flags bits 8..15 that is set; empty when none is.
-std::string outputName(std::int16_t flags) {
-    const auto bits = static_cast<std::uint16_t>(flags);
-    for (int n = 8; n >= 1; --n) {
-        if (bits & (1u << (8 + n - 1))) return "Aux " + std::to_string(n);
-    }
-    return {};
-}
-
-}  // namespace
 
 std::vector<EntryRow> outputRows(const OutputTable& outputs, const shared::CarChannelTable& car) {
     std::vector<EntryRow> rows;

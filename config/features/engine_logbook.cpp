@@ -40,6 +40,18 @@ std::vector<shared::PickItem> editorChannelItems(const shared::CarConfig& record
     return items;
 }
 
+std::vector<shared::PickItem> entryChannelItems(const shared::CarConfig& record,
+                                                const shared::CarChannelTable& car, std::int16_t accessLevel,
+                                                std::int16_t storedId) {
+    auto items = editorChannelItems(record, car, accessLevel);
+    if (shared::itemOfData(items, storedId, -1) < 0) {
+        items.insert(
+            items.begin(),
+            {channelRow(car, storedId).Name + " - ID(" + platform::Format(storedId, "000") + ")", storedId});
+    }
+    return items;
+}
+
 std::vector<EntryRow> logbookRows(const LogbookEntries& entries, const shared::CarChannelTable& car) {
     std::vector<EntryRow> rows;
     for (const auto& entry : entries) {

@@ -34,6 +34,13 @@ std::vector<shared::PickItem> editorChannelItems(const shared::CarConfig& record
                                                  const shared::CarChannelTable& car,
                                                  std::int16_t accessLevel);
 
+/// The same, led by the entry's own channel when they lack it (one not available, hidden at the
+/// access level, a tell-tale, an id beyond 0..1023): named as the lists name it, with the id
+/// stored ("Oil Temp - ID(150)"), so the editor shows what the entry holds and keeps it.
+std::vector<shared::PickItem> entryChannelItems(const shared::CarConfig& record,
+                                                const shared::CarChannelTable& car, std::int16_t accessLevel,
+                                                std::int16_t storedId);
+
 /// The log book list: channel, units, "Limit" and "Mode" ("Under" or "Over").
 std::vector<EntryRow> logbookRows(const LogbookEntries& entries, const shared::CarChannelTable& car);
 

@@ -115,33 +115,54 @@ std::variant<Refusal, QualifyingFields> importQualifying(std::string_view fileTe
     return fields;
 }
 
-std::optional<Refusal> storeQualifying(const QualifyingFields& fields, shared::CarConfig& record) {
+QualifyingSet QualifyingSet::everything() {
+    QualifyingSet set;
+    set.Times.fill(true);
+    set.Distances.fill(true);
+    set.SplitCount = set.LampOn = set.Lamp = set.SelfLearning = set.DistanceBased = true;
+    set.Lamps.fill(true);
+    return set;
+}
+
+std::optional<Refusal> storeQualifying(const QualifyingFields& fields, const QualifyingSet& set,
+                                       shared::CarConfig& record) {
     std::array<double, kQualifyingSplits> times{}, distances{};
     double lap = 0;
+    bool timeSet = false;
     for (std::size_t i = 0; i < kQualifyingSplits; ++i) {
-        times[i] = platform::roundHalfEven(platform::Val(fields.Times[i]) * 100.0);
-        distances[i] = platform::roundHalfEven(platform::Val(fields.Distances[i]));
+        times[i] = set.Times[i] ? platform::roundHalfEven(platform::Val(fields.Times[i]) * 100.0)
+                                : record.SplitTimes[i];
+        distances[i] = set.Distances[i] ? platform::roundHalfEven(platform::Val(fields.Distances[i]))
+                                        : record.SplitDistances[i];
         const std::string split = "S" + std::to_string(i + 1);
         if (times[i] < -32768 || times[i] > 32767)
             return Refusal{kQualifyTitle, "The time of " + split + " does not fit: at most 327.67 seconds"};
         if (distances[i] < -32768 || distances[i] > 32767)
             return Refusal{kQualifyTitle, "The distance of " + split + " does not fit: at most 32767"};
         lap += times[i];
+        timeSet = timeSet || set.Times[i];
     }
-    if (lap > 32767)
+    if (timeSet && lap > 32767)
         return Refusal{kQualifyTitle,
                        "The splits add up to a lap time above 327.67 seconds, which the logger cannot hold"};
-    const double led = platform::roundHalfEven(platform::Val(fields.LampOn) * 10.0);
     for (std::size_t i = 0; i < kQualifyingSplits; ++i) {
         record.SplitTimes[i] = static_cast<std::int16_t>(times[i]);
         record.SplitDistances[i] = static_cast<std::int16_t>(distances[i]);
     }
-    record.QualifyingTarget = static_cast<std::int16_t>(lap);
-    int flags = (fields.Lamp ? 128 : 0) + (fields.SelfLearning ? 64 : 0) + (fields.DistanceBased ? 32 : 0);
-    for (std::size_t k = 0; k < 4; ++k) flags += fields.Lamps[k] ? kLampBits[k] : 0;
-    record.QualifyingFlags = static_cast<std::int16_t>(flags);
-    record.QualifyingLed = static_cast<std::int16_t>(std::clamp(led, -32768.0, 32767.0));
-    record.SplitCount = static_cast<std::int16_t>(std::clamp(fields.SplitCount, 0, 8));
+    if (timeSet) record.QualifyingTarget = static_cast<std::int16_t>(lap);
+    // The check boxes stand for their own bits; the others of the word stay as stored.
+    shared::FlagBits flags;
+    flags.take(set.Lamp, 128, fields.Lamp ? 128 : 0);
+    flags.take(set.SelfLearning, 64, fields.SelfLearning ? 64 : 0);
+    flags.take(set.DistanceBased, 32, fields.DistanceBased ? 32 : 0);
+    for (std::size_t k = 0; k < 4; ++k)
+        flags.take(set.Lamps[k], kLampBits[k], fields.Lamps[k] ? kLampBits[k] : 0);
+    record.QualifyingFlags = flags.over(record.QualifyingFlags);
+    if (set.LampOn) {
+        const double led = platform::roundHalfEven(platform::Val(fields.LampOn) * 10.0);
+        record.QualifyingLed = static_cast<std::int16_t>(std::clamp(led, -32768.0, 32767.0));
+    }
+    if (set.SplitCount) record.SplitCount = static_cast<std::int16_t>(std::clamp(fields.SplitCount, 0, 8));
     return std::nullopt;
 }
 

@@ -43,9 +43,25 @@ std::string lampOnLeave(std::string_view text);
 /// the heading, else the fields with the comment, the splits and their count.
 std::variant<Refusal, QualifyingFields> importQualifying(std::string_view fileText, QualifyingFields fields);
 
-/// OK: stores the fields. Values that do not fit their 16-bit fields (a lap time above
-/// 327.67 s, an imported split time above 327.67 s or distance above 32,767) are refused
-/// with a message before anything is stored.
-std::optional<Refusal> storeQualifying(const QualifyingFields& fields, shared::CarConfig& record);
+/// Which of the window's values the user set (typed, chosen, imported, or reset by a change of
+/// the split count). OK stores those alone: the record keeps every other value as it holds it,
+/// also one the window shows only in part (a split count outside 1..8, a time beyond what its box
+/// takes, flag bits no check box stands for).
+struct QualifyingSet {
+    std::array<bool, kQualifyingSplits> Times{};
+    std::array<bool, kQualifyingSplits> Distances{};
+    bool SplitCount = false, LampOn = false;
+    bool Lamp = false, SelfLearning = false, DistanceBased = false;
+    std::array<bool, 4> Lamps{};
+    /// Every value set, as an import followed by OK sets them.
+    static QualifyingSet everything();
+};
+
+/// OK: stores the fields set. The lap time is the sum of the eight split times as the record then
+/// holds them, worked out when a time was set. Values that do not fit their 16-bit fields (a lap
+/// time above 327.67 s, an imported split time above 327.67 s or distance above 32,767) are
+/// refused with a message before anything is stored.
+std::optional<Refusal> storeQualifying(const QualifyingFields& fields, const QualifyingSet& set,
+                                       shared::CarConfig& record);
 
 }  // namespace config::features

@@ -89,9 +89,9 @@ std::string enableOnLeave(EnableBox box, std::string_view text) {
 
 void storeAlarmEnable(const AlarmEnableFields& fields, SystemAlarms& alarms) {
     auto word = [](double v) { return static_cast<std::int16_t>(platform::roundHalfEven(v)); };
-    alarms.EnableRpm = word(limited(EnableBox::Rpm, fields.Rpm));
-    alarms.EnableSpeed = word(limited(EnableBox::Speed, fields.Speed) * 10);
-    alarms.EnableDelay = word(limited(EnableBox::Delay, fields.Delay));
+    if (fields.Rpm) alarms.EnableRpm = word(limited(EnableBox::Rpm, *fields.Rpm));
+    if (fields.Speed) alarms.EnableSpeed = word(limited(EnableBox::Speed, *fields.Speed) * 10);
+    if (fields.Delay) alarms.EnableDelay = word(limited(EnableBox::Delay, *fields.Delay));
 }
 
 }  // namespace config::features

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,15 +32,16 @@ std::string conditionName(std::int16_t flags);
 /// window sets are added as "other bits" with their value.
 std::string alarmSettingsText(std::int16_t flags);
 
-/// The alarm enable dialog's boxes.
+/// The alarm enable dialog's boxes. Loading fills every one; for OK, a value left empty is one
+/// the user did not set, and the alarms keep it (also one beyond what its box takes).
 struct AlarmEnableFields {
-    std::string Rpm, Speed, Delay;
+    std::optional<std::string> Rpm, Speed, Delay;
 };
 AlarmEnableFields loadAlarmEnable(const SystemAlarms& alarms);
 enum class EnableBox { Rpm, Speed, Delay };
 /// A box's text after it lost the focus: limited to 0..15000, 0..295 or 0..255.
 std::string enableOnLeave(EnableBox box, std::string_view text);
-/// OK of the enable dialog: the three values rounded, within the same limits.
+/// OK of the enable dialog: the values set, rounded, within the same limits.
 void storeAlarmEnable(const AlarmEnableFields& fields, SystemAlarms& alarms);
 
 }  // namespace config::features

@@ -72,12 +72,25 @@ OutputChoice loadOutput(const shared::OutputEntry& entry) {
     c.Condition = (entry.Flags & 1) != 0 ? 1 : (entry.Flags & 2) != 0 ? 2 : (entry.Flags & 4) != 0 ? 3 : 0;
     c.Enabled = (entry.Flags & shared::kEnabledFlag) != 0;
     c.RpmQualified = (entry.Flags & shared::kRpmQualifiedFlag) != 0;
-    c.Output = 0;
-    const auto bits = static_cast<std::uint16_t>(entry.Flags);
-    for (int bit = 8; bit < 16; ++bit) {
-        if ((bits & (1u << bit)) != 0 && bit - 8 < 2) c.Output = bit - 8;
-    }
+    const auto items = outputItems(entry);
+    const auto held = std::find(items.begin(), items.end(), outputName(entry.Flags));
+    c.Output = held == items.end() ? 0 : static_cast<int>(held - items.begin());
     return c;
+}
+
+std::string outputName(std::int16_t flags) {
+    const auto bits = static_cast<std::uint16_t>(flags);
+    for (int n = 8; n >= 1; --n) {
+        if (bits & (1u << (8 + n - 1))) return "Aux " + std::to_string(n);
+    }
+    return {};
+}
+
+std::vector<std::string> outputItems(const shared::OutputEntry& entry) {
+    std::vector<std::string> items = {"Aux 1", "Aux 2"};
+    const std::string held = outputName(entry.Flags);
+    if (!held.empty() && std::find(items.begin(), items.end(), held) == items.end()) items.push_back(held);
+    return items;
 }
 
 std::string thresholdOnLeave(std::string_view text) {
@@ -110,8 +123,9 @@ std::optional<Refusal> storeOutput(const OutputChoice& choice, shared::OutputEnt
         flags.take(true, kConditionBits, kConditionCodes[std::clamp(*choice.Condition, 0, 3)]);
     flags.take(choice.Enabled, shared::kEnabledFlag);
     flags.take(choice.RpmQualified, shared::kRpmQualifiedFlag);
-    // The list offers "Aux 1" and "Aux 2": it stands for bits 8 and 9; outputs 3 to 8 stay.
-    if (choice.Output) flags.take(true, kAux1 | kAux2, std::clamp(*choice.Output, 0, 1) == 0 ? kAux1 : kAux2);
+    // "Aux 1" and "Aux 2" stand for bits 8 and 9, outputs 3 to 8 stay; the output held is kept.
+    if (choice.Output && (*choice.Output == 0 || *choice.Output == 1))
+        flags.take(true, kAux1 | kAux2, *choice.Output == 0 ? kAux1 : kAux2);
     entry.Flags = flags.over(entry.Flags);
     if (set || flags.any()) entry.Cleared = 0;
     return std::nullopt;

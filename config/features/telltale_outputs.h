@@ -39,9 +39,15 @@ struct OutputChoice {
     std::optional<int> Condition;     // 0 greater, 1 less, 2 equal, 3 not equal
     std::optional<bool> Enabled;
     std::optional<bool> RpmQualified;
-    std::optional<int> Output;  // 0 "Aux 1", 1 "Aux 2"
+    std::optional<int> Output;  // in outputItems: 0 "Aux 1", 1 "Aux 2", 2 the output held
 };
 OutputChoice loadOutput(const shared::OutputEntry& entry);
+/// "Aux n" for the highest of flags bits 8..15 that is set, as the output list names it; empty
+/// when none is.
+std::string outputName(std::int16_t flags);
+/// The editor's outputs: "Aux 1" and "Aux 2", and the output the entry holds when it is another
+/// ("Aux 3" to "Aux 8"): chosen, it keeps the entry's output bits as they are.
+std::vector<std::string> outputItems(const shared::OutputEntry& entry);
 /// "&Threshold :" after it lost the focus.
 std::string thresholdOnLeave(std::string_view text);
 /// OK: the values set into the entry, the cleared word 0 when anything was set; a mask time set

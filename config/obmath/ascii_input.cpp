@@ -79,8 +79,11 @@ bool lineFields(std::string_view line, std::vector<std::string_view>& fields) {
             if (end == std::string_view::npos) return false;
             at = line.find(',', end + 1);
         } else {
-            at = line.find(',', start);
-            end = at == std::string_view::npos ? line.size() : at;
+            // Fields are a few characters: a plain loop finds their comma sooner than a search.
+            at = start;
+            while (at < line.size() && line[at] != ',') ++at;
+            end = at;
+            if (at == line.size()) at = std::string_view::npos;
             while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
             if (at == std::string_view::npos && start == line.size() && !fields.empty()) return true;
         }
@@ -168,15 +171,26 @@ platform::Result<bool> AsciiReader::hasMore() {
     return more(keep);
 }
 
-platform::Result<bool> AsciiReader::scanWhile(bool (*inside)(char), std::size_t& keep) {
+template <class Stop>
+platform::Result<bool> AsciiReader::scanTo(Stop stop, std::size_t& keep) {
     for (;;) {
-        while (m_pos < m_end && inside(m_buffer[m_pos])) ++m_pos;
+        m_pos = stop(m_pos, m_end);
         if (m_lineUsed + (m_pos - keep) > kLongestAsciiLine) return tooLong();
         if (m_pos < m_end) return true;
         auto got = more(keep);
         if (!got) return got.error();
         if (!*got) return false;
     }
+}
+
+template <class Inside>
+platform::Result<bool> AsciiReader::scanWhile(Inside inside, std::size_t& keep) {
+    return scanTo(
+        [&](std::size_t from, std::size_t end) {
+            while (from < end && inside(m_buffer[from])) ++from;
+            return from;
+        },
+        keep);
 }
 
 platform::Status AsciiReader::endLine(std::size_t& keep) {
@@ -195,7 +209,15 @@ platform::Status AsciiReader::endLine(std::size_t& keep) {
 
 platform::Result<std::string_view> AsciiReader::line() {
     std::size_t start = m_pos;
-    if (auto st = scanWhile([](char c) { return !isLineEnd(c); }, start); !st) return st.error();
+    // The line's end found by the library's byte search: a row is a hundred bytes and more.
+    const auto lineEnd = [this](std::size_t from, std::size_t end) {
+        const char* const data = m_buffer.data();
+        const void* lf = std::memchr(data + from, '\n', end - from);
+        const std::size_t stop = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : end;
+        const void* cr = std::memchr(data + from, '\r', stop - from);
+        return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : stop;
+    };
+    if (auto st = scanTo(lineEnd, start); !st) return st.error();
     const std::size_t length = m_pos - start;
     if (auto st = endLine(start); !st) return st.error();
     return std::string_view(m_buffer.data() + start, length);
@@ -454,7 +476,8 @@ platform::Result<RowsRead> AsciiReader::readRows(std::size_t expected,
         }
     }
     RowsRead read;
-    double previous = 0.0;  // the time of the last row read
+    double previous = 0.0;          // the time of the last row read
+    std::size_t untilProgress = 0;  // rows to the next progress call, made every `step` rows from row 0
     for (;; ++read.rows) {
         if (read.rows >= expected) {
             // Past the rows the times promise, a line is a row only when it goes on with the data.
@@ -490,8 +513,10 @@ platform::Result<RowsRead> AsciiReader::readRows(std::size_t expected,
                 if (columns[c]) columns[c]->push_back(static_cast<float>(value));
             }
         }
-        if (progress && step > 0 && read.rows % step == 0 && !progress(read.rows))
-            return platform::Error{platform::ErrorCode::Refused, "Cancelled"};
+        if (progress && step > 0 && untilProgress-- == 0) {
+            untilProgress = step - 1;
+            if (!progress(read.rows)) return platform::Error{platform::ErrorCode::Refused, "Cancelled"};
+        }
     }
     return read;
 }

@@ -114,9 +114,15 @@ private:
     // Moves the unread bytes from `keep` on to the front and reads more behind them; false at
     // the end of the file. `keep` moves with the bytes.
     platform::Result<bool> more(std::size_t& keep);
-    // Moves m_pos on while `inside` holds, reading more as needed and keeping the bytes from
-    // `keep` on; false at the end of the file. A line grown past kLongestAsciiLine fails.
-    platform::Result<bool> scanWhile(bool (*inside)(char), std::size_t& keep);
+    // Moves m_pos on to where `stop` finds the first byte of the bytes held from m_pos on
+    // (`stop(from, end)`, `end` when none is there), reading more as needed and keeping the
+    // bytes from `keep` on; false at the end of the file. A line grown past kLongestAsciiLine
+    // fails.
+    template <class Stop>
+    platform::Result<bool> scanTo(Stop stop, std::size_t& keep);
+    // As scanTo, passing over the bytes for which `inside` holds.
+    template <class Inside>
+    platform::Result<bool> scanWhile(Inside inside, std::size_t& keep);
     // Passes over the line end (CR, LF or CR LF) at m_pos; a new line begins.
     platform::Status endLine(std::size_t& keep);
     platform::Error tooLong() const;

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "tools/benchsupport/bench_main.h"
 #include "logpull/car_files.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/outing_download.h"
@@ -257,4 +258,4 @@ BENCHMARK(BM_DownloadOverEmulatorSocket)->Unit(benchmark::kMillisecond)->UseReal
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVANE_BENCHMARK_MAIN();

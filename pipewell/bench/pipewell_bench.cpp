@@ -17,8 +17,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
+#include "tools/benchsupport/bench_main.h"
 #include "pipewell/link_message.h"
 #include "pipewell/pipewell_module.h"
 #include "tools/testsupport/loopback.h"
@@ -210,8 +212,9 @@ void listenerReceive(benchmark::State& state) {
     const auto perSecond = [&](const char* name) {
         return static_cast<double>(kMessagesPerRound) / (timing.medianUs(name) * 1.0e-6);
     };
-    state.counters["path_messages_per_s"] = perSecond("path");
-    state.counters["raw_messages_per_s"] = perSecond("buffered_raw_receiver");
+    // Each rate named after the work it is the rate of.
+    for (const char* name : {"path", "buffered_raw_receiver", "raw_tcp_pair"})
+        state.counters[std::string(name) + "_messages_per_s"] = perSecond(name);
     VARIANT_BOOL ok = 0;
     toBuffered->CloseConnection(&ok);
     ::shutdown(toPair.get(), SHUT_RDWR);
@@ -221,4 +224,4 @@ BENCHMARK(listenerReceive)->Arg(256)->Arg(4096)->UseRealTime()->Unit(benchmark::
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVANE_BENCHMARK_MAIN();

@@ -120,11 +120,25 @@ Pattern parsePattern(std::string_view text) {
     return p;
 }
 
+// The text printf's "%.*G" gives a number (the runtime's short form), made by std::to_chars,
+// which gives the same digits, exponent and rounding in lower case; a zero of either sign is
+// "0". `out` holds kShortTextRoom characters.
+char* generalTextTo(char* out, double value, int significant) {
+    if (value == 0.0) {
+        *out = '0';
+        return out + 1;
+    }
+    const auto done =
+        std::to_chars(out, out + kShortTextRoom, value, std::chars_format::general, significant);
+    for (char* p = out; p != done.ptr; ++p) {
+        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+    }
+    return done.ptr;
+}
+
 std::string generalText(double value, int significant) {
-    if (value == 0.0) return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*G", significant, value);
-    return buf;
+    char text[kShortTextRoom];
+    return std::string(text, generalTextTo(text, value, significant));
 }
 
 std::string formatDecimal(double value, int significant, std::string_view patternText) {
@@ -331,6 +345,16 @@ std::string unsignedZero(std::string text) {
 std::string cstr(double value) { return generalText(value, 15); }
 
 std::string cstr(float value) { return generalText(value, 7); }
+
+void appendCstr(std::string& out, double value) {
+    char text[kShortTextRoom];
+    out.append(text, generalTextTo(text, value, 15));
+}
+
+void appendCstr(std::string& out, float value) {
+    char text[kShortTextRoom];
+    out.append(text, generalTextTo(text, value, 7));
+}
 
 std::string strNumber(double value) { return withoutLeadingZero(cstr(value), !(value < 0)); }
 

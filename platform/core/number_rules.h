@@ -12,6 +12,7 @@
 //   file time  100 ns units since 1601-01-01 of a local wall-clock time (no zone applied)
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -73,6 +74,11 @@ template <std::integral T>
 std::string cstr(T value) {
     return std::to_string(value);
 }
+/// Appends cstr's text of a number to `out`, for writers of many numbers.
+void appendCstr(std::string& out, double value);
+void appendCstr(std::string& out, float value);
+/// Room enough for cstr's text of any double or float.
+inline constexpr std::size_t kShortTextRoom = 32;
 
 /// The printed text of a number: as cstr, with one leading blank when the value is not
 /// negative, and no zero before the point (" .5", "-.25", " 12").

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/benchsupport/bench_main.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/versioned_write.h"
 #include "shared/channel_descriptors.h"
@@ -64,4 +65,4 @@ BENCHMARK(BM_SaveOneDescriptor)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVANE_BENCHMARK_MAIN();

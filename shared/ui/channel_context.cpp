@@ -162,6 +162,11 @@ private:
     std::vector<std::pair<shared::ChannelDescriptor, std::vector<std::uint8_t>>> m_settled;
 };
 
+std::optional<std::string> setupFolderUnreachable(const ChannelContext& ctx) {
+    const std::string carFile = ctx.cars ? ctx.cars->currentCarFilePath().string() : std::string();
+    return shared::setupFolderUnreachable(ctx.setupDirectory, carFile, "the car file");
+}
+
 bool setupFolderReached(ChannelContext& ctx, std::span<const std::int16_t> ids) {
     if (descriptorFolderReached(ctx, ids)) return true;
     // What the window put into the car record for this save goes with it: no later save of

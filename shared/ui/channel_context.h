@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -59,6 +60,10 @@ bool writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids);
 /// folder was. The car record is put back as the car file held it (CarStore::revertToRead): what
 /// the window put there for the save is in no copy a later save writes.
 bool setupFolderReached(ChannelContext& ctx, std::span<const std::int16_t> ids = {});
+/// What a window says when it opens on a setup folder that cannot be reached (or no longer holds
+/// the car file read there): "The setup folder <path> cannot be reached: <why>."; nothing when
+/// it is reached.
+std::optional<std::string> setupFolderUnreachable(const ChannelContext& ctx);
 /// Saves what a window changed in the entries `ids` of the car channel table and in the car record
 /// as one: the descriptor file and the car file are both written, or neither. The car file's box
 /// (a file changed meanwhile) is asked before anything is written, then the descriptor file's; a

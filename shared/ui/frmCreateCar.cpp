@@ -62,6 +62,10 @@ frmCreateCar::frmCreateCar(CarTreeHost& host, frmCfgTree& tree, QWidget* parent)
     LoadChannelData();
     connect(lvwCreate, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { m_templateCar = item->data(0, Qt::UserRole).toInt(); });
+    // A keyboard move chooses as a click does: OK takes the car highlighted.
+    connect(lvwCreate, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && lvwCreate->hasFocus()) m_templateCar = item->data(0, Qt::UserRole).toInt();
+    });
     connect(cmdOK, &QPushButton::clicked, this, &frmCreateCar::cmdOK_Click);
     connect(cmdImport, &QPushButton::clicked, this, &frmCreateCar::cmdImport_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmCreateCar::reject);

@@ -42,6 +42,10 @@ frmCurrentCar::frmCurrentCar(CarTreeHost& host, frmCfgTree& tree, QWidget* paren
     LoadTreeData();
     connect(tvwChannels, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { nodeClick(item->data(0, Qt::UserRole).toInt()); });
+    // A keyboard move chooses as a click does: Enter takes the car highlighted.
+    connect(tvwChannels, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && tvwChannels->hasFocus()) nodeClick(item->data(0, Qt::UserRole).toInt());
+    });
     connect(tvwChannels, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (m_position != -1) cmdOK_Click();
     });

@@ -90,6 +90,11 @@ frmImportCals::frmImportCals(CalibrationLibraryFile& library, QWidget* parent)
     connect(lvwImport, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         m_chosen = static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt());
     });
+    // A keyboard move chooses as a click does: Enter imports the calibration highlighted.
+    connect(lvwImport, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && lvwImport->hasFocus())
+            m_chosen = static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt());
+    });
     connect(lvwImport, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         m_chosen = static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt());
         accept();

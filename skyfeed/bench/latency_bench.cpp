@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "tools/benchsupport/bench_main.h"
 #include "beamhub/bench/bench_fixture.h"
 #include "tools/benchsupport/paired_timing.h"
 #include "skyfeed/telem_receiver.h"
@@ -42,6 +43,7 @@ void BM_FrameToEventLatency(benchmark::State& state) {
         return;
     }
     beamhub::bench::ServerFolder folder(port);
+    if (!folder.ok()) return state.SkipWithError("the server's folder could not be written");
     auto server = beamhub::RadioServer::Start(
         folder.store(), [](std::string_view) {}, [](std::string_view) {});
     if (!server) {
@@ -85,4 +87,4 @@ BENCHMARK(BM_FrameToEventLatency)->UseRealTime()->Unit(benchmark::kMicrosecond)-
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVANE_BENCHMARK_MAIN();

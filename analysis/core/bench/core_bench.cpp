@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/benchsupport/bench_main.h"
 #include "analysis/core/bench/bench_outing.h"
 #include "analysis/core/bench/reference_convolution.h"
 #include "analysis/core/calibration.h"
@@ -186,11 +187,13 @@ std::vector<float> lapSamples() {
 // submission to the kernel's queue, which the reference leaves out, as its name and the label
 // say.
 void BM_OpenOuting(benchmark::State& state) {
-    state.SetLabel(state.range(0) != 0
-                       ? "open of a 66.8 MB outing (128 channels, 40 laps) with its Distance channel; the "
-                         "reference leaves out an fstat and the io_uring submission of the distance reads at "
-                         "the beacons"
-                       : "open of a 66.8 MB outing (128 channels, 40 laps) without a Distance channel");
+    state.SetLabel(
+        state.range(0) != 0
+            ? "open of a 66.8 MB outing (128 channels, 40 laps) with its Distance channel, beside "
+              "the system calls of an open made alone (the header read among them), less an fstat "
+              "and the io_uring submission of the distance reads at the beacons"
+            : "open of a 66.8 MB outing (128 channels, 40 laps) without a Distance channel, beside "
+              "the system calls of an open made alone (the header read among them)");
     auto& b = bench();
     const bool distance = state.range(0) != 0;
     AnalysisSession& session = distance ? *b.distanceSession : *b.session;
@@ -211,6 +214,10 @@ void BM_OpenOuting(benchmark::State& state) {
               }}});
     }
     timing.report(state);
+    // Most of the open's time is its own system calls, more than the reference makes (a profile
+    // puts two thirds of it in the kernel): the look for a save left unfinished beside the file,
+    // the resolution of its path, and, with the Distance channel, the reads at the beacons. Its
+    // own work (the header's fields, the channel and lap records) is the rest.
     benchsupport::markSystemCallBound(state);
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1.0e6;
 }
@@ -387,4 +394,4 @@ BENCHMARK(BM_RangeStatisticsZoomed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVANE_BENCHMARK_MAIN();

@@ -18,9 +18,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "analysis/core/outing_constants_block.h"
+#include "analysis/core/outing_open.h"
+#include "analysis/math/bench/big_outing.h"
 #include "analysis/math/constant_editor.h"
 #include "analysis/math/math_engine.h"
 #include "platform/core/file_util.h"
@@ -28,6 +32,7 @@
 #include "platform/core/write_journal.h"
 #include "tools/benchsupport/paired_timing.h"
 #include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 
@@ -35,52 +40,17 @@ using namespace analysis;
 
 constexpr std::uint64_t kSampleBytes = 100ull * 1024 * 1024;
 
-// A session whose current outing is a 100 MB data file with a block of 20 constants behind
-// its samples; removed with its folder when done.
-struct BigOuting {
-    std::filesystem::path dir;
-    core::AnalysisSession session;
-    math::MathChannels math;
-    std::int64_t blockAt = 0;
-    std::size_t blockSize = 0;
-
-    BigOuting() {
-        dir = std::filesystem::temp_directory_path() / ("constants_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        session.SetupDirectory = dir.string();
-        const auto header = testdata::LoggerDataWriter().bytes();
-        const std::string path = (dir / "BIG.DAT").string();
-        std::vector<std::uint8_t> block;
-        std::vector<core::OutingConstantEntry> entries;
-        for (int i = 0; i < 20; ++i)
-            entries.push_back({"Constant_" + std::to_string(i), static_cast<float>(i)});
-        block = core::EncodeOutingConstantsBlock(entries);
-        if (!platform::writeFileAt(path, 0, header).ok()) std::abort();
-        blockAt = static_cast<std::int64_t>(header.size() + kSampleBytes);
-        // The samples: a sparse stretch is enough, the reads below never reach it.
-        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(blockAt));
-        if (!platform::writeFileAt(path, static_cast<std::uint64_t>(blockAt), block).ok()) std::abort();
-        blockSize = block.size();
-        auto& o = session.Folders[0].Outings[0];
-        o.Loaded = core::kTrue;
-        o.DataFilePath = path;
-        o.SampleDataEnd = static_cast<std::int32_t>(blockAt + 1);
-        o.FileMark = core::MarkOf(*shared::CarConfig::fromBytes(header), static_cast<std::uint64_t>(blockAt));
-        for (const auto& e : entries) session.GlobalConstants.push_back({e.Name, std::to_string(e.Value)});
-    }
-    ~BigOuting() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
+using math::bench::BigOuting;
 
 void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
     state.SetLabel(
         "Define Constants open and save of one outing constant, 100 MB outing, journaled; "
         "plain_read_write_flush: the flush of the block alone; plain_two_ordered_flushes: a small file "
         "beside it flushed, then the block; plain_journal_flushes: a small file beside it made and flushed "
-        "with its folder, the block, the small file removed and the folder flushed");
-    BigOuting big;
+        "with its folder, the block, the small file removed and the folder flushed, the small file closed "
+        "untimed on a thread of its own as the save closes its journal");
+    BigOuting big(kSampleBytes);
+    if (!big.opened) return state.SkipWithError("the outing could not be written and opened");
     const std::string path = big.session.Folders[0].Outings[0].DataFilePath;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return state.SkipWithError("cannot open the outing");
@@ -100,7 +70,8 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
     int value = 0;
     benchsupport::PairedTiming timing;
     // A save closes its journal on a thread of its own once it is done (the close frees the
-    // journal's room on the disk, which the save need not wait for).
+    // journal's room on the disk, which the save need not wait for); the plain journal's flushes
+    // close theirs the same way, and each close ends untimed before the next turn.
     benchsupport::settleOpenFilesAfterEachTurn(timing);
     const auto openAndSave = [&] {
         math::ConstantEditor editor;
@@ -132,7 +103,8 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
                            if (::fsync(journal) != 0 || ::fsync(folder) != 0) std::abort();
                            readWriteFlush();
                            if (::unlink(journalPath.c_str()) != 0 || ::fsync(folder) != 0) std::abort();
-                           ::close(journal);
+                           // Closed on a thread of its own, as the save closes its journal.
+                           std::thread([journal] { ::close(journal); }).detach();
                        }},
                       {"plain_read", [&] {
                            if (::pread(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
@@ -145,7 +117,7 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
     timing.report(state);
     // The save's time is mostly the flush to disk, which the plain write pays as well.
     benchsupport::markSystemCallBound(state);
-    state.counters["file_MB"] = static_cast<double>(big.blockAt) / (1024.0 * 1024.0);
+    state.counters["file_MB"] = static_cast<double>(big.blockAt) / 1.0e6;
 }
 
 BENCHMARK(BM_DefineConstantsOpenAndSave)->Iterations(60)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "tools/benchsupport/bench_main.h"
 #include "analysis/core/channel_data.h"
 #include "analysis/core/channel_table.h"
 #include "analysis/math/math_engine.h"
@@ -189,4 +190,4 @@ void BM_Delta(benchmark::State& state) {
 BENCHMARK(BM_Formula)->Arg(kLap)->Arg(kEntireOuting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LapWide)->Arg(kLap)->Arg(kEntireOuting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Delta)->Arg(kLap)->Arg(kEntireOuting)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+QUORVANE_BENCHMARK_MAIN();

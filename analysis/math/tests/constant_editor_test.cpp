@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "analysis/core/outing_constants_block.h"
+#include "analysis/math/bench/big_outing.h"
 #include "math_fixture.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
@@ -22,6 +23,23 @@
 
 namespace analysis::math {
 namespace {
+
+// The outing the Define Constants benchmark saves into, made small: it opens with its block
+// of constants, and the benchmark's open and save of one constant writes it where it was read.
+TEST(ConstantEditor, TheBenchmarksOutingOpensAndTakesASavedConstant) {
+    bench::BigOuting big(64 * 1024);
+    ASSERT_TRUE(big.opened);
+    ConstantEditor editor;
+    (void)editor.Open(big.session, big.math);
+    ASSERT_EQ(editor.Outing.size(), static_cast<std::size_t>(bench::BigOuting::kConstants));
+    editor.Outing[0].Value = "7";
+    editor.Changes = true;
+    ASSERT_TRUE(editor.SaveChanges(big.session, big.math).Saved);
+    const auto& outing = big.session.Folders[0].Outings[0];
+    const auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd);
+    ASSERT_TRUE(block && *block);
+    EXPECT_EQ((**block)[0].Value, 7.0f);
+}
 
 TEST(ConstantEditor, PasteOfBothFormsUpdatesNamesakesAndAppendsTheRest) {
     ConstantEditor editor;

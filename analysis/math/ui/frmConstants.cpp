@@ -107,6 +107,11 @@ frmConstants::frmConstants(core::AnalysisSession& session, MathChannels& math, Q
     connect(lvwConst, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         m_editor.Selected = static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt());
     });
+    // A keyboard move chooses as a click does: Enter edits, Delete deletes the constant highlighted.
+    connect(lvwConst, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && lvwConst->hasFocus())
+            m_editor.Selected = static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt());
+    });
     connect(lvwConst, &QTreeWidget::itemDoubleClicked, this, [this] { EditConstant(); });
     lvwConst->installEventFilter(this);
     lvwConst->viewport()->installEventFilter(this);

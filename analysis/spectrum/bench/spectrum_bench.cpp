@@ -5,8 +5,9 @@
 // planned for each call (as the program builds its tables for each call). FFTW is the
 // reference. Beside them, a part of the path: the program's own transform with its tables made
 // ahead, the same bits as the path (checked), so its ratio tells what building the tables for
-// each call costs and nothing more. This file is built with the numeric flags of the program's
-// transform, so FFTW's magnitudes are computed as the path's are.
+// each call costs and nothing more: it is the reference the path's goal is held against, as the
+// label says, since no faster transform in the path's bit-exact order is known. This file is built with the
+// numeric flags of the program's transform, so FFTW's magnitudes are computed as the path's are.
 //
 // What bit-exactness costs: the program's transform keeps the single-precision order of its
 // definition, every butterfly of every stage rounded to floats in turn on N complex points, so
@@ -26,6 +27,7 @@
 #include <random>
 #include <vector>
 
+#include "tools/benchsupport/bench_main.h"
 #include "analysis/spectrum/spectrum.h"
 #include "platform/core/vector_clones.h"
 #include "tools/benchsupport/paired_timing.h"
@@ -105,8 +107,9 @@ private:
 
 void BM_Spectrum(benchmark::State& state) {
     state.SetLabel(
-        "amplitude spectrum of 16,384 samples, tables built for the call; no faster transform in its "
-        "bit-exact order is known, FFTW is the reference");
+        "amplitude spectrum of 16,384 samples, tables built for the call; its goal is held against the "
+        "program's own bit-exact transform with its tables made ahead (a part of the path); FFTW's "
+        "transforms, in other orders, are references beside it");
     const std::vector<float> x = signal();
     std::vector<float> out(kLength / 2 + 1);
     std::vector<float> reference(kLength / 2 + 1);
@@ -150,4 +153,4 @@ BENCHMARK(BM_Spectrum)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVANE_BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "tools/benchsupport/bench_main.h"
 #include "analysis/core/channel_caches.h"
 #include "analysis/core/channel_data.h"
 #include "analysis/core/outing_open.h"
@@ -91,4 +92,4 @@ BENCHMARK(BM_BuildTrackFromLateralG)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVANE_BENCHMARK_MAIN();

@@ -263,10 +263,11 @@ TEST(FuelSettings, LoadStoreAndLimits) {
     EXPECT_TRUE(cc::pulseCalibrationEnabled(64));
     EXPECT_FALSE(cc::pulseCalibrationEnabled(70));
 
-    f.Total = "700";
-    f.Tank = "12.345";
-    f.CountUp = false;
-    cc::storeFuelFields(record, f);
+    cc::FuelChoice set;
+    set.Total = "700";
+    set.Tank = "12.345";
+    set.CountUp = false;
+    cc::storeFuelFields(record, set);
     EXPECT_EQ(shared::WordToUnsigned(record.TotalFuel), 65535);
     EXPECT_EQ(record.TankSize, 1234);
     EXPECT_EQ(record.FuelCountMode, 0);
@@ -275,8 +276,26 @@ TEST(FuelSettings, LoadStoreAndLimits) {
     record.FuelChannel = 120;
     auto g = cc::loadFuelFields(record, car, 3);
     EXPECT_EQ(g.ChannelItem, -1);
-    cc::storeFuelFields(record, g);
+    cc::storeFuelFields(record, cc::FuelChoice{});
     EXPECT_EQ(record.FuelChannel, 120);
+}
+
+// Values the window shows only in part are kept unless set: a correction finer than its box,
+// quantities beyond what the boxes take, a count direction word with bits besides bit 0.
+TEST(FuelSettings, OnlyTheValuesSetAreStored) {
+    shared::CarConfig record;
+    record.FuelCorrection = 123.45f;
+    record.FuelCalibration = 0.0123456f;
+    record.TotalFuel = 12345;
+    record.FuelCountMode = 3;
+    const auto stored = record.toBytes();
+    cc::storeFuelFields(record, cc::FuelChoice{});
+    EXPECT_EQ(record.toBytes(), stored);
+    cc::FuelChoice down;
+    down.CountUp = false;
+    cc::storeFuelFields(record, down);
+    EXPECT_EQ(record.FuelCountMode, 2);
+    EXPECT_EQ(record.FuelCorrection, 123.45f);
 }
 
 // A negative quantity was stored as the word of its negative hundredths (-1 showed as 654.36
@@ -287,7 +306,7 @@ TEST(FuelSettings, NegativeQuantitiesBecomeZero) {
     EXPECT_EQ(typed.Text, shared::FormatValue(0.0f));
     shared::CarConfig record;
     auto car = namedTable();
-    auto f = cc::loadFuelFields(record, car, 3);
+    cc::FuelChoice f;
     f.Total = "-1";
     f.PerSegment = "-0.5";
     cc::storeFuelFields(record, f);

@@ -65,6 +65,7 @@ frmFuelCal::frmFuelCal(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     cboFuel->setCurrentIndex(m_fields.ChannelItem);
     txtCal->setEnabled(pulseCalibrationEnabled(ctx.record->FuelChannel));
     (m_fields.CountUp ? optUp : optDown)->setChecked(true);
+    m_edited.watch(txtTotalFuel, txtTank, txtGals, txtCorrection, txtCal, cboFuel, optUp, optDown);
     connect(cboFuel, &QComboBox::activated, this, [this](int index) {
         txtCal->setEnabled(
             pulseCalibrationEnabled(static_cast<std::int16_t>(cboFuel->itemData(index).toInt())));
@@ -74,6 +75,8 @@ frmFuelCal::frmFuelCal(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
 }
 
 void frmFuelCal::leaveQuantity(QLineEdit* box) {
+    // A box left as it opened keeps its text: it stands for the stored value, which may be finer.
+    if (!m_edited.edited(box)) return;
     if (box == txtCorrection) {
         box->setText(qs(correctionOnLeave(ss(box->text()))));
         return;
@@ -98,14 +101,17 @@ void frmFuelCal::cmdOK_Click() {
     for (QLineEdit* box : {txtTotalFuel, txtTank, txtGals}) {
         if (box->hasFocus()) leaveQuantity(box);
     }
-    m_fields.Total = ss(txtTotalFuel->text());
-    m_fields.Tank = ss(txtTank->text());
-    m_fields.PerSegment = ss(txtGals->text());
-    m_fields.Correction = ss(txtCorrection->text());
-    m_fields.PulseCalibration = ss(txtCal->text());
-    m_fields.ChannelItem = cboFuel->currentIndex();
-    m_fields.CountUp = optUp->isChecked();
-    storeFuelFields(*m_ctx.record, m_fields);
+    FuelChoice c;
+    c.Total = m_edited.text(txtTotalFuel);
+    c.Tank = m_edited.text(txtTank);
+    c.PerSegment = m_edited.text(txtGals);
+    c.Correction = m_edited.text(txtCorrection);
+    c.PulseCalibration = m_edited.text(txtCal);
+    const int item = cboFuel->currentIndex();
+    if (m_edited.edited(cboFuel) && item >= 0 && static_cast<std::size_t>(item) < m_fields.Channels.size())
+        c.Channel = m_fields.Channels[static_cast<std::size_t>(item)].Data;
+    if (m_edited.edited(optUp) || m_edited.edited(optDown)) c.CountUp = optUp->isChecked();
+    storeFuelFields(*m_ctx.record, c);
     if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }

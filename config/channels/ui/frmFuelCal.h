@@ -7,6 +7,7 @@
 
 #include "config/channels/fuel_settings.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/edited_controls.h"
 
 class QComboBox;
 class QLineEdit;
@@ -35,6 +36,7 @@ protected:
 private:
     shared::ui::ChannelContext& m_ctx;
     FuelFields m_fields;
+    shared::ui::EditedControls m_edited;
     QComboBox* cboFuel;
     QLineEdit* txtTotalFuel;
     QLineEdit* txtTank;

@@ -92,7 +92,7 @@ TEST(QualifyingMode, OkStoresEveryFieldByteForByte) {
     f.DistanceBased = true;
     f.Lamps = {true, false, false, true};
     f.LampOn = "2.5";
-    ASSERT_FALSE(storeQualifying(f, record));
+    ASSERT_FALSE(storeQualifying(f, QualifyingSet::everything(), record));
     const auto bytes = record.toBytes();
     EXPECT_EQ(wordAt(bytes, 0x1BCA), 1050);
     EXPECT_EQ(wordAt(bytes, 0x1BCC), 2025);
@@ -102,6 +102,37 @@ TEST(QualifyingMode, OkStoresEveryFieldByteForByte) {
     EXPECT_EQ(wordAt(bytes, 0x7A), 2);
     EXPECT_EQ(wordAt(bytes, 0x1FE), 128 + 32 + 1 + 8);
     EXPECT_EQ(wordAt(bytes, 0x2FE), 25);
+}
+
+// What another tool stored and the window shows only in part is kept unless the user sets it:
+// flag bits no check box stands for, a split count outside 1..8, a lap time that is not the sum.
+TEST(QualifyingMode, OkKeepsWhatTheUserDidNotSet) {
+    shared::CarConfig record;
+    record.QualifyingFlags = 0x0491;
+    record.SplitCount = 12;
+    record.QualifyingTarget = 5;
+    record.SplitTimes[0] = -250;  // below what the box takes
+    record.QualifyingLed = 300;
+    const auto before = record.toBytes();
+    const QualifyingFields shown = loadQualifying(record);
+    ASSERT_FALSE(storeQualifying(shown, QualifyingSet{}, record));
+    EXPECT_EQ(record.toBytes(), before);
+
+    QualifyingFields f = shown;
+    f.Lamp = false;
+    f.Lamps[2] = true;
+    f.Times[1] = "1.5";
+    QualifyingSet set;
+    set.Lamp = true;
+    set.Lamps[2] = true;
+    set.Times[1] = true;
+    ASSERT_FALSE(storeQualifying(f, set, record));
+    EXPECT_EQ(record.QualifyingFlags, 0x0411 | 4);
+    EXPECT_EQ(record.SplitTimes[0], -250);
+    EXPECT_EQ(record.SplitTimes[1], 150);
+    EXPECT_EQ(record.QualifyingTarget, -100);  // a time set: the sum of the eight as stored
+    EXPECT_EQ(record.SplitCount, 12);
+    EXPECT_EQ(record.QualifyingLed, 300);
 }
 
 TEST(QualifyingMode, SplitsThatOverflowTheirFieldsAreRefusedNotWrapped) {
@@ -120,7 +151,7 @@ TEST(QualifyingMode, SplitsThatOverflowTheirFieldsAreRefusedNotWrapped) {
         shared::CarConfig record;
         record.QualifyingTarget = 77;
         const auto before = record.toBytes();
-        const auto refused = storeQualifying(importOf(c.file), record);
+        const auto refused = storeQualifying(importOf(c.file), QualifyingSet::everything(), record);
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->Title, "Qualify Mode");
         EXPECT_EQ(record.toBytes(), before);

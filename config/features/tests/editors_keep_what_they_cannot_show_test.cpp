@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "config/features/tests/config_sample_windows.h"
@@ -154,6 +156,141 @@ TEST_F(EditorsOverAnotherToolsCarFile, OkWithNothingChangedWritesNothing) {
                }());
         for (const auto& m : messages.requests())
             ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+    }
+}
+
+// Beyond the entries: what the car's other windows show only in part.
+void noControlShows(shared::CarConfig& c) {
+    writtenElsewhere(c);
+    c.Outputs[1].Flags = 0x0480;          // "Aux 3", which the editor does not offer
+    c.LogbookEntries[1].ChannelId = 120;  // a tell-tale channel the entry editor does not offer
+    c.Telltales[1].ChannelId = 2000;      // beyond 0..1023
+    c.EngineNumber = 12345;               // more digits than the box takes
+    c.QualifyingFlags = 0x0491;           // bits 4 and 10 have no check box
+    c.SplitCount = 0;                     // shown as "1"
+    c.SplitTimes[0] = 32767;              // beyond the 320 s the box takes
+    c.QualifyingLed = 300;                // beyond the 25 s the box takes
+    c.QualifyingTarget = 5;               // not the sum of the splits
+    c.FuelCorrection = 123.45f;
+    c.FuelCalibration = 0.0123456f;
+    c.FuelCountMode = 3;
+    c.AlarmRPM = 20000;
+    c.AlarmSpeed = 2951;
+    c.AlarmDelay = 300;
+    c.TmsBarometer = 12345;  // 1234.5 psi, shown as 1235
+}
+
+// Every window the car tree opens, and the windows they open, over a car file holding values no
+// control shows: left with OK and nothing changed, the car file keeps its bytes.
+TEST_F(EditorsOverAnotherToolsCarFile, EveryCarTreeWindowKeepsWhatItCannotShow) {
+    using shared::SetupItem;
+    struct Window {
+        const char* name;
+        Opener open;
+        Step unchanged = pressOk;
+    };
+    const Window windows[] = {
+        {"Outing Data", treeItem(SetupItem::OutingData)},
+        {"Logging Table", treeItem(SetupItem::LoggingTable)},
+        {"System Alarms", kAlarms},
+        {"System Alarms > Edit Alarms", kAlarms, withInner(editAlarm)},
+        {"System Alarms > Enable", kAlarms, withInner([](QWidget& w) { clickNamed(w, "cmdEnable"); })},
+        {"Dash", treeItem(SetupItem::DashSetup)},
+        {"Tell-tales", kTelltales},
+        {"Tell-tales > entry", kTelltales, withInner(editTelltale)},
+        {"Tell-tales > the entry of a channel beyond the ids", kTelltales, withInner([](QWidget& w) {
+             as<fui::frmTelltales>(w).selectEntry(1);
+             editTelltale(w);
+         })},
+        {"Tell-tales > Enable", kTelltales, withInner(enableTelltales)},
+        {"Qualifying Mode", treeItem(SetupItem::QualifyingMode)},
+        {"Engine Logbook", treeItem(SetupItem::EngineLogbook)},
+        {"Engine Logbook > entry", kLogbook, withInner(editLogbookEntry)},
+        {"Engine Logbook > the entry of a channel not offered", kLogbook, withInner([](QWidget& w) {
+             as<fui::frmLogBook>(w).list()->selectTag(1);
+             editLogbookEntry(w);
+         })},
+        {"Fuel Calibration", treeItem(SetupItem::FuelCalibration)},
+        {"Edit Calibration", treeItem(SetupItem::AnalogCals)},
+        {"ECU Calibrations", treeItem(SetupItem::EcuCalibrations)},
+        {"Digital Inputs", treeItem(SetupItem::DigitalChannels)},
+        {"Telemetry Setup", treeItem(SetupItem::Telemetry)},
+        {"LCU TX Setup", treeItem(SetupItem::Communications)},
+        {"Power Options", treeItem(SetupItem::Power)},
+        {"TMS Registration", treeItem(SetupItem::Tms)},
+        {"Constants", treeItem(SetupItem::Constants)},
+        {"Auxiliary Outputs", kOutputs},
+        {"Auxiliary Outputs > output", kOutputs, withInner(editOutput)},
+        {"Auxiliary Outputs > the output Aux 3", kOutputs, withInner([](QWidget& w) {
+             as<fui::frmOutputs>(w).selectEntry(1);
+             editOutput(w);
+         })},
+    };
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.name);
+        changeCarFile(noControlShows);
+        const auto before = carBytes();
+        platform::ui::ScopedMessageHandler messages;
+        (void)effectOf([&](config::frmMDIForm& main) { throughWindow(main, c.open, c.unchanged); });
+        const auto after = carBytes();
+        EXPECT_TRUE(after == before) << "the car file differs at"
+                                     << changedRanges(std::string(before.begin(), before.end()),
+                                                      std::string(after.begin(), after.end()));
+        for (const auto& m : messages.requests())
+            ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+    }
+}
+
+// The editors show what the entry holds where their lists lack it, as the list windows name it.
+TEST_F(EditorsOverAnotherToolsCarFile, TheEditorsShowWhatTheEntryHolds) {
+    struct Shown {
+        const char* name;
+        Opener open;
+        std::function<void(QWidget&)> openEditor;  // nothing: the window itself
+        const char* control;
+        QString text;
+    };
+    const Shown cases[] = {
+        {"Edit Logbook, a tell-tale channel", kLogbook,
+         [](QWidget& w) {
+             as<fui::frmLogBook>(w).list()->selectTag(1);
+             editLogbookEntry(w);
+         },
+         "cboChannel", " - ID(120)"},
+        {"Edit Tell-tale, an id beyond 1023", kTelltales,
+         [](QWidget& w) {
+             as<fui::frmTelltales>(w).selectEntry(1);
+             editTelltale(w);
+         },
+         "cboChannel", " - ID(2000)"},
+        {"Edit Outputs, output 3", kOutputs,
+         [](QWidget& w) {
+             as<fui::frmOutputs>(w).selectEntry(1);
+             editOutput(w);
+         },
+         "cboOut", "Aux 3"},
+        {"Engine Logbook, a five-digit number", kLogbook, nullptr, "txtNumber", "12345"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        changeCarFile(noControlShows);
+        platform::ui::ScopedMessageHandler messages;
+        QString text;
+        const auto read = [&](QWidget& d) {
+            if (auto* list = d.findChild<QComboBox*>(c.control)) text = list->currentText();
+            if (auto* box = d.findChild<QLineEdit*>(c.control)) text = box->text();
+            static_cast<QDialog&>(d).reject();
+        };
+        (void)effectOf([&](config::frmMDIForm& main) {
+            throughWindow(main, c.open, [&](QWidget& w) {
+                if (!c.openEditor) return read(w);
+                auto watch = test_support::onNextDialog<QWidget>(read);
+                c.openEditor(w);
+                EXPECT_TRUE(watch.wait());
+                static_cast<QDialog&>(w).reject();
+            });
+        });
+        EXPECT_TRUE(text.endsWith(c.text)) << text.toStdString();
     }
 }
 

@@ -200,7 +200,7 @@ TEST_F(FeatureEditorWindows, AlarmEditorRefusesAnRpmLimitItsFieldCannotHold) {
     alarm.Flags = 64;
     shared::DialogAccepted = shared::kFalse;
     ui::frmAlarmEdit w(ctx, alarm);
-    EXPECT_EQ(w.windowTitle(), "Edit Alarms (2)");
+    EXPECT_EQ(w.windowTitle(), "Edit Alarms :  Channel 4 (2)");
     EXPECT_EQ(child<QLineEdit>(w, "txtChannel")->text(), "Channel 4");
     EXPECT_TRUE(child<QLineEdit>(w, "txtRPM")->isEnabled());
     w.pickChannel = [](std::int16_t) { return std::int16_t{11}; };

@@ -121,6 +121,37 @@ TEST_F(SetupFolderGone, EachWindowSaysTheSetupFolderCannotBeReached) {
     EXPECT_NE(platform::readFile(shared::carFilePath(setup(), 1).string()).value(), before.value());
 }
 
+// Opened on the empty mount point, the windows that read a file of their own there say that the
+// setup folder cannot be reached, not that the file is missing or blank.
+TEST_F(SetupFolderGone, WindowsOpenedOnItSaySoOnce) {
+    const struct {
+        const char* name;
+        Opener open;
+        const char* title;
+    } cases[] = {
+        {"Telemetry Setup", treeItem(shared::SetupItem::Telemetry), "Telemetry"},
+        {"TMS Registration", treeItem(shared::SetupItem::Tms), "TMS Registration"},
+    };
+    const std::string said = "The setup folder " + setup().string() + " cannot be reached: the car file " +
+                             shared::carFilePath(setup(), 1).filename().string() + " is not there.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ui::ScopedMessageHandler messages;
+        runConfig([&](config::frmMDIForm& main) {
+            unmount();
+            throughWindow(main, c.open, [](QWidget& w) { static_cast<QDialog&>(w).reject(); });
+            mountAgain();
+        });
+        std::string texts;
+        for (const auto& m : messages.requests())
+            texts += "\n" + m.title.toStdString() + ": " + m.text.toStdString();
+        ASSERT_EQ(messages.requests().size(), 1u) << texts;
+        EXPECT_EQ(messages.requests()[0].title.toStdString(), c.title);
+        EXPECT_TRUE(messages.requests()[0].text.toStdString().starts_with(said)) << texts;
+        EXPECT_EQ(messages.requests()[0].text.toStdString().find("missing"), std::string::npos) << texts;
+    }
+}
+
 }  // namespace
 
 namespace {

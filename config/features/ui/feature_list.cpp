@@ -39,7 +39,7 @@ FeatureList* EntryListWindow::makeList(const char* name, const std::vector<ListC
                                        int top, int width, int height) {
     m_list = new FeatureList(name, columns, false, this);
     shared::ui::place(m_list, left, top, width, height);
-    m_list->tagClicked = [this](int tag) { m_current = tag; };
+    m_list->tagChosen = [this](int tag) { m_current = tag; };
     m_list->editCurrent = [this] {
         if (selectedTag(m_list) >= 0) m_current = selectedTag(m_list);
         EditOneChannel();

@@ -10,6 +10,7 @@
 #include <QTabBar>
 
 #include "config/features/alarm_editor.h"
+#include "config/features/engine_logbook.h"
 #include "config/features/telltale_outputs.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_lists.h"
@@ -28,7 +29,7 @@ using shared::ui::ss;
 frmAlarmEdit::frmAlarmEdit(shared::ui::ChannelContext& ctx, shared::AlarmEntry& alarm, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_alarm(alarm) {
     setObjectName("frmAlarmEdit");
-    setWindowTitle(QString("Edit Alarms (%1)").arg(ctx.currentCar));
+    setWindowTitle(entryCaption("Edit Alarms", channelRow(*ctx.car, alarm.ChannelId).Name, ctx.currentCar));
     setFixedSize(shared::ui::px(6600), shared::ui::px(5400));
     pickChannel = anyChannelPick(*ctx.car, this);
 

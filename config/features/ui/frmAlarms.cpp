@@ -47,20 +47,25 @@ frmAlarmOn::frmAlarmOn(int car, SystemAlarms& alarms, QWidget* parent) : QDialog
     connect(ok, &QPushButton::clicked, this, &frmAlarmOn::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     const AlarmEnableFields f = loadAlarmEnable(alarms);
-    txtRPM->setText(qs(f.Rpm));
-    txtSpeed->setText(qs(f.Speed));
-    txtDelay->setText(qs(f.Delay));
+    txtRPM->setText(qs(*f.Rpm));
+    txtSpeed->setText(qs(*f.Speed));
+    txtDelay->setText(qs(*f.Delay));
     for (QLineEdit* e : {txtRPM, txtSpeed, txtDelay}) shared::ui::selectWhole(e);
+    m_edited.watch(txtRPM, txtSpeed, txtDelay);
 }
 
 QLineEdit* frmAlarmOn::box(EnableBox b) const {
     return b == EnableBox::Rpm ? txtRPM : b == EnableBox::Speed ? txtSpeed : txtDelay;
 }
 
-void frmAlarmOn::leaveBox(EnableBox b) { box(b)->setText(qs(enableOnLeave(b, ss(box(b)->text())))); }
+void frmAlarmOn::leaveBox(EnableBox b) {
+    // A box left as it opened keeps the stored value, even one beyond what the box takes.
+    if (!m_edited.edited(box(b))) return;
+    box(b)->setText(qs(enableOnLeave(b, ss(box(b)->text()))));
+}
 
 void frmAlarmOn::cmdOK_Click() {
-    storeAlarmEnable({ss(txtRPM->text()), ss(txtSpeed->text()), ss(txtDelay->text())}, m_alarms);
+    storeAlarmEnable({m_edited.text(txtRPM), m_edited.text(txtSpeed), m_edited.text(txtDelay)}, m_alarms);
     accept();
 }
 
@@ -93,7 +98,7 @@ frmAlarms::frmAlarms(shared::ui::ChannelContext& ctx, AlarmEditor editAlarm, QWi
                                false, this);
     place(lvwAlarm, 120, 340, 8000, 4400);
     lvwAlarm->editCurrent = [this] { EditOneChannel(); };
-    lvwAlarm->tagClicked = [this](int tag) { m_current = tag; };
+    lvwAlarm->tagChosen = [this](int tag) { m_current = tag; };
     auto* ok = pushButton(this, "OK", "cmdOK", 8280, 340);
     auto* cancel = pushButton(this, "Cancel", "cmdCancel", 8280, 820);
     auto* enable = pushButton(this, "Enable", "cmdEnable", 8280, 1300);

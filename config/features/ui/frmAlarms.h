@@ -11,6 +11,7 @@
 #include "config/features/system_alarms.h"
 #include "config/features/ui/logging_table_lists.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/edited_controls.h"
 
 class QLineEdit;
 
@@ -33,6 +34,7 @@ protected:
 
 private:
     SystemAlarms& m_alarms;
+    shared::ui::EditedControls m_edited;
     QLineEdit* txtRPM;
     QLineEdit* txtSpeed;
     QLineEdit* txtDelay;

@@ -38,7 +38,8 @@ void okAndCancel(QDialog* dialog, int left, int top, QPushButton*& ok) {
 frmChlTelltale::frmChlTelltale(shared::ui::ChannelContext& ctx, shared::TelltaleEntry& entry, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_entry(entry) {
     setObjectName("frmChlTelltale");
-    setWindowTitle(featureCaption("Edit Tell-tale", ctx.currentCar));
+    setWindowTitle(
+        entryCaption("Edit Tell-tale", channelRow(*ctx.car, entry.ChannelId).Name, ctx.currentCar));
     setFixedSize(shared::ui::px(5600), shared::ui::px(3000));
     cboChannel = shared::ui::namedControl<QComboBox>(this, "cboChannel", 1200, 160, 2800, 315);
     shared::ui::captionFor(cboChannel, "&Channel :", 120, 190, 1000, 260);
@@ -64,8 +65,9 @@ frmChlTelltale::frmChlTelltale(shared::ui::ChannelContext& ctx, shared::Telltale
 }
 
 void frmChlTelltale::LoadChannels() {
-    const TelltaleChoice c =
-        loadTelltale(m_entry, m_items = editorChannelItems(*m_ctx.record, *m_ctx.car, m_ctx.accessLevel));
+    const TelltaleChoice c = loadTelltale(
+        m_entry,
+        m_items = entryChannelItems(*m_ctx.record, *m_ctx.car, m_ctx.accessLevel, m_entry.ChannelId));
     txtRPM->setText(qs(*c.Rpm));
     shared::ui::selectWhole(txtRPM);
     for (const auto& item : m_items) cboChannel->addItem(qs(item.Text), item.Data);
@@ -93,7 +95,7 @@ void frmChlTelltale::cmdOK_Click() {
 frmOutputEdit::frmOutputEdit(shared::ui::ChannelContext& ctx, shared::OutputEntry& entry, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_entry(entry), m_channel(entry.ChannelId) {
     setObjectName("frmOutputEdit");
-    setWindowTitle(featureCaption("Edit Outputs", ctx.currentCar));
+    setWindowTitle(entryCaption("Edit Outputs", channelRow(*ctx.car, entry.ChannelId).Name, ctx.currentCar));
     setFixedSize(shared::ui::px(6400), shared::ui::px(4300));
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName("tbsOptions");
@@ -139,7 +141,7 @@ frmOutputEdit::frmOutputEdit(shared::ui::ChannelContext& ctx, shared::OutputEntr
     connect(chkRPM, &QCheckBox::toggled, txtRPM, &QLineEdit::setEnabled);
     txtThreshold->installEventFilter(this);
 
-    cboOut->addItems({"Aux 1", "Aux 2"});
+    for (const auto& item : outputItems(entry)) cboOut->addItem(qs(item));
     const OutputChoice c = loadOutput(entry);
     txtChannel->setText(qs(channelRow(*ctx.car, *c.ChannelId).Name));
     txtThreshold->setText(qs(*c.Threshold));

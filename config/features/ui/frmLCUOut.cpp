@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "config/features/engine_logbook.h"
 #include "config/features/ui/frmSerialPort.h"
 #include "shared/channel_ids.h"
 #include "shared/ui/channel_pickers.h"
@@ -23,7 +24,7 @@ frmLCUOut::frmLCUOut(shared::ui::ChannelContext& ctx, QWidget* parent)
     place(lvwADR2, 120, 340, 3700, 4100);
     label->setBuddy(lvwADR2);
     lvwADR2->editCurrent = [this] { EditOneChannel(); };
-    lvwADR2->tagClicked = [this](int tag) { m_current = tag; };
+    lvwADR2->tagChosen = [this](int tag) { m_current = tag; };
     const char* captions[3] = {"OK", "Cancel", "Port"};
     const char* names[3] = {"cmdOK", "cmdCancel", "cmdPort"};
     QPushButton* buttons[3];
@@ -47,7 +48,10 @@ void frmLCUOut::LoadChannelData() {
 }
 
 void frmLCUOut::EditOneChannel() {
-    shared::ui::frmChannels picker(*m_ctx.car, m_outputs.Channels[static_cast<std::size_t>(m_current)], this);
+    const std::int16_t stored = m_outputs.Channels[static_cast<std::size_t>(m_current)];
+    shared::ui::frmChannels picker(*m_ctx.car, stored, this);
+    picker.setWindowTitle(
+        entryCaption("Select Channel", channelRow(*m_ctx.car, stored).Name, m_ctx.currentCar));
     picker.exec();
     if (picker.result() == -1) return;
     m_outputs.Channels[static_cast<std::size_t>(m_current)] = picker.result();

@@ -1,5 +1,7 @@
 #include "config/features/ui/frmLogBook.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -36,9 +38,10 @@ QPushButton* okCancel(QDialog* dialog, int left, int top, bool vertical, QPushBu
 }  // namespace
 
 frmLogEdit::frmLogEdit(shared::ui::ChannelContext& ctx, shared::LogbookEntry& entry, QWidget* parent)
-    : QDialog(parent), m_entry(entry), m_items(editorChannelItems(*ctx.record, *ctx.car, ctx.accessLevel)) {
+    : QDialog(parent), m_entry(entry),
+      m_items(entryChannelItems(*ctx.record, *ctx.car, ctx.accessLevel, entry.ChannelId)) {
     setObjectName("frmLogEdit");
-    setWindowTitle(featureCaption("Edit Logbook", ctx.currentCar));
+    setWindowTitle(entryCaption("Edit Logbook", channelRow(*ctx.car, entry.ChannelId).Name, ctx.currentCar));
     setFixedSize(shared::ui::px(5200), shared::ui::px(2500));
     cboChannel = shared::ui::namedControl<QComboBox>(this, "cboChannel", 1200, 160, 3800, 315);
     shared::ui::captionFor(cboChannel, "&Channel :", 120, 190, 1000, 260);
@@ -101,12 +104,14 @@ frmLogBook::frmLogBook(shared::ui::ChannelContext& ctx, QWidget* parent)
     place(lvwLogBook, 120, 1240, 4300, 2900);
     label->setBuddy(lvwLogBook);
     lvwLogBook->editCurrent = [this] { EditOneChannel(); };
-    lvwLogBook->tagClicked = [this](int tag) { m_current = tag; };
+    lvwLogBook->tagChosen = [this](int tag) { m_current = tag; };
     auto* ok = okCancel(this, 4560, 1240, true, nullptr);
     connect(ok, &QPushButton::clicked, this, &frmLogBook::cmdOK_Click);
 
     const LogbookNames names = loadLogbookNames(*ctx.record);
     txtName->setText(qs(*names.Name));
+    // Four digits are typed; a longer number another tool stored is shown whole.
+    txtNumber->setMaxLength(std::max(4, static_cast<int>(names.Number->size())));
     txtNumber->setText(qs(*names.Number));
     shared::ui::selectWhole(txtName);
     shared::ui::selectWhole(txtNumber);

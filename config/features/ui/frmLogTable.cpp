@@ -52,7 +52,7 @@ frmLogTable::frmLogTable(shared::ui::ChannelContext& ctx, QWidget* parent) : QDi
     place(lvwRates, 60, 60, 4000, 4080);
     lvwRates->editOnRightButton = true;
     lvwRates->editCurrent = [this] { EditSampleRates(); };
-    lvwRates->tagClicked = [this](int tag) { m_current = static_cast<std::int16_t>(tag); };
+    lvwRates->tagChosen = [this](int tag) { m_current = static_cast<std::int16_t>(tag); };
     lvwRates->typed = [this](int key, Qt::KeyboardModifiers m) { return typeKey(key, m); };
     auto* setup = new QGroupBox("Setup", page0);
     place(setup, 4180, 0, 2280, 2700);

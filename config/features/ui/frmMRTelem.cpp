@@ -40,7 +40,7 @@ frmMRTelem::frmMRTelem(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     place(lvwTelem, 120, 340, 4000, 4400);
     lvwTelem->editOnRightButton = true;
     lvwTelem->editCurrent = [this] { EditOneChannel(); };
-    lvwTelem->tagClicked = [this](int tag) { m_current = static_cast<std::int16_t>(tag); };
+    lvwTelem->tagChosen = [this](int tag) { m_current = static_cast<std::int16_t>(tag); };
     lvwTelem->typed = [this](int key, Qt::KeyboardModifiers m) { return typeKey(key, m); };
     auto* band = new QGroupBox("Bandwidth", this);
     place(band, 4300, 280, 2440, 1700);
@@ -87,7 +87,14 @@ frmMRTelem::frmMRTelem(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     const std::string shownFromFrames =
         "The channels are shown as the car's radio frames send them; "
         "the car's radio set-up is kept unless you change a rate.";
-    if (!read) {
+    // A set-up folder gone from under the program (a share unmounted leaves an empty folder) is
+    // said as such: the list is not missing, it cannot be reached.
+    const auto unreached = (!read || *read == 0) ? shared::ui::setupFolderUnreachable(ctx) : std::nullopt;
+    if (unreached) {
+        showRefusal(kTelemetryTitle, *unreached + " The telemetry channel list of car " +
+                                         std::to_string(ctx.currentCar) + " cannot be read there." +
+                                         (m_packetsMissing ? "\n\n" + shownFromFrames : std::string()));
+    } else if (!read) {
         showRefusal(kTelemetryTitle,
                     m_packetsMissing ? read.message() + "\n\n" + shownFromFrames : read.message());
     } else if (m_packetsMissing) {

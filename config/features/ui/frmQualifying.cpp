@@ -89,6 +89,9 @@ frmQualifying::frmQualifying(shared::ui::ChannelContext& ctx, QWidget* parent) :
                                                "Qualify Mode (*.QMT *.qmt)"));
     };
     showFields(loadQualifying(*ctx.record));
+    for (std::size_t k = 0; k < kQualifyingSplits; ++k) m_edited.watch(txtSplit[k], txtSplitD[k]);
+    for (QCheckBox* box : chkLamp) m_edited.watch(box);
+    m_edited.watch(cboSplit, txtLED, chkQualify, chkLearn, chkDistance);
 }
 
 void frmQualifying::showFields(const QualifyingFields& f) {
@@ -109,6 +112,21 @@ void frmQualifying::showFields(const QualifyingFields& f) {
     chkDistance->setChecked(f.DistanceBased);
     for (std::size_t k = 0; k < 4; ++k) chkLamp[k]->setChecked(f.Lamps[k]);
     UpdateLaptime();
+}
+
+QualifyingSet frmQualifying::setByUser() const {
+    QualifyingSet set;
+    for (std::size_t k = 0; k < kQualifyingSplits; ++k) {
+        set.Times[k] = m_edited.edited(txtSplit[k]);
+        set.Distances[k] = m_edited.edited(txtSplitD[k]);
+    }
+    set.SplitCount = m_edited.edited(cboSplit);
+    set.LampOn = m_edited.edited(txtLED);
+    set.Lamp = m_edited.edited(chkQualify);
+    set.SelfLearning = m_edited.edited(chkLearn);
+    set.DistanceBased = m_edited.edited(chkDistance);
+    for (std::size_t k = 0; k < 4; ++k) set.Lamps[k] = m_edited.edited(chkLamp[k]);
+    return set;
 }
 
 QualifyingFields frmQualifying::fields() const {
@@ -154,10 +172,11 @@ void frmQualifying::importFile(const std::string& path) {
     const auto& f = std::get<QualifyingFields>(result);
     txtImport->setText(qs(f.Comment));
     showFields(f);
+    m_edited.mark(cboSplit);  // the count read from the file, chosen without a signal
 }
 
 void frmQualifying::cmdOK_Click() {
-    if (auto refused = storeQualifying(fields(), *m_ctx.record)) {
+    if (auto refused = storeQualifying(fields(), setByUser(), *m_ctx.record)) {
         showRefusal(refused->Title, refused->Text);
         return;
     }
@@ -171,17 +190,23 @@ bool frmQualifying::eventFilter(QObject* watched, QEvent* event) {
         event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
                                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
     if (leave || enter) {
-        for (std::size_t k = 0; k < kQualifyingSplits; ++k) {
-            if (watched == txtSplit[k]) {
-                txtSplit[k]->setText(qs(splitTimeOnLeave(ss(txtSplit[k]->text()))));
-                UpdateLaptime();
-            } else if (watched == txtSplitD[k]) {
-                txtSplitD[k]->setText(qs(splitDistanceOnLeave(ss(txtSplitD[k]->text()))));
-            }
-        }
-        if (leave && watched == txtLED) txtLED->setText(qs(lampOnLeave(ss(txtLED->text()))));
+        if (watched != txtLED || leave) leaveBox(qobject_cast<QLineEdit*>(watched));
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void frmQualifying::leaveBox(QLineEdit* box) {
+    // A box left as it opened keeps the stored value, even one beyond what the box takes.
+    if (!box || !m_edited.edited(box)) return;
+    for (std::size_t k = 0; k < kQualifyingSplits; ++k) {
+        if (box == txtSplit[k]) {
+            box->setText(qs(splitTimeOnLeave(ss(box->text()))));
+            UpdateLaptime();
+        } else if (box == txtSplitD[k]) {
+            box->setText(qs(splitDistanceOnLeave(ss(box->text()))));
+        }
+    }
+    if (box == txtLED) box->setText(qs(lampOnLeave(ss(box->text()))));
 }
 
 }  // namespace config::features::ui

@@ -11,6 +11,7 @@
 
 #include "config/features/qualifying_settings.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/edited_controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -42,10 +43,13 @@ protected:
 
 private:
     QualifyingFields fields() const;
+    QualifyingSet setByUser() const;
+    void leaveBox(QLineEdit* box);
     void showFields(const QualifyingFields& f);
     void countChosen(int index);
 
     shared::ui::ChannelContext& m_ctx;
+    shared::ui::EditedControls m_edited;
     std::array<QLineEdit*, kQualifyingSplits> txtSplit{};
     std::array<QLineEdit*, kQualifyingSplits> txtSplitD{};
     QComboBox* cboSplit;

@@ -37,7 +37,7 @@ QPushButton* tmsButton(QDialog* dialog, const char* caption, const char* name, i
 frmTMSEdit::frmTMSEdit(int car, int index, shared::TyreSensorEntry& entry, QWidget* parent)
     : QDialog(parent), m_entry(entry) {
     setObjectName("frmTMSEdit");
-    setWindowTitle(featureCaption("Edit TMS ID's", car));
+    setWindowTitle(entryCaption("Edit TMS ID's", "Index " + platform::Format(index, "000"), car));
     setFixedSize(shared::ui::px(6100), shared::ui::px(2500));
     auto* ids = new QGroupBox("Sensor ID", this);
     place(ids, 120, 60, 1900, 2300);
@@ -94,7 +94,7 @@ frmTMSRegister::frmTMSRegister(shared::ui::ChannelContext& ctx, QWidget* parent)
                              false, this);
     place(lvwTMS, 120, 560, 4500, 4280);
     lvwTMS->editCurrent = [this] { EditOneChannel(); };
-    lvwTMS->tagClicked = [this](int tag) { m_current = tag; };
+    lvwTMS->tagChosen = [this](int tag) { m_current = tag; };
     auto* ok = tmsButton(this, "OK", "cmdOK", 4840, 560);
     auto* cancel = tmsButton(this, "Cancel", "cmdCancel", 4840, 1040);
     connect(ok, &QPushButton::clicked, this, &frmTMSRegister::cmdOK_Click);
@@ -102,10 +102,19 @@ frmTMSRegister::frmTMSRegister(shared::ui::ChannelContext& ctx, QWidget* parent)
 
     // A registration file that is there and cannot be used is said once and kept.
     m_state = shared::ReadTmsRegistration(ctx.setupDirectory, m_registration);
-    if (m_state.isUnusable()) showRefusal("TMS Registration", m_state.describe());
+    if (m_state.isUnusable()) {
+        showRefusal("TMS Registration", m_state.describe());
+    } else if (const auto unreached =
+                   m_state.isLoaded() ? std::nullopt : shared::ui::setupFolderUnreachable(ctx)) {
+        // Not a car without registrations: the sensors are blank because the file cannot be read.
+        showRefusal("TMS Registration", *unreached +
+                                            " The tyre sensors registered there cannot be read, "
+                                            "so they are shown blank.");
+    }
     m_read = m_registration;
     txtPressure->setText(qs(shared::FormatValue(static_cast<float>(ctx.record->TmsBarometer / 10.0))));
     shared::ui::selectWhole(txtPressure);
+    m_edited.watch(txtPressure);
     LoadChannelData();
     m_listed = m_registration;
 }
@@ -144,7 +153,10 @@ shared::TmsRegistration frmTMSRegister::editedOverRead() const {
 }
 
 void frmTMSRegister::cmdOK_Click() {
-    const std::int16_t barometer = shared::BarometerToStored(platform::Val(ss(txtPressure->text())));
+    // The box shows the barometer rounded: left as it opened, the stored value stays.
+    const std::int16_t barometer = m_edited.edited(txtPressure)
+                                       ? shared::BarometerToStored(platform::Val(ss(txtPressure->text())))
+                                       : m_ctx.record->TmsBarometer;
     const bool sensorsChanged = m_registration.Blocks != m_listed.Blocks;
     if (!sensorsChanged && barometer == m_ctx.record->TmsBarometer) {
         accept();  // nothing changed: nothing written, nothing asked

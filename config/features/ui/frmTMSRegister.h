@@ -10,6 +10,7 @@
 #include "config/features/tyre_sensors.h"
 #include "config/features/ui/logging_table_lists.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/edited_controls.h"
 
 class QComboBox;
 class QLineEdit;
@@ -50,7 +51,8 @@ private:
     shared::TmsRegistration m_registration;
     shared::TmsRegistration m_read;    // as read, byte for byte: the base a save merges over
     shared::TmsRegistration m_listed;  // as read and first listed: OK with nothing changed writes nothing
-    platform::FileState m_state;       // what became of the registration file when it was read
+    shared::ui::EditedControls m_edited;
+    platform::FileState m_state;  // what became of the registration file when it was read
     int m_current = 0;
     QLineEdit* txtPressure;
     FeatureList* lvwTMS;

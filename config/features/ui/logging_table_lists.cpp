@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 #include "platform/ui/message_box.h"
@@ -34,8 +35,10 @@ FeatureList::FeatureList(const char* objectName, const std::vector<ListColumn>& 
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (editCurrent) editCurrent();
     });
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (item && tagClicked) tagClicked(item->data(0, Qt::UserRole).toInt());
+    // A click and a keyboard move alike make an item the current one: Enter edits what is
+    // highlighted. A rebuild puts its own current item back (setRows).
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item && tagChosen && !m_rebuilding) tagChosen(item->data(0, Qt::UserRole).toInt());
     });
 }
 
@@ -44,6 +47,7 @@ void FeatureList::setRows(const std::vector<ListRow>& rows, int currentTag) {
         QStyle::SP_FileIcon,          QStyle::SP_DriveHDIcon,  QStyle::SP_DialogApplyButton,
         QStyle::SP_MessageBoxWarning, QStyle::SP_ComputerIcon, QStyle::SP_FileDialogInfoView,
         QStyle::SP_DriveNetIcon,      QStyle::SP_DriveCDIcon};
+    const QScopedValueRollback<bool> rebuilding(m_rebuilding, true);
     clear();
     for (const auto& row : rows) {
         auto* item = new QTreeWidgetItem(this);
@@ -115,6 +119,10 @@ FilterBar makeFilterBar(QWidget* parent) {
 }
 
 QString featureCaption(const char* title, int car) { return QString("%1 (%2)").arg(title).arg(car); }
+
+QString entryCaption(const char* title, const std::string& entry, int car) {
+    return QString("%1 :  %2 (%3)").arg(title, qs(entry)).arg(car);
+}
 
 void showRefusal(const std::string& title, const std::string& text) {
     platform::ui::msgBox(qs(text), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, qs(title));

@@ -1,9 +1,9 @@
 #pragma once
 // The report-view lists of the logger feature windows: columns sized in twips, a small icon
 // per channel class, sorting by the clicked column (every heading click turns the direction
-// over, whichever heading it is), the item's tag as the current entry, double click and Enter
-// to edit, and for the channel rate lists several items selectable, the right mouse button to
-// edit and typing to filter.
+// over, whichever heading it is), the tag of the item clicked or moved to with the keyboard as
+// the current entry, double click and Enter to edit, and for the channel rate lists several items selectable,
+// the right mouse button to edit and typing to filter.
 
 #include <cstdint>
 #include <functional>
@@ -46,8 +46,8 @@ public:
 
     /// Double click, Enter (and, for rate lists, the right mouse button released).
     std::function<void()> editCurrent;
-    /// An item clicked: its tag.
-    std::function<void(int tag)> tagClicked;
+    /// An item made the current one, by a click or a keyboard move: its tag.
+    std::function<void(int tag)> tagChosen;
     /// Other keys: the rate lists' filter typing; true when used.
     std::function<bool(int key, Qt::KeyboardModifiers)> typed;
     bool editOnRightButton = false;
@@ -55,6 +55,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_rebuilding = false;  // setRows: the items come and go, the current entry stays
 };
 
 /// A pair of status bar panes "Filter :" and the filter text ("(None)" shown as "None").
@@ -68,6 +71,9 @@ FilterBar makeFilterBar(QWidget* parent);
 
 /// The window's caption: the title and the car number in parentheses.
 QString featureCaption(const char* title, int car);
+/// The caption of a one-entry editor, naming the entry it edits as the rate editors do:
+/// "Edit Logbook :  RPM (1)".
+QString entryCaption(const char* title, const std::string& entry, int car);
 
 /// Shows a refusal under its title.
 void showRefusal(const std::string& title, const std::string& text);

@@ -2096,6 +2096,107 @@ TEST_F(MainWindow, FeatureListsEditTheChosenEntryAndTheirCancelDropsTheEdit) {
     }
 }
 
+// A click on one entry, arrow keys down, Enter: every list window opens its editor on the entry
+// highlighted, the editor's caption names that entry, and the change made there lands in it and
+// nowhere else.
+struct KeyboardCase {
+    const char* name;
+    std::function<void(config::frmMDIForm&)> open;
+    bool sensors;  // the entries are sensor places, named by their index
+    int clicked;   // the row clicked
+    int downs;     // Down presses after it
+    std::function<void(QDialog&)> change;
+};
+
+void typeInto(QDialog& d, const char* box, const char* text) {
+    auto* edit = d.findChild<QLineEdit*>(box);
+    ASSERT_NE(edit, nullptr) << box;
+    edit->setText(text);
+}
+
+void chooseAnotherRate(QDialog& d) {
+    for (int k = 1; k < 11; ++k) {
+        auto* option = d.findChild<QRadioButton*>(QString("optRates(%1)").arg(k));
+        if (!option || !option->isEnabled() || option->isChecked()) continue;
+        option->click();
+        return;
+    }
+    ADD_FAILURE() << "no other rate to choose";
+}
+
+TEST_F(MainWindow, EnterEditsTheHighlightedEntryInEveryListWindow) {
+    using shared::SetupItem;
+    const auto item = [](SetupItem i) { return [i](config::frmMDIForm& w) { w.openSetupItem(i); }; };
+    const std::vector<KeyboardCase> cases = {
+        {"Engine Logbook", item(SetupItem::EngineLogbook), false, 1, 2,
+         [](QDialog& d) { typeInto(d, "txtLimit", "123"); }},
+        {"System Alarms", item(SetupItem::SystemAlarms), false, 1, 2,
+         [](QDialog& d) { typeInto(d, "txtMessage", "HOT"); }},
+        {"Tell-tales", item(SetupItem::TellTales), false, 1, 2,
+         [](QDialog& d) { typeInto(d, "txtRPM", "6500"); }},
+        {"TMS Registration", item(SetupItem::Tms), true, 1, 2,
+         [](QDialog& d) { typeInto(d, "txtID(0)", "12"); }},
+        {"Auxiliary Outputs", [this](config::frmMDIForm& w) { action(w, "mnuOutputs")->trigger(); }, false, 0,
+         1, [](QDialog& d) { typeInto(d, "txtThreshold", "2.5"); }},
+        {"LCU TX Setup", item(SetupItem::Communications), false, 1, 2,
+         [](QDialog& d) {
+             auto* list = d.findChild<QListWidget*>("lstChannels");
+             ASSERT_NE(list, nullptr);
+             list->setCurrentRow(list->currentRow() == 0 ? 1 : 0);
+         }},
+        {"Logging Table", item(SetupItem::LoggingTable), false, 1, 2, chooseAnotherRate},
+        {"Telemetry Setup", item(SetupItem::Telemetry), false, 1, 2, chooseAnotherRate},
+    };
+    auto main = start();
+    // Each entry on a channel of its own, so that a caption or a row tells one entry from another.
+    auto& record = main->carStore().record();
+    for (std::size_t i = 0; i < record.Alarms.size(); ++i)
+        record.Alarms[i].ChannelId = static_cast<std::int16_t>(i);
+    for (std::size_t i = 0; i < record.Telltales.size(); ++i)
+        record.Telltales[i].ChannelId = static_cast<std::int16_t>(i);
+    for (std::size_t i = 0; i < record.LogbookEntries.size(); ++i)
+        record.LogbookEntries[i].ChannelId = static_cast<std::int16_t>(i);
+    for (std::size_t i = 0; i < record.Outputs.size(); ++i)
+        record.Outputs[i].ChannelId = static_cast<std::int16_t>(i);
+    for (std::size_t i = 0; i < record.SerialOutChannels.size(); ++i)
+        record.SerialOutChannels[i] = static_cast<std::int16_t>(i);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int edits = 0;
+        main->runDialog = [&](QDialog& dialog) {
+            dialog.show();
+            auto* list = dialog.findChild<QTreeWidget*>();
+            EXPECT_NE(list, nullptr);
+            if (!list || list->topLevelItemCount() <= c.clicked + c.downs) {
+                ADD_FAILURE() << "too few rows";
+                return 0;
+            }
+            const int highlighted = c.clicked + c.downs;
+            const QStringList clickedBefore = rowTexts(list, c.clicked);
+            const QStringList highlightedBefore = rowTexts(list, highlighted);
+            const QString entry = c.sensors ? "Index " + highlightedBefore[0] : highlightedBefore[0];
+            QTreeWidgetItem* item = list->topLevelItem(c.clicked);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+            for (int k = 0; k < c.downs; ++k) QTest::keyClick(list, Qt::Key_Down);
+            auto editor = test_support::onNextDialog<QDialog>([&](QDialog& d) {
+                ++edits;
+                EXPECT_TRUE(d.windowTitle().contains(" :  " + entry + " (1)"))
+                    << d.windowTitle().toStdString();
+                c.change(d);
+                QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+            });
+            QTest::keyClick(list, Qt::Key_Return);
+            EXPECT_TRUE(editor.wait());
+            EXPECT_NE(rowTexts(list, highlighted), highlightedBefore);
+            EXPECT_EQ(rowTexts(list, c.clicked), clickedBefore);
+            QTest::mouseClick(dialog.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+            return 0;
+        };
+        c.open(*main);
+        EXPECT_EQ(edits, 1);
+    }
+}
+
 // The steering-wheel dash opens the shift lamp table over its own working thresholds (its
 // Cancel drops them, its OK writes them with the rest of the dash) and, from "&Alarms", the
 // system alarms window.

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/benchsupport/bench_main.h"
 #include "config/obmath/ascii_conversion.h"
+#include "config/obmath/bench/ascii_bench_file.h"
 #include "config/obmath/convert_map.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
@@ -23,40 +25,11 @@
 
 namespace {
 
-constexpr int kColumns = 12;
+using config::bench::AsciiBenchFile;
+constexpr int kColumns = config::bench::kAsciiColumns;
 
-struct BigFile {
-    test_support::ScratchDir dir;
-    std::string path = (dir.path() / "BIG.ASC").string();
-    std::size_t rows = 0;
-
-    BigFile() {
-        std::ofstream out(path, std::ios::binary);
-        std::string names = "Time";
-        for (int c = 1; c < kColumns; ++c) names += ",Ch" + std::to_string(c);
-        // 100 MB of rows at 1 kHz, laps of 90 s.
-        std::string body;
-        char field[32];
-        while (body.size() < 100u * 1024u * 1024u) {
-            std::snprintf(field, sizeof field, "%.3f", static_cast<double>(rows % 90000) / 1000.0);
-            body += field;
-            for (int c = 1; c < kColumns; ++c) {
-                std::snprintf(field, sizeof field, ",%.4f",
-                              static_cast<double>((rows * 7 + c * 13) % 10000) / 7.0);
-                body += field;
-            }
-            body += "\r\n";
-            ++rows;
-        }
-        out << "1,\r\n1,\r\nx\r\n0.000,\r\n"
-            << static_cast<double>(rows) / 1000.0 << ",\r\nBench,\r\nCar,\r\nTrack,\r\n"
-            << names << ",\r\nunits\r\n"
-            << body;
-    }
-};
-
-BigFile& bigFile() {
-    static BigFile file;
+AsciiBenchFile& bigFile() {
+    static AsciiBenchFile file(100u * 1024u * 1024u);
     return file;
 }
 
@@ -65,7 +38,7 @@ BigFile& bigFile() {
 // or made anew on a call. Every row's numbers must come out of it (checked at each turn).
 class PlainReadAndSplit {
 public:
-    explicit PlainReadAndSplit(const BigFile& file) : m_file(file) {
+    explicit PlainReadAndSplit(const AsciiBenchFile& file) : m_file(file) {
         m_values.reserve(file.rows * kColumns + kColumns);
     }
 
@@ -111,7 +84,7 @@ private:
         }
     }
 
-    const BigFile& m_file;
+    const AsciiBenchFile& m_file;
     std::vector<char> m_buffer = std::vector<char>(kLongestLine + kReadSize);
     std::vector<float> m_values;
 };
@@ -119,19 +92,10 @@ private:
 // The conversion of the file into a data file beside the floor, in turns.
 void BM_ConvertAsciiFile(benchmark::State& state) {
     state.SetLabel("conversion of a 100 MB ASCII file (12 columns at 1 kHz) into a data file");
-    BigFile& file = bigFile();
-    auto store = platform::SettingsStore::open((file.dir.path() / "settings.db").string());
-    auto& settings = *store.value();
-    (void)config::WriteConvertEntry(settings, "Time", "Elapsed Time", 0.001f);
-    shared::ChannelDescriptorTable table;
-    for (int c = 0; c < kColumns; ++c) {
-        shared::ChannelDescriptor d{};
-        platform::storeText(d.ChannelName, c == 0 ? std::string("Elapsed Time") : "Ch" + std::to_string(c));
-        table.Descriptors.push_back(d);
-        if (c > 0)
-            (void)config::WriteConvertEntry(settings, "Ch" + std::to_string(c), "Ch" + std::to_string(c),
-                                            0.01f);
-    }
+    AsciiBenchFile& file = bigFile();
+    if (!file.ok()) return state.SkipWithError("the ASCII file or its settings could not be written");
+    auto& settings = *file.settings;
+    auto& table = file.descriptors;
     int progressCalls = 0;
     bool failed = false;
     PlainReadAndSplit floor(file);
@@ -165,4 +129,4 @@ BENCHMARK(BM_ConvertAsciiFile)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUORVANE_BENCHMARK_MAIN();

@@ -11,11 +11,13 @@
 #include "analysis/core/outing_open.h"
 #include "config/obmath/ascii_conversion.h"
 #include "config/obmath/ascii_input.h"
+#include "config/obmath/bench/ascii_bench_file.h"
 #include "config/obmath/convert_map.h"
 #include "config/obmath/converted_file.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
+#include "shared/car_image_file.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -87,6 +89,20 @@ protected:
         return ColumnChoice{ColumnChoice::Kind::Skip};
     };
 };
+
+// The file the conversion benchmark converts, made small: converted whole, nothing said.
+TEST(ConversionBenchmarkFile, IsConvertedWholeAsTheBenchmarkConvertsIt) {
+    config::bench::AsciiBenchFile file(64 * 1024);
+    ASSERT_TRUE(file.ok());
+    config::ConversionServices services{
+        *file.settings, file.descriptors, file.dir.str(), "8.1.0", {}, {}, {}};
+    const auto outcome = config::ConvertAsciiFile(file.path, services);
+    ASSERT_TRUE(outcome.written) << (outcome.messages.empty() ? "" : outcome.messages[0]);
+    EXPECT_TRUE(outcome.messages.empty()) << outcome.messages[0];
+    auto h = shared::readCarImage(outcome.outputPath);
+    ASSERT_TRUE(h.ok()) << h.message();
+    EXPECT_EQ(h->LoggingTableCount, config::bench::kAsciiColumns - 1);
+}
 
 TEST_F(ConversionTest, ConvertedFileOpensInTheOutingCoreWithTheSameValues) {
     ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.01f).ok());

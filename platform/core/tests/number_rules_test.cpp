@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -285,6 +289,83 @@ TEST(NumberRulesTest, CstrAndStrPrintTheShortDecimalText) {
     EXPECT_EQ(platform::strNumber(3), " 3");
     EXPECT_EQ(platform::strNumber(-3), "-3");
     EXPECT_EQ(platform::cstr(-12), "-12");
+}
+
+// The short text as the runtime printed it, printf's "%.*G" (a zero of either sign "0"):
+// std::to_chars makes it now, and must give the same bytes for every value.
+std::string printfShortText(double value, int significant) {
+    if (value == 0.0) return "0";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*G", significant, value);
+    return text;
+}
+
+TEST(NumberRulesTest, CstrGivesTheBytesPrintfGave) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> singles = {
+        0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 0.1f, -0.1f, 1.0f / 3.0f, -2.0f / 3.0f, 12.0f, 123.45678f,
+        // Ties at the seventh digit (exact in binary): half to even, as printf rounds them.
+        1234567.5f, 1234568.5f, -1234567.5f, 0.125f, 1.0000005f, 8388607.5f, 16777215.0f, 16777216.0f,
+        9999999.0f, 9999999.5f, 1e7f, -2.5e8f, 99999995.0f,
+        // Where the exponent form begins and ends.
+        0.0001f, 0.00009999999f, 0.000099999995f, 1.5e-5f, 1e-10f, 1e10f, 1e38f,
+        std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+        std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+        -std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::epsilon(), inf, -inf, nan,
+        -nan};
+    for (const float value : singles) {
+        SCOPED_TRACE(printfShortText(value, 7));
+        EXPECT_EQ(platform::cstr(value), printfShortText(value, 7));
+        std::string appended = "x";
+        platform::appendCstr(appended, value);
+        EXPECT_EQ(appended, "x" + printfShortText(value, 7));
+    }
+    const std::vector<double> doubles = {0.0,
+                                         -0.0,
+                                         0.1,
+                                         -0.1,
+                                         1.0 / 3.0,
+                                         123456789012345.0,
+                                         999999999999999.0,
+                                         999999999999999.5,
+                                         1e15,
+                                         0.5e-15,
+                                         2.5,
+                                         0.0001,
+                                         0.00009999999999999999,
+                                         1e-300,
+                                         1e300,
+                                         0.1 + 0.2,
+                                         std::numeric_limits<double>::max(),
+                                         std::numeric_limits<double>::denorm_min(),
+                                         std::numeric_limits<double>::infinity(),
+                                         -std::numeric_limits<double>::infinity(),
+                                         std::numeric_limits<double>::quiet_NaN()};
+    for (const double value : doubles) {
+        SCOPED_TRACE(printfShortText(value, 15));
+        EXPECT_EQ(platform::cstr(value), printfShortText(value, 15));
+        std::string appended;
+        platform::appendCstr(appended, value);
+        EXPECT_EQ(appended, printfShortText(value, 15));
+    }
+    // Floats across their whole range, bit pattern by bit pattern in steps, and those a logger's
+    // calibration makes of 16-bit raw values.
+    std::size_t differing = 0;
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 40961) {
+        float value = 0.0f;
+        const auto word = static_cast<std::uint32_t>(bits);
+        std::memcpy(&value, &word, sizeof value);
+        if (platform::cstr(value) != printfShortText(value, 7) && ++differing <= 5)
+            ADD_FAILURE() << "bits " << bits << ": " << platform::cstr(value) << " beside "
+                          << printfShortText(value, 7);
+    }
+    for (int raw = -32768; raw < 32768; ++raw) {
+        const float value = static_cast<float>(raw * 0.01 - 3.0);
+        if (platform::cstr(value) != printfShortText(value, 7) && ++differing <= 5)
+            ADD_FAILURE() << "raw " << raw << ": " << platform::cstr(value);
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST(NumberRulesTest, FileTimeCountsLocalFieldsFrom1601) {

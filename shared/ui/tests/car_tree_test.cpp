@@ -418,6 +418,40 @@ TEST_F(CarTreeFixture, CurrentCarDialogChoosesByPosition) {
     EXPECT_EQ(host.panes[1], "Current Car : 007");
 }
 
+// A click on one car, a keyboard move to the next: Enter (or OK) takes the car highlighted.
+TEST_F(CarTreeFixture, TheCarDialogsTakeTheCarTheKeyboardMovedTo) {
+    cars({1, 3, 7});
+    ui::frmCfgTree tree(host);
+    tree.LoadCarData();
+    {
+        ui::frmCurrentCar dialog(host, tree);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* view = dialog.findChild<QTreeWidget*>("tvwChannels");
+        auto* root = view->topLevelItem(0);
+        ASSERT_EQ(root->childCount(), 3);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualItemRect(root->child(0)).center());
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_EQ(host.currentCar(), 3);
+    }
+    {
+        ui::frmCreateCar dialog(host, tree);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* view = dialog.findChild<QTreeWidget*>("lvwCreate");
+        ASSERT_NE(view, nullptr);
+        ASSERT_GE(view->topLevelItemCount(), 3);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualItemRect(view->topLevelItem(0)).center());
+        QTest::keyClick(view, Qt::Key_Down);
+        EXPECT_EQ(dialog.templateCar(), view->topLevelItem(1)->data(0, Qt::UserRole).toInt());
+    }
+}
+
 // Sends one mouse event of the left button to a widget, at a height inside it.
 void mouseOn(QWidget* w, QEvent::Type type, int y, Qt::MouseButtons held) {
     const QPointF local(10, y);

@@ -34,6 +34,10 @@ for a in "$@"; do
         --benchmark_filter=*) filter="${a#--benchmark_filter=}" ;;
     esac
 done
+# With PROGRAM.fails beside it, the program fails as its file says: "crash" ends it without
+# its output, "error STATUS" has every benchmark stop with an error and exits with STATUS.
+fails="$(cat "$0.fails" 2>/dev/null)"
+if [ "$fails" = crash ]; then printf '{"context": {' > "$out"; exit 134; fi
 {
     printf '{"context": {"date": "%s", "num_cpus": 8, "mhz_per_cpu": 2000, "load_avg": [0.5]}, "benchmarks": [' \
         "$FAKE_RUN_DATE"
@@ -42,11 +46,16 @@ done
         if [ -n "$filter" ] && ! printf '%s\n' "$name" | grep -Eq -- "$filter"; then continue; fi
         printf '%s{"name": "%s", "run_name": "%s", "run_type": "iteration", "label": "measures %s",' \
             "$sep" "$name" "$name" "$name"
-        printf ' "path_us": %s, "plain_us": 10.0, "path_per_plain": 2.0, "load_1min": 0.5}' "$us"
+        if [ -n "$fails" ]; then
+            printf ' "error_occurred": true, "error_message": "set-up"}'
+        else
+            printf ' "path_us": %s, "plain_us": 10.0, "path_per_plain": 2.0, "load_1min": 0.5}' "$us"
+        fi
         sep=", "
     done < "$times"
     printf ']}\n'
 } > "$out"
+case "$fails" in error*) exit "${fails#error }" ;; esac
 # As Google Benchmark does, a filter that matches nothing leaves the output empty.
 if [ -n "$filter" ] && ! cut -d' ' -f1 "$times" | grep -Eq -- "$filter"; then : > "$out"; fi
 """
@@ -175,6 +184,45 @@ class BenchTable(unittest.TestCase):
                 self.assertIn(named, done.stderr)
                 self.assertIn("is left as it was", done.stderr)
                 self.assertEqual(self.out.read_bytes(), before)
+
+    def test_a_program_that_fails_fails_the_script_and_keeps_none_of_its_figures(self):
+        cases = {
+            # A benchmark that cannot set up, in a program that says so in its exit status.
+            "error exit": ("error 1", "BM_Filter: set-up", "error: set-up"),
+            # The same from a program whose exit status does not say it.
+            "error in the results": ("error 0", "BM_Filter: set-up", "error: set-up"),
+            # A program ended before its output was whole.
+            "crash": ("crash", "exit status 134", "failed: exit status 134"),
+        }
+        for what, (fails, named, shown) in cases.items():
+            with self.subTest(what):
+                results = "results-" + what
+                self.assertEqual(self.script(results=results).returncode, 0)
+                marker = Path(str(self.build / "bin" / "analysis_core_bench") + ".fails")
+                marker.write_text(fails)
+                try:
+                    done = self.script(date=SECOND, results=results)
+                finally:
+                    marker.unlink()
+                self.assertNotEqual(done.returncode, 0)
+                self.assertIn("analysis_core_bench", done.stderr)
+                self.assertIn(named, done.stderr)
+                rows = self.rows()
+                self.assertEqual([r for r in rows if r[0] == "logpull_bench"],
+                                 [("logpull_bench", "BM_Download/real_time", "50.0 µs", "2026-12-02 13:30")])
+                core = [r for r in rows if r[0] == "analysis_core_bench"]
+                self.assertEqual([r[1] for r in core], ["BM_Open/0", "BM_Open/1", "BM_Filter"])
+                for row in core:
+                    self.assertEqual(row[2], shown, row)
+                # A table written again from these results still shows no figure of the program.
+                done = self.script("table", date=SECOND, results=results)
+                self.assertNotEqual(done.returncode, 0)
+                self.assertIn("analysis_core_bench", done.stderr)
+                self.assertEqual([r[2] for r in self.rows() if r[0] == "analysis_core_bench"], [shown] * 3)
+                # Once it runs through, its figures are back.
+                self.assertEqual(self.script(date=SECOND, results=results).returncode, 0)
+                self.assertEqual([r[2] for r in self.rows() if r[0] == "analysis_core_bench"],
+                                 ["20.0 µs", "30.0 µs", "40.0 µs"])
 
     def test_rows_of_benchmarks_the_program_no_longer_holds_are_left_out(self):
         self.assertEqual(self.script().returncode, 0)

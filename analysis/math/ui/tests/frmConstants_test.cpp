@@ -121,6 +121,24 @@ TEST_F(ConstantsWindow, CreateEditFilterDeleteAndSaveBothLists) {
     EXPECT_EQ((**block)[2].Value, 2.5f);
 }
 
+// A click on one constant, Down to the next: Enter edits and Delete deletes the one highlighted.
+TEST_F(ConstantsWindow, EnterAndDeleteActOnTheConstantTheKeyboardMovedTo) {
+    auto form = open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* list = child<QTreeWidget>(form.get(), "lvwConst");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(0)).center());
+    QTest::keyClick(list, Qt::Key_Down);
+    entered = std::pair{std::string("Spring_Rate"), std::string("7")};
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(offered.back(), (std::pair<std::string, std::string>{"Spring", "2"}));
+    EXPECT_EQ(rows(*form), (QStringList{"Mass", "Spring_Rate", "Speed_Gain"}));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(rows(*form), (QStringList{"Mass", "Spring_Rate"}));
+}
+
 // The save merges the global list by name into the constant file as it stands. The configuration
 // program saves the wheel circumference (2 -> 2.1) through the writer both programs share, before
 // the window opened (the program's copy of the file then older than the file) or while it is open.
