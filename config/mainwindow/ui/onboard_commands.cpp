@@ -51,12 +51,12 @@ void frmMDIForm::OpenOnBoardMathWindow() {
     }
     std::vector<std::string> constants;
     for (const auto& c : m_session.CarConstants) constants.push_back(c.name);
-    // The window's base is the file as it was read when the window opened, or as the window last
-    // followed another program's save of it.
-    platform::FileState opened = m_session.OnboardMathState;
+    // What reading the file found when the window opened decides whether a save asks first; the
+    // channels the save merges against follow another program's save while the window stands open.
+    const platform::FileState opened = m_session.OnboardMathState;
     frmOBMath window(
         m_session.OnboardMath, names, listed, constants,
-        [this, &opened](const OnboardMathDefinitions& asRead, const OnboardMathDefinitions& definitions) {
+        [this, opened](const OnboardMathDefinitions& asRead, const OnboardMathDefinitions& definitions) {
             // The channels the window changed are merged into the file as it stands: only a file
             // that could not be used, or was read in part, is asked about first, and a channel
             // another program changed too, to another math string, is asked about by name. No
@@ -101,8 +101,7 @@ void frmMDIForm::OpenOnBoardMathWindow() {
     window.printer = &printer();
     window.follow = &m_follow;
     shared::ui::FileFollow::follows(&window);
-    connect(&m_follow, &shared::ui::FileFollow::followed, &window, [this, &window, &opened] {
-        opened = m_session.OnboardMathState;
+    connect(&m_follow, &shared::ui::FileFollow::followed, &window, [this, &window] {
         std::vector<std::string> now;
         for (const auto& c : m_session.CarConstants) now.push_back(c.name);
         window.followDefinitions(m_session.OnboardMath, std::move(now));

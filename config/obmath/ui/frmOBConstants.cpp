@@ -223,7 +223,17 @@ void frmOBConstants::followConstants(const GlobalConstantsRead& globals,
                                      const std::vector<OnboardConstant>& onboard,
                                      const platform::FileState& onboardState,
                                      const shared::math::ConstantFileLayout& onboardLayout) {
-    // Following reads: the lists as the files stand, the user's constants kept.
+    // Following reads: the lists as the files stand, the user's constants kept. A constant whose
+    // value is not the one the window last took from its file is the user's, however it was set.
+    for (const bool global : {true, false}) {
+        const auto& read = global ? m_editor.globalRead : m_editor.onboardRead;
+        for (const auto& c : global ? m_editor.global : m_editor.onboard) {
+            const auto was = std::find_if(read.begin(), read.end(), [&](const auto& r) {
+                return platform::trimRight(r.name) == platform::trimRight(c.name);
+            });
+            if (was == read.end() || was->value != c.value) followed(global).touch(constantKey(c.name));
+        }
+    }
     const auto takes = [](shared::ui::FollowedControls& values) {
         return [&values](const std::string& name, const std::string& value) {
             return values.filled(constantKey(name), "value", value, std::string(platform::trimRight(name)));

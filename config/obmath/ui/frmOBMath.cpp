@@ -1,5 +1,6 @@
 #include "config/obmath/ui/frmOBMath.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QCloseEvent>
@@ -213,6 +214,14 @@ void frmOBMath::followDefinitions(const OnboardMathDefinitions& file,
     // What the user typed in the current channel's box stays where the user touched it.
     const bool typed = m_editor.current && *m_editor.current < m_editor.working.size() &&
                        m_followed.touched(channelKey(m_editor.working[*m_editor.current].name));
+    // A channel whose math string is not the one the window last took from the file is the user's,
+    // however it was set.
+    for (const auto& c : m_editor.working) {
+        const auto was = std::find_if(m_editor.opened.begin(), m_editor.opened.end(), [&](const auto& o) {
+            return platform::trimRight(o.name) == platform::trimRight(c.name);
+        });
+        if (was == m_editor.opened.end() || was->math != c.math) m_followed.touch(channelKey(c.name));
+    }
     m_editor.follow(file, [this](const std::string& name, const std::string& math) {
         return m_followed.filled(channelKey(name), "math string", math,
                                  std::string(platform::trimRight(name)));
