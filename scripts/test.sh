@@ -5,6 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 "$here/scripts/check-format.sh"
+"$here/scripts/check-test-habits.sh"
 "$here/scripts/build.sh" -DQUORVANE_WARNINGS_AS_ERRORS=ON
 build="${QUORVANE_BUILD:-$here/build}"
 cd "$build"

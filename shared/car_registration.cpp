@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/core/install_paths.h"
+#include "platform/core/lasting_create.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
 #include "shared/folder_paths.h"
@@ -125,26 +126,7 @@ platform::Status saveChangedLcuRows(platform::SettingsStore& settings,
 }
 
 platform::Status createFolderPath(std::string_view path) {
-    namespace fs = std::filesystem;
-    if (path.empty()) return platform::Status::fail(platform::ErrorCode::NotFound, "No folder given");
-    std::error_code ec;
-    for (std::size_t pos = path.find('/', 1); pos != std::string_view::npos; pos = path.find('/', pos + 1)) {
-        const fs::path part{std::string(path.substr(0, pos + 1))};
-        if (!fs::is_directory(part, ec)) {
-            fs::create_directory(part, ec);
-            if (ec) return platform::Status::fail(platform::ErrorCode::Io, ec.message());
-        }
-    }
-    const fs::path whole{std::string(path)};
-    if (!fs::is_directory(whole, ec)) {
-        fs::create_directory(whole, ec);
-        if (ec || !fs::is_directory(whole, ec)) {
-            return platform::Status::fail(
-                platform::ErrorCode::Io,
-                ec ? ec.message() : std::string("Not a folder: ") + std::string(path));
-        }
-    }
-    return platform::Status::success();
+    return platform::makeFolderLastingly(std::string(path));
 }
 
 }  // namespace shared

@@ -77,8 +77,9 @@ platform::Status saveChangedLcuRows(platform::SettingsStore& settings,
                                     const LcuRows& shown,
                                     const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
-/// Creates every missing folder along a path, outermost first, then the folder itself. A
-/// registration's "Download" value goes through downloadFolderOf first.
+/// Creates every missing folder along a path, outermost first, then the folder itself, each
+/// flushed into its parent (makeFolderLastingly). A registration's "Download" value goes through
+/// downloadFolderOf first.
 platform::Status createFolderPath(std::string_view path);
 
 }  // namespace shared

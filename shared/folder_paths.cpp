@@ -13,6 +13,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_state.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/lasting_create.h"
 
 namespace shared {
 
@@ -100,13 +101,12 @@ platform::Status LoadDirectorySettings(const platform::SettingsStore& store, Fol
     platform::Status result;
     for (const auto& folder : DefaultFolders()) {
         auto exists = DirectoryExists(folder);
-        std::error_code ec;
         if (exists && *exists) continue;
-        if (exists) fs::create_directories(folder, ec);
-        if ((!exists || ec) && result) {
+        platform::Status made =
+            exists ? platform::makeFolderLastingly(folder) : platform::Status(exists.error());
+        if (!made && result) {
             result = platform::Status::fail(platform::ErrorCode::Io,
-                                            "Unable to create folder " + folder +
-                                                (exists ? " : " + ec.message() : " : " + exists.message()));
+                                            "Unable to create folder " + folder + " : " + made.message());
         }
     }
     return result;

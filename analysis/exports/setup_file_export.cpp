@@ -7,6 +7,7 @@
 #include "analysis/exports/export_selection.h"
 #include "platform/core/file_util.h"
 #include "platform/core/versioned_write.h"
+#include "platform/core/lasting_create.h"
 #include "shared/car_config.h"
 #include "shared/folder_paths.h"
 
@@ -28,13 +29,9 @@ platform::Result<std::vector<std::uint8_t>> ReadSetupForExport(core::AnalysisSes
 
     if (libsDirectory.empty())
         return platform::Error{platform::ErrorCode::NotFound, "No libraries folder is set."};
-    std::error_code ec;
-    if (!std::filesystem::is_directory(libsDirectory, ec)) {
-        std::filesystem::create_directories(libsDirectory, ec);
-        if (ec)
-            return platform::Error{platform::ErrorCode::Io,
-                                   "Cannot create the folder " + libsDirectory + ": " + ec.message()};
-    }
+    if (auto made = platform::makeFolderLastingly(libsDirectory); !made)
+        return platform::Error{platform::ErrorCode::Io,
+                               "Cannot create the folder " + libsDirectory + ": " + made.message()};
 
     // Any magic and either layout: the setup is the header the outing was recorded with.
     const auto read = core::ReadDataFileHeader(outing.DataFilePath, std::nullopt, core::HeaderLayout::Any);

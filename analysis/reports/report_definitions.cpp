@@ -8,6 +8,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/versioned_write.h"
+#include "platform/core/lasting_create.h"
 #include "shared/folder_paths.h"
 
 namespace analysis::reports {
@@ -40,9 +41,8 @@ std::string folderProblem(const std::string& folder) {
                    fs::read_symlink(folder, error).string() + ", which cannot be reached";
         return "the reports folder " + folder + " is not a folder";
     }
-    error.clear();
-    fs::create_directories(folder, error);
-    if (error) return "the reports folder " + folder + " cannot be made (" + error.message() + ")";
+    if (auto made = platform::makeFolderLastingly(folder); !made)
+        return "the reports folder " + folder + " cannot be made (" + made.message() + ")";
     return {};
 }
 

@@ -235,7 +235,9 @@ Status AtomicFile::flush() {
     if (!m_temp.fd) return Error{ErrorCode::Io, "Cannot write " + m_path + ": the file is closed"};
     if (::fsync(m_temp.fd.get()) != 0) {
         m_systemError = errno;
-        return ioError("Cannot flush", m_path, m_systemError);
+        Error failed = ioError("Cannot flush", m_path, m_systemError);
+        internal::noteFlushFailed(m_target, failed);
+        return failed;
     }
     m_flushed = true;
     return Status::success();
@@ -254,7 +256,10 @@ Status AtomicFile::commit() {
     }
     m_committed = true;
     m_temp.fd.reset();
-    return internal::syncFolder(m_target);
+    // Renamed but perhaps not lastingly: a save of two files as one is then not made.
+    Status named = internal::syncFolder(m_target);
+    if (!named) internal::noteFlushFailed(m_target, named.error());
+    return named;
 }
 
 Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -42,15 +42,23 @@ Status writeAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offse
                 int* systemError = nullptr);
 /// Takes an exclusive flock on `fd`, waiting at most `wait` (see lockWaitFor): 0 when taken,
 /// EWOULDBLOCK when another holder kept it for the whole wait, ECANCELED when the program asked
-/// its waits to stop, else the error number of a lock the file system cannot take.
-int lockWithin(int fd, std::chrono::milliseconds wait);
+/// its waits to stop, else the error number of a lock the file system cannot take. `waited` (when
+/// given) receives how long this wait was let last (`wait`, or the glance lockWaitFor cut it to),
+/// which a refusal names.
+int lockWithin(int fd, std::chrono::milliseconds wait, std::chrono::milliseconds* waited = nullptr);
 /// How long a wait for the lock open as `fd` may last, at most `wait`: a lock this process
 /// already waited for in full and found still held (a save whose program stands, asking its user)
-/// is looked at only a moment, so one open that meets it waits once, not once per file and per
-/// journal. lockWithin asks it for every wait of a second or more.
+/// is looked at only a moment, for a minute after that full wait, so one open that meets it waits
+/// once, not once per file and per journal. lockWithin asks it for every wait of a second or more.
 std::chrono::milliseconds lockWaitFor(int fd, std::chrono::milliseconds wait);
-/// Notes how a full wait for the lock open as `fd` ended: held throughout (EWOULDBLOCK) or taken (0).
-void noteLockWait(int fd, int result);
+/// Notes how a wait for the lock open as `fd` ended: taken (0) forgets any full wait for it; held
+/// throughout (EWOULDBLOCK) is remembered only for a wait that lasted `asked` in full, of a second
+/// or more: a glance refused is no full wait, and does not restart the minute.
+void noteLockWait(int fd, int result, std::chrono::milliseconds asked, std::chrono::milliseconds waited);
+/// For tests only: makes every full wait this process remembers `by` older.
+void ageLockWaits(std::chrono::milliseconds by);
+/// A wait's length as the words of a refusal give it: "10 seconds", "0.25 seconds".
+std::string waitedText(std::chrono::milliseconds waited);
 /// Whether the program asked every wait to stop (stopFileWaitsWhen): lockWithin then gives
 /// ECANCELED in place of waiting on.
 bool waitsStopped();

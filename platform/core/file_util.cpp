@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <compare>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -136,11 +138,22 @@ void takeModeOf(int journal, const struct stat& file) {
 
 namespace {
 
+// A file whose lock was waited for: its inode, and when it was made where the file system says
+// (an inode number is given again to a file made after one removed, which was never waited for).
+struct LockKey {
+    std::uint32_t deviceMajor = 0;
+    std::uint32_t deviceMinor = 0;
+    std::uint64_t inode = 0;
+    std::int64_t bornSeconds = 0;
+    std::uint32_t bornNanoseconds = 0;
+    auto operator<=>(const LockKey&) const = default;
+};
+
 // The process's waits for locks: the locks it waited for in full and found held, by file, with
 // when that wait ended, and what tells every wait to stop.
 struct LockWaits {
     std::mutex mutex;
-    std::map<std::pair<dev_t, ino_t>, std::chrono::steady_clock::time_point> held;
+    std::map<LockKey, std::chrono::steady_clock::time_point> held;
     std::function<bool()> stop;
 };
 
@@ -149,10 +162,15 @@ LockWaits& lockWaits() {
     return locks;
 }
 
-std::optional<std::pair<dev_t, ino_t>> lockKeyOf(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return std::nullopt;
-    return std::pair(info.st_dev, info.st_ino);
+std::optional<LockKey> lockKeyOf(int fd) {
+    struct statx info {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &info) != 0) return std::nullopt;
+    LockKey key{info.stx_dev_major, info.stx_dev_minor, info.stx_ino, 0, 0};
+    if (info.stx_mask & STATX_BTIME) {
+        key.bornSeconds = info.stx_btime.tv_sec;
+        key.bornNanoseconds = info.stx_btime.tv_nsec;
+    }
+    return key;
 }
 
 // A wait this long or longer is one the user would notice: it is waited once.
@@ -179,8 +197,9 @@ std::chrono::milliseconds lockWaitFor(int fd, std::chrono::milliseconds wait) {
     return std::min(wait, kHeldLockGlance);
 }
 
-void noteLockWait(int fd, int result) {
+void noteLockWait(int fd, int result, std::chrono::milliseconds asked, std::chrono::milliseconds waited) {
     if (result != 0 && result != EWOULDBLOCK) return;
+    if (result == EWOULDBLOCK && (asked < kFullWait || waited < asked)) return;
     const auto key = lockKeyOf(fd);
     if (!key) return;
     LockWaits& locks = lockWaits();
@@ -189,6 +208,21 @@ void noteLockWait(int fd, int result) {
         locks.held.erase(*key);
     else
         locks.held[*key] = std::chrono::steady_clock::now();
+}
+
+void ageLockWaits(std::chrono::milliseconds by) {
+    LockWaits& locks = lockWaits();
+    std::lock_guard lock(locks.mutex);
+    for (auto& [key, since] : locks.held) since -= by;
+}
+
+std::string waitedText(std::chrono::milliseconds waited) {
+    const auto ms = waited.count();
+    if (ms % 1000 == 0) return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
+    std::string text = std::to_string(ms / 1000) + ".";
+    std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+    while (fraction.back() == '0') fraction.pop_back();
+    return text + fraction + " seconds";
 }
 
 bool waitsStopped() {
@@ -207,16 +241,17 @@ Error stoppedWaiting(const std::string& path) {
                                          "for another program of the suite that is saving it"};
 }
 
-int lockWithin(int fd, std::chrono::milliseconds wait) {
+int lockWithin(int fd, std::chrono::milliseconds wait, std::chrono::milliseconds* waited) {
     // A full wait for a lock this process already waited out, still held, is only a glance.
-    const bool full = wait >= kFullWait;
+    const auto asked = wait;
     wait = lockWaitFor(fd, wait);
+    if (waited) *waited = wait;
     // flock has no timeout of its own: poll with a short, growing pause.
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            noteLockWait(fd, 0);
+            noteLockWait(fd, 0, asked, wait);
             return 0;
         }
         // A signal says nothing of another holder, also when the wait is zero: ask again.
@@ -224,7 +259,7 @@ int lockWithin(int fd, std::chrono::milliseconds wait) {
         if (errno != EWOULDBLOCK) return errno;
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
-            if (full) noteLockWait(fd, EWOULDBLOCK);
+            noteLockWait(fd, EWOULDBLOCK, asked, wait);
             return EWOULDBLOCK;
         }
         // A program asked to end stops waiting within a moment.
@@ -432,7 +467,8 @@ Result<FileLock> lockForWriting(const std::string& path) {
     // Opened for reading only: locking a folder needs no permission to write anything.
     UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return notHeld(errno);
-    const int err = internal::lockWithin(fd.get(), kWriteLockWait);
+    std::chrono::milliseconds waited{0};
+    const int err = internal::lockWithin(fd.get(), kWriteLockWait, &waited);
     if (err == 0) {
         FileLock held(std::move(fd));
         held.m_writeLock = true;
@@ -444,7 +480,7 @@ Result<FileLock> lockForWriting(const std::string& path) {
     if (err != EWOULDBLOCK) return notHeld(err);
     return Error{ErrorCode::Timeout, "The file " + path + " was not written: another program of the suite " +
                                          "has been writing in its folder for " +
-                                         std::to_string(kWriteLockWait.count() / 1000) + " seconds"};
+                                         internal::waitedText(waited)};
 }
 
 int renameNoReplace(const std::string& from, const std::string& to) {

@@ -1,6 +1,8 @@
 #include "platform/core/lasting_create.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +42,32 @@ Result<std::string> nameLastingly(const UniqueFd& file, const std::string& path,
     }
     systemError = EEXIST;
     return Error{ErrorCode::Io, "No free name for " + path + " in " + folder};
+}
+
+Status makeFolderLastingly(const std::string& path) {
+    if (path.empty()) return Error{ErrorCode::NotFound, "No folder given"};
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    // Each folder of the path from the top, so that a new one is made in a parent already there.
+    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        struct stat info {};
+        if (::stat(part.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                return Error{ErrorCode::Refused,
+                             "Cannot make the folder " + path + ": " + part + " is not a folder"};
+        } else if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            return internal::ioError("Cannot make the folder", part, errno);
+        } else {
+            // The new folder's own entries, then its name in its parent.
+            UniqueFd made(::open(part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!made) return internal::ioError("Cannot open the folder", part, errno);
+            if (::fsync(made.get()) != 0 && errno != EINVAL)
+                return internal::ioError("Cannot flush the folder", part, errno);
+            if (auto flushed = internal::syncFolder(part); !flushed) return flushed.error();
+        }
+        if (end == std::string::npos) return Status::success();
+    }
 }
 
 Status flushLastingly(const std::string& path) {

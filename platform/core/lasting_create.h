@@ -28,6 +28,13 @@ using NameProposal = std::function<std::string(int attempt)>;
 Result<std::string> nameLastingly(const UniqueFd& file, const std::string& path, const NameProposal& nameFor,
                                   int attempts, int& systemError, std::string& named);
 
+/// Makes the folder at `path` and each folder above it that is missing, so that they outlast a
+/// power cut before anything goes into them: each new folder is flushed, and its name with it by a
+/// flush of its parent. Folders already there are left as they are. Fails naming the folder that
+/// could not be made or flushed, with the system's reason; a path that names something other than
+/// a folder is refused.
+Status makeFolderLastingly(const std::string& path);
+
 /// Makes a regular file already under its name outlast a power cut, as a new file is made before
 /// anything acts on it: its bytes are flushed, then its folder. Fails with the system's reason.
 Status flushLastingly(const std::string& path);

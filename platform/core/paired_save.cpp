@@ -376,10 +376,9 @@ std::string shownFor(const std::string& file, const std::string& opened, const s
     return file;
 }
 
-Error stillSaving(const std::string& path) {
+Error stillSaving(const std::string& path, std::chrono::milliseconds waited) {
     return Error{ErrorCode::Timeout, "The file " + path + " cannot be read: another program of the " +
-                                         "suite has been saving it for " +
-                                         std::to_string(kWriteLockWait.count() / 1000) + " seconds"};
+                                         "suite has been saving it for " + internal::waitedText(waited)};
 }
 
 // putBackPairedSave, waiting at most `wait` for a save still running (none: its file is read as it
@@ -422,10 +421,11 @@ Result<std::optional<std::string>> putBackPairedSaveWithin(const std::string& pa
                 leftByPairedSave(path, journal) + " cannot be opened to put it back:", journal, err);
         }
         // Any answer but "free" is a save that may still run.
-        const int locked = internal::lockWithin(fd.get(), wait);
+        std::chrono::milliseconds waited{0};
+        const int locked = internal::lockWithin(fd.get(), wait, &waited);
         if (locked == EWOULDBLOCK) {
             if (wait.count() == 0) return std::optional<std::string>{};
-            return stillSaving(path);
+            return stillSaving(path, waited);
         }
         if (locked == ECANCELED) return internal::stoppedWaiting(path);
         if (locked != 0)
@@ -483,6 +483,15 @@ Result<std::optional<std::string>> putBackPairedSaveWithin(const std::string& pa
             if (*put) done.back.push_back(file.shown);
             if (changedSince) done.changed.push_back(file.shown);
         }
+        // A file found as it was may hold those bytes by a put-back whose folder was not flushed
+        // (a save not made on a failing disk): the journal goes only once each is lastingly so.
+        for (std::size_t k = 0; played && k < parsed.entries.size(); ++k) {
+            const Entry& file = parsed.entries[k];
+            if (!file.changing) continue;
+            if (auto flushed = internal::syncFolder(file.path); !flushed)
+                played = Error{flushed.code(), leftByPairedSave(path, journal) + " could not put " +
+                                                   file.shown + " back lastingly: " + flushed.message()};
+        }
         t_playing = outer;
         t_active = active;
         if (!played) return played.error();
@@ -526,6 +535,9 @@ void PairedSave::letGo() {
 }
 
 Status PairedSave::end() {
+    // A write of the save that may not outlast a power cut (a flush refused) leaves the save
+    // unmade, whatever its writes returned and whatever its caller goes on to do.
+    if (m_notLasting) return notMade(*m_notLasting);
     if (m_journal.empty()) return Status::success();
     if (m_noted) stepReached(internal::PairedSaveStep::BothWritten);
     // The journal going is the end of the save, made lasting before the save returns; the pointer
@@ -536,17 +548,51 @@ Status PairedSave::end() {
         letGo();
         return ended;
     }
-    // As a save in place: an end that may not outlast a power cut, which would bring the journal
-    // back and both files with it as they were, is not made. Both files are put back now, so that
-    // they hold those bytes either way; only then does the journal go.
-    Status back = putBack();
-    if (back) (void)internal::removeLastingly(m_journal);
-    letGo();
+    return notMade(ended.error());
+}
+
+Status PairedSave::notMade(Error why) {
+    m_notLasting.reset();
     std::string text = "The files " + m_entries[0].shown + " and " + m_entries[1].shown +
-                       " were not written: " + ended.message() + ".";
-    text += back ? " Both are as they were before the save."
-                 : " They could not be put back as they were: " + back.message();
-    return Error{ErrorCode::Io, std::move(text)};
+                       " were not written: " + why.message + ".";
+    if (m_journal.empty()) return Error{ErrorCode::Io, text + " Both are as they were before the save."};
+    // As a save in place: a save that may not outlast a power cut, which could bring back one file
+    // new and the other old, is not made. Both files are put back now, each flushed with its
+    // folder, so that they hold those bytes either way; only then does the journal go. A journal
+    // whose removal was not made lasting is made again first: a put-back's flush of the folder
+    // would make its removal lasting while the other file still holds the save's bytes.
+    struct stat named {};
+    Status journalThere = Status::success();
+    if (::lstat(m_journal.c_str(), &named) != 0) journalThere = writeJournal();
+    Status back = putBack();
+    if (back) {
+        // Both files are lastingly as they were: a journal a power cut brings back finds nothing
+        // to put back.
+        (void)internal::removeLastingly(m_journal);
+        letGo();
+        return Error{ErrorCode::Io, text + " Both are as they were before the save."};
+    }
+    const std::string journal = m_journal;
+    text += " They could not be put back as they were: " + back.message() + ".";
+    if (::lstat(journal.c_str(), &named) != 0) {
+        text += " Nor could the journal " + journal +
+                " that would put them back be kept: " + journalThere.message() + ".";
+        for (const Entry& entry : m_entries)
+            text +=
+                " " + entry.shown + (changed(entry.path) ? " holds what this save wrote." : " is as it was.");
+        letGo();
+        return Error{ErrorCode::Io, std::move(text)};
+    }
+    keepForNextOpen();
+    return Error{ErrorCode::Io, text + " The journal " + journal +
+                                    " is kept: the next program of the suite that opens either file puts "
+                                    "both back."};
+}
+
+void PairedSave::keepForNextOpen() {
+    m_held.reset();
+    m_pointer.reset();
+    m_journal.clear();
 }
 
 void PairedSave::giveBackUnchanged() {
@@ -634,7 +680,7 @@ Status PairedSave::take() {
         // Another save's journal or pointer at a name: waited for (no folder lock is held here),
         // or put back when it was left behind.
         const auto waitAt = [&](const std::string& file) -> Status {
-            if (left.count() <= 0) return stillSaving(file);
+            if (left.count() <= 0) return stillSaving(file, kWriteLockWait);
             auto back = putBackPairedSaveWithin(file, left);
             if (!back) return back.error();
             return Status::success();
@@ -694,7 +740,10 @@ Status PairedSave::noteChange(const std::string& target, int newContents) {
     if (!first) stepReached(internal::PairedSaveStep::FirstWritten);
     // Replaced in one step: a kill leaves the journal of before (this write not yet made) or
     // this one.
-    if (auto made = writeJournal(); !made) return cannotMakePairJournal(m_entries, made.error());
+    if (auto made = writeJournal(); !made) {
+        if (!m_notLasting) m_notLasting = made.error();
+        return cannotMakePairJournal(m_entries, made.error());
+    }
     m_noted = true;
     stepReached(first ? internal::PairedSaveStep::JournalMade : internal::PairedSaveStep::JournalUpdated);
     return Status::success();
@@ -714,6 +763,11 @@ PairedWriteAttempt::~PairedWriteAttempt() {
 Status noteWholeFileChange(const std::string& target, int newContents) {
     if (!t_active) return Status::success();
     return t_active->noteChange(target, newContents);
+}
+
+void noteFlushFailed(const std::string& target, const Error& why) {
+    if (!t_active || !t_active->entryOf(target) || t_active->m_notLasting) return;
+    t_active->m_notLasting = why;
 }
 
 Status beforeWriteLock(const std::string& path) {

@@ -34,6 +34,10 @@ namespace internal {
 /// Called by the whole-file writer just before `target` is replaced by the flushed bytes open as
 /// `newContents`: a paired save of this thread that names the file journals the change first.
 Status noteWholeFileChange(const std::string& target, int newContents);
+/// Called by the whole-file writer when a flush of its write of `target` failed (the new bytes
+/// beside it, or its folder once renamed): a paired save of this thread that names the file is
+/// then not made (PairedSave::end).
+void noteFlushFailed(const std::string& target, const Error& why);
 /// Called by the write layer before it takes the folder's write lock to write `path` (a save waits
 /// for a journal only while it holds no folder lock, so no two saves wait on each other): a paired
 /// save of this thread that names the file takes its journal and pointer; any other save waits
@@ -86,10 +90,13 @@ public:
     /// before, or no file where there was none. Fails naming a file that holds other bytes (written
     /// since) or cannot be written.
     Status putBack();
-    /// Ends the save once both files are written: the journal goes, lastingly. Where that cannot be
-    /// made lasting (its folder cannot be flushed), the save is not made, as a save in place is
-    /// not: both files are put back as they were, the journal goes, and the error says so, naming
-    /// both files and the reason. The destructor ends a save not ended.
+    /// Ends the save once both files are written: the journal goes, lastingly. Where the save cannot
+    /// be made lasting (a flush of either file's write, of the journal, or of the journal's folder
+    /// once it is removed failed), the save is not made, as a save in place is not: both files are
+    /// put back as they were (lastingly), only then the journal goes, and the error says so, naming
+    /// both files and the reason. Where they cannot be put back lastingly, the journal is kept, so
+    /// that the next open of either file puts them back, and the error says that. The destructor
+    /// ends a save not ended.
     Status end();
 
     /// A version of a file the save wrote.
@@ -109,20 +116,24 @@ public:
 
 private:
     friend Status internal::noteWholeFileChange(const std::string& target, int newContents);
+    friend void internal::noteFlushFailed(const std::string& target, const Error& why);
     friend Status internal::beforeWriteLock(const std::string& path);
     friend class internal::PairedWriteAttempt;
     Status noteChange(const std::string& target, int newContents);
     void giveBackUnchanged();
     void letGo();
+    void keepForNextOpen();
+    Status notMade(Error why);
     Status take();
     Status writeJournal();
     const Entry* entryOf(const std::string& path) const;
 
     std::vector<Entry> m_entries;
-    std::string m_journal;  // empty until the save took it
-    UniqueFd m_held;        // holds the journal's lock while the save runs
-    UniqueFd m_pointer;     // holds the pointer's lock, so none takes it for one left behind
-    bool m_noted = false;   // a file's change is journaled
+    std::string m_journal;              // empty until the save took it
+    UniqueFd m_held;                    // holds the journal's lock while the save runs
+    UniqueFd m_pointer;                 // holds the pointer's lock, so none takes it for one left behind
+    bool m_noted = false;               // a file's change is journaled
+    std::optional<Error> m_notLasting;  // the first flush of the save that failed
     PairedSave* m_outer = nullptr;
 };
 

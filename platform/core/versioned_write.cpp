@@ -205,6 +205,19 @@ Result<FileState> replaceAsAsked(const std::string& path, std::span<const std::u
     return replaceFile(FileState::picked(path), bytes);
 }
 
+Result<FileState> replaceAsAskedThrough(const std::string& path,
+                                        const std::function<Status(const std::string& scratch)>& writeInto) {
+    auto scratch = internal::createTemporaryFor(internal::resolvedFile(path));
+    if (!scratch) return Error{scratch.code(), "Cannot write " + path + ": " + scratch.error().message};
+    // Held open (and locked) until it goes, so no other writer's start takes it for abandoned.
+    struct Removed {
+        const std::string& at;
+        ~Removed() { ::unlink(at.c_str()); }
+    } removed{scratch->path};
+    if (auto written = writeInto(scratch->path); !written) return written.error();
+    return copyFile(scratch->path, FileState::picked(path));
+}
+
 Result<FileState> copyFile(const std::string& from, const FileState& to, WriteIntent intent) {
     auto source = openForReading(from);
     if (!source) return source.error();

@@ -86,6 +86,15 @@ private:
 /// is); a path where no regular file can go is refused.
 Result<FileState> replaceAsAsked(const std::string& path, std::span<const std::uint8_t> bytes);
 
+/// Writes a file the user asked to have written anew (as replaceAsAsked) through a writer that
+/// takes a path, not bytes (a printer making a PDF): `writeInto` writes a hidden file beside it,
+/// named as the whole-file writer names its temporary files (so one a kill leaves goes as theirs
+/// do), whose bytes then replace the file as replaceAsAsked replaces it: flushed beside it,
+/// renamed over it, its folder flushed. The file stays as it was when `writeInto` fails (its error
+/// is given) or anything after it does.
+Result<FileState> replaceAsAskedThrough(const std::string& path,
+                                        const std::function<Status(const std::string& scratch)>& writeInto);
+
 /// Copies the file at `from` over the file `to` stands for, as FileReplacement writes it (a new
 /// copy is written over an Absent state).
 Result<FileState> copyFile(const std::string& from, const FileState& to,

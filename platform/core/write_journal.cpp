@@ -50,8 +50,6 @@ std::string leftBehind(const std::string& path) {
     return "The file " + path + " was left part written by a save that did not finish";
 }
 
-std::string waited() { return std::to_string(kWriteLockWait.count() / 1000) + " seconds"; }
-
 // One try at the lock of a journal, waiting at most `wait` while another holds it: 0 when taken,
 // EWOULDBLOCK when held, else the error of a lock the file system cannot take.
 int lockJournal(int fd, std::chrono::milliseconds wait) {
@@ -68,13 +66,15 @@ bool stillNamed(int fd, const std::string& journalPath) {
 }
 
 // Waits for the lock of a journal found, as the write lock waits: 0 when taken, ENOENT when the
-// journal went meanwhile (its writer finished), else why it was not taken. Any answer of the lock
-// but "free" is taken for a writer at work, and waited for: where locks are emulated (NFS) a lock
-// may fail with another error while its writer runs.
-int waitForJournal(int fd, const std::string& journalPath) {
+// journal went meanwhile (its writer finished), else why it was not taken, with how long it was
+// waited for in `waited`. Any answer of the lock but "free" is taken for a writer at work, and
+// waited for: where locks are emulated (NFS) a lock may fail with another error while its writer
+// runs.
+int waitForJournal(int fd, const std::string& journalPath, std::chrono::milliseconds& waited) {
     using namespace std::chrono;
     // One open that met this journal held for the whole wait before looks at it a moment only.
-    const auto deadline = steady_clock::now() + internal::lockWaitFor(fd, kWriteLockWait);
+    waited = internal::lockWaitFor(fd, kWriteLockWait);
+    const auto deadline = steady_clock::now() + waited;
     for (;;) {
         const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
         const int err = lockJournal(fd, std::clamp(left, milliseconds(0), milliseconds(100)));
@@ -82,7 +82,7 @@ int waitForJournal(int fd, const std::string& journalPath) {
         if (!stillNamed(fd, journalPath)) return ENOENT;
         if (err == 0 || err == ECANCELED) return err;
         if (steady_clock::now() >= deadline) {
-            internal::noteLockWait(fd, err);
+            internal::noteLockWait(fd, err, kWriteLockWait, waited);
             return err;
         }
         if (internal::waitsStopped()) return ECANCELED;
@@ -117,17 +117,18 @@ Error journalNotOpened(const std::string& path, const std::string& journalPath, 
                                     std::strerror(err) + ")"};
 }
 
-Error journalInUse(const std::string& path, const std::string& journalPath, int err) {
+Error journalInUse(const std::string& path, const std::string& journalPath, int err,
+                   std::chrono::milliseconds waited) {
     if (err == ECANCELED) return internal::stoppedWaiting(path);
     if (err == EWOULDBLOCK)
         return Error{ErrorCode::Timeout, "The file " + path +
                                              " cannot be read: another program of the suite " +
-                                             "has been writing it for " + waited() + " (its journal " +
-                                             journalPath + " is in use)"};
+                                             "has been writing it for " + internal::waitedText(waited) +
+                                             " (its journal " + journalPath + " is in use)"};
     return Error{ErrorCode::Timeout, "The file " + path + " cannot be read: its journal " + journalPath +
                                          " cannot be locked here (" + std::strerror(err) +
                                          "), so it cannot be told from the journal of a save still " +
-                                         "running, and it stayed for " + waited()};
+                                         "running, and it stayed for " + internal::waitedText(waited)};
 }
 
 // How the file open as `fd` stands to the journal of a save: as the save found it (nothing to
@@ -333,13 +334,16 @@ Result<std::optional<std::string>> putBackLeftWrite(const std::string& path) {
             // A journal just made has its file's permissions a moment later: one its writer still
             // holds is waited for through a descriptor open for reading.
             UniqueFd readOnly(::open(journalPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-            if (err == EACCES && readOnly && waitForJournal(readOnly.get(), journalPath) == ENOENT) continue;
+            std::chrono::milliseconds waited{0};
+            if (err == EACCES && readOnly && waitForJournal(readOnly.get(), journalPath, waited) == ENOENT)
+                continue;
             return journalNotOpened(path, journalPath, err);
         }
-        if (const int err = waitForJournal(fd.get(), journalPath); err == ENOENT)
+        std::chrono::milliseconds waited{0};
+        if (const int err = waitForJournal(fd.get(), journalPath, waited); err == ENOENT)
             continue;
         else if (err != 0)
-            return journalInUse(path, journalPath, err);
+            return journalInUse(path, journalPath, err, waited);
         struct stat held {};
         if (::fstat(fd.get(), &held) != 0) return internal::ioError("Cannot read", journalPath, errno);
         if (!S_ISREG(held.st_mode))

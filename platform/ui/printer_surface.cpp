@@ -1,7 +1,5 @@
 #include "platform/ui/printer_surface.h"
 
-#include <QPrinterInfo>
-
 namespace platform::ui {
 
 namespace {
@@ -9,15 +7,6 @@ namespace {
 constexpr double kTwipsPerInch = 1440.0;
 
 }  // namespace
-
-bool printToPdfWhenNoPrinter(QPrinter& printer, const QString& pdfPath) {
-    if (!QPrinterInfo::availablePrinters().isEmpty()) {
-        return false;
-    }
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfPath);
-    return true;
-}
 
 PrinterSurface::PrinterSurface(QPrinter& printer)
     : PainterSurface(printer.resolution() / kTwipsPerInch, false), m_printer(printer) {}

@@ -1,5 +1,6 @@
 #pragma once
-// A drawing surface on printer pages; with no printer installed the pages go to a PDF file.
+// A drawing surface on printer pages (or a PDF file's: shared/ui/print_job.h writes those through
+// the write layer).
 
 #include "platform/ui/painter_surface.h"
 
@@ -9,9 +10,6 @@
 #include <optional>
 
 namespace platform::ui {
-
-/// Sends `printer` to a PDF file at `pdfPath` when no printer is installed; true when it did.
-bool printToPdfWhenNoPrinter(QPrinter& printer, const QString& pdfPath);
 
 class PrinterSurface : public PainterSurface {
 public:

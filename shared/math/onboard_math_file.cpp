@@ -9,6 +9,7 @@
 #include "shared/math/onboard_math_compiler.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/lasting_create.h"
 #include "shared/folder_paths.h"
 #include "shared/input_items.h"
 
@@ -192,8 +193,7 @@ platform::Status writeDefinitionFile(std::string_view directory, const std::stri
     if (read.isUnusable() || read.isPartial()) {
         if (auto allowed = platform::mayWriteOver(read, intent); !allowed) return allowed;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(std::string(directory), ec);
+    (void)platform::makeFolderLastingly(std::string(directory));
     if (read.path.empty()) read.path = path;
     auto st = shared::math::WriteDefinitionLines(read, lines, intent);
     if (!st) return platform::prefixed(st.error(), "Unable to write file " + path + "\n");
@@ -257,8 +257,7 @@ platform::Status WriteMathFile(std::string_view mathDirectory, const OnboardMath
             std::find_if(before.begin(), before.end(), [&](const auto& c) { return c.Name == channel.Name; });
         if (same != before.end()) channel.Opened = static_cast<std::size_t>(same - before.begin());
     }
-    std::error_code ec;
-    std::filesystem::create_directories(std::string(mathDirectory), ec);
+    (void)platform::makeFolderLastingly(std::string(mathDirectory));
     auto st = shared::math::MergeDefinitionFile(path, onboardMathFile(), before, after, read, intent);
     if (!st && st.code() != platform::ErrorCode::Changed && st.code() != platform::ErrorCode::Refused)
         return platform::prefixed(st.error(), "Unable to write file " + path + "\n");

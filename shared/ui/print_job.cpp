@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QPrinterInfo>
 
+#include "platform/core/versioned_write.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/printer_surface.h"
@@ -28,24 +29,50 @@ QString pdfStartPath(const QString& suggested) {
     return QDir(folder).filePath(name);
 }
 
+namespace {
+
+// Draws the document on `printer` as it is set up: whether the printer took it.
+bool drawDocument(QPrinter& printer, const PrintDocument& draw) {
+    platform::ui::BusyCursor busy;
+    platform::ui::PrinterSurface page(printer);
+    draw(page, [&page] { page.NewPage(); });
+    return page.EndDoc();
+}
+
+void sayNotPrinted(const std::string& text) {
+    platform::ui::msgBox(qs(text), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                         qs(kPrintingTitle));
+}
+
+constexpr const char* kRefused = "The printer refused the document.";
+
+}  // namespace
+
+bool printIntoPdf(QPrinter& printer, const QString& path, const PrintDocument& draw) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    bool refused = false;
+    auto written = platform::replaceAsAskedThrough(path.toStdString(), [&](const std::string& scratch) {
+        printer.setOutputFileName(QString::fromStdString(scratch));
+        if (drawDocument(printer, draw)) return platform::Status::success();
+        refused = true;
+        return platform::Status::fail(platform::ErrorCode::Refused, kRefused);
+    });
+    printer.setOutputFileName(path);
+    if (written) return true;
+    sayNotPrinted(refused ? std::string(kRefused)
+                          : "The printout was not saved: " + written.message() + ". " + path.toStdString() +
+                                " is as it was.");
+    return false;
+}
+
 bool runPrintJob(QPrinter& printer, QWidget* parent, const QString& suggestedPdf, const PrintDocument& draw) {
     if (QPrinterInfo::availablePrinters().isEmpty() || printer.outputFormat() == QPrinter::PdfFormat) {
         const QString path = choosePdfPath(parent, pdfStartPath(suggestedPdf));
         if (path.isEmpty()) return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
+        return printIntoPdf(printer, path, draw);
     }
-    bool sent = false;
-    {
-        platform::ui::BusyCursor busy;
-        platform::ui::PrinterSurface page(printer);
-        draw(page, [&page] { page.NewPage(); });
-        sent = page.EndDoc();
-    }
-    if (!sent) {
-        platform::ui::msgBox("The printer refused the document.", platform::ui::Buttons::OkOnly,
-                             platform::ui::Icon::Exclamation, qs(kPrintingTitle));
-    }
+    const bool sent = drawDocument(printer, draw);
+    if (!sent) sayNotPrinted(kRefused);
     return sent;
 }
 

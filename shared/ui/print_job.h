@@ -30,4 +30,11 @@ QString pdfStartPath(const QString& suggested);
 /// `pdfStartPath(suggestedPdf)`.
 bool runPrintJob(QPrinter& printer, QWidget* parent, const QString& suggestedPdf, const PrintDocument& draw);
 
+/// Prints the document into the PDF file at `path` as the suite writes every file it creates: the
+/// printer writes it beside the file under a hidden name, and only a whole document replaces the
+/// file, flushed, renamed over it and its folder flushed. A failure leaves the file as it was and
+/// is said (the printer's refusal, or why the file could not be written); true when the file holds
+/// the document. The printer names `path` afterwards, as the user chose it.
+bool printIntoPdf(QPrinter& printer, const QString& path, const PrintDocument& draw);
+
 }  // namespace shared::ui

@@ -38,6 +38,7 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
     platform::Status carSaved = platform::Status::success();
     platform::Status ended = platform::Status::success();
     platform::Status back = platform::Status::success();
+    platform::Status unmade = platform::Status::success();
     std::vector<platform::ui::MessageRequest> said;
     {
         // What the writes have to say waits until the file written first is put back, and comes in
@@ -71,6 +72,9 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
             // file written is as the write said.
             otherChanged = pair ? pair->changed(other.path) : otherSaved;
             if (otherChanged) back = putBackOther(pair ? &*pair : nullptr, other);
+            // A write whose flush the system refused may have changed either file (one renamed in
+            // before its folder's flush failed): the pair puts both back and says what they hold.
+            if (pair) unmade = pair->end();
             said = held.take();
         }
     }
@@ -96,7 +100,9 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
     const std::string carNot = otherSaved ? "the car file " + carFile + " could not be written"
                                           : "the car file " + carFile + " was not written";
     std::string outcome;
-    if (!otherSaved && !otherChanged)
+    if (!unmade.ok())
+        outcome = "Nothing was saved: " + unmade.message();
+    else if (!otherSaved && !otherChanged)
         outcome = "Nothing was saved: " + other.path + " is as it was, and " + carNot + ".";
     else if (!otherChanged)
         outcome = "Nothing was saved: " + carNot + ", and " + other.path +

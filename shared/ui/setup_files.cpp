@@ -11,6 +11,7 @@
 #include "platform/core/install_paths.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
+#include "platform/core/lasting_create.h"
 #include "shared/dialog_values.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmMessage.h"
@@ -108,7 +109,7 @@ bool ExportSetupFile(QWidget* parent, const shared::CarStore& store,
                      const std::filesystem::path& libsDirectory, const SetupFileChooser& choose) {
     std::error_code ec;
     if (!std::filesystem::is_directory(libsDirectory, ec)) {
-        std::filesystem::create_directories(platform::mapWindowsPath("C:\\Quorvane\\Libs"), ec);
+        (void)platform::makeFolderLastingly(platform::mapWindowsPath("C:\\Quorvane\\Libs"));
     }
     const QString chosen = choose(parent, {SetupFileDialog::Mode::Save, QStringLiteral("Export Setup"),
                                            kSetupFilter, pathText(libsDirectory)});

@@ -16,6 +16,7 @@
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
+#include "platform/core/lasting_create.h"
 #include "shared/ui/form_util.h"
 
 namespace config {
@@ -160,10 +161,7 @@ void CopyWindow::chooseFolder(int side) {
 }
 
 void CopyWindow::CreateLibrary() {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(m_main.libsDirectory(), ec)) {
-        std::filesystem::create_directories(m_main.libsDirectory(), ec);
-    }
+    (void)platform::makeFolderLastingly(std::filesystem::path(m_main.libsDirectory()).string());
     shared::ui::SetupFileDialog dialog;
     dialog.mode = shared::ui::SetupFileDialog::Mode::Save;
     dialog.title = "Save Library";

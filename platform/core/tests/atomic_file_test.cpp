@@ -18,6 +18,7 @@
 
 #include "platform/core/file_util.h"
 #include "platform/core/raw_write.h"
+#include "tools/testsupport/forked_child.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
@@ -256,19 +257,11 @@ TEST_F(AtomicFileTest, LeftoversOfKilledWritersGoAtTheNextWriteIntoTheFolder) {
 
 // A cleaner running all the while in another process never takes the file of a writer at work.
 TEST_F(AtomicFileTest, ACleanerAtWorkBesideAWriterNeverDisturbsIt) {
-    struct Stopped {
-        pid_t pid;
-        ~Stopped() {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    };
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    const test_support::ForkedChild cleaner(::fork());
+    ASSERT_GE(cleaner.pid(), 0);
+    if (cleaner.pid() == 0) {
         for (;;) (void)platform::removeAbandonedFiles(m_dir.string(), platform::isTemporaryFileName);
     }
-    const Stopped cleaner{pid};
     const std::string target = path("SETUP.STP");
     for (int i = 0; i < 300; ++i) {
         const Bytes bytes(64 + static_cast<std::size_t>(i), static_cast<std::uint8_t>(i));

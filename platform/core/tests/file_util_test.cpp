@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/testsupport/forked_child.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -201,9 +202,9 @@ TEST_F(FileUtilTest, LockExcludesAnotherProcessUntilReleased) {
     int toChild[2];
     ASSERT_EQ(::pipe(toParent), 0);
     ASSERT_EQ(::pipe(toChild), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    test_support::ForkedChild child(::fork());
+    ASSERT_GE(child.pid(), 0);
+    if (child.pid() == 0) {
         char c = 0;
         auto lock = platform::FileLock::acquire(lockPath);
         ::write(toParent[1], lock.ok() ? "L" : "E", 1);
@@ -221,8 +222,7 @@ TEST_F(FileUtilTest, LockExcludesAnotherProcessUntilReleased) {
     ASSERT_EQ(::write(toChild[1], "R", 1), 1);
     const auto granted = platform::FileLock::acquire(lockPath, std::chrono::seconds(10));
     EXPECT_TRUE(granted.ok()) << granted.message();
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    (void)child.wait();
     for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
 }
 

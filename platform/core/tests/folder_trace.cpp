@@ -6,11 +6,13 @@
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -242,7 +244,7 @@ bool layOut(const std::string& folder, const DiskFolder& disk) {
 void mark() { (void)::lseek(-1, static_cast<off_t>(kMarkOffset), SEEK_SET); }
 
 std::optional<Trace> traceFolder(const std::string& folder, const std::function<bool()>& work,
-                                 std::string& whyNot) {
+                                 std::string& whyNot, std::optional<FlushFailure> failing) {
     const pid_t child = ::fork();
     if (child < 0) {
         whyNot = std::string("no process can be started (") + std::strerror(errno) + ")";
@@ -272,6 +274,14 @@ std::optional<Trace> traceFolder(const std::string& folder, const std::function<
     std::uint64_t nr = 0;
     std::uint64_t args[6] = {};
     int deliver = 0;
+    std::size_t flushCalls = 0;
+    bool refusing = false;  // the call entered is a flush to refuse
+    // A call is refused by making it no call at all at its entry (the system then runs none) and
+    // giving it the error number as its result at its exit.
+    const auto setRegister = [&](std::size_t offset, std::int64_t value) {
+        return ::ptrace(PTRACE_POKEUSER, child, reinterpret_cast<void*>(offsetof(struct user, regs) + offset),
+                        reinterpret_cast<void*>(value)) == 0;
+    };
     for (;;) {
         if (::ptrace(PTRACE_SYSCALL, child, nullptr, deliver) != 0) break;
         deliver = 0;
@@ -292,12 +302,30 @@ std::optional<Trace> traceFolder(const std::string& folder, const std::function<
         if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
             nr = info.entry.nr;
             std::copy(std::begin(info.entry.args), std::end(info.entry.args), args);
+            refusing = false;
+            if (nr == SYS_fsync || nr == SYS_fdatasync) {
+                const std::size_t call = flushCalls++;
+                refusing = failing && (call == failing->first || (failing->onward && call > failing->first));
+                if (refusing && !setRegister(offsetof(user_regs_struct, orig_rax), -1)) {
+                    whyNot = std::string("a flush of a child cannot be refused here (") +
+                             std::strerror(errno) + ")";
+                    endChild();
+                    return std::nullopt;
+                }
+            }
         } else if (info.op == PTRACE_SYSCALL_INFO_EXIT) {
-            recorder.after(nr, args, info.exit.rval);
+            std::int64_t result = info.exit.rval;
+            if (refusing) {
+                result = -EIO;
+                (void)setRegister(offsetof(user_regs_struct, rax), result);
+                refusing = false;
+            }
+            recorder.after(nr, args, result);
         }
     }
     Trace trace = recorder.take();
     trace.workDone = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    trace.flushCalls = flushCalls;
     return trace;
 }
 

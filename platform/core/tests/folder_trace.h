@@ -49,7 +49,16 @@ struct Trace {
     /// What each instant did, in words: "made NAME", "wrote NAME", "removed NAME", "renamed A to
     /// B", "flushed NAME", "flushed the folder", "mark".
     std::vector<std::string> steps;
-    bool workDone = false;  // the work returned success
+    bool workDone = false;       // the work returned success
+    std::size_t flushCalls = 0;  // the flushes (fsync, fdatasync) the work asked for, failed or not
+};
+
+/// Flushes the system refuses, as a failing disk or a share gone away refuses them: the flush
+/// calls of the work are counted from 0, whatever they flush; call `first` fails with EIO, and
+/// with `onward` every call after it too. A refused flush flushes nothing.
+struct FlushFailure {
+    std::size_t first = 0;
+    bool onward = false;
 };
 
 /// Marks a point of the work (a save that returned), from within the work.
@@ -71,6 +80,6 @@ bool layOut(const std::string& folder, const DiskFolder& disk);
 /// returns whether it succeeded. Nothing, with `whyNot` set, when this system does not let a
 /// process trace its child (or the work failed).
 std::optional<Trace> traceFolder(const std::string& folder, const std::function<bool()>& work,
-                                 std::string& whyNot);
+                                 std::string& whyNot, std::optional<FlushFailure> failing = std::nullopt);
 
 }  // namespace folder_trace

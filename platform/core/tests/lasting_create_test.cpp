@@ -14,6 +14,7 @@
 
 #include "platform/core/file_util.h"
 #include "platform/core/lasting_create.h"
+#include "platform/core/tests/folder_trace.h"
 #include "platform/core/versioned_write.h"
 #include "tools/testsupport/failing_flush.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -116,6 +117,37 @@ TEST(LastingCreate, AnExportWhoseFlushTheSystemRefusesIsSaid) {
     if (outcome == 77) GTEST_SKIP() << "no system-call filter can be set here";
     EXPECT_EQ(outcome, 0);
     EXPECT_TRUE(namesIn(dir.path()).empty());
+}
+
+// New folders (a download folder typed in Register LCU(s), say) are flushed into their parent before
+// anything goes into them: the flush of the top folder the path adds shows in the trace, and a flush
+// the system refuses is said, naming the folder.
+TEST(LastingCreate, NewFoldersAreFlushedIntoTheirParent) {
+    test_support::ScratchDir dir;
+    const std::string made = dir.str() + "/Outings/LCU 7/2026";
+    std::string whyNot;
+    const auto trace = folder_trace::traceFolder(
+        dir.str(), [&] { return platform::makeFolderLastingly(made).ok(); }, whyNot);
+    if (!trace && !whyNot.empty()) GTEST_SKIP() << whyNot;
+    ASSERT_TRUE(trace && trace->workDone);
+    EXPECT_NE(std::find(trace->steps.begin(), trace->steps.end(), "flushed the folder"), trace->steps.end())
+        << "the new folder's name was not flushed into its parent";
+    EXPECT_TRUE(fs::is_directory(made));
+    EXPECT_TRUE(platform::makeFolderLastingly(made)) << "a folder already there";
+
+    const std::string refused = dir.str() + "/Refused";
+    const int outcome = test_support::runInChild([&] {
+        std::string unused;
+        if (!test_support::failFlushes(EIO, std::nullopt, unused)) return 77;
+        const auto status = platform::makeFolderLastingly(refused);
+        if (status) return 1;
+        return status.message().find(std::strerror(EIO)) != std::string::npos &&
+                       status.message().find(refused) != std::string::npos
+                   ? 0
+                   : 2;
+    });
+    if (outcome == 77) GTEST_SKIP() << "no system-call filter can be set here";
+    EXPECT_EQ(outcome, 0);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <regex>
@@ -315,6 +317,126 @@ TEST_F(LastingSaveTest, AConfirmedSettingIsFlushedBeforeItsSaveReturns) {
                 << "after " << returned << " saves returned, a cut left " << found;
         }
     }
+}
+
+// What the work of a traced child said: kept in a file beside the traced folder, written without a
+// flush (so the trace counts none of its own).
+void keepSaid(const std::string& file, const std::string& text) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {}
+    ::close(fd);
+}
+
+std::string saidIn(const std::string& file) {
+    const auto bytes = platform::readFile(file);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// A save of two files as one whose flush the system refuses, at each flush it makes (of a file, of
+// the journal, of the folder after a rename, of the folder once the journal goes), alone or with
+// every flush after it: the save is not made and says so, both files are as they were (put back
+// where one changed), and what it says is what the files hold. Where the put-back cannot be made
+// lasting either, the journal is kept and the next open puts both back. A power cut at any instant
+// leaves both files of one round.
+TEST_F(LastingSaveTest, APairWhoseFlushIsRefusedIsPutBackAndSaysWhatIsTrue) {
+    const SaveLoop loop = twoFilesAsOne();
+    const std::string folder = m_dir.str() + "/pair";
+    const std::string saidFile = m_dir.str() + "/said.txt";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string first = pathIn(folder, loop.files[0]);
+    const std::string second = pathIn(folder, loop.files[1]);
+    // The caller's part, as a window's save does it: both writes, then the end, which says last.
+    const auto save = [&] {
+        platform::setPutBackHandler([](const std::string&) {});
+        platform::PairedSave pair(first, second);
+        const auto writeOf = [](const std::string& path, const Bytes& bytes) -> platform::Status {
+            auto written = platform::replaceFile(platform::FileState::picked(path), bytes);
+            if (!written) return written.error();
+            return platform::Status::success();
+        };
+        platform::Status written = writeOf(first, loop.rounds[1][0]);
+        if (written) written = writeOf(second, loop.rounds[1][1]);
+        const platform::Status ended = pair.end();
+        keepSaid(saidFile, !ended ? ended.message() : written.message());
+        return written.ok() && ended.ok();
+    };
+    const auto layOutRound = [&](std::size_t round) {
+        return folder_trace::layOut(
+            folder, {{loop.files[0], loop.rounds[round][0]}, {loop.files[1], loop.rounds[round][1]}});
+    };
+    const auto held = [&] {
+        std::vector<Bytes> found;
+        for (const std::string& path : {first, second}) {
+            auto bytes = platform::readFile(path);
+            found.push_back(bytes ? *bytes : Bytes{});
+        }
+        return found;
+    };
+    ASSERT_TRUE(layOutRound(0));
+    std::string whyNot;
+    const auto clean = folder_trace::traceFolder(folder, save, whyNot);
+    if (!clean && !whyNot.empty()) GTEST_SKIP() << whyNot;
+    ASSERT_TRUE(clean && clean->workDone) << saidIn(saidFile);
+    ASSERT_GE(clean->flushCalls, 6u);
+    const std::string notMade = "The files " + first + " and " + second + " were not written: ";
+    const std::string asTheyWere = ". Both are as they were before the save.";
+    const std::string kept = " is kept: the next program of the suite that opens either file puts both back.";
+    const std::string noJournal = "Nor could the journal " + platform::pairedJournalPathOf(first);
+    std::size_t putBack = 0, keptJournals = 0;
+    for (const bool onward : {false, true}) {
+        for (std::size_t k = 0; k < clean->flushCalls; ++k) {
+            SCOPED_TRACE(std::string(onward ? "every flush from flush " : "flush ") + std::to_string(k));
+            ASSERT_TRUE(layOutRound(0));
+            const auto trace =
+                folder_trace::traceFolder(folder, save, whyNot, folder_trace::FlushFailure{k, onward});
+            ASSERT_TRUE(trace);
+            EXPECT_FALSE(trace->workDone) << "a save whose flush was refused returned as made";
+            const std::string said = saidIn(saidFile);
+            EXPECT_NE(said.find(std::strerror(EIO)), std::string::npos) << said;
+            const bool journalLeft = std::filesystem::exists(platform::pairedJournalPathOf(first));
+            std::vector<Bytes> stands = loop.rounds[0];
+            if (said.starts_with(notMade) && said.ends_with(asTheyWere)) {
+                ++putBack;
+                EXPECT_FALSE(journalLeft);
+            } else if (said.starts_with(notMade) && said.ends_with(kept)) {
+                ++keptJournals;
+                EXPECT_TRUE(onward) << "a put-back whose own flushes were not refused is lasting";
+                EXPECT_TRUE(journalLeft) << said;
+            } else if (said.starts_with(notMade) && said.find(noJournal) != std::string::npos) {
+                // Its removal refused a flush, its put-back and a new journal too: both files keep
+                // what the save wrote, and the words say so.
+                EXPECT_TRUE(onward);
+                EXPECT_FALSE(journalLeft);
+                EXPECT_TRUE(said.ends_with(first + " holds what this save wrote. " + second +
+                                           " holds what this save wrote."))
+                    << said;
+                stands = loop.rounds[1];
+            } else {
+                // A write refused before anything of the save was in either file.
+                EXPECT_EQ(said.find("put back"), std::string::npos) << said;
+                EXPECT_FALSE(journalLeft) << said;
+            }
+            // The next open (flushes no longer refused) finds both as they were, or as said.
+            EXPECT_EQ(held(), stands) << said;
+            std::set<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                names.insert(entry.path().filename().string());
+            EXPECT_EQ(names, (std::set<std::string>{loop.files[0], loop.files[1]})) << said;
+            // A cut at any instant of the save leaves both files of one round.
+            std::set<DiskFolder> disks;
+            for (const auto& instant : trace->instants)
+                for (DiskFolder disk : foldersAfterCut(*trace, instant)) disks.insert(std::move(disk));
+            for (const DiskFolder& disk : disks) {
+                ASSERT_TRUE(folder_trace::layOut(folder, disk));
+                const auto found = held();
+                EXPECT_TRUE(found == loop.rounds[0] || found == loop.rounds[1])
+                    << "a cut left one file of one round and the other of another";
+            }
+        }
+    }
+    EXPECT_GT(putBack, 0u) << "no refused flush fell after a file of the pair changed";
+    EXPECT_GT(keptJournals, 0u) << "no put-back had its own flush refused";
 }
 
 }  // namespace lasting_saves

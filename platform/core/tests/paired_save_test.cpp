@@ -32,6 +32,7 @@
 #include "platform/core/versioned_write.h"
 #include "platform/core/write_journal.h"
 #include "tools/testsupport/case_table.h"
+#include "tools/testsupport/forked_child.h"
 #include "tools/testsupport/open_files.h"
 #include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/other_saver.h"
@@ -73,16 +74,17 @@ bool exists(const std::string& path) {
 // A save in a child process that kills itself at the `occurrence`th time it reaches a step (or
 // ends, when the step never comes). Whether it was killed.
 bool killedAt(const std::function<bool()>& save, std::optional<PairedSaveStep> at, int occurrence = 1) {
-    const pid_t child = ::fork();
-    if (child == 0) {
+    test_support::ForkedChild child(::fork());
+    if (child.pid() == 0) {
         int reached = 0;
         platform::internal::setPairedSaveStepHook([at, occurrence, &reached](PairedSaveStep step) {
             if (step == at && ++reached == occurrence) ::kill(::getpid(), SIGKILL);
         });
         ::_exit(save() ? 0 : 1);
     }
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    const auto ended = child.wait();
+    EXPECT_TRUE(ended);
+    const int status = ended.value_or(0);
     if (WIFEXITED(status)) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
@@ -338,8 +340,8 @@ TEST_P(PairedSaveReached, AFileWrittenSinceTheSaveIsNotPutBack) {
 TEST_F(PairedSaveTest, AReaderWaitsForASaveStillRunning) {
     int written[2];
     ASSERT_EQ(::pipe(written), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
+    test_support::ForkedChild child(::fork());
+    if (child.pid() == 0) {
         ::close(written[0]);
         platform::internal::setPairedSaveStepHook([&](PairedSaveStep step) {
             if (step != PairedSaveStep::FirstWritten) return;
@@ -355,9 +357,9 @@ TEST_F(PairedSaveTest, AReaderWaitsForASaveStillRunning) {
     ::close(written[0]);
     EXPECT_EQ(roundOf(first), 2);
     EXPECT_EQ(roundOf(second), 2);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto status = child.wait();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(test_support::exitCodeOf(*status), 0);
     EXPECT_TRUE(said.empty());
     expectNothingLeft();
 }
@@ -379,9 +381,9 @@ TEST_F(PairedSaveTest, KilledAtRandomBothFilesAreOfOneRound) {
         const auto pause = std::chrono::microseconds(random() % span.count());
         int started[2];
         ASSERT_EQ(::pipe(started), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        test_support::ForkedChild child(::fork());
+        ASSERT_GE(child.pid(), 0);
+        if (child.pid() == 0) {
             ::close(started[0]);
             const char go = 1;
             if (::write(started[1], &go, 1) != 1) ::_exit(2);
@@ -392,9 +394,10 @@ TEST_F(PairedSaveTest, KilledAtRandomBothFilesAreOfOneRound) {
         while (::read(started[0], &go, 1) < 0 && errno == EINTR) {}
         ::close(started[0]);
         ::usleep(static_cast<useconds_t>(pause.count()));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        child.signal(SIGKILL);
+        const auto ended = child.wait();
+        ASSERT_TRUE(ended);
+        const int status = *ended;
         const bool finished = WIFEXITED(status);
         if (finished) {
             EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << n;
@@ -645,11 +648,11 @@ TEST_F(PairedSaveTest, AWriteThatLeavesBothFilesAsTheyWereHoldsNothing) {
 
 // A process that holds a save at its first write (stopped there, as one stopped by a debugger or
 // the system) and gives the parent a byte once it is held.
-pid_t heldSave(const std::string& first, const std::string& second) {
+test_support::ForkedChild heldSave(const std::string& first, const std::string& second) {
     int held[2];
-    if (::pipe(held) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
+    if (::pipe(held) != 0) return test_support::ForkedChild();
+    test_support::ForkedChild child(::fork());
+    if (child.pid() == 0) {
         ::close(held[0]);
         platform::internal::setPairedSaveStepHook([&](PairedSaveStep step) {
             if (step != PairedSaveStep::JournalMade) return;
@@ -663,18 +666,7 @@ pid_t heldSave(const std::string& first, const std::string& second) {
     char go = 0;
     while (::read(held[0], &go, 1) < 0 && errno == EINTR) {}
     ::close(held[0]);
-    return go == 1 ? child : -1;
-}
-
-// Waits, polling, for the process to end: its wait status, or nothing after `deadline`.
-std::optional<int> endedWithin(pid_t pid, std::chrono::milliseconds deadline) {
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) != pid) {
-        if (std::chrono::steady_clock::now() > until) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return status;
+    return go == 1 ? std::move(child) : test_support::ForkedChild();
 }
 
 std::sig_atomic_t volatile g_termRequested = 0;
@@ -683,8 +675,8 @@ std::sig_atomic_t volatile g_termRequested = 0;
 // then says it; the next reads of either file of that save, in the same program, look at it only a
 // moment. A program asked to end (SIGTERM) in that wait ends within a second.
 TEST_F(PairedSaveTest, AnOpenMeetingAHeldSaveWaitsOnceAndEndsOnRequest) {
-    const pid_t holder = heldSave(first, second);
-    ASSERT_GT(holder, 0);
+    test_support::ForkedChild holder = heldSave(first, second);
+    ASSERT_GT(holder.pid(), 0);
     struct Reads {
         long firstMs = 0, secondMs = 0, againMs = 0;
         char firstSaid[400] = {};
@@ -692,8 +684,8 @@ TEST_F(PairedSaveTest, AnOpenMeetingAHeldSaveWaitsOnceAndEndsOnRequest) {
     };
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
-    const pid_t reader = ::fork();
-    if (reader == 0) {
+    test_support::ForkedChild reader(::fork());
+    if (reader.pid() == 0) {
         ::close(out[0]);
         Reads reads;
         const auto timed = [](const std::string& path, long& ms) {
@@ -715,7 +707,7 @@ TEST_F(PairedSaveTest, AnOpenMeetingAHeldSaveWaitsOnceAndEndsOnRequest) {
     Reads reads;
     ASSERT_EQ(::read(out[0], &reads, sizeof reads), static_cast<ssize_t>(sizeof reads));
     ::close(out[0]);
-    EXPECT_TRUE(endedWithin(reader, std::chrono::seconds(5)));
+    EXPECT_TRUE(reader.waitWithin(std::chrono::seconds(5)));
     EXPECT_TRUE(reads.allRefused);
     EXPECT_EQ(std::string(reads.firstSaid), "The file " + first +
                                                 " cannot be read: another program of the suite has been "
@@ -728,8 +720,8 @@ TEST_F(PairedSaveTest, AnOpenMeetingAHeldSaveWaitsOnceAndEndsOnRequest) {
     // A program asked to end while it waits ends within a second, saying why it stopped.
     int said[2];
     ASSERT_EQ(::pipe(said), 0);
-    const pid_t ending = ::fork();
-    if (ending == 0) {
+    test_support::ForkedChild ending(::fork());
+    if (ending.pid() == 0) {
         ::close(said[0]);
         ::signal(SIGTERM, [](int) { g_termRequested = 1; });
         platform::stopFileWaitsWhen([] { return g_termRequested != 0; });
@@ -739,11 +731,11 @@ TEST_F(PairedSaveTest, AnOpenMeetingAHeldSaveWaitsOnceAndEndsOnRequest) {
     }
     ::close(said[1]);
     const std::string journal = platform::pairedJournalPathOf(first);
-    EXPECT_TRUE(within([&] { return test_support::descriptorsOpenOn(journal, ending) > 0; }))
+    EXPECT_TRUE(within([&] { return test_support::descriptorsOpenOn(journal, ending.pid()) > 0; }))
         << "the program waits on the save's journal";
     const auto asked = std::chrono::steady_clock::now();
-    ::kill(ending, SIGTERM);
-    const auto status = endedWithin(ending, std::chrono::seconds(5));
+    ending.signal(SIGTERM);
+    const auto status = ending.waitWithin(std::chrono::seconds(5));
     const auto took = std::chrono::steady_clock::now() - asked;
     ASSERT_TRUE(status);
     EXPECT_LT(took, std::chrono::seconds(1));
@@ -754,8 +746,6 @@ TEST_F(PairedSaveTest, AnOpenMeetingAHeldSaveWaitsOnceAndEndsOnRequest) {
     EXPECT_EQ(text, "The file " + second +
                         " was left as it is: the program is ending, and stopped waiting for another "
                         "program of the suite that is saving it");
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
 }
 
 // A save's end that cannot be made lasting (the folder of its journal cannot be flushed once the
@@ -809,8 +799,8 @@ TEST_F(PairedSaveTest, APutBackWaitsForTheFolderLock) {
     int release[2];
     ASSERT_EQ(::pipe(held), 0);
     ASSERT_EQ(::pipe(release), 0);
-    const pid_t locker = ::fork();
-    if (locker == 0) {
+    test_support::ForkedChild locker(::fork());
+    if (locker.pid() == 0) {
         ::close(held[0]);
         ::close(release[1]);
         auto lock = platform::lockForWriting(first);
@@ -836,7 +826,7 @@ TEST_F(PairedSaveTest, APutBackWaitsForTheFolderLock) {
     EXPECT_EQ(::write(release[1], &done, 1), 1);
     ::close(release[1]);
     reader.join();
-    ::waitpid(locker, nullptr, 0);
+    (void)locker.wait();
     EXPECT_EQ(secondRound, 1);
     EXPECT_EQ(roundOf(first), 1);
     ASSERT_EQ(said.size(), 1u);

@@ -27,6 +27,7 @@
 #include "platform/core/paired_save.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
+#include "tools/testsupport/forked_child.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/reached_folder.h"
@@ -392,9 +393,9 @@ TEST_F(WriteJournalTest, AJournalInUseIsNotPlayedBack) {
         int ready[2], finish[2];
         ASSERT_EQ(::pipe(ready), 0);
         ASSERT_EQ(::pipe(finish), 0);
-        const pid_t writer = ::fork();
-        ASSERT_GE(writer, 0);
-        if (writer == 0) {
+        test_support::ForkedChild writer(::fork());
+        ASSERT_GE(writer.pid(), 0);
+        if (writer.pid() == 0) {
             leaveHalfAWrite();
             char byte = 'r';
             if (::write(ready[1], &byte, 1) != 1 || ::read(finish[0], &byte, 1) != 1) ::_exit(1);
@@ -451,9 +452,9 @@ TEST_F(WriteJournalTest, AJournalInUseIsNotPlayedBack) {
         if (raw.size() > 8) {
             EXPECT_EQ(raw[8], 'N');
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const auto status = writer.wait();
+        ASSERT_TRUE(status);
+        EXPECT_EQ(test_support::exitCodeOf(*status), 0);
         EXPECT_TRUE(m_said.empty());
         for (int fd : {ready[0], ready[1], finish[0], finish[1]}) ::close(fd);
         // The writer gone, the next open with a lock that works puts back what it left.

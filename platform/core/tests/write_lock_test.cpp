@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +21,7 @@
 #include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 #include "platform/core/write_journal.h"
+#include "tools/testsupport/forked_child.h"
 #include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -171,6 +175,66 @@ TEST(WriteLock, ASaveNeedsNoWritableSettingsFolder) {
                   c.written ? "bbbbccccdddd" : "aaaaaaaaaaaa");
         EXPECT_FALSE(std::filesystem::exists(platform::journalPathOf(file))) << "no journal is left";
     }
+}
+
+// After one wait for a folder's lock that lasted its full time, the folder is only glanced at for a
+// minute: a glance refused is no full wait and does not start the minute again, so once the minute
+// from the full wait is over the next wait is a full one. A refusal says how long it waited.
+TEST(WriteLock, AGlanceAtAHeldFolderIsNoFullWait) {
+    using std::chrono::milliseconds;
+    test_support::ScratchDir dir;
+    const std::string file = dir.str() + "/OUTING.DAT";
+    int held[2];
+    int release[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    test_support::ForkedChild holder(::fork());
+    if (holder.pid() == 0) {
+        ::close(held[0]);
+        ::close(release[1]);
+        auto lock = platform::lockForWriting(file);
+        const char go = lock && lock->held() ? 1 : 0;
+        if (::write(held[1], &go, 1) != 1) ::_exit(2);
+        char done = 0;
+        while (::read(release[0], &done, 1) < 0 && errno == EINTR) {}
+        ::_exit(0);
+    }
+    ::close(held[1]);
+    ::close(release[0]);
+    char go = 0;
+    while (::read(held[0], &go, 1) < 0 && errno == EINTR) {}
+    ::close(held[0]);
+    ASSERT_EQ(go, 1);
+    platform::UniqueFd folder(::open(dir.str().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    const auto waitFor = [&] {
+        milliseconds waited{-1};
+        EXPECT_EQ(platform::internal::lockWithin(folder.get(), milliseconds(1000), &waited), EWOULDBLOCK);
+        return waited;
+    };
+    EXPECT_EQ(waitFor(), milliseconds(1000)) << "the first wait is a full one";
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto written = platform::replaceAsAsked(file, Bytes(8, 'a'));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1000));
+    EXPECT_EQ(written.message(), "The file " + file +
+                                     " was not written: another program of the suite has been writing in "
+                                     "its folder for 0.25 seconds");
+
+    platform::internal::ageLockWaits(std::chrono::seconds(59));
+    EXPECT_EQ(waitFor(), milliseconds(250)) << "within the minute after the full wait";
+    platform::internal::ageLockWaits(std::chrono::seconds(2));
+    EXPECT_EQ(waitFor(), milliseconds(1000)) << "a minute after the full wait, the glances since "
+                                                "notwithstanding";
+    const char done = 1;
+    EXPECT_EQ(::write(release[1], &done, 1), 1);
+    ::close(release[1]);
+    const auto ended = holder.wait();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(test_support::exitCodeOf(*ended), 0);
+    // Taken, the lock is no longer one waited out: the next wait is a full one again.
+    EXPECT_EQ(platform::internal::lockWithin(folder.get(), milliseconds(1000)), 0);
+    ::flock(folder.get(), LOCK_UN);
 }
 
 }  // namespace

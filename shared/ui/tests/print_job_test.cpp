@@ -1,4 +1,5 @@
-// The print job's question for a PDF file when no printer is installed: where it starts.
+// The print job's question for a PDF file when no printer is installed (where it starts), and the
+// PDF file it writes, as every file the suite creates is written.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,20 @@
 #include <QPrinterInfo>
 #include <QTimer>
 
+#include <cerrno>
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
+#include <regex>
+#include <stdexcept>
 #include <string>
 
+#include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
+#include "platform/core/tests/folder_trace.h"
+#include "platform/ui/message_box.h"
 #include "shared/ui/print_job.h"
+#include "tools/testsupport/failing_flush.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -85,6 +95,128 @@ TEST_F(PdfQuestion, StartsInTheDocumentsFolderNotTheWorkingFolder) {
               QDir(QString::fromStdString(m_home.str())).absolutePath());
     const QString own = QString::fromStdString((m_home.path() / "Out" / "Sheet.pdf").string());
     EXPECT_EQ(shared::ui::pdfStartPath(own), own);
+}
+
+const folder_trace::Bytes kOldPdf{'%', 'P', 'D', 'F', ' ', 'o', 'l', 'd'};
+
+// A page with one line on it.
+void drawALine(platform::ui::DrawSurface& page, const std::function<void()>&) {
+    page.Line(100, 100, 2000, 2000);
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A printout into a PDF file the user chose is written beside it under a hidden name, flushed,
+// renamed over it and its folder flushed before the job returns: the file chosen is never written
+// in place, and a power cut at any instant leaves the old file or the whole printout.
+TEST(PdfPrintout, IsWrittenBesideFlushedAndRenamedOverTheFile) {
+    test_support::guiApp();
+    test_support::ScratchDir dir;
+    const std::string folder = dir.str() + "/prints";
+    fs::create_directories(folder);
+    const std::string pdf = folder + "/Report.pdf";
+    ASSERT_TRUE(platform::writeFileAtomically(pdf, kOldPdf));
+    std::string whyNot;
+    const auto trace = folder_trace::traceFolder(
+        folder,
+        [&] {
+            QPrinter printer;
+            const bool printed = shared::ui::printIntoPdf(printer, QString::fromStdString(pdf), drawALine);
+            folder_trace::mark();
+            return printed;
+        },
+        whyNot);
+    if (!trace && !whyNot.empty()) GTEST_SKIP() << whyNot;
+    ASSERT_TRUE(trace && trace->workDone);
+    std::vector<std::string> steps;
+    for (const std::string& step : trace->steps)
+        steps.push_back(std::regex_replace(
+            step, std::regex("\\.Report\\.pdf\\.[A-Za-z0-9]{6}\\.quorvane-tmp"), "a hidden file"));
+    const auto at = [&](const std::string& step, std::size_t from) {
+        return std::find(steps.begin() + static_cast<std::ptrdiff_t>(from), steps.end(), step) -
+               steps.begin();
+    };
+    const auto renamed = static_cast<std::size_t>(at("renamed a hidden file to Report.pdf", 0));
+    ASSERT_LT(renamed, steps.size()) << ::testing::PrintToString(steps);
+    EXPECT_LT(static_cast<std::size_t>(at("flushed a hidden file", 0)), renamed)
+        << "flushed before the rename";
+    const auto folderFlushed = static_cast<std::size_t>(at("flushed the folder", renamed));
+    EXPECT_LT(folderFlushed, static_cast<std::size_t>(at("mark", 0)))
+        << "the folder flushed before the job returned";
+    for (const std::string& step : steps) {
+        EXPECT_NE(step, "wrote Report.pdf") << "the chosen file is written in place";
+        EXPECT_NE(step, "removed Report.pdf");
+    }
+    const auto printout = platform::readFile(pdf);
+    ASSERT_TRUE(printout);
+    ASSERT_GT(printout->size(), kOldPdf.size());
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Report.pdf"});
+    for (const auto& instant : trace->instants) {
+        for (const folder_trace::DiskFolder& disk : folder_trace::foldersAfterCut(*trace, instant)) {
+            const auto found = disk.find("Report.pdf");
+            ASSERT_NE(found, disk.end());
+            if (instant.marks > 0) {
+                EXPECT_EQ(found->second, *printout) << "a cut after the job returned lost the printout";
+            } else {
+                EXPECT_TRUE(found->second == kOldPdf || found->second == *printout)
+                    << "a cut left a part of a printout";
+            }
+        }
+    }
+}
+
+// A print that fails (the drawing fails, or the system refuses to flush the file) leaves the PDF
+// file chosen as it was, and nothing beside it; a refused flush is said.
+TEST(PdfPrintout, AFailedPrintLeavesTheOldFileAsItWas) {
+    test_support::guiApp();
+    enum Outcome { AsExpected = 0, Printed = 1, NotSaid = 2, NoFilter = 77 };
+    struct Case {
+        const char* name;
+        bool drawingFails;
+    };
+    const Case cases[] = {{"the drawing fails", true}, {"the flush is refused", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::ScratchDir dir;
+        const std::string pdf = dir.str() + "/Report.pdf";
+        ASSERT_TRUE(platform::writeFileAtomically(pdf, kOldPdf));
+        const int outcome = test_support::runInChild([&] {
+            platform::ui::ScopedMessageHandler boxes;
+            std::string unused;
+            if (!c.drawingFails && !test_support::failFlushes(EIO, std::nullopt, unused))
+                return int(NoFilter);
+            QPrinter printer;
+            try {
+                const bool printed =
+                    shared::ui::printIntoPdf(printer, QString::fromStdString(pdf),
+                                             [&](platform::ui::DrawSurface& page, const auto& next) {
+                                                 drawALine(page, next);
+                                                 if (c.drawingFails)
+                                                     throw std::runtime_error("the track has no splits");
+                                             });
+                if (printed) return int(Printed);
+            } catch (const std::runtime_error&) {
+                return int(AsExpected);
+            }
+            const auto& said = boxes.requests();
+            return said.size() == 1 && said[0].text.contains(std::strerror(EIO)) &&
+                           said[0].text.contains("is as it was")
+                       ? int(AsExpected)
+                       : int(NotSaid);
+        });
+        if (outcome == NoFilter) GTEST_SKIP() << "no system-call filter can be set here";
+        EXPECT_EQ(outcome, AsExpected);
+        const auto bytes = platform::readFile(pdf);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(*bytes, kOldPdf);
+        EXPECT_EQ(namesIn(dir.str()), std::vector<std::string>{"Report.pdf"});
+    }
 }
 
 }  // namespace

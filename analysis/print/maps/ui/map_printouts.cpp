@@ -55,16 +55,7 @@ bool runTrackJob(TrackPrinter& track, QWidget* parent, const shared::ui::PrintDo
     QPrinter& printer = track.printer;
     if (chosen.isEmpty() || printer.outputFormat() != QPrinter::PdfFormat)
         return shared::ui::runPrintJob(printer, parent, "Track.pdf", draw);
-    printer.setOutputFileName(chosen);
-    bool sent = false;
-    {
-        platform::ui::BusyCursor busy;
-        platform::ui::PrinterSurface page(printer);
-        draw(page, [&page] { page.NewPage(); });
-        sent = page.EndDoc();
-    }
-    if (!sent) sayFailure("The printer refused the document.");
-    return sent;
+    return shared::ui::printIntoPdf(printer, chosen, draw);
 }
 
 // The track with its splits on the page, the printer font at its starting size; a failure is
