@@ -8,6 +8,14 @@ FollowedFields::FollowedFields(std::span<const Field> shown) {
     for (const Field& f : shown) m_entries.push_back({f, f, false});
 }
 
+void FollowedFields::add(Field shown) {
+    if (Entry* e = entry(shown.name)) {
+        *e = {shown, shown, false};
+        return;
+    }
+    m_entries.push_back({shown, shown, false});
+}
+
 FollowedFields::Entry* FollowedFields::entry(std::string_view field) {
     const auto at = std::find_if(m_entries.begin(), m_entries.end(),
                                  [&](const Entry& e) { return e.first.name == field; });
@@ -54,6 +62,12 @@ std::vector<std::string> FollowedFields::askedAtOk(std::span<const Field> window
 const Field* FollowedFields::fileNow(std::string_view field) const {
     const Entry* e = entry(field);
     return e ? &e->now : nullptr;
+}
+
+const Field* FollowedFields::fileWhenTouched(std::string_view field) const {
+    const Entry* e = entry(field);
+    if (!e) return nullptr;
+    return e->touched ? &e->first : &e->now;
 }
 
 }  // namespace platform

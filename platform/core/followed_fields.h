@@ -21,6 +21,9 @@ public:
     FollowedFields() = default;
     /// Starts on the fields as the window first shows them.
     explicit FollowedFields(std::span<const Field> shown);
+    /// Starts on one more field as the window shows it now, afresh where it was followed already
+    /// (untouched).
+    void add(Field shown);
 
     /// The user set the field's control (typed, chose, clicked), whatever value it holds now. The
     /// control showed the file's value as last followed: a later change of the file is asked about.
@@ -37,6 +40,9 @@ public:
 
     /// The field as the file holds it at the last follow, or nothing for a field not followed.
     const Field* fileNow(std::string_view field) const;
+    /// The field as the file held it when the user touched its control (as it holds it now where
+    /// untouched), or nothing for a field not followed.
+    const Field* fileWhenTouched(std::string_view field) const;
 
 private:
     struct Entry {

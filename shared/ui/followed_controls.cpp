@@ -1,5 +1,7 @@
 #include "shared/ui/followed_controls.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,14 +39,25 @@ void FollowedControls::setControlText(QWidget* control, const std::string& text)
     }
 }
 
+namespace {
+
+platform::Field fieldOf(const std::string& key, const std::string& text) {
+    return {key, std::vector<std::uint8_t>(text.begin(), text.end())};
+}
+
+}  // namespace
+
+std::string FollowedControls::fileText(const std::string& key) const {
+    const platform::Field* file = m_fields.fileNow(key);
+    return file ? std::string(file->bytes.begin(), file->bytes.end()) : std::string();
+}
+
 void FollowedControls::watch(QWidget* control, std::string name, Words words) {
     const std::string key = keyOf(control);
     m_controls[key] = control;
-    const std::string now = controlText(control);
-    m_values[key] = {std::move(name), {}, std::move(words), now, now, false};
-    const auto touched = [this, key] {
-        if (!m_filling) m_values[key].touched = true;
-    };
+    m_values[key] = {std::move(name), {}, std::move(words)};
+    m_fields.add(fieldOf(key, controlText(control)));
+    const auto touched = [this, key] { touch(key); };
     if (auto* box = qobject_cast<QLineEdit*>(control)) {
         // Typed over with the very text it showed is touched too: the user set it.
         QObject::connect(box, &QLineEdit::textChanged, box, touched);
@@ -60,38 +73,39 @@ void FollowedControls::watch(QWidget* control, std::string name, Words words) {
 
 bool FollowedControls::filled(const std::string& key, const std::string& name, const std::string& file,
                               const std::string& record) {
-    auto [at, made] = m_values.try_emplace(key, Value{name, record, {}, file, file, false});
-    Value& v = at->second;
+    Value& v = m_values[key];
     v.name = name;
     v.record = record;
-    v.file = file;
-    if (v.touched) return false;
-    v.shown = file;
-    return true;
+    const platform::Field now = fieldOf(key, file);
+    if (m_fields.fileNow(key)) {
+        (void)m_fields.follow(std::span(&now, 1));
+    } else {
+        m_fields.add(now);
+    }
+    return !m_fields.touched(key);
 }
 
 void FollowedControls::touch(const std::string& key) {
-    if (!m_filling) m_values[key].touched = true;
+    if (m_filling) return;
+    // An item set before it was ever filled: what the file held then is unknown, so any value the
+    // file has at OK that is not the user's is asked about.
+    if (!m_fields.fileNow(key)) m_fields.add(fieldOf(key, {}));
+    m_fields.touch(key);
 }
 void FollowedControls::touch(const QWidget* control) { touch(keyOf(control)); }
 
-bool FollowedControls::touched(const std::string& key) const {
-    const auto at = m_values.find(key);
-    return at != m_values.end() && at->second.touched;
-}
+bool FollowedControls::touched(const std::string& key) const { return m_fields.touched(key); }
 bool FollowedControls::touched(const QWidget* control) const { return touched(keyOf(control)); }
 
 void FollowedControls::refill(const std::function<void()>& fill) {
     std::map<std::string, std::string> users;
     for (const auto& [key, control] : m_controls)
-        if (m_values[key].touched) users[key] = controlText(control);
+        if (m_fields.touched(key)) users[key] = controlText(control);
     m_filling = true;
     fill();
-    for (const auto& [key, control] : m_controls) {
-        Value& v = m_values[key];
-        v.file = controlText(control);
-        if (!v.touched) v.shown = v.file;
-    }
+    std::vector<platform::Field> now;
+    for (const auto& [key, control] : m_controls) now.push_back(fieldOf(key, controlText(control)));
+    (void)m_fields.follow(now);
     // The user's values back, after every control took the file's: options of one group put back
     // after the fill unchecked them.
     for (const auto& [key, text] : users) setControlText(m_controls[key], text);
@@ -101,21 +115,34 @@ void FollowedControls::refill(const std::function<void()>& fill) {
 std::vector<FollowedControls::Meanwhile> FollowedControls::changedMeanwhile(
     const std::string& path, const std::string& record,
     const std::function<std::string(const std::string& key)>& value) const {
-    std::vector<Meanwhile> changed;
+    std::vector<platform::Field> window;
     for (const auto& [key, v] : m_values) {
-        if (!v.touched || v.file == v.shown) continue;
+        if (!m_fields.touched(key)) continue;
         const auto control = m_controls.find(key);
-        const std::string mine =
-            control != m_controls.end() ? controlText(control->second) : (value ? value(key) : v.shown);
-        if (mine == v.file) continue;
+        std::string mine;
+        if (control != m_controls.end()) {
+            mine = controlText(control->second);
+        } else if (value) {
+            mine = value(key);
+        } else {
+            const platform::Field* then = m_fields.fileWhenTouched(key);
+            mine = then ? std::string(then->bytes.begin(), then->bytes.end()) : std::string();
+        }
+        window.push_back(fieldOf(key, mine));
+    }
+    std::vector<Meanwhile> changed;
+    for (const std::string& key : m_fields.askedAtOk(window)) {
+        const Value& v = m_values.at(key);
+        const auto at = std::find_if(window.begin(), window.end(),
+                                     [&](const platform::Field& f) { return f.name == key; });
         const auto words = [&v](const std::string& text) { return v.words ? v.words(text) : text; };
         platform::FileChange change;
         change.kind = platform::FileChange::Kind::Field;
         change.path = path;
         change.name = v.record.empty() ? record : v.record;
         change.field = v.name;
-        change.nowText = words(v.file);
-        change.windowText = words(mine);
+        change.nowText = words(fileText(key));
+        change.windowText = words(std::string(at->bytes.begin(), at->bytes.end()));
         change.why = "it changed since this window showed it";
         changed.push_back({key, std::move(change)});
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/file_change.h"
+#include "platform/core/followed_fields.h"
 
 class QWidget;
 
@@ -59,20 +60,21 @@ public:
     static bool keepUsersValues(const std::vector<Meanwhile>& changed, const std::string& title);
 
 private:
+    // How a box names and words a value; which values the user touched and what the file held is
+    // the followed fields' (one field a value, under its key, holding its text).
     struct Value {
         std::string name;
         std::string record;
         Words words;
-        std::string shown;  // the file's value when the user touched it (or now, untouched)
-        std::string file;   // the file's value as the last fill found it
-        bool touched = false;
     };
     static std::string keyOf(const QWidget* control);
     std::string controlText(const QWidget* control) const;
     void setControlText(QWidget* control, const std::string& text);
+    std::string fileText(const std::string& key) const;
 
     std::map<std::string, Value> m_values;
     std::map<std::string, QWidget*> m_controls;
+    platform::FollowedFields m_fields;
     bool m_filling = false;
 };
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -22,6 +23,7 @@
 
 #include "analysis/dialogs/ui/dialog_commands.h"
 #include "analysis/dialogs/ui/frmChlProperties.h"
+#include "analysis/dialogs/ui/frmChlSelect.h"
 #include "analysis/dialogs/ui/frmFileLoad.h"
 #include "analysis/dialogs/ui/frmLapSelect.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -663,6 +665,133 @@ TEST_F(OutingTreeWindowTest, TheChannelPopUpOpensTheChannelPropertyWindow) {
         channel = node(QStringLiteral("000:000:%1:002").arg(lap, 3, 10, QChar('0')));
         ASSERT_NE(channel, nullptr);
     }
+}
+
+// A key that moves the highlight makes its node current as a click does: Enter, Delete and the
+// channel menu's entries act on the highlighted channel, not on the one clicked before, and a
+// rebuild of the tree neither moves the highlight nor runs the click's work.
+TEST_F(OutingTreeWindowTest, TheKeysMoveTheNodeThatEnterDeleteAndTheChannelMenuActOn) {
+    openTwoOutings();
+    // RPM joins the current lap beside System Speed.
+    tree->findChild<QTabBar*>("tabTree")->setCurrentIndex(1);
+    QTreeWidgetItem* rpm = availableNode("RPM");
+    ASSERT_NE(rpm, nullptr);
+    emit tree->findChild<QTreeWidget*>("tvwSelect")->itemDoubleClicked(rpm, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graphRows() == 3; })) << graphRows();
+    tree->findChild<QTabBar*>("tabTree")->setCurrentIndex(2);
+
+    const std::int16_t slot = main->session().CurrentOuting;
+    const std::int16_t lap = folder().Outings[static_cast<std::size_t>(slot)].CurrentLap;
+    const auto tagOf = [&](int channel) {
+        return QStringLiteral("000:%1:%2:%3")
+            .arg(slot, 3, 10, QChar('0'))
+            .arg(lap, 3, 10, QChar('0'))
+            .arg(channel, 3, 10, QChar('0'));
+    };
+    int clicks = 0;  // runs of the click's work: it redraws the axis labels
+    auto& services = tree->tree().services();
+    services.RedrawAxisLabels = [&clicks, inner = services.RedrawAxisLabels] {
+        ++clicks;
+        if (inner) inner();
+    };
+    const auto clickOn = [&](int channel) {
+        QTreeWidgetItem* item = node(tagOf(channel));
+        ASSERT_NE(item, nullptr) << dump();
+        view()->scrollToItem(item);
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->visualItemRect(item).center());
+    };
+    // Replaces the current channel through the channel pick dialog with `name`.
+    const auto replaceWith = [&](const QString& name, const std::function<void()>& command) {
+        std::string caption;
+        auto shown =
+            test_support::onNextDialog<dialogs::ui::frmChlSelect>([&](dialogs::ui::frmChlSelect& dialog) {
+                caption = dialog.windowTitle().toStdString();
+                auto* list = test_support::child<QListWidget>(dialog, "lstChannel");
+                list->clearSelection();
+                const auto found = list->findItems(name, Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                found.front()->setSelected(true);
+                QTest::mouseClick(test_support::child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+            });
+        command();
+        EXPECT_EQ(caption, "Replace Channel in Lap");
+    };
+    struct Case {
+        const char* name;
+        int clicked;
+        Qt::Key move;
+        int highlighted;
+        std::string highlightedName;
+        std::function<void()> act;  // the edit of the current channel
+        std::vector<int> shownAfter;
+    };
+    const Case cases[] = {
+        {"Down, then Enter",
+         0,
+         Qt::Key_Down,
+         2,
+         "System Speed",
+         [&] { replaceWith("Speed", [&] { QTest::keyClick(view(), Qt::Key_Return); }); },
+         {0, 1}},
+        {"Up, then the channel menu's Replace Channel",
+         1,
+         Qt::Key_Up,
+         0,
+         "RPM",
+         [&] {
+             replaceWith("System Speed", [&] { ASSERT_TRUE(main->actions().trigger("mnuReplaceChannel")); });
+         },
+         {1, 2}},
+        {"Up, then Delete", 2, Qt::Key_Up, 1, "Speed", [&] { QTest::keyClick(view(), Qt::Key_Delete); }, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickOn(c.clicked);
+        ASSERT_EQ(folder().CurrentChannel, c.clicked);
+        clicks = 0;
+        QTest::keyClick(view(), c.move);
+        EXPECT_EQ(selectedTag(), tagOf(c.highlighted).toStdString());
+        EXPECT_EQ(folder().CurrentChannel, c.highlighted) << "the highlighted channel is the current one";
+        EXPECT_EQ(clicks, 1) << "the move does the click's work once";
+        EXPECT_EQ(tree->findChild<QTableWidget*>("grdProperties")->item(1, 1)->text().toStdString(),
+                  c.highlightedName)
+            << "the page under the tree describes the highlighted channel";
+
+        // A rebuild keeps the highlight and the current channel, and does no click's work.
+        clicks = 0;
+        tree->LoadTreeData();
+        EXPECT_EQ(selectedTag(), tagOf(c.highlighted).toStdString());
+        EXPECT_EQ(folder().CurrentChannel, c.highlighted);
+        EXPECT_EQ(clicks, 0);
+
+        c.act();
+        for (int channel = 0; channel < 3; ++channel) {
+            const bool shown =
+                std::find(c.shownAfter.begin(), c.shownAfter.end(), channel) != c.shownAfter.end();
+            EXPECT_EQ(node(tagOf(channel)) != nullptr, shown) << channel << ": " << dump();
+        }
+    }
+
+    // A click does the click's work once; a key that does not move the highlight does none;
+    // a press dragged from one node onto another makes the other current, once.
+    ASSERT_NE(node(tagOf(2)), nullptr);
+    QTreeWidgetItem* lapNode =
+        node(QStringLiteral("000:%1:%2").arg(slot, 3, 10, QChar('0')).arg(lap, 3, 10, QChar('0')));
+    ASSERT_NE(lapNode, nullptr);
+    clicks = 0;
+    clickOn(2);
+    EXPECT_EQ(clicks, 1);
+    clicks = 0;
+    QTest::keyClick(view(), Qt::Key_Shift);
+    EXPECT_EQ(clicks, 0);
+    const QPoint from = view()->visualItemRect(node(tagOf(2))).center();
+    const QPoint to = view()->visualItemRect(lapNode).center();
+    QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view()->viewport(), to);
+    QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, to);
+    ASSERT_EQ(view()->currentItem(), lapNode) << "the highlight follows the dragged press";
+    EXPECT_EQ(clicks, 1) << "the drag's end chose the node it ended on, once";
+    EXPECT_EQ(tree->tree().SelectedNodeKind, kLapNode);
 }
 
 }  // namespace

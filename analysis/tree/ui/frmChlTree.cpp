@@ -20,6 +20,7 @@
 #include "shared/ui/list_keys.h"
 #include "analysis/plot/channel_drop.h"
 #include "analysis/tree/tree_split.h"
+#include "analysis/tree/ui/outing_tree_view.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
@@ -93,12 +94,13 @@ frmChlTree::frmChlTree(plot::PlotContext context, TreeServices services, QWidget
         if (position == 2) a->setEnabled(false);  // new folders come from the main window
     }
 
-    tvwChannels = new QTreeWidget(this);
+    tvwChannels = new OutingTreeView(this);
     tvwChannels->setObjectName("tvwChannels");
     tvwChannels->setHeaderHidden(true);
     tvwChannels->setContextMenuPolicy(Qt::CustomContextMenu);
     tvwChannels->installEventFilter(this);
-    connect(tvwChannels, &QTreeWidget::itemClicked, this, &frmChlTree::tvwChannels_NodeClick);
+    // A key or a dragged press that moves the highlight chooses its node as a click does.
+    tvwChannels->nodeChosen = [this](QTreeWidgetItem* item) { tvwChannels_NodeClick(item); };
     connect(tvwChannels, &QTreeWidget::itemDoubleClicked, this, &frmChlTree::tvwChannels_DblClick);
     auto kindOf = [this](QTreeWidgetItem* item) {
         m_tree.SelectedNodeKind = static_cast<std::int16_t>(item->data(0, kTagRole).toString().size());
@@ -108,6 +110,7 @@ frmChlTree::frmChlTree(plot::PlotContext context, TreeServices services, QWidget
     connect(tvwChannels, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (QTreeWidgetItem* item = tvwChannels->itemAt(at)) {
             tvwChannels->setCurrentItem(item);
+            tvwChannels->noteChosen();
             tvwChannels_NodeClick(item);
         }
         if (showNodeMenu) showNodeMenu(m_tree.SelectedNodeKind);
@@ -218,6 +221,7 @@ void frmChlTree::picSplit_MouseUp(int barPosition) {
 }
 
 void frmChlTree::rebuildTree() {
+    tvwChannels->forgetGesture();
     const QSignalBlocker block(tvwChannels);
     tvwChannels->clear();
     const auto& nodes = m_tree.nodes();
@@ -248,9 +252,7 @@ void frmChlTree::selectModelNode() {
     const QString tag = qs(nodes[static_cast<std::size_t>(selected)].Tag);
     for (QTreeWidgetItemIterator it(tvwChannels); *it; ++it) {
         if ((*it)->data(0, kTagRole).toString() == tag) {
-            const QSignalBlocker block(tvwChannels);
-            tvwChannels->setCurrentItem(*it);
-            tvwChannels->scrollToItem(*it);
+            tvwChannels->selectQuietly(*it);
             return;
         }
     }

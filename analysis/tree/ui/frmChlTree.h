@@ -26,6 +26,8 @@ class QTreeWidgetItem;
 
 namespace analysis::tree::ui {
 
+class OutingTreeView;
+
 class frmChlTree : public QWidget {
     Q_OBJECT
 public:
@@ -80,7 +82,7 @@ private:
     OutingTree m_tree;
     std::string ChannelFilter;
     QToolBar* Toolbar1;
-    QTreeWidget* tvwChannels;
+    OutingTreeView* tvwChannels;
     QTabBar* tabTree;
     QTableWidget* grdDetails;
     QTableWidget* grdProperties;
