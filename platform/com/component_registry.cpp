@@ -6,6 +6,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/lasting_create.h"
 #include "platform/core/versioned_write.h"
 
 namespace platform::com {
@@ -190,9 +191,9 @@ std::string ComponentRegistry::text() const {
 }
 
 Status ComponentRegistry::save(const std::string& path) const {
-    std::error_code ec;
     const auto folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    // A missing folder is made lastingly; one that cannot be made is said by the write below.
+    if (!folder.empty()) (void)makeFolderLastingly(folder.string());
     const std::string contents = text();
     // Only over the file this tree was read from, as read; anywhere else only where nothing is.
     const FileState over = m_read.path == path ? m_read : FileState::absent(path);
@@ -321,9 +322,9 @@ void ComponentRegistry::removeScript(const RegistryScript& script, const Replace
 }
 
 Status updateRegistryFile(const std::string& path, const std::function<void(ComponentRegistry&)>& change) {
-    std::error_code ec;
     const auto folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    // A missing folder is made lastingly; one that cannot be made is said by the write below.
+    if (!folder.empty()) (void)makeFolderLastingly(folder.string());
     auto lock = FileLock::acquire(path + ".lock");
     if (!lock) return lock.error();
     auto reg = ComponentRegistry::load(path);

@@ -4,14 +4,14 @@
 #include <string>
 #include <system_error>
 
+#include "platform/core/lasting_create.h"
 #include "platform/core/settings_store.h"
 
 namespace platform {
 
 InstanceLock acquireInstanceLock(std::string_view program) {
     const std::string lockPath = SettingsStore::defaultPath() + "." + std::string(program) + ".lock";
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(lockPath).parent_path(), ec);
+    (void)makeFolderLastingly(std::filesystem::path(lockPath).parent_path().string());
     InstanceLock result;
     auto lock = FileLock::acquire(lockPath, std::chrono::milliseconds(0));
     if (lock) {

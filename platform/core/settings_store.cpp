@@ -16,6 +16,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_io_internal.h"
+#include "platform/core/lasting_create.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/raw_write.h"
@@ -456,9 +457,10 @@ Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pa
                                                            std::function<bool()> stopWaiting) {
     using Opened = Result<std::unique_ptr<SettingsStore>>;
     const std::string path = pathIn.empty() ? defaultPath() : pathIn;
-    std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    // A missing folder is made lastingly, so a setting saved there outlasts a power cut with its
+    // folder; one that cannot be made is said by the open below.
+    if (!parent.empty()) (void)makeFolderLastingly(parent.string());
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         return Opened::fail(ErrorCode::Io, "Unable to open settings " + path + ": not a regular file");
