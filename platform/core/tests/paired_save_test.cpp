@@ -31,6 +31,7 @@
 #include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 #include "platform/core/write_journal.h"
+#include "platform/core/tests/lock_holder.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/forked_child.h"
 #include "tools/testsupport/open_files.h"
@@ -795,38 +796,16 @@ TEST_F(PairedSaveTest, APutBackWaitsForTheFolderLock) {
         return Bytes(std::istreambuf_iterator<char>(in), {});
     };
     ASSERT_EQ(raw(first), contents('A', 2)) << "the first file was written";
-    int held[2];
-    int release[2];
-    ASSERT_EQ(::pipe(held), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    test_support::ForkedChild locker(::fork());
-    if (locker.pid() == 0) {
-        ::close(held[0]);
-        ::close(release[1]);
-        auto lock = platform::lockForWriting(first);
-        const char go = lock && lock->held() ? 1 : 0;
-        if (::write(held[1], &go, 1) != 1) ::_exit(2);
-        char done = 0;
-        while (::read(release[0], &done, 1) < 0 && errno == EINTR) {}
-        ::_exit(0);
-    }
-    ::close(held[1]);
-    ::close(release[0]);
-    char go = 0;
-    while (::read(held[0], &go, 1) < 0 && errno == EINTR) {}
-    ::close(held[0]);
-    ASSERT_EQ(go, 1);
+    lock_holder::LockHolder locker(first);
+    ASSERT_TRUE(locker.held());
     int secondRound = -2;
     std::thread reader([&] { secondRound = roundOf(second); });
     // The reader put back the journal's other file as far as the folder lock of the first.
     const std::string folder = std::filesystem::path(first).parent_path().string();
     EXPECT_TRUE(within([&] { return test_support::descriptorsOpenOn(folder) >= 1; }));
     EXPECT_EQ(raw(first), contents('A', 2)) << "nothing is put back while the folder is locked";
-    const char done = 1;
-    EXPECT_EQ(::write(release[1], &done, 1), 1);
-    ::close(release[1]);
+    EXPECT_TRUE(locker.release());
     reader.join();
-    (void)locker.wait();
     EXPECT_EQ(secondRound, 1);
     EXPECT_EQ(roundOf(first), 1);
     ASSERT_EQ(said.size(), 1u);

@@ -21,6 +21,7 @@
 #include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 #include "platform/core/write_journal.h"
+#include "platform/core/tests/lock_holder.h"
 #include "tools/testsupport/forked_child.h"
 #include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -184,27 +185,8 @@ TEST(WriteLock, AGlanceAtAHeldFolderIsNoFullWait) {
     using std::chrono::milliseconds;
     test_support::ScratchDir dir;
     const std::string file = dir.str() + "/OUTING.DAT";
-    int held[2];
-    int release[2];
-    ASSERT_EQ(::pipe(held), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    test_support::ForkedChild holder(::fork());
-    if (holder.pid() == 0) {
-        ::close(held[0]);
-        ::close(release[1]);
-        auto lock = platform::lockForWriting(file);
-        const char go = lock && lock->held() ? 1 : 0;
-        if (::write(held[1], &go, 1) != 1) ::_exit(2);
-        char done = 0;
-        while (::read(release[0], &done, 1) < 0 && errno == EINTR) {}
-        ::_exit(0);
-    }
-    ::close(held[1]);
-    ::close(release[0]);
-    char go = 0;
-    while (::read(held[0], &go, 1) < 0 && errno == EINTR) {}
-    ::close(held[0]);
-    ASSERT_EQ(go, 1);
+    lock_holder::LockHolder holder(file);
+    ASSERT_TRUE(holder.held());
     platform::UniqueFd folder(::open(dir.str().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     ASSERT_TRUE(folder);
     const auto waitFor = [&] {
@@ -226,10 +208,7 @@ TEST(WriteLock, AGlanceAtAHeldFolderIsNoFullWait) {
     platform::internal::ageLockWaits(std::chrono::seconds(2));
     EXPECT_EQ(waitFor(), milliseconds(1000)) << "a minute after the full wait, the glances since "
                                                 "notwithstanding";
-    const char done = 1;
-    EXPECT_EQ(::write(release[1], &done, 1), 1);
-    ::close(release[1]);
-    const auto ended = holder.wait();
+    const auto ended = holder.release();
     ASSERT_TRUE(ended);
     EXPECT_EQ(test_support::exitCodeOf(*ended), 0);
     // Taken, the lock is no longer one waited out: the next wait is a full one again.
