@@ -709,6 +709,91 @@ Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     return ReadChannelDescriptors(setupDirectory, table);
 }
 
+platform::Result<PendingWrite> WritePendingChannelDescriptor(std::string_view setupDirectory,
+                                                             ChannelDescriptorTable& table,
+                                                             CarChannelTable& car, std::int16_t id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= car.Entries.size())
+        return platform::Error{ErrorCode::OutOfRange, "Error : Channel id out of range"};
+    const std::string path = ChannelDescriptorPath(setupDirectory);
+    if (!platform::hasEntry(path))
+        return platform::Error{ErrorCode::NotFound, std::string(kDescriptorFileMissingText)};
+    if (auto refused = refusedOverPart(table, platform::WriteIntent::Own); !refused)
+        return saveError(refused).error();
+    const auto k = static_cast<std::size_t>(id);
+    auto& entry = car.Entries[k];
+    const bool settled = car.Settled.size() == kChannelIdCount && car.SettledAsRead.size() == kChannelIdCount;
+    // What the window changed: the entry against itself as it was settled.
+    ChannelDescriptor before = settled ? car.Settled[k] : entry;
+    const DescriptorKey key = descriptorKeyOf(entry.ChannelName);
+    constexpr int kTries = 100;
+    for (int tries = 1;; ++tries) {
+        auto bytes = platform::readFile(path);
+        if (!bytes) return saveError(Status(bytes.error())).error();
+        if (auto why = whyNoDescriptorFile(*bytes))
+            return saveError(Status::fail(ErrorCode::Refused,
+                                          "The file " + path + " was not written over: " + *why + "."))
+                .error();
+        if (auto extra = extraBytesText(bytes->size()); !extra.empty())
+            return saveError(
+                       Status::fail(ErrorCode::Refused,
+                                    "The file " + path + " was not written over: it holds " + extra + "."))
+                .error();
+        const std::int64_t count = wholeDescriptorCount(bytes->size());
+        // The first descriptor of the channel's name, as a car load links a tag id.
+        std::int64_t found = -1;
+        ChannelDescriptor there;
+        for (std::int64_t i = 0; i < count && found < 0; ++i) {
+            there = readRecord<ChannelDescriptor>(std::span(*bytes).subspan(
+                static_cast<std::size_t>(descriptorOffset(i)), ChannelDescriptor::kSize));
+            if (descriptorKeyOf(there.ChannelName) == key) found = i;
+        }
+        platform::RecordWrite record;
+        if (found < 0) {
+            if (count >= kMaxDescriptors)
+                return saveError(Status::fail(ErrorCode::OutOfRange, "Channel descriptor file is full"))
+                    .error();
+            entry.DescriptorIndex = static_cast<std::int16_t>(count);
+            // Only where the file still ends there: a descriptor appended meanwhile is matched again.
+            record = {
+                descriptorRecordName(count, entry), descriptorOffset(count), {}, descriptorBytesOf(entry)};
+        } else {
+            const auto offset = static_cast<std::size_t>(descriptorOffset(found));
+            const std::vector<std::uint8_t> asRead(
+                bytes->begin() + static_cast<std::ptrdiff_t>(offset),
+                bytes->begin() + static_cast<std::ptrdiff_t>(offset + ChannelDescriptor::kSize));
+            // The descriptor keeps its own name and number; the fields the window changed go over it.
+            entry.ChannelName = there.ChannelName;
+            entry.DescriptorIndex = static_cast<std::int16_t>(found);
+            before.ChannelName = there.ChannelName;
+            before.DescriptorIndex = entry.DescriptorIndex;
+            auto replacement = changedDescriptorFields(asRead, before, entry);
+            if (replacement != asRead)
+                record = {descriptorRecordName(found, there), offset, asRead, std::move(replacement),
+                          namedDescriptorLayout()};
+        }
+        if (!record.replacement.empty()) {
+            auto s = writeDescriptorRecords(path, std::span(&record, 1), platform::WriteIntent::Own);
+            if (!s && s.code() == ErrorCode::Changed && tries < kTries) continue;
+            if (!s) return saveError(s).error();
+        }
+        auto reread = ReadChannelDescriptors(setupDirectory, table);
+        if (found < 0) {
+            settleWritten(car, id);
+        } else if (settled) {
+            // Linked as a car load links it: the entry is the descriptor as the file now holds it.
+            const auto available = entry.Available;
+            const auto now = reread ? descriptorBytesAsRead(table, found) : std::vector<std::uint8_t>{};
+            if (now.size() == ChannelDescriptor::kSize) entry = readRecord<ChannelDescriptor>(now);
+            entry.DescriptorIndex = static_cast<std::int16_t>(found);
+            entry.Available = available;
+            car.Settled[k] = entry;
+            car.SettledAsRead[k] = now;
+        }
+        if (!reread) return reread.error();
+        return found < 0 ? PendingWrite::Appended : PendingWrite::Linked;
+    }
+}
+
 Status CutAppendedDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
                               std::int64_t keep, std::span<const std::uint8_t> appended) {
     const std::string path = ChannelDescriptorPath(setupDirectory);

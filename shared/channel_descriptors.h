@@ -298,6 +298,19 @@ platform::Status WriteAnalogDescriptors(std::string_view setupDirectory, Channel
 platform::Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                          CarChannelTable& car, std::int16_t id);
 
+/// How a channel the file held no descriptor for went into it.
+enum class PendingWrite { Appended, Linked };
+/// Writes the entry of an id the descriptor file held no descriptor for when the entry was made
+/// (a channel renamed to a new name, or one left so by following another program's save),
+/// matched against the file as it stands at the write: where a descriptor of the channel's name is
+/// there now (the first, as a car load links a tag id), the entry takes it and only the fields
+/// the entry changed since it was settled are written into it, merged at the field (Linked);
+/// otherwise the entry is appended behind the file's last descriptor (Appended). Either way the
+/// file is read again and the entry settled as it holds it. Title kSaveFileTitle.
+platform::Result<PendingWrite> WritePendingChannelDescriptor(std::string_view setupDirectory,
+                                                             ChannelDescriptorTable& table,
+                                                             CarChannelTable& car, std::int16_t id);
+
 /// Takes back descriptors appended behind the first `keep`: the file is cut to its first `keep`
 /// descriptors when what follows them is `appended` (the bytes as appended), then read again.
 /// Anything else behind them (another program appended too, or changed what was appended) is

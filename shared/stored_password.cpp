@@ -61,6 +61,17 @@ void SetStoredPassword(CarConfig& record, std::string_view password, std::string
     record.StoredPassword = scramblePassword(password, key);
 }
 
+namespace {
+
+// A failed write in words that say what the file holds: the new bytes where they were renamed in
+// before the refusal (the error says so itself).
+std::string writeFailureText(const std::string& path, const platform::Error& why) {
+    if (why.newBytesInPlace) return why.message;
+    return "The file " + path + " was not written: " + why.message;
+}
+
+}  // namespace
+
 std::vector<PasswordUpdateFailure> UpdateAllPasswords(std::string_view setupDirectory,
                                                       const PasswordBytes& stored, int ownCar,
                                                       std::vector<PasswordWritten>* written) {
@@ -88,7 +99,7 @@ std::vector<PasswordUpdateFailure> UpdateAllPasswords(std::string_view setupDire
         std::copy(stored.begin(), stored.end(), bytes->begin() + kStoredPasswordOffset);
         auto replaced = platform::replaceFile(state, *bytes, platform::WriteIntent::Own, carFileShape());
         if (!replaced)
-            failed.push_back({car, path, "The file " + path + " was not written: " + replaced.message()});
+            failed.push_back({car, path, writeFailureText(path, replaced.error())});
         else if (written)
             written->push_back({car, *replaced, old});
     }
@@ -106,8 +117,7 @@ std::vector<PasswordUpdateFailure> PutPasswordsBack(const std::vector<PasswordWr
         }
         std::copy(w.old.begin(), w.old.end(), bytes->begin() + kStoredPasswordOffset);
         auto back = platform::replaceFile(w.state, *bytes, platform::WriteIntent::Own, carFileShape());
-        if (!back)
-            failed.push_back({w.car, path, "The file " + path + " was not written: " + back.message()});
+        if (!back) failed.push_back({w.car, path, writeFailureText(path, back.error())});
     }
     return failed;
 }

@@ -231,6 +231,16 @@ Status AtomicFile::write(std::span<const std::uint8_t> bytes) {
     return written;
 }
 
+Result<std::uint64_t> AtomicFile::takeWrittenByPath() {
+    if (!m_temp.fd) return Error{ErrorCode::Io, "Cannot write " + m_path + ": the file is closed"};
+    // By its name, as the other writer reached it.
+    struct stat info {};
+    if (::stat(m_temp.path.c_str(), &info) != 0) return ioError("Cannot write", m_path, errno);
+    m_size = static_cast<std::uint64_t>(info.st_size);
+    m_flushed = false;
+    return m_size;
+}
+
 Status AtomicFile::flush() {
     if (!m_temp.fd) return Error{ErrorCode::Io, "Cannot write " + m_path + ": the file is closed"};
     if (::fsync(m_temp.fd.get()) != 0) {
@@ -256,10 +266,16 @@ Status AtomicFile::commit() {
     }
     m_committed = true;
     m_temp.fd.reset();
-    // Renamed but perhaps not lastingly: a save of two files as one is then not made.
+    // Renamed but perhaps not lastingly: a save of two files as one is then not made, and the
+    // error says that the file holds the new bytes, so no caller says it is as it was.
     Status named = internal::syncFolder(m_target);
-    if (!named) internal::noteFlushFailed(m_target, named.error());
-    return named;
+    if (named) return named;
+    internal::noteFlushFailed(m_target, named.error());
+    return Error{named.code(),
+                 "The file " + m_path +
+                     " holds the new contents, but they may not outlast a power cut: " + named.message(),
+                 {},
+                 true};
 }
 
 Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -42,9 +42,15 @@ public:
     /// Flushes the new contents to disk, so that commit is left only the rename.
     Status flush();
     /// Flushes the new contents to disk (unless flush did) and renames them over the target.
+    /// When the rename was made but the folder's flush after it was refused, the error has
+    /// newBytesInPlace set and says that the file holds the new contents.
     Status commit();
+    /// Takes what another writer put into the temporary file by its path as the new contents
+    /// (not yet flushed). Its length.
+    Result<std::uint64_t> takeWrittenByPath();
 
     const std::string& path() const { return m_path; }
+    const std::string& temporaryPath() const { return m_temp.path; }
     /// The error number of the system call that made the last write or commit fail (0: none),
     /// for callers that name a full disk in their own words.
     int systemError() const { return m_systemError; }

@@ -30,6 +30,10 @@ struct Error {
     /// What a write refused for a file not as its writer read it found, part by part (empty for
     /// any other error): the box names these and a Yes confirms them (WriteIntent::confirming).
     std::vector<FileChange> changes{};
+    /// Whether the file the failed write named holds the new bytes all the same: they were renamed
+    /// in, and only their lasting (the flush of the folder after the rename) was refused. The
+    /// message says so; a caller that adds words of its own says the file holds them.
+    bool newBytesInPlace = false;
 };
 
 /// The error with `before` put in front of its text: its code and what it found stay, so a box

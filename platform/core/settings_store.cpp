@@ -1029,14 +1029,22 @@ SettingsStore::Transaction::Transaction(SettingsStore& store) : m_store(store) {
 }
 
 SettingsStore::Transaction::~Transaction() {
+    // A change SQLite already ended (a full disk or an I/O error rolls it back at once) was said
+    // by the write that met it: rolling back nothing would say a second failure.
+    if (m_open && !m_store.inTransaction()) m_open = false;
     if (m_open) (void)m_store.exec("ROLLBACK");
 }
 
 Status SettingsStore::Transaction::commit() {
     if (!m_open) return m_started.ok() ? Status::fail(ErrorCode::Io, "change already ended") : m_started;
     auto st = m_store.exec("COMMIT");
-    if (st) m_open = false;
+    if (st || !m_store.inTransaction()) m_open = false;
     return st;
+}
+
+bool SettingsStore::inTransaction() const {
+    std::lock_guard lock(m_callMutex);
+    return m_db && ::sqlite3_get_autocommit(m_db) == 0;
 }
 
 }  // namespace platform

@@ -233,6 +233,9 @@ public:
 
 private:
     class Call;
+    // Whether a change begun on the connection is still open (SQLite ends one itself on some
+    // failures).
+    bool inTransaction() const;
     enum class Problem { Busy, ReadOnly, Damaged, ReadFailed, WriteFailed, Count };
 
     SettingsStore(sqlite3* db, std::string path);

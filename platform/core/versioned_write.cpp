@@ -69,6 +69,26 @@ Status FileReplacement::write(std::span<const std::uint8_t> bytes) {
 
 int FileReplacement::systemError() const { return m_file->systemError(); }
 
+const std::string& FileReplacement::temporaryPath() const { return m_file->temporaryPath(); }
+
+Status FileReplacement::takeWrittenByPath() {
+    auto size = m_file->takeWrittenByPath();
+    if (!size) return size.error();
+    // The hash the last check compares with, read from the file the writer wrote.
+    std::uint64_t hash = kEmptyContentHash;
+    constexpr std::size_t kChunk = 1 << 20;
+    for (std::uint64_t offset = 0; offset < *size;) {
+        auto chunk = readFileAt(m_file->temporaryPath(), offset, kChunk, ShortRead::Keep);
+        if (!chunk) return chunk.error();
+        if (chunk->empty()) break;
+        hash = contentHashOf(*chunk, hash);
+        offset += chunk->size();
+    }
+    m_size = *size;
+    m_hash = hash;
+    return Status::success();
+}
+
 namespace {
 
 // The file at a path as the last check sees it: its length, and its bytes read only where a
@@ -207,15 +227,14 @@ Result<FileState> replaceAsAsked(const std::string& path, std::span<const std::u
 
 Result<FileState> replaceAsAskedThrough(const std::string& path,
                                         const std::function<Status(const std::string& scratch)>& writeInto) {
-    auto scratch = internal::createTemporaryFor(internal::resolvedFile(path));
-    if (!scratch) return Error{scratch.code(), "Cannot write " + path + ": " + scratch.error().message};
-    // Held open (and locked) until it goes, so no other writer's start takes it for abandoned.
-    struct Removed {
-        const std::string& at;
-        ~Removed() { ::unlink(at.c_str()); }
-    } removed{scratch->path};
-    if (auto written = writeInto(scratch->path); !written) return written.error();
-    return copyFile(scratch->path, FileState::picked(path));
+    // The writer writes the very file that is renamed over the target: held open (and locked)
+    // until then, so no other writer's start takes it for abandoned, and removed when anything
+    // fails before the rename; after it, nothing of the save is left beside the file.
+    auto file = FileReplacement::beginAsAsked(path);
+    if (!file) return file.error();
+    if (auto written = writeInto(file->temporaryPath()); !written) return written.error();
+    if (auto taken = file->takeWrittenByPath(); !taken) return taken.error();
+    return file->commit();
 }
 
 Result<FileState> copyFile(const std::string& from, const FileState& to, WriteIntent intent) {

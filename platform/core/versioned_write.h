@@ -64,7 +64,12 @@ public:
 
     /// Appends bytes to the new contents.
     Status write(std::span<const std::uint8_t> bytes);
-    /// Checks the file and replaces it; gives the state of the file as written.
+    /// The hidden file beside the target that commit renames over it, for a writer that writes
+    /// by path (a printer); takeWrittenByPath then takes what it holds as the new contents.
+    const std::string& temporaryPath() const;
+    Status takeWrittenByPath();
+    /// Checks the file and replaces it; gives the state of the file as written. A failure after
+    /// the rename (the folder's flush refused) has newBytesInPlace set, and says so.
     Result<FileState> commit();
     /// The error number of the system call that made the last write or commit fail (0: none).
     int systemError() const;
@@ -89,9 +94,10 @@ Result<FileState> replaceAsAsked(const std::string& path, std::span<const std::u
 /// Writes a file the user asked to have written anew (as replaceAsAsked) through a writer that
 /// takes a path, not bytes (a printer making a PDF): `writeInto` writes a hidden file beside it,
 /// named as the whole-file writer names its temporary files (so one a kill leaves goes as theirs
-/// do), whose bytes then replace the file as replaceAsAsked replaces it: flushed beside it,
-/// renamed over it, its folder flushed. The file stays as it was when `writeInto` fails (its error
-/// is given) or anything after it does.
+/// do), which is then flushed and renamed over the file, its folder flushed: once the save
+/// returns, nothing of it is left beside the file, whatever cut comes. The file stays as it was
+/// when `writeInto` fails (its error is given) or anything before the rename does; a failure after
+/// it has newBytesInPlace set.
 Result<FileState> replaceAsAskedThrough(const std::string& path,
                                         const std::function<Status(const std::string& scratch)>& writeInto);
 

@@ -1,6 +1,8 @@
 #include "shared/ui/channel_context.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -92,10 +94,10 @@ bool writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids) {
         return false;
     }
     for (const std::int16_t id : pending) {
-        if (auto appended =
-                shared::AppendChannelDescriptor(ctx.setupDirectory, *ctx.descriptors, *ctx.car, id);
-            !appended) {
-            reportSaveFailure(appended);
+        if (auto written =
+                shared::WritePendingChannelDescriptor(ctx.setupDirectory, *ctx.descriptors, *ctx.car, id);
+            !written) {
+            reportSaveFailure(written.error());
             settleBack(ctx, ids);
             return false;
         }
@@ -103,30 +105,34 @@ bool writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids) {
     return true;
 }
 
-// Renamed channels appended as new descriptors behind the file's last one, inside a save of the
-// car file and the descriptor file as one: taken back (cut off, the entries settled as before)
-// when that save is not made.
+// The channels the file held no descriptor for, written inside a save of the car file and the
+// descriptor file as one: each matched against the file as it stands then (one whose name is
+// there now takes that descriptor), the others appended as new descriptors behind the file's last
+// one. Taken back (appended ones cut off, every entry settled as before) when that save is not
+// made.
 class Appends {
 public:
     Appends(ChannelContext& ctx, std::span<const std::int16_t> ids)
         : m_ctx(ctx), m_ids(ids.begin(), ids.end()) {}
 
-    // Appends each entry; on a failure what was appended is cut off again and the failure said.
+    // Writes each entry; on a failure what was appended is cut off again and the failure said.
     bool write() {
         auto& car = *m_ctx.car;
         for (const std::int16_t id : m_ids) {
             const auto k = static_cast<std::size_t>(id);
             if (k < car.Settled.size() && k < car.SettledAsRead.size())
                 m_settled.emplace_back(car.Settled[k], car.SettledAsRead[k]);
-            auto appended =
-                shared::AppendChannelDescriptor(m_ctx.setupDirectory, *m_ctx.descriptors, car, id);
-            if (!appended) {
-                reportSaveFailure(appended);
+            auto written =
+                shared::WritePendingChannelDescriptor(m_ctx.setupDirectory, *m_ctx.descriptors, car, id);
+            if (!written) {
+                reportSaveFailure(written.error());
                 reportSaveFailure(takeBack());
                 return false;
             }
+            ++m_done;
+            if (*written != shared::PendingWrite::Appended) continue;
             // The first goes behind the file's last descriptor as it stood then.
-            if (m_done++ == 0) m_keep = car.Entries[k].DescriptorIndex;
+            if (m_appended++ == 0) m_keep = car.Entries[k].DescriptorIndex;
             if (k < car.SettledAsRead.size())
                 m_bytes.insert(m_bytes.end(), car.SettledAsRead[k].begin(), car.SettledAsRead[k].end());
         }
@@ -137,8 +143,11 @@ public:
     platform::Status takeBack() {
         if (m_done == 0) return {};
         auto& car = *m_ctx.car;
-        auto cut = shared::CutAppendedDescriptors(m_ctx.setupDirectory, *m_ctx.descriptors, m_keep, m_bytes);
-        if (!cut) return cut;
+        if (m_appended > 0) {
+            auto cut =
+                shared::CutAppendedDescriptors(m_ctx.setupDirectory, *m_ctx.descriptors, m_keep, m_bytes);
+            if (!cut) return cut;
+        }
         for (std::size_t i = 0; i < m_settled.size() && i < m_ids.size(); ++i) {
             const auto k = static_cast<std::size_t>(m_ids[i]);
             car.Settled[k] = m_settled[i].first;
@@ -148,6 +157,7 @@ public:
             car.Entries[k].Available = available;
         }
         m_done = 0;
+        m_appended = 0;
         m_bytes.clear();
         m_settled.clear();
         return {};
@@ -158,8 +168,26 @@ private:
     std::vector<std::int16_t> m_ids;
     std::int64_t m_keep = 0;
     std::size_t m_done = 0;
+    std::size_t m_appended = 0;
     std::vector<std::uint8_t> m_bytes;
     std::vector<std::pair<shared::ChannelDescriptor, std::vector<std::uint8_t>>> m_settled;
+};
+
+// The program's copy of the descriptor file (the table, and each entry as settled) as it stood
+// before a save: a save that is not made leaves the copy so again, as the files are put back to
+// (now, or by the journal it kept), so that the window's next OK writes its settings again.
+struct CopyBefore {
+    shared::ChannelDescriptorTable table;
+    std::vector<shared::ChannelDescriptor> settled;
+    std::vector<std::vector<std::uint8_t>> settledAsRead;
+
+    explicit CopyBefore(const ChannelContext& ctx)
+        : table(*ctx.descriptors), settled(ctx.car->Settled), settledAsRead(ctx.car->SettledAsRead) {}
+    void restore(ChannelContext& ctx) const {
+        *ctx.descriptors = table;
+        ctx.car->Settled = settled;
+        ctx.car->SettledAsRead = settledAsRead;
+    }
 };
 
 std::optional<std::string> setupFolderUnreachable(const ChannelContext& ctx) {
@@ -203,11 +231,16 @@ bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t
     PairedFile descriptors;
     descriptors.path = shared::ChannelDescriptorPath(ctx.setupDirectory);
     descriptors.holds = "the new channel settings";
+    std::optional<CopyBefore> copyBefore;
     descriptors.write = [&] {
+        copyBefore.emplace(ctx);
         beforeRead = shared::ReadChannelDescriptorFile(ctx.setupDirectory, before).isLoaded();
         return writeBoth();
     };
-    descriptors.abandon = [&] { settleBack(ctx, ids); };
+    descriptors.abandon = [&] {
+        if (copyBefore) copyBefore->restore(ctx);
+        settleBack(ctx, ids);
+    };
     descriptors.putBack = [&] {
         // Whether an id exists on the car is the car's own, not the record's: it stays.
         std::vector<std::int16_t> available;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
@@ -63,6 +64,20 @@ void askPerGroup(const platform::Error& refused, const shared::ChannelDescriptor
     }
 }
 
+// Gives the records the changes `refused` name (group names said No to) in the table's bytes as
+// read the bytes they had in `base`.
+void keepBases(shared::ChannelDescriptorTable& table, const std::vector<std::uint8_t>& base,
+               const std::vector<platform::FileChange>& refused) {
+    for (const platform::FileChange& change : refused) {
+        const auto from = static_cast<std::size_t>(change.offset);
+        const std::size_t to = from + change.bytes.size();
+        if (base.size() < to || table.AsRead.size() < to) continue;
+        std::copy(base.begin() + static_cast<std::ptrdiff_t>(from),
+                  base.begin() + static_cast<std::ptrdiff_t>(to),
+                  table.AsRead.begin() + static_cast<std::ptrdiff_t>(from));
+    }
+}
+
 }  // namespace
 
 GroupNamesSave saveGroupNames(shared::ChannelDescriptorTable& table, std::string_view setupDirectory,
@@ -71,6 +86,7 @@ GroupNamesSave saveGroupNames(shared::ChannelDescriptorTable& table, std::string
     const std::vector<std::uint8_t> readBytes = table.AsRead;
     const QString replacement = QStringLiteral("your settings");
     GroupNamesSave saved;
+    std::vector<platform::FileChange> refusedGroups;
     platform::WriteIntent intent = platform::WriteIntent::Own;
     for (;;) {
         saved.status = shared::WriteChannelGroups(setupDirectory, table, intent);
@@ -100,9 +116,14 @@ GroupNamesSave saveGroupNames(shared::ChannelDescriptorTable& table, std::string
         std::vector<platform::FileChange> yes, no;
         askPerGroup(refused, table, title, intent, yes, no);
         const auto leftOut = shared::LeaveOutGroupNames(table, no);
+        refusedGroups.insert(refusedGroups.end(), no.begin(), no.end());
         saved.leftOut.insert(saved.leftOut.end(), leftOut.begin(), leftOut.end());
         intent = intent.confirming(yes);
     }
+    // A No covers its box alone: the group keeps, as its base, the name the window's name was
+    // typed over, not the name the other program gave it, so the next OK asks about it again
+    // rather than writing it unasked over the file's name.
+    if (table.AsRead != readBytes) keepBases(table, readBytes, refusedGroups);
     // No to every box with nothing else renamed writes nothing: the window keeps its names.
     if (saved.status.ok() && !saved.leftOut.empty() && table.AsRead == readBytes)
         return {platform::Status::fail(platform::ErrorCode::Refused, "not written over"), saved.leftOut};

@@ -59,6 +59,12 @@ bool printIntoPdf(QPrinter& printer, const QString& path, const PrintDocument& d
     });
     printer.setOutputFileName(path);
     if (written) return true;
+    // Renamed over the file, only the folder's flush refused: the file holds the printout.
+    if (written.error().newBytesInPlace) {
+        sayNotPrinted(
+            "The printout was saved, but the disk refused to make it lasting: " + written.message() + ".");
+        return true;
+    }
     sayNotPrinted(refused ? std::string(kRefused)
                           : "The printout was not saved: " + written.message() + ". " + path.toStdString() +
                                 " is as it was.");

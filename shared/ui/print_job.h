@@ -32,9 +32,11 @@ bool runPrintJob(QPrinter& printer, QWidget* parent, const QString& suggestedPdf
 
 /// Prints the document into the PDF file at `path` as the suite writes every file it creates: the
 /// printer writes it beside the file under a hidden name, and only a whole document replaces the
-/// file, flushed, renamed over it and its folder flushed. A failure leaves the file as it was and
-/// is said (the printer's refusal, or why the file could not be written); true when the file holds
-/// the document. The printer names `path` afterwards, as the user chose it.
+/// file, flushed, renamed over it and its folder flushed; nothing of the print is left beside it.
+/// A failure before the rename leaves the file as it was and is said (the printer's refusal, or
+/// why the file could not be written); a refused flush of the folder after it is said as such (the
+/// file holds the document). True when the file holds the document. The printer names `path`
+/// afterwards, as the user chose it.
 bool printIntoPdf(QPrinter& printer, const QString& path, const PrintDocument& draw);
 
 }  // namespace shared::ui

@@ -1,6 +1,7 @@
 #include "shared/ui/save_with_car_file.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/paired_save.h"
@@ -21,9 +22,32 @@ platform::Status putBackOther(platform::PairedSave* pair, const PairedFile& othe
     return back;
 }
 
+// Plays back a journal left by a save of `other` and the car file that did not reach the disk
+// whole (said by the put-back notice); fails, naming the journal and why, when one is left that
+// cannot be played back: both files then stay for the next open to put back.
+platform::Status playBackLeftSave(const shared::CarStore& cars, const PairedFile& other) {
+    std::vector<std::string> files{cars.currentCarFilePath().string()};
+    if (other.oneFile) files.insert(files.begin(), other.path);
+    for (const std::string& file : files) {
+        if (file.empty()) continue;
+        if (auto back = platform::putBackPairedSave(file); !back) return back.error();
+    }
+    return platform::Status::success();
+}
+
 }  // namespace
 
 bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
+    // A journal an earlier save of these files left (its put-back could not be made lasting) is
+    // played back before this save takes anything of either file: the save then goes over both as
+    // they stand, never over one the old save left new and one it left old.
+    if (auto back = playBackLeftSave(cars, other); !back) {
+        if (other.abandon) other.abandon();
+        cars.revertToRead();
+        platform::ui::msgBox(qs("Nothing was saved: " + back.message()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "Save File");
+        return false;
+    }
     const bool carChanged = cars.changedSinceRead();
     // The car file's box comes first: a No there writes no file at all.
     std::optional<platform::WriteIntent> carIntent = platform::WriteIntent::Own;
@@ -75,6 +99,10 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
             // A write whose flush the system refused may have changed either file (one renamed in
             // before its folder's flush failed): the pair puts both back and says what they hold.
             if (pair) unmade = pair->end();
+            // Not made, both files are put back as they stood before the save (now, or by the
+            // journal kept for the next open): the other file's copy is again as it was then, so
+            // the window's next OK writes its settings again.
+            if (!unmade.ok() && other.abandon) other.abandon();
             said = held.take();
         }
     }

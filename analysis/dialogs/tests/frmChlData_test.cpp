@@ -262,6 +262,50 @@ TEST_F(ChannelTableWindow, GroupNamesAsksPerGroupRenamedOnBothSidesWithBothNames
     }
 }
 
+// After a Yes and a No, OK again in the same Group Names asks again about the group said No to,
+// naming both names; a No again leaves the other program's name in the file. It used to write the
+// refused name with no box.
+TEST_F(ChannelTableWindow, ANoToAGroupNameIsAskedAgainAtTheNextOk) {
+    using platform::ui::Answer;
+    using shared::ui::frmGroupNames;
+    frmChlData d(host, 2, channelTableServices(host.m_session));
+    d.show();
+    const std::string setup = host.m_session.SetupDirectory;
+    const auto renameThere = [&](std::size_t group, const std::string& name) {
+        shared::ChannelDescriptorTable there;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup, there));
+        there.GroupNames[group] = name;
+        ASSERT_TRUE(shared::WriteChannelGroups(setup, there));
+    };
+    std::size_t askedAtFirst = 0;
+    auto rename = test_support::onNextDialog<frmGroupNames>([&](frmGroupNames& dialog) {
+        auto* box = test_support::child<QComboBox>(dialog, "cboGroup");
+        box->setItemText(0, "Engine Bay");
+        box->setItemText(1, "Chassis Front");
+        renameThere(0, "Motor");
+        renameThere(1, "Suspension");
+        messages.queueAnswer(Answer::Yes);
+        messages.queueAnswer(Answer::No);
+        test_support::child<QPushButton>(dialog, "cmdOK")->click();
+        askedAtFirst = messages.requests().size();
+        EXPECT_TRUE(dialog.isVisible());
+        messages.queueAnswer(Answer::No);
+        test_support::child<QPushButton>(dialog, "cmdOK")->click();
+        if (dialog.isVisible()) test_support::child<QPushButton>(dialog, "cmdCancel")->click();
+    });
+    d.findChild<QAction*>("mnuGroupNames")->trigger();
+    ASSERT_EQ(askedAtFirst, 2u);
+    const auto& requests = messages.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_TRUE(
+        requests[2].text.contains("group 1, name: the file now holds Suspension, this window Chassis Front"))
+        << requests[2].text.toStdString();
+    shared::ChannelDescriptorTable reread;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup, reread));
+    EXPECT_EQ(reread.GroupNames[0], "Engine Bay");
+    EXPECT_EQ(reread.GroupNames[1], "Suspension");
+}
+
 TEST_F(ChannelTableWindow, ClosingStoresThePlaceOfANormalWindow) {
     {
         frmChlData d(host, 0, {});

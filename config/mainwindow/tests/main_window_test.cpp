@@ -1651,6 +1651,52 @@ TEST_F(MainWindow, EachGroupNamesAnswerCoversTheGroupsItsBoxNamed) {
     EXPECT_EQ(typed, "Chassis Here");
 }
 
+// Group Names after a Yes and a No: OK again in the same window asks again about the group said No
+// to, naming both names; a No again leaves the other program's name in the file. It used to write
+// the refused name with no box.
+TEST_F(MainWindow, ANoToAGroupNameIsAskedAgainAtTheNextOk) {
+    auto main = start();
+    const std::string dsc = folder("SetupDirectory") + "/CHANNEL.DSC";
+    const auto theyName = [&dsc](int group, const char* name) {
+        std::array<char, 16> stored{};
+        platform::storeText(stored, name);
+        ASSERT_TRUE(platform::writeFileAt(dsc, 24 + 16 * group,
+                                          std::vector<std::uint8_t>(stored.begin(), stored.end()))
+                        .ok());
+    };
+    std::vector<std::string> said;
+    platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
+        said.push_back(request.text.toStdString());
+        return platform::ui::MessageReply{said.size() == 1 ? Answer::Yes : Answer::No, {}};
+    });
+    main->runDialog = [&](QDialog& dialog) {
+        auto& data = dynamic_cast<config::channels::ui::frmChlData&>(dialog);
+        auto names = test_support::onNextDialog([&](QWidget& window) {
+            auto* groups = window.findChild<QComboBox*>("cboGroup");
+            groups->setItemText(2, "Brakes Here");
+            groups->setItemText(3, "Chassis Here");
+            theyName(2, "Brakes There");
+            theyName(3, "Chassis There");
+            QTest::mouseClick(window.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+            EXPECT_EQ(said.size(), 2u);
+            QTest::mouseClick(window.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+            window.close();
+        });
+        data.editGroupNames();
+        EXPECT_TRUE(names.wait());
+        return 0;
+    };
+    action(*main, "mnuChannelData")->trigger();
+    shared::ChannelDescriptorTable file;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(folder("SetupDirectory"), file).ok());
+    EXPECT_EQ(file.GroupNames[2], "Brakes Here");
+    EXPECT_EQ(file.GroupNames[3], "Chassis There");
+    ASSERT_EQ(said.size(), 3u);
+    EXPECT_NE(said[2].find("group 3, name: the file now holds Chassis There, this window Chassis Here"),
+              std::string::npos)
+        << said[2];
+}
+
 TEST_F(MainWindow, SystemLevelUnitsAndTmsTypeAreStored) {
     auto main = start();
     main->SystemLevel(3);

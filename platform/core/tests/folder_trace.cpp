@@ -68,6 +68,8 @@ public:
         m_trace.states.push_back(look());
     }
 
+    std::size_t marks() const { return m_marks; }
+
     void after(std::uint64_t nr, const std::uint64_t* args, std::int64_t result) {
         // The descriptor is an int: only its low half is said to be -1.
         if (nr == SYS_lseek && static_cast<std::uint32_t>(args[0]) == 0xffffffffu && args[1] == kMarkOffset) {
@@ -305,7 +307,9 @@ std::optional<Trace> traceFolder(const std::string& folder, const std::function<
             refusing = false;
             if (nr == SYS_fsync || nr == SYS_fdatasync) {
                 const std::size_t call = flushCalls++;
-                refusing = failing && (call == failing->first || (failing->onward && call > failing->first));
+                refusing = failing &&
+                           (call == failing->first || (failing->onward && call > failing->first)) &&
+                           !(failing->untilMark && recorder.marks() > 0);
                 if (refusing && !setRegister(offsetof(user_regs_struct, orig_rax), -1)) {
                     whyNot = std::string("a flush of a child cannot be refused here (") +
                              std::strerror(errno) + ")";

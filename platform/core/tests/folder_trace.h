@@ -55,10 +55,13 @@ struct Trace {
 
 /// Flushes the system refuses, as a failing disk or a share gone away refuses them: the flush
 /// calls of the work are counted from 0, whatever they flush; call `first` fails with EIO, and
-/// with `onward` every call after it too. A refused flush flushes nothing.
+/// with `onward` every call after it too (with `untilMark`, until the work marks a point). A
+/// refused flush flushes nothing.
 struct FlushFailure {
     std::size_t first = 0;
     bool onward = false;
+    /// None fails after the work's first mark: the disk works again.
+    bool untilMark = false;
 };
 
 /// Marks a point of the work (a save that returned), from within the work.

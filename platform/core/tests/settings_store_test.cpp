@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,7 @@
 
 extern char** environ;
 
+#include "tools/testsupport/failing_flush.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/read_only_file.h"
@@ -133,6 +136,36 @@ protected:
     std::string m_path;
     std::unique_ptr<SettingsStore> m_store;
 };
+
+// A change of several values that the disk refuses (full, or failing: SQLite then ends the change
+// itself) is said once, by the write that met it; ending the change says nothing more.
+TEST_F(SettingsStoreTest, AChangeTheDiskRefusesIsSaidOnce) {
+    enum Outcome { SaidOnce = 0, Committed = 1, SaidOther = 2, NoFilter = 77 };
+    const std::string path = m_path;
+    for (const int err : {ENOSPC, EIO}) {
+        SCOPED_TRACE(std::strerror(err));
+        const int outcome = test_support::runInChild([&] {
+            auto opened = SettingsStore::open(path);
+            if (!opened) return int(SaidOther);
+            Problems problems;
+            problems.listen(**opened);
+            std::string unused;
+            if (!test_support::failFlushes(err, std::nullopt, unused)) return int(NoFilter);
+            {
+                SettingsStore::Transaction change(**opened);
+                (void)(*opened)->saveString("Report\\Setup", "TopMargin", "700");
+                (void)(*opened)->saveString("Report\\Setup", "EventMarkers", "True");
+                if (change.commit()) return int(Committed);
+            }
+            const auto said = problems.texts();
+            for (const std::string& text : said) std::fprintf(stderr, "said: %s\n", text.c_str());
+            return said.size() == 1 && said[0].find("no transaction") == std::string::npos ? int(SaidOnce)
+                                                                                           : int(SaidOther);
+        });
+        if (outcome == NoFilter) GTEST_SKIP() << "no system-call filter can be set here";
+        EXPECT_EQ(outcome, SaidOnce);
+    }
+}
 
 TEST_F(SettingsStoreTest, MissingValueGivesTheDefault) {
     EXPECT_EQ(m_store->getString("Paths", "SetupDirectory", "x"), "x");

@@ -13,6 +13,8 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
@@ -163,6 +165,8 @@ TEST(PdfPrintout, IsWrittenBesideFlushedAndRenamedOverTheFile) {
             ASSERT_NE(found, disk.end());
             if (instant.marks > 0) {
                 EXPECT_EQ(found->second, *printout) << "a cut after the job returned lost the printout";
+                EXPECT_EQ(disk.size(), 1u)
+                    << "a cut after the job returned left a file of the print beside it";
             } else {
                 EXPECT_TRUE(found->second == kOldPdf || found->second == *printout)
                     << "a cut left a part of a printout";
@@ -217,6 +221,59 @@ TEST(PdfPrintout, AFailedPrintLeavesTheOldFileAsItWas) {
         EXPECT_EQ(*bytes, kOldPdf);
         EXPECT_EQ(namesIn(dir.str()), std::vector<std::string>{"Report.pdf"});
     }
+}
+
+// Each flush of a print refused in turn: what the print says is what the file holds. A refusal
+// before the rename leaves the old file, said as it was; one after it (the folder's flush) leaves
+// the printout, said as saved but not lasting, never "as it was".
+TEST(PdfPrintout, ARefusedFlushSaysWhatTheFileHolds) {
+    test_support::guiApp();
+    test_support::ScratchDir dir;
+    const std::string folder = dir.str() + "/prints";
+    fs::create_directories(folder);
+    const std::string pdf = folder + "/Report.pdf";
+    const std::string saidFile = dir.str() + "/said.txt";
+    const auto print = [&] {
+        platform::ui::ScopedMessageHandler boxes;
+        QPrinter printer;
+        const bool printed = shared::ui::printIntoPdf(printer, QString::fromStdString(pdf), drawALine);
+        std::string said;
+        for (const auto& request : boxes.requests()) said += request.text.toStdString() + "\n";
+        if (FILE* out = std::fopen(saidFile.c_str(), "w")) {
+            std::fputs(((printed ? "printed\n" : "not printed\n") + said).c_str(), out);
+            std::fclose(out);
+        }
+        return printed;
+    };
+    ASSERT_TRUE(platform::writeFileAtomically(pdf, kOldPdf));
+    std::string whyNot;
+    const auto clean = folder_trace::traceFolder(folder, print, whyNot);
+    if (!clean && !whyNot.empty()) GTEST_SKIP() << whyNot;
+    ASSERT_TRUE(clean && clean->workDone);
+    std::size_t renamedThenRefused = 0;
+    for (std::size_t k = 0; k < clean->flushCalls; ++k) {
+        SCOPED_TRACE("flush " + std::to_string(k));
+        ASSERT_TRUE(folder_trace::layOut(folder, {{"Report.pdf", kOldPdf}}));
+        const auto trace =
+            folder_trace::traceFolder(folder, print, whyNot, folder_trace::FlushFailure{k, false});
+        ASSERT_TRUE(trace);
+        const auto bytes = platform::readFile(pdf);
+        ASSERT_TRUE(bytes);
+        const auto saidBytes = platform::readFile(saidFile);
+        const std::string said = saidBytes ? std::string(saidBytes->begin(), saidBytes->end()) : "";
+        EXPECT_NE(said.find(std::strerror(EIO)), std::string::npos) << said;
+        if (*bytes == kOldPdf) {
+            EXPECT_TRUE(said.starts_with("not printed")) << said;
+            EXPECT_NE(said.find("is as it was"), std::string::npos) << said;
+        } else {
+            ++renamedThenRefused;
+            EXPECT_TRUE(said.starts_with("printed")) << said;
+            EXPECT_EQ(said.find("as it was"), std::string::npos) << said;
+            EXPECT_NE(said.find("holds the new contents"), std::string::npos) << said;
+        }
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Report.pdf"});
+    }
+    EXPECT_GT(renamedThenRefused, 0u) << "no refused flush came after the rename";
 }
 
 }  // namespace
