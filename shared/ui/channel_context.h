@@ -76,9 +76,12 @@ std::optional<std::string> setupFolderUnreachable(const ChannelContext& ctx);
 /// settings; otherwise the entries and the record are as the files hold them. The ids in
 /// `appended` (among `ids`) are channels renamed to a name no descriptor has, and those of `ids`
 /// the file holds no descriptor for yet (left so by following another program's save): each entry
-/// is appended once as a new descriptor inside the same save, after the entries written in place
-/// (so every box comes before a byte of the save is written), and cut off again when the save is
-/// not made.
+/// is matched against the file as it stands inside the same save, after the entries written in
+/// place (so every box comes before a byte of the save is written): one whose name a descriptor
+/// holds by then takes that descriptor, as a car load links it; the others are appended once as
+/// new descriptors, cut off again when the save is not made. A save that is not made leaves the
+/// program's copy of the descriptor file as it was before it; a journal an earlier save left is
+/// played back before anything else.
 bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t> ids,
                                std::span<const std::int16_t> appended = {});
 /// Makes the window's `change` to the car record and saves the record and another file as one

@@ -5,7 +5,9 @@
 // car file), the other file is put back before anything is said, and one box says what was and
 // was not written; "put back" is said only of a file that was written. The two writes keep one
 // journal (PairedSave): a program that ends between them leaves both files to be put back at the
-// next open.
+// next open. A journal an earlier save left (its put-back could not be made lasting) is played
+// back before anything of this save, or the save refuses, saying why; a save not made leaves the
+// other file's copy as it was before it (`abandon`), so the window's next OK writes both again.
 
 #include <functional>
 #include <string>
