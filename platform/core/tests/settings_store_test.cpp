@@ -137,8 +137,9 @@ protected:
     std::unique_ptr<SettingsStore> m_store;
 };
 
-// A change of several values that the disk refuses (full, or failing: SQLite then ends the change
-// itself) is said once, by the write that met it; ending the change says nothing more.
+// A change of several values the user set that the disk refuses (full, or failing: SQLite then
+// ends the change itself) is said once, by the write that met it; ending the change says nothing
+// more ("cannot rollback - no transaction is active").
 TEST_F(SettingsStoreTest, AChangeTheDiskRefusesIsSaidOnce) {
     enum Outcome { SaidOnce = 0, Committed = 1, SaidOther = 2, NoFilter = 77 };
     const std::string path = m_path;
@@ -152,6 +153,8 @@ TEST_F(SettingsStoreTest, AChangeTheDiskRefusesIsSaidOnce) {
             std::string unused;
             if (!test_support::failFlushes(err, std::nullopt, unused)) return int(NoFilter);
             {
+                // What the user set, said each time it cannot be saved.
+                SettingsStore::Deliberate userSet(**opened, SettingsStore::Deliberate::Kind::UserSet);
                 SettingsStore::Transaction change(**opened);
                 (void)(*opened)->saveString("Report\\Setup", "TopMargin", "700");
                 (void)(*opened)->saveString("Report\\Setup", "EventMarkers", "True");
