@@ -5,6 +5,7 @@
 
 #include "platform/core/cp1252.h"
 #include "shared/channel_descriptors.h"
+#include "shared/descriptor_renames.h"
 
 namespace analysis::plot {
 
@@ -152,9 +153,7 @@ bool FollowDescriptorFile(core::AnalysisSession& session, shared::ChannelDescrip
 }
 
 std::string renamedDescriptorText(const RenamedDescriptor& r) {
-    return "Another program renamed " + r.ChannelName + " to " + r.FileName + " in " +
-           std::string(shared::kChannelDescriptorFileName) + ": " + r.ChannelName +
-           " keeps its settings here and cannot store them there.";
+    return shared::renamedChannelText({r.Index, r.ChannelName, r.FileName});
 }
 
 bool FollowChannelCopy(core::ChannelRecord& copy, std::span<const std::uint8_t> now) {

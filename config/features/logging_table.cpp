@@ -246,14 +246,24 @@ std::optional<Refusal> storeLoggingTable(const RateTable& rates, const LoggingCo
         entry.RateCode = rates[id];
     }
     record.LoggingTableCount = static_cast<std::int16_t>(on.size());
-    record.LoggingFlags =
-        static_cast<std::int16_t>((conditions.Cyclic ? 1 : 0) + (conditions.PitStopBeacon ? 128 : 0));
-    record.StartRPM = shared::UnsignedToWord(platform::Val(conditions.StartRpm));
-    record.StartSpeed = shared::UnsignedToWord(platform::Val(conditions.StartSpeed) * 10);
-    record.StopRPM = shared::UnsignedToWord(platform::Val(conditions.StopRpm));
-    record.StopSpeed = shared::UnsignedToWord(platform::Val(conditions.StopSpeed) * 10);
-    record.StartSwitch = static_cast<std::int16_t>(
-        conditions.Switch >= 1 && conditions.Switch <= 4 ? 1 << (conditions.Switch - 1) : 0);
+    const auto flag = [&record](std::optional<bool> on, int bit) {
+        if (!on) return;
+        record.LoggingFlags =
+            static_cast<std::int16_t>(*on ? record.LoggingFlags | bit : record.LoggingFlags & ~bit);
+    };
+    flag(conditions.Cyclic, 1);
+    flag(conditions.PitStopBeacon, 128);
+    if (conditions.StartRpm) record.StartRPM = shared::UnsignedToWord(platform::Val(*conditions.StartRpm));
+    if (conditions.StartSpeed)
+        record.StartSpeed = shared::UnsignedToWord(platform::Val(*conditions.StartSpeed) * 10);
+    if (conditions.StopRpm) record.StopRPM = shared::UnsignedToWord(platform::Val(*conditions.StopRpm));
+    if (conditions.StopSpeed)
+        record.StopSpeed = shared::UnsignedToWord(platform::Val(*conditions.StopSpeed) * 10);
+    if (conditions.Switch) {
+        const int n = *conditions.Switch;
+        record.StartSwitch =
+            static_cast<std::int16_t>((record.StartSwitch & ~0xF) | (n >= 1 && n <= 4 ? 1 << (n - 1) : 0));
+    }
     return std::nullopt;
 }
 

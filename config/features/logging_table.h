@@ -92,12 +92,13 @@ struct RateChange {
 RateChange applyLoggingRate(RateTable& rates, std::span<const std::int16_t> selected, std::uint8_t code,
                             const shared::CarConfig& record, const shared::CarChannelTable& car);
 
-/// The logging conditions of the "Enable" page as typed.
+/// The logging conditions of the "Enable" page: those the user set (a value), the others as the
+/// record holds them (nothing).
 struct LoggingConditions {
-    std::string StartRpm, StopRpm, StartSpeed, StopSpeed;
-    int Switch = 0;  // 0 off, 1..4
-    bool Cyclic = false;
-    bool PitStopBeacon = false;
+    std::optional<std::string> StartRpm, StopRpm, StartSpeed, StopSpeed;
+    std::optional<int> Switch;  // 0 off, 1..4
+    std::optional<bool> Cyclic;
+    std::optional<bool> PitStopBeacon;
 };
 LoggingConditions loadLoggingConditions(const shared::CarConfig& record);
 /// A condition box's text after it lost the focus, limited against its partner box.
@@ -105,9 +106,12 @@ enum class ConditionBox { StartRpm, StopRpm, StartSpeed, StopSpeed };
 std::string conditionOnLeave(ConditionBox box, std::string_view text, std::string_view partner);
 
 /// OK of the logging table window: the table rebuilt from the rate table in id order, the
-/// conditions and flags stored. A channel switched on or given another rate takes its bytes of a
-/// sample from the car's channel table; one the table holds at its rate keeps the bytes it holds,
-/// which the window does not show. More than 128 channels on is refused before anything changes.
+/// conditions the user set stored, each at the bits it owns (cyclic logging bit 0 and the pit stop
+/// beacon bit 7 of the flag word, a switch bits 0-3 of the start switch word); the rest of those
+/// words, and every condition the user did not set, stay as the record holds them. A channel switched on or
+/// given another rate takes its bytes of a sample from the car's channel table; one the table holds at its
+/// rate keeps the bytes it holds, which the window does not show. More than 128 channels on is refused before
+/// anything changes.
 std::optional<Refusal> storeLoggingTable(const RateTable& rates, const LoggingConditions& conditions,
                                          const shared::CarChannelTable& car, shared::CarConfig& record);
 

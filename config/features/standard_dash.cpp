@@ -110,13 +110,17 @@ std::int16_t standardBrightnessWord(int option) {
     }
 }
 
+std::int16_t timeFormatWord(std::int16_t word, bool truncated) {
+    return static_cast<std::int16_t>((word & ~1) | (truncated ? 1 : 0));
+}
+
 void applyStandardDashChoices(DashFields& f, const StandardDashChoices& c) {
     f.MaxRpmCode = maxRpmCodeOfItem(c.MaxRpmItem);
     f.ShiftPointer = shiftPointFor(f.MaxRpmCode, c.ShiftRpm);
     f.GearChannel = c.GearChannel;
     f.NeutralLamp = c.NeutralLamp ? 1 : 0;
     f.DisplayIntensity = standardBrightnessWord(c.BrightnessOption);
-    f.TimeFormat = c.Truncated ? 1 : 0;
+    f.TimeFormat = timeFormatWord(f.TimeFormat, c.Truncated);
 }
 
 }  // namespace config::features

@@ -61,6 +61,9 @@ std::int16_t clickLegend(std::int16_t word, int group, int index);
 int standardBrightnessOption(std::int16_t word);
 std::int16_t standardBrightnessWord(int option);
 
+/// The time format word with "truncated" (bit 0) set or cleared; its other bits stay as stored.
+std::int16_t timeFormatWord(std::int16_t word, bool truncated);
+
 /// The standard dash's OK: scales, gear channel, lamp, brightness and time format into the
 /// working copy. `gearChannel` is the id of the chosen list item.
 struct StandardDashChoices {

@@ -85,7 +85,7 @@ bool applyWheelDashChoices(DashFields& fields, const WheelDashChoices& opened, c
     if (c.NeutralItem != opened.NeutralItem) next.NeutralLamp = neutralLampWord(c.NeutralItem);
     if (c.BrightnessOption != opened.BrightnessOption)
         next.DisplayIntensity = wheelBrightnessWord(c.BrightnessOption);
-    if (c.Truncated != opened.Truncated) next.TimeFormat = c.Truncated ? 1 : 0;
+    if (c.Truncated != opened.Truncated) next.TimeFormat = timeFormatWord(next.TimeFormat, c.Truncated);
     if (!packDashPrecision(next, precisionOf)) return false;
     if (c.VersionItem != opened.VersionItem) next.SteeringWheelType = wheelVersionCode(c.VersionItem);
     fields = next;

@@ -41,7 +41,8 @@ int neutralLampItem(std::int16_t word);
 /// 0 for none (-1), else 2^item.
 std::int16_t neutralLampWord(int item);
 
-/// The RPM channel as the window opens it: one outside 0..1023 becomes 128.
+/// The RPM channel the window offers first: one outside 0..1023 is offered as 128 (and kept as stored
+/// until the user picks one).
 std::int16_t openedRpmChannel(std::int16_t id);
 
 /// A chosen gear channel: the gear channel and the gear display of all four pages.

@@ -167,6 +167,11 @@ ConfigSession::Followed ConfigSession::followFiles() {
         shared::ChannelDescriptorTable now;
         if (shared::ReadChannelDescriptors(Paths.SetupDirectory, now) &&
             shared::CheckCarChannelCount(Paths.SetupDirectory, now)) {
+            std::vector<std::int16_t> shown;
+            if (Cars.carLoaded())
+                for (const auto& entry : Channels.carChannels().Entries)
+                    shown.push_back(entry.DescriptorIndex);
+            followed.renamed = shared::renamedChannels(table, now, shown);
             table = std::move(now);
             followed.descriptors = true;
         }

@@ -16,6 +16,7 @@
 #include "config/obmath/onboard_constants_editor.h"
 #include "config/obmath/onboard_math_file.h"
 #include "shared/car_files.h"
+#include "shared/descriptor_renames.h"
 #include "shared/folder_paths.h"
 #include "shared/palette.h"
 
@@ -123,6 +124,8 @@ public:
         bool onboardMath = false;
         bool constants = false;
         bool globalConstants = false;
+        /// The car's channels another program renamed in the descriptor file.
+        std::vector<shared::RenamedChannel> renamed;
         bool any() const { return descriptors || car || onboardMath || constants || globalConstants; }
     };
     /// Follows another program's saves of the files the program keeps a copy of (the channel

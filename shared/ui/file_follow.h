@@ -2,8 +2,9 @@
 // Windows left open follow another program's save of the files they show. The program's tick reads
 // the files its copies came from again (following only reads) and then raises `followed`: each
 // window open on those copies shows them anew, the controls the user touched keeping the user's
-// values (FollowedControls). A window marks itself as one that follows; over any other window the
-// copies stay as that window opened on them, since it writes back what it shows.
+// values (FollowedControls). Every window that shows the copies anew follows
+// (FollowedControls::followWith marks it); over any other modal window (a message box, a file
+// dialog, a window that holds a copy of its own) the copies stay as they are until it closes.
 
 #include <functional>
 
@@ -19,7 +20,8 @@ public:
     /// `tick` reads the files again into the program's copies and raises `followed` when one changed.
     explicit FileFollow(std::function<void()> tick = {}) : m_tick(std::move(tick)) {}
 
-    /// Marks `window` as one that shows the copies anew when they follow.
+    /// Marks `window` as one that shows the copies anew when they follow (FollowedControls::followWith
+    /// does it).
     static void follows(QWidget* window);
     /// Whether the copies may follow now: no pop-up stands open, and every window open over the
     /// program's main window follows.

@@ -1,21 +1,47 @@
 #include "shared/ui/followed_controls.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextCursor>
 
 #include "platform/core/file_state.h"
 #include "platform/ui/unusable_file.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
 
 namespace shared::ui {
 
-std::string FollowedControls::keyOf(const QWidget* control) {
+std::string FollowedControls::keyOf(const QObject* control) {
     return "control " + ss(control->objectName()) + " " +
            std::to_string(reinterpret_cast<std::uintptr_t>(control));
+}
+
+bool FollowedControls::isChecked(const QAbstractButton* button) { return button->isChecked(); }
+
+std::string FollowedControls::shownName(const QWidget* control) {
+    const auto plain = [](QString text) {
+        text.remove('&');
+        text = text.simplified();
+        while (text.endsWith(':') || text.endsWith('>') || text.endsWith('<'))
+            text = text.chopped(1).trimmed();
+        return ss(text);
+    };
+    if (auto* button = qobject_cast<const QAbstractButton*>(control); button && !button->text().isEmpty())
+        return plain(button->text());
+    if (const QWidget* window = control->window()) {
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->buddy() == control && !label->text().isEmpty()) return plain(label->text());
+    }
+    return ss(control->objectName());
 }
 
 std::string FollowedControls::controlText(const QWidget* control) const {
@@ -24,25 +50,85 @@ std::string FollowedControls::controlText(const QWidget* control) const {
     if (auto* button = qobject_cast<const QAbstractButton*>(control))
         return button->isChecked() ? "on" : "off";
     if (auto* list = qobject_cast<const QComboBox*>(control)) return ss(list->currentText());
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(control)) return ss(spin->text());
     return {};
-}
-
-void FollowedControls::setControlText(QWidget* control, const std::string& text) {
-    if (auto* box = qobject_cast<QLineEdit*>(control)) {
-        box->setText(qs(text));
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
-        plain->setPlainText(qs(text));
-    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        button->setChecked(text == "on");
-    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
-        list->setCurrentIndex(list->findText(qs(text)));
-    }
 }
 
 namespace {
 
 platform::Field fieldOf(const std::string& key, const std::string& text) {
     return {key, std::vector<std::uint8_t>(text.begin(), text.end())};
+}
+
+// What a control shows, to put back as it was: the user's value of a control the user edited
+// after a fill gave it the file's, or the cursor of the box the user is in.
+struct Shown {
+    QString text;
+    int index = -1;
+    bool checked = false;
+    int cursor = 0;
+    int selectionStart = -1;
+    int selectionLength = 0;
+};
+
+Shown shownOf(const QWidget* control) {
+    Shown s;
+    if (auto* box = qobject_cast<const QLineEdit*>(control)) {
+        s.text = box->text();
+        s.cursor = box->cursorPosition();
+        s.selectionStart = box->selectionStart();
+        s.selectionLength = box->selectedText().size();
+    } else if (auto* plain = qobject_cast<const QPlainTextEdit*>(control)) {
+        s.text = plain->toPlainText();
+        s.cursor = plain->textCursor().position();
+        s.selectionStart = plain->textCursor().anchor();
+    } else if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        s.checked = button->isChecked();
+    } else if (auto* list = qobject_cast<const QComboBox*>(control)) {
+        s.index = list->currentIndex();
+        s.text = list->currentText();
+    } else if (auto* spin = qobject_cast<const QAbstractSpinBox*>(control)) {
+        s.text = spin->text();
+    }
+    return s;
+}
+
+// Puts back the value `s` (where `value`) and the cursor and selection of a box.
+void putBack(QWidget* control, const Shown& s, bool value) {
+    if (auto* box = qobject_cast<QLineEdit*>(control)) {
+        if (value && box->text() != s.text) box->setText(s.text);
+        const int end = static_cast<int>(box->text().size());
+        if (s.selectionStart >= 0 && s.selectionLength > 0 && s.selectionStart + s.selectionLength <= end) {
+            // The cursor stands at one end of the selection; keep it at that end.
+            if (s.cursor == s.selectionStart)
+                box->setSelection(s.selectionStart + s.selectionLength, -s.selectionLength);
+            else
+                box->setSelection(s.selectionStart, s.selectionLength);
+        } else {
+            box->setCursorPosition(std::min(s.cursor, end));
+        }
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        if (value && plain->toPlainText() != s.text) plain->setPlainText(s.text);
+        QTextCursor cursor = plain->textCursor();
+        const int end = static_cast<int>(plain->toPlainText().size());
+        cursor.setPosition(std::min(std::max(s.selectionStart, 0), end));
+        cursor.setPosition(std::min(s.cursor, end), QTextCursor::KeepAnchor);
+        plain->setTextCursor(cursor);
+    } else if (!value) {
+        return;
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->setChecked(s.checked);
+    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+        if (list->isEditable() && list->currentText() != s.text)
+            list->setEditText(s.text);
+        else if (list->currentIndex() != s.index)
+            list->setCurrentIndex(s.index);
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
+        if (auto* edit = spin->findChild<QLineEdit*>(); edit && edit->text() != s.text) {
+            edit->setText(s.text);
+            spin->interpretText();
+        }
+    }
 }
 
 }  // namespace
@@ -58,17 +144,46 @@ void FollowedControls::watch(QWidget* control, std::string name, Words words) {
     m_values[key] = {std::move(name), {}, std::move(words)};
     m_fields.add(fieldOf(key, controlText(control)));
     const auto touched = [this, key] { touch(key); };
+    // Only the user's own edits: a box typed in (even over with the very text it showed), a list
+    // picked from, a button clicked (by mouse, space or an option's arrow key), a spin box stepped
+    // or typed in. The program's setText, setCurrentIndex and setChecked emit none of these.
     if (auto* box = qobject_cast<QLineEdit*>(control)) {
-        // Typed over with the very text it showed is touched too: the user set it.
-        QObject::connect(box, &QLineEdit::textChanged, box, touched);
         QObject::connect(box, &QLineEdit::textEdited, box, touched);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        // A text edit tells no user's edit apart; the program sets it only in a fill (m_filling).
         QObject::connect(plain, &QPlainTextEdit::textChanged, plain, touched);
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        QObject::connect(button, &QAbstractButton::toggled, button, touched);
+        QObject::connect(button, &QAbstractButton::clicked, button, touched);
     } else if (auto* list = qobject_cast<QComboBox*>(control)) {
-        QObject::connect(list, &QComboBox::currentIndexChanged, list, touched);
+        QObject::connect(list, &QComboBox::activated, list, touched);
+        if (QLineEdit* edit = list->lineEdit()) QObject::connect(edit, &QLineEdit::textEdited, list, touched);
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
+        if (auto* edit = spin->findChild<QLineEdit*>())
+            QObject::connect(edit, &QLineEdit::textEdited, spin, touched);
+        // A step is the user's where the user is at the spin box (its arrows, keys or wheel).
+        const auto stepped = [this, key, spin] {
+            if (spin->hasFocus() || spin->underMouse()) touch(key);
+        };
+        if (auto* whole = qobject_cast<QSpinBox*>(spin))
+            QObject::connect(whole, &QSpinBox::valueChanged, spin, stepped);
+        else if (auto* real = qobject_cast<QDoubleSpinBox*>(spin))
+            QObject::connect(real, &QDoubleSpinBox::valueChanged, spin, stepped);
     }
+}
+
+std::optional<std::string> FollowedControls::text(const QLineEdit* box) const {
+    if (!edited(box)) return std::nullopt;
+    return ss(box->text());
+}
+
+std::optional<bool> FollowedControls::checked(const QAbstractButton* box) const {
+    if (!edited(box)) return std::nullopt;
+    return box->isChecked();
+}
+
+std::optional<int> FollowedControls::index(const QComboBox* list) const {
+    if (!edited(list)) return std::nullopt;
+    return list->currentIndex();
 }
 
 bool FollowedControls::filled(const std::string& key, const std::string& name, const std::string& file,
@@ -98,17 +213,29 @@ bool FollowedControls::touched(const std::string& key) const { return m_fields.t
 bool FollowedControls::touched(const QWidget* control) const { return touched(keyOf(control)); }
 
 void FollowedControls::refill(const std::function<void()>& fill) {
-    std::map<std::string, std::string> users;
+    std::map<std::string, Shown> users;
     for (const auto& [key, control] : m_controls)
-        if (m_fields.touched(key)) users[key] = controlText(control);
+        if (m_fields.touched(key)) users[key] = shownOf(control);
+    // The box the user is in keeps its cursor and selection, whatever the fill does with them.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && qobject_cast<QComboBox*>(focused->parentWidget())) focused = focused->parentWidget();
+    const Shown at = focused ? shownOf(focused) : Shown{};
     m_filling = true;
     fill();
     std::vector<platform::Field> now;
     for (const auto& [key, control] : m_controls) now.push_back(fieldOf(key, controlText(control)));
     (void)m_fields.follow(now);
     // The user's values back, after every control took the file's: options of one group put back
-    // after the fill unchecked them.
-    for (const auto& [key, text] : users) setControlText(m_controls[key], text);
+    // after the fill unchecked them, the unchecked ones first.
+    for (const bool checkedOnes : {false, true}) {
+        for (const auto& [key, shown] : users) {
+            QWidget* control = m_controls[key];
+            const bool isButton = qobject_cast<QAbstractButton*>(control) != nullptr;
+            if (isButton ? shown.checked == checkedOnes : checkedOnes) putBack(control, shown, true);
+        }
+    }
+    if (focused && !users.count(keyOf(focused))) putBack(focused, at, false);
+    if (focused && users.count(keyOf(focused))) putBack(focused, users[keyOf(focused)], true);
     m_filling = false;
 }
 
@@ -147,6 +274,24 @@ std::vector<FollowedControls::Meanwhile> FollowedControls::changedMeanwhile(
         changed.push_back({key, std::move(change)});
     }
     return changed;
+}
+
+void FollowedControls::followWith(FileFollow* follow, QObject* window, std::function<void()> fill,
+                                  std::function<void()> shown) {
+    if (!follow) return;
+    if (auto* widget = qobject_cast<QWidget*>(window)) FileFollow::follows(widget);
+    QObject::connect(follow, &FileFollow::followed, window,
+                     [this, fill = std::move(fill), shown = std::move(shown)] {
+                         refill(fill);
+                         if (shown) shown();
+                     });
+}
+
+bool FollowedControls::askAtOk(FileFollow* follow, const std::string& path, const std::string& record,
+                               const std::string& title,
+                               const std::function<std::string(const std::string& key)>& value) const {
+    if (follow) follow->followNow();
+    return keepUsersValues(changedMeanwhile(path, record, value), title);
 }
 
 bool FollowedControls::keepUsersValues(const std::vector<Meanwhile>& changed, const std::string& title) {

@@ -1,49 +1,110 @@
 #pragma once
-// What a window left open knows of its values while another program saves the file they come from:
-// which the user touched, the value each showed when the user touched it, and the file's value as
-// the last follow found it. A fill of the window from the program's copies (at opening, and after
-// each follow) gives every value the file's; those the user touched keep the user's. At OK a value
-// the user touched that the file changed since, to another than the user's, is asked about, even
-// where the user set it back to the value first shown: the comparison is with what the file held
-// when it was touched, not with the window's own value.
+// How every window that writes a file or a setting knows what its user did, and follows another
+// program's save while it stands.
+//
+// A control is the user's once the user edits it: types in a box (a key, a paste, an undo), picks
+// in a list, clicks a check box or an option, steps a spin box. Focus passing through it is no
+// edit, nor is the program's own rewrite of its text (a fill, a leave rule reformatting a number):
+// those never make it the user's. OK writes the controls the user edited, each at the bits it owns
+// (text, checked, index, option give nothing for the others), and every other value stays as the
+// file holds it; a leave rule (a clamp, a limit) applies to a box the user edited.
+//
+// While the window stands the program's copies follow other programs' saves (followWith marks the
+// window as one that follows, FileFollow): a fill of the window from the copies
+// (at opening, and after each follow) gives every value the file's, and those the user edited keep
+// the user's. A follow leaves the control the user is in as it is: its text, its cursor and its
+// selection. At OK a value the user edited that the file changed since, to another than the user's,
+// is asked about, even where the user set it back to the value first shown: the comparison is with
+// what the file held when it was edited, not with the window's own value.
 //
 // Values are controls (a box, a check box, an option, a list) or items the window holds outside a
 // control (a channel's rate in a list), each under a key and named as a box names it.
 
+#include <array>
+#include <concepts>
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/file_change.h"
 #include "platform/core/followed_fields.h"
 
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QObject;
 class QWidget;
 
 namespace shared::ui {
+
+class FileFollow;
 
 class FollowedControls {
 public:
     /// How a box words a control's text ("555" for " 555.0"); the text itself where none is given.
     using Words = std::function<std::string(const std::string& text)>;
-    /// Watches a control for the user's changes, named `name` in a box; call once it shows the
+    /// Watches a control for the user's edits, named `name` in a box; call once it shows the
     /// file's value.
     void watch(QWidget* control, std::string name, Words words = {});
+    /// Watches several controls, each named in a box as the window labels it (its caption, or the
+    /// text of a check box or an option).
+    template <class... Controls>
+    requires(sizeof...(Controls) > 0 &&
+             (std::derived_from<Controls, QWidget> && ...)) void watch(Controls*... controls) {
+        (watch(static_cast<QWidget*>(controls), shownName(controls)), ...);
+    }
     /// An item filled from the file: `file` is the file's value as a box words it, `record` the
     /// record a box names it under (the window's record where empty). Gives true where the window
     /// shows it (the user has not touched it), false where the user's value stays.
     bool filled(const std::string& key, const std::string& name, const std::string& file,
                 const std::string& record = {});
-    /// The user set an item (or a control another way, a choice made in another window).
+    /// The user set an item (or a control another way: a choice made in another window).
     void touch(const std::string& key);
     void touch(const QWidget* control);
     bool touched(const std::string& key) const;
     bool touched(const QWidget* control) const;
+    /// The same under the words of the editors that only store what was set.
+    void mark(const QObject* control) { touch(keyOf(control)); }
+    bool edited(const QObject* control) const { return touched(keyOf(control)); }
+
+    /// A control's value where the user edited it; nothing where the file's value stays.
+    std::optional<std::string> text(const QLineEdit* box) const;
+    std::optional<bool> checked(const QAbstractButton* box) const;
+    std::optional<int> index(const QComboBox* list) const;
+    /// The option chosen of a set of option buttons, where the user chose among them.
+    template <class Button, std::size_t N>
+    std::optional<int> option(const std::array<Button*, N>& buttons) const {
+        bool set = false;
+        int chosen = 0;
+        for (std::size_t i = 0; i < N; ++i) {
+            set = set || edited(buttons[i]);
+            if (isChecked(buttons[i])) chosen = static_cast<int>(i);
+        }
+        if (!set) return std::nullopt;
+        return chosen;
+    }
 
     /// Fills the window again: `fill` sets every control from the program's copies as at opening;
-    /// the controls the user touched then get the user's values back. Items are filled by `fill`
-    /// through `filled`.
+    /// the controls the user touched then get the user's values back, and the control with the
+    /// focus keeps its cursor and selection. Items are filled by `fill` through `filled`.
     void refill(const std::function<void()>& fill);
+    /// Shows the program's copies anew at each follow of `follow` (none: the program has no follow):
+    /// `fill` sets the controls as at opening, through refill, then `shown` (where given) redraws
+    /// what derives from them. The connection goes with `window`, which from then on lets the copies
+    /// follow while it stands (FileFollow::follows).
+    void followWith(FileFollow* follow, QObject* window, std::function<void()> fill,
+                    std::function<void()> shown = {});
+    /// What OK asks before it writes: the copies follow the files as they stand now (not as the last
+    /// tick read them), then the values the user touched that the file changed since are asked
+    /// about under `title`, naming `record` of the file `path`. True: the window writes (nothing
+    /// asked, or Yes); No: nothing is written and the window stays open as edited.
+    bool askAtOk(FileFollow* follow, const std::string& path, const std::string& record,
+                 const std::string& title,
+                 const std::function<std::string(const std::string& key)>& value = {}) const;
+
     /// A value the user touched that the file changed since, to another value than the window's.
     struct Meanwhile {
         std::string key;
@@ -59,6 +120,10 @@ public:
     /// window stays open as edited.
     static bool keepUsersValues(const std::vector<Meanwhile>& changed, const std::string& title);
 
+    /// How a window names a control in a box: its caption, the text of a check box or an option, or
+    /// its object name.
+    static std::string shownName(const QWidget* control);
+
 private:
     // How a box names and words a value; which values the user touched and what the file held is
     // the followed fields' (one field a value, under its key, holding its text).
@@ -67,9 +132,9 @@ private:
         std::string record;
         Words words;
     };
-    static std::string keyOf(const QWidget* control);
+    static std::string keyOf(const QObject* control);
+    static bool isChecked(const QAbstractButton* button);
     std::string controlText(const QWidget* control) const;
-    void setControlText(QWidget* control, const std::string& text);
     std::string fileText(const std::string& key) const;
 
     std::map<std::string, Value> m_values;

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -194,12 +195,45 @@ Form& as(QWidget& w) {
     return *form;
 }
 
+// Typed over, as the user types: the box is the user's (FollowedControls); focus leaves it after.
 inline void typeInto(QWidget& w, const char* box, const char* text) {
     auto* edit = w.findChild<QLineEdit*>(box);
     ASSERT_NE(edit, nullptr) << box;
     edit->setFocus();
-    edit->setText(text);
+    edit->selectAll();
+    if (*text)
+        QTest::keyClicks(edit, text);
+    else
+        QTest::keyClick(edit, Qt::Key_Delete);
     edit->clearFocus();
+}
+
+// Focus passed through every control of the window as Tab passes it, on each page of its tabs,
+// and left: no value typed, picked or clicked.
+inline void tabThrough(QWidget& w) {
+    const QList<QTabWidget*> tabs = w.findChildren<QTabWidget*>();
+    const auto pass = [&w] {
+        for (QWidget* at = w.nextInFocusChain(); at && at != &w; at = at->nextInFocusChain()) {
+            if (at->isVisible() && at->isEnabled() && (at->focusPolicy() & Qt::TabFocus))
+                at->setFocus(Qt::TabFocusReason);
+        }
+        if (QWidget* focused = w.focusWidget()) focused->clearFocus();
+    };
+    pass();
+    for (QTabWidget* t : tabs) {
+        const int shown = t->currentIndex();
+        for (int page = 0; page < t->count(); ++page) {
+            t->setCurrentIndex(page);
+            pass();
+        }
+        t->setCurrentIndex(shown);
+    }
+}
+
+// Tab through every control, then OK.
+inline void tabThroughThenOk(QWidget& w) {
+    tabThrough(w);
+    pressOk(w);
 }
 
 }  // namespace config_sample_windows

@@ -10,11 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -48,6 +52,7 @@
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_rows.h"
+#include "shared/car_tree_logic.h"
 #include "config/features/tests/config_sample_windows.h"
 
 namespace {
@@ -64,6 +69,11 @@ struct WindowCase {
 };
 
 namespace fui = config::features::ui;
+
+void cancel(QWidget& w) {
+    if (auto* d = qobject_cast<QDialog*>(&w)) return d->reject();
+    w.close();
+}
 
 const std::vector<WindowCase>& windows() {
     static const std::vector<WindowCase> cases = {
@@ -126,6 +136,15 @@ const std::vector<WindowCase>& windows() {
          withInner([](QWidget& w) { clickNamed(w, "cmdPort"); })},
         {"LCU RX Settings", [](config::frmMDIForm& main) { main.LcuRxSettings(); }},
         {"Oscilloscope", menu("mnuOscilloscope"), [](QWidget& w) { w.close(); }},
+        {"Set Current Car", menu("mnuSetCurrent")},
+        {"Define Constants", treeItem(shared::SetupItem::Constants)},
+        {"Define Onboard Math",
+         [](config::frmMDIForm& main) { main.openSupportItem(shared::SupportItem::OnboardMath); }},
+        {"Edit Conversion", menu("mnuEditConvert")},
+        // Their OK with nothing chosen copies or adds nothing and says so: left with Cancel.
+        {"Copy Calibrations", menu("mnuCopyCals"), cancel},
+        {"Copy Setups", menu("mnuCarsCopySetups"), cancel},
+        {"Add New Car", menu("mnuAddCar"), cancel},
     };
     return cases;
 }
@@ -133,12 +152,21 @@ const std::vector<WindowCase>& windows() {
 TEST_F(ConfigWindowsOnTheSample, OkWithNothingChangedWritesNothing) {
     platform::ui::ScopedMessageHandler messages;
     for (const auto& c : windows()) {
-        SCOPED_TRACE(c.name);
-        const Effect e =
-            effectOf([&](config::frmMDIForm& main) { throughWindow(main, c.open, c.unchanged); });
-        EXPECT_EQ(e.files, "");
-        EXPECT_TRUE(e.gone == c.commandGone && e.made == c.commandMade)
-            << "rows no longer there:" << joined(e.gone) << "\nrows made:" << joined(e.made);
+        // Focus passed through every control first (Tab), then the same: leaving a box is no edit.
+        for (const bool tabbed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (tabbed ? ", tabbed through" : ""));
+            const Step step = [&](QWidget& w) {
+                if (tabbed) tabThrough(w);
+                c.unchanged(w);
+            };
+            const Effect e = effectOf([&](config::frmMDIForm& main) { throughWindow(main, c.open, step); });
+            EXPECT_EQ(e.files, "");
+            // A command's own rows are made by its first run; a Tab through makes none.
+            const auto gone = tabbed ? std::vector<std::string>{} : c.commandGone;
+            const auto made = tabbed ? std::vector<std::string>{} : c.commandMade;
+            EXPECT_TRUE(e.gone == gone && e.made == made)
+                << "rows no longer there:" << joined(e.gone) << "\nrows made:" << joined(e.made);
+        }
     }
     for (const auto& m : messages.requests())
         ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
@@ -291,6 +319,138 @@ TEST_F(ConfigWindowsOnTheSample, CalibrationBrowserOpenedAndClosedKeepsItsPlace)
     EXPECT_EQ(e.files, "");
     EXPECT_TRUE(e.gone.empty() && e.made.empty())
         << "rows no longer there:" << joined(e.gone) << "\nrows made:" << joined(e.made);
+}
+
+// Another program saves the car file while the window stands: OK with nothing touched leaves the
+// other program's save as it is, every byte of it.
+TEST_F(ConfigWindowsOnTheSample, AnotherProgramsSaveWhileAWindowStandsStaysOnAnUntouchedOk) {
+    const auto car = shared::carFilePath(m_home / "Setup", 1);
+    const auto installed = test_support::snapshotFolder(m_home);
+    for (const auto& c : windows()) {
+        SCOPED_TRACE(c.name);
+        platform::ui::ScopedMessageHandler messages;
+        std::vector<std::uint8_t> theirs;
+        const Step step = [&](QWidget& w) {
+            auto bytes = *platform::readFile(car.string());
+            auto record = shared::CarConfig::fromBytes(bytes).value();
+            platform::storeText(record.DriverName, "Other Driver");
+            record.BeaconMask = static_cast<std::int16_t>(record.BeaconMask + 10);
+            record.LoggingFlags = static_cast<std::int16_t>(record.LoggingFlags ^ 0x0100);
+            record.TimeFormat = static_cast<std::int16_t>(record.TimeFormat ^ 0x0100);
+            record.Alarms[0].Threshold += 100.0f;
+            record.Telltales[0].RpmValue = static_cast<std::int16_t>(record.Telltales[0].RpmValue + 100);
+            record.LogbookEntries[0].LogbookLimit += 1.0f;
+            record.TmsBarometer = static_cast<std::int16_t>(record.TmsBarometer + 3);
+            record.QualifyingLed = static_cast<std::int16_t>(record.QualifyingLed + 1);
+            record.EngineNumber = static_cast<std::int16_t>(record.EngineNumber + 1);
+            const auto image = record.toBytes();
+            std::copy(image.begin(), image.end(), bytes.begin());
+            test_support::saveMeanwhile(car, bytes);
+            theirs = bytes;
+            c.unchanged(w);
+        };
+        (void)effectOf([&](config::frmMDIForm& main) { throughWindow(main, c.open, step); });
+        const auto now = platform::readFile(car.string());
+        ASSERT_TRUE(now.ok());
+        EXPECT_TRUE(*now == theirs) << "the car file differs from the other program's save at"
+                                    << changedRanges(std::string(theirs.begin(), theirs.end()),
+                                                     std::string(now->begin(), now->end()));
+        for (const auto& m : messages.requests())
+            ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+        for (const auto& [name, entry] : installed) {
+            if (entry.rfind("file: ", 0) == 0)
+                test_support::restoreFile(m_home / name,
+                                          std::vector<std::uint8_t>(entry.begin() + 6, entry.end()));
+        }
+    }
+}
+
+// Every window the menus and the car tree open is in the tables (by the window's object name): a
+// window added later that is missing from them fails here. The windows that write are walked by the
+// tables above (windows(): OK with nothing changed and Tab through every control, another program's
+// save while it stands) and by the follow table (open_windows_follow_test: a value set back); the
+// others write nothing of their own: About, Login, the print and file dialogs.
+const std::set<std::string>& listedWindows() {
+    static const std::set<std::string> listed = {
+        // Write nothing of their own.
+        "QFileDialog", "QPrintDialog", "frmAbout", "frmLogin",
+        // Write files or settings: in windows() above.
+        "frmAlarms", "frmCalibration", "frmChlData", "frmCopyCals", "frmCopySetup", "frmCreateCar",
+        "frmCurrentCar", "frmDigital", "frmECUCal", "frmEditConvert", "frmEditPalette", "frmFuelCal",
+        "frmLCUOut", "frmLCUPaths", "frmLogBook", "frmLogTable", "frmMRTelem", "frmOBConstants", "frmOBMath",
+        "frmOscilloscope", "frmOutputs", "frmPower", "frmQualifying", "frmSetup", "frmSteering",
+        "frmTMSRegister", "frmTelltales", "frmTrackData"};
+    return listed;
+}
+
+// The modal window a command opens (its object name, or its class where it has none), closed at
+// once; empty where it opens none.
+std::string windowOpenedBy(config::frmMDIForm& main, const std::function<void()>& command) {
+    std::string opened;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == &main) return;
+        if (opened.empty())
+            opened = modal->objectName().isEmpty() ? modal->metaObject()->className()
+                                                   : modal->objectName().toStdString();
+        if (auto* d = qobject_cast<QDialog*>(modal))
+            d->reject();
+        else
+            modal->close();
+    });
+    poll.start();
+    command();
+    poll.stop();
+    return opened;
+}
+
+TEST_F(ConfigWindowsOnTheSample, EveryWindowTheMenusAndTheCarTreeOpenIsInTheTables) {
+    platform::ui::ScopedMessageHandler messages;
+    std::vector<std::string> commands;
+    runConfig([&](config::frmMDIForm& main) {
+        for (QAction* a : main.findChildren<QAction*>()) {
+            const std::string name = a->objectName().toStdString();
+            if (name.rfind("mnu", 0) != 0 || a->menu() || a->isSeparator()) continue;
+            commands.push_back(name);
+        }
+    });
+    const auto installed = test_support::snapshotFolder(m_home);
+    std::set<std::string> found;
+    std::string missing;
+    const auto reach = [&](const std::string& source,
+                           const std::function<void(config::frmMDIForm&)>& command) {
+        runConfig([&](config::frmMDIForm& main) {
+            const std::string window = windowOpenedBy(main, [&] { command(main); });
+            if (window.empty()) return;
+            found.insert(window);
+            if (!listedWindows().count(window)) missing += "\n  " + window + " (" + source + ")";
+        });
+        for (const auto& [name, entry] : installed) {
+            if (entry.rfind("file: ", 0) == 0)
+                test_support::restoreFile(m_home / name,
+                                          std::vector<std::uint8_t>(entry.begin() + 6, entry.end()));
+        }
+    };
+    for (const auto& name : commands) {
+        reach(name, [&](config::frmMDIForm& main) {
+            QAction* a = main.findChild<QAction*>(QString::fromStdString(name));
+            if (a && a->isEnabled()) a->trigger();
+        });
+    }
+    for (std::int16_t item = 0; item < shared::kSetupItemCount; ++item)
+        reach("car tree item " + std::to_string(item),
+              [&](config::frmMDIForm& main) { main.openSetupItem(static_cast<shared::SetupItem>(item)); });
+    for (std::int16_t item = 0; item < shared::kSupportItemCount; ++item)
+        reach("support item " + std::to_string(item), [&](config::frmMDIForm& main) {
+            main.openSupportItem(static_cast<shared::SupportItem>(item));
+        });
+    EXPECT_EQ(missing, "") << "windows no table holds";
+    std::string all;
+    for (const auto& w : found) all += " " + w;
+    EXPECT_FALSE(found.empty()) << all;
+    std::cout << "[ windows ]" << all << "\n";
 }
 
 }  // namespace

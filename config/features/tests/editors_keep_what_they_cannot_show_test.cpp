@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAction>
 #include <QRadioButton>
 
 #include "config/features/tests/config_sample_windows.h"
@@ -69,6 +70,7 @@ void writtenElsewhere(shared::CarConfig& c) {
     c.TelltaleReset = 0;    // no option carries it: shown as "Every Outing"
     c.TelltaleRPM = 16000;  // beyond the 15000 the box takes
     c.TelltaleSpeed = 2951;
+    c.TimeFormat = 0x0100;  // bit 8 has no menu entry
 }
 
 void blankLedName(shared::CarConfig& c) {
@@ -177,7 +179,12 @@ void noControlShows(shared::CarConfig& c) {
     c.AlarmRPM = 20000;
     c.AlarmSpeed = 2951;
     c.AlarmDelay = 300;
-    c.TmsBarometer = 12345;  // 1234.5 psi, shown as 1235
+    c.TmsBarometer = 12345;   // 1234.5 psi, shown as 1235
+    c.LoggingFlags = 0x0183;  // bits 1 and 8 have no check box
+    c.StartSwitch = 0x30;     // switches 5 and 6, which no option offers
+    c.StartSpeed = 5;         // 0.5 km/h, below the 10 the box limits a typed speed to
+    c.RpmChannel = 2000;      // beyond 0..1023: offered as 128
+    c.BeaconMask = 300;       // 30 s, beyond the 25 s the box limits a typed mask to
 }
 
 // Every window the car tree opens, and the windows they open, over a car file holding values no
@@ -227,17 +234,24 @@ TEST_F(EditorsOverAnotherToolsCarFile, EveryCarTreeWindowKeepsWhatItCannotShow) 
          })},
     };
     for (const auto& c : windows) {
-        SCOPED_TRACE(c.name);
-        changeCarFile(noControlShows);
-        const auto before = carBytes();
-        platform::ui::ScopedMessageHandler messages;
-        (void)effectOf([&](config::frmMDIForm& main) { throughWindow(main, c.open, c.unchanged); });
-        const auto after = carBytes();
-        EXPECT_TRUE(after == before) << "the car file differs at"
-                                     << changedRanges(std::string(before.begin(), before.end()),
-                                                      std::string(after.begin(), after.end()));
-        for (const auto& m : messages.requests())
-            ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+        // Focus passed through every control first (Tab), then the same: focus leaving a box is no edit.
+        for (const bool tabbed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (tabbed ? ", tabbed through" : ""));
+            changeCarFile(noControlShows);
+            const auto before = carBytes();
+            platform::ui::ScopedMessageHandler messages;
+            const Step step = [&](QWidget& w) {
+                if (tabbed) tabThrough(w);
+                c.unchanged(w);
+            };
+            (void)effectOf([&](config::frmMDIForm& main) { throughWindow(main, c.open, step); });
+            const auto after = carBytes();
+            EXPECT_TRUE(after == before) << "the car file differs at"
+                                         << changedRanges(std::string(before.begin(), before.end()),
+                                                          std::string(after.begin(), after.end()));
+            for (const auto& m : messages.requests())
+                ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+        }
     }
 }
 
@@ -393,6 +407,14 @@ TEST_F(EditorsOverAnotherToolsCarFile, AValueTheUserSetsIsWrittenAndTheRestKept)
              EXPECT_EQ(c.TelltaleRPM, 16000);
              EXPECT_EQ(c.TelltaleSpeed, 2951);
          }},
+        {"Dash Setup: the time format",
+         treeItem(shared::SetupItem::DashSetup),
+         [](QWidget& w) {
+             w.findChild<QAction*>("mnuTime(1)")->trigger();
+             pressOk(w);
+         },
+         {{0x2CC, 0x2CD}},
+         [](const shared::CarConfig& c) { EXPECT_EQ(c.TimeFormat, 0x0101); }},
         {"Engine Logbook: the number",
          kLogbook,
          [](QWidget& w) {

@@ -54,6 +54,12 @@
 namespace config::features::ui {
 namespace {
 
+// Typed over, as the user types: the box is the user's.
+void typed(QLineEdit* box, const char* text) {
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
 struct FeatureWindows : ::testing::Test {
     void SetUp() override {
         test_support::guiApp();
@@ -131,14 +137,58 @@ TEST_F(FeatureWindows, LoggingTableTypingFiltersTheListAndTheRateDialogFollowsTh
     EXPECT_EQ(seventy.chosen(), std::optional<std::uint8_t>(6));
 }
 
+// A row clicked, then Ctrl+Down: the highlight moves past the selection. The rate dialog named the
+// highlighted channel but its rate went to the clicked one. Both rate lists act on the highlighted
+// entry, by keyboard and by mouse alike, and the caption names it plainly.
+TEST_F(FeatureWindows, TheRateListsActOnTheHighlightedEntry) {
+    frmLogTable logging(ctx);
+    frmMRTelem telemetry(ctx);
+    const struct {
+        const char* name;
+        FeatureList* list;
+        std::function<void()> edit;
+        std::function<std::uint8_t(int id)> rate;
+    } cases[] = {
+        {"Logging Table", logging.list(), [&] { logging.EditSampleRates(); },
+         [&](int id) { return logging.rates()[static_cast<std::size_t>(id)]; }},
+        {"Telemetry Setup", telemetry.list(), [&] { telemetry.EditOneChannel(); },
+         [&](int id) { return telemetry.rates()[static_cast<std::size_t>(id)]; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int clicked = c.list->tagOf(5);
+        const int highlighted = c.list->tagOf(6);
+        const auto clickedRate = c.rate(clicked);
+        QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {},
+                          c.list->visualItemRect(c.list->topLevelItem(5)).center());
+        QTest::keyClick(c.list, Qt::Key_Down, Qt::ControlModifier);
+        QString caption;
+        auto dialog = test_support::onNextDialog<QDialog>([&](QDialog& d) {
+            caption = d.windowTitle();
+            for (int k = 10; k >= 1; --k) {  // the slowest rate offered: within any bandwidth
+                auto* option = d.findChild<QRadioButton*>(QString("optRates(%1)").arg(k));
+                if (!option || !option->isEnabled() || option->isChecked()) continue;
+                option->click();
+                break;
+            }
+            QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        });
+        c.edit();
+        ASSERT_TRUE(dialog.wait());
+        EXPECT_EQ(caption.toStdString(), "Sample Rate : CH" + std::to_string(highlighted) + " - car 2");
+        EXPECT_EQ(c.rate(clicked), clickedRate) << "the clicked row keeps its rate";
+        EXPECT_NE(c.rate(highlighted), shared::kTelemetryRateOff) << "the highlighted row took the rate";
+    }
+}
+
 TEST_F(FeatureWindows, CancelOfTheLogBookDropsEntriesEditedInItsDialog) {
     record.LogbookEntries[0] = {0, 4, 50.0f};
     const auto before = bytes();
     {
         frmLogBook window(ctx);
         auto watch = test_support::onNextDialog<frmLogEdit>([](frmLogEdit& dialog) {
-            dialog.limitBox()->setText("75");
-            dialog.underOption()->setChecked(true);
+            typed(dialog.limitBox(), "75");
+            dialog.underOption()->click();
             dialog.cmdOK_Click();
         });
         window.EditOneChannel();
@@ -151,12 +201,12 @@ TEST_F(FeatureWindows, CancelOfTheLogBookDropsEntriesEditedInItsDialog) {
 
     frmLogBook window(ctx);
     auto watch = test_support::onNextDialog<frmLogEdit>([](frmLogEdit& dialog) {
-        dialog.limitBox()->setText("12.3456");
+        typed(dialog.limitBox(), "12.3456");
         dialog.cmdOK_Click();
     });
     window.EditOneChannel();
     ASSERT_TRUE(watch.wait());
-    window.nameBox()->setText("Hawk");
+    typed(window.nameBox(), "Hawk");
     window.cmdOK_Click();
     EXPECT_FLOAT_EQ(record.LogbookEntries[0].LogbookLimit, 12.35f);
     EXPECT_EQ(platform::fetchText(record.EngineName), "Hawk");
@@ -326,7 +376,7 @@ TEST_F(FeatureWindows, CancelOfTheAlarmsDropsEnableConditionsAndAlarmEdits) {
         window.EditOneChannel();
         EXPECT_EQ(window.list()->topLevelItem(0)->text(6), "Under");
         auto watch = test_support::onNextDialog<frmAlarmOn>([](frmAlarmOn& dialog) {
-            dialog.box(EnableBox::Rpm)->setText("20000");
+            typed(dialog.box(EnableBox::Rpm), "20000");
             dialog.leaveBox(EnableBox::Rpm);
             EXPECT_EQ(dialog.box(EnableBox::Rpm)->text(), " 15000");
             dialog.cmdOK_Click();
@@ -738,7 +788,7 @@ TEST_F(FeatureWindows, OutputEditorKeepsABrowsedChannelOnlyOnOk) {
     EXPECT_EQ(entry.ChannelId, 4);
 
     frmOutputEdit dialog(ctx, entry);
-    dialog.maskBox()->setText("40");
+    typed(dialog.maskBox(), "40");
     dialog.cmdOK_Click();
     ASSERT_FALSE(messages.requests().empty());
     EXPECT_EQ(messages.requests().back().title, "Edit Outputs");
@@ -774,8 +824,8 @@ TEST_F(FeatureWindows, QualifyingImportFillsTheSplitsAndOkRefusesAnOverlongLap) 
     EXPECT_EQ(record.QualifyingTarget, 1235 + 2000 + 3050);
 
     frmQualifying longer(ctx);
-    longer.countList()->setCurrentIndex(7);
-    for (int k = 0; k < 8; ++k) longer.timeBox(k)->setText("300");
+    QTest::keyClick(longer.countList(), Qt::Key_End);  // picked: the last count, 8
+    for (int k = 0; k < 8; ++k) typed(longer.timeBox(k), "300");
     longer.cmdOK_Click();
     ASSERT_FALSE(messages.requests().empty());
     EXPECT_EQ(messages.requests().back().title, "Qualify Mode");

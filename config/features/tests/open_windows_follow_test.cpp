@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -29,6 +30,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
 #include "shared/channel_lists.h"
+#include "shared/format_helpers.h"
 
 namespace open_windows_follow {
 
@@ -80,6 +82,13 @@ protected:
         const std::string name = platform::fetchText(d.ChannelName);
         platform::storeText(d.ChannelUnits, units);
         ASSERT_TRUE(shared::UpdateChannelDescriptor(setup().string(), table, d, name).ok());
+    }
+    QString barometerInFile() const {
+        return QString::fromStdString(
+            shared::FormatValue(static_cast<float>(fileRecord().TmsBarometer / 10.0)));
+    }
+    QString driverInFile() const {
+        return QString::fromStdString(platform::fetchText(fileRecord().DriverName));
     }
     QString telemetryRateInFile() const {
         shared::TelemetryPacketTable table;
@@ -224,6 +233,19 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
         window.EditConstant();
     };
     const QString wheelBefore = wheelInFile();
+    const QString driverBefore = driverInFile();
+    const auto box = [](const char* name) {
+        return [name](QWidget& w) { return w.findChild<QLineEdit*>(name)->text(); };
+    };
+    const auto typeBox = [](const char* name) {
+        return [name](QWidget& w, const QString& value) {
+            // Typed over, as the user does: the very text it shows sets it all the same.
+            auto* edit = w.findChild<QLineEdit*>(name);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, value);
+        };
+    };
     const Case cases[] = {
         {"Define Onboard Math, a channel's math string",
          [](config::frmMDIForm& main) { main.openSupportItem(shared::SupportItem::OnboardMath); }, direct,
@@ -255,6 +277,18 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
         {"Edit Channel inside Channel Data, a channel's units", menu("mnuChannelData"), editThrottleFrom,
          units, setUnits, [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return unitsInFile(); },
          [this] { otherProgramSavesUnits("deg"); }, "%", "deg"},
+        {"Outing Data, the driver", menu("mnuOutingData"), direct, box("txtDriver"), typeBox("txtDriver"),
+         [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return driverInFile(); },
+         [this] {
+             otherProgramSavesCar(
+                 [](shared::CarConfig& r) { platform::storeText(r.DriverName, "Other Driver"); });
+         },
+         driverBefore, "Other Driver"},
+        {"TMS Registration, the barometer", treeItem(shared::SetupItem::Tms), direct, box("txtPressure"),
+         typeBox("txtPressure"), [](QWidget& w) { clickNamed(w, "cmdOK"); },
+         [this] { return barometerInFile(); },
+         [this] { otherProgramSavesCar([](shared::CarConfig& r) { r.TmsBarometer = 150; }); },
+         barometerInFile(), QString::fromStdString(shared::FormatValue(15.0f))},
         {"Channel Data's list, a channel's units", menu("mnuChannelData"), direct, listedUnits,
          [](QWidget& w, const QString& value) {
              editThrottleFrom(w, [&](QWidget& inner) {
@@ -309,6 +343,30 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
             }
         }
     }
+}
+
+// Another program renames a channel of the car: the program says so in its status bar, in the words
+// every program of the suite says it, and keeps the channel's name.
+TEST_F(OpenWindowsFollow, ARenameByAnotherProgramIsSaidInTheStatusBar) {
+    runConfig([&](config::frmMDIForm& main) {
+        shared::ChannelDescriptorTable table;
+        auto d = throttleDescriptor(table);
+        const std::string name = platform::fetchText(d.ChannelName);
+        platform::storeText(d.ChannelName, "Pedal");
+        ASSERT_TRUE(shared::UpdateChannelDescriptor(setup().string(), table, d, name).ok());
+        auto* pane = main.findChild<QLabel*>("paneNotice");
+        ASSERT_NE(pane, nullptr);
+        const QString said =
+            QString::fromStdString("Another program renamed " + name + " to Pedal in CHANNEL.DSC: " + name +
+                                   " keeps its settings here and cannot store them there.");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                main.Timer1_Timer();
+                return pane->text() == said;
+            },
+            10000))
+            << pane->text().toStdString();
+    });
 }
 
 }  // namespace open_windows_follow

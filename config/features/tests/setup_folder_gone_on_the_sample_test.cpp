@@ -15,18 +15,23 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPlainTextEdit>
 
 #include "config/channels/ui/frmChlData.h"
 #include "config/channels/ui/frmDigital.h"
 #include "config/features/tests/config_sample_windows.h"
 #include "config/features/ui/frmMRTelem.h"
+#include "config/features/ui/frmTMSRegister.h"
 #include "config/features/ui/frmTelltales.h"
 #include "config/obmath/ui/frmOBMath.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_files.h"
+#include "shared/tyre_sensors.h"
 #include "shared/ui/frmCalibration.h"
 
 namespace {
@@ -37,7 +42,7 @@ namespace fs = std::filesystem;
 void toggle(QWidget& w, const char* name) {
     auto* box = w.findChild<QCheckBox*>(name);
     ASSERT_NE(box, nullptr) << name;
-    box->toggle();
+    box->click();  // clicked, as the user does
 }
 
 // Power Options shows the delay or, at some system levels, the excitation masks.
@@ -384,6 +389,53 @@ TEST_F(SetupFolderGone, EditChannelSaysTheSetupFolderCannotBeReached) {
     EXPECT_EQ(messages.requests()[0].text.toStdString(),
               "The setup folder " + setup().string() + " cannot be reached: the car file " +
                   shared::carFilePath(setup(), 1).filename().string() + " is not there.\nNothing was saved.");
+}
+
+// TMS Registration opened on the empty mount point showed the sensors blank; a sensor registered
+// there and Yes to "Replace it?" once the share was back wrote the blanks over every other sensor
+// of the car. Now the window says it cannot change them, and writes nothing from the blanks.
+TEST_F(SetupFolderGone, TmsRegistrationOpenedOnItWritesNothingFromBlanks) {
+    shared::TmsRegistration registered;
+    registered.Blocks[0][0].SensorId = {1, 2, 3, 4};
+    registered.Blocks[0][5].SensorId = {5, 6, 7, 8};
+    shared::TmsRegistration none;
+    auto state = shared::ReadTmsRegistration(setup().string(), none);
+    const auto written = shared::WriteTmsRegistration(registered, state);
+    ASSERT_TRUE(written.ok());
+    const auto before = platform::readFile(shared::TmsRegistrationPath(setup().string()));
+    ASSERT_TRUE(before.ok());
+    platform::ui::ScopedMessageHandler messages;
+    for (int k = 0; k < 4; ++k) messages.queueAnswer(platform::ui::Answer::Yes);
+    runConfig([&](config::frmMDIForm& main) {
+        unmount();
+        throughWindow(main, treeItem(shared::SetupItem::Tms), [&](QWidget& w) {
+            mountAgain();
+            // The user registers sensor 1 (the second row) and presses OK.
+            auto& window = as<config::features::ui::frmTMSRegister>(w);
+            window.list()->selectTag(1);
+            // The sensor's editor, where one opens.
+            QTimer poll;
+            poll.setInterval(20);
+            QObject::connect(&poll, &QTimer::timeout, [&w] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!d || d == &w) return;
+                if (auto* id = d->findChild<QLineEdit*>("txtID(0)")) QTest::keyClicks(id, "9");
+                pressOk(*d);
+            });
+            poll.start();
+            window.EditOneChannel();
+            poll.stop();
+            pressOk(w);
+            if (w.isVisible()) static_cast<QDialog&>(w).reject();
+        });
+    });
+    const auto after = platform::readFile(shared::TmsRegistrationPath(setup().string()));
+    ASSERT_TRUE(after.ok());
+    EXPECT_TRUE(*after == *before) << "the registered sensors are as they were" << texts(messages);
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_NE(messages.requests().front().text.toStdString().find("cannot be changed here"),
+              std::string::npos)
+        << texts(messages);
 }
 
 }  // namespace

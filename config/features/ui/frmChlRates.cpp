@@ -1,6 +1,10 @@
 #include "config/features/ui/frmChlRates.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,7 +23,10 @@ RateOptionsDialog::RateOptionsDialog(const char* objectName, const QString& capt
     : QDialog(parent), m_lastSelectable(lastSelectable) {
     setObjectName(objectName);
     setWindowTitle(caption);
-    setFixedSize(shared::ui::px(3600), shared::ui::px(3300));
+    // Wide enough for the caption, which names the channel, beside the title bar's buttons.
+    const int captionWidth =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption);
+    setFixedSize(std::max(shared::ui::px(3600), captionWidth + shared::ui::px(1500)), shared::ui::px(3300));
     auto* frame = new QGroupBox("Sample Rate", this);
     place(frame, 120, 60, 2000, 3150);
     auto* group = new QButtonGroup(this);

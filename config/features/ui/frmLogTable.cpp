@@ -186,9 +186,10 @@ QString frmLogTable::bandText() const { return lblBand->text(); }
 bool frmLogTable::bandShown() const { return !lblBand->isHidden(); }
 
 void frmLogTable::EditSampleRates() {
+    // The entry the list acts on, by keyboard and by mouse alike: the highlighted one.
+    m_current = static_cast<std::int16_t>(lvwRates->currentTag(m_current));
     const auto& e = m_ctx.car->Entries[static_cast<std::size_t>(m_current)];
-    const QString caption =
-        QString("Sample Rate :  %1 (%2)").arg(qs(shared::trimmedName(e))).arg(m_ctx.currentCar);
+    const QString caption = entryCaption("Sample Rate", shared::trimmedName(e), m_ctx.currentCar);
     frmChlRates dialog(caption, m_current, m_rates[static_cast<std::size_t>(m_current)], *m_ctx.record, this);
     dialog.exec();
     if (dialog.chosen()) applyRate(*dialog.chosen());
@@ -196,7 +197,7 @@ void frmLogTable::EditSampleRates() {
 
 void frmLogTable::applyRate(std::uint8_t code) {
     std::vector<std::int16_t> selected;
-    for (int tag : lvwRates->selectedTags()) selected.push_back(static_cast<std::int16_t>(tag));
+    for (int tag : lvwRates->actedOn()) selected.push_back(static_cast<std::int16_t>(tag));
     const RateTable before = m_rates;
     const RateChange change = applyLoggingRate(m_rates, selected, code, *m_ctx.record, *m_ctx.car);
     // The channels the user set keep the user's rate while other programs save the car, even one
@@ -219,12 +220,12 @@ void frmLogTable::showRates() {
 
 void frmLogTable::InitialiseEnable() {
     const LoggingConditions c = loadLoggingConditions(*m_ctx.record);
-    txtEnableRPM->setText(qs(c.StartRpm));
-    txtEnableSpeed->setText(qs(c.StartSpeed));
-    txtStopRPM->setText(qs(c.StopRpm));
-    txtStopSpeed->setText(qs(c.StopSpeed));
+    txtEnableRPM->setText(qs(*c.StartRpm));
+    txtEnableSpeed->setText(qs(*c.StartSpeed));
+    txtStopRPM->setText(qs(*c.StopRpm));
+    txtStopSpeed->setText(qs(*c.StopSpeed));
     for (QLineEdit* b : {txtEnableRPM, txtEnableSpeed, txtStopRPM, txtStopSpeed}) shared::ui::selectWhole(b);
-    optSwitch[static_cast<std::size_t>(c.Switch)]->setChecked(true);
+    optSwitch[static_cast<std::size_t>(*c.Switch)]->setChecked(true);
 }
 
 QLineEdit* frmLogTable::conditionBox(ConditionBox box) const {
@@ -247,19 +248,15 @@ void frmLogTable::leaveCondition(ConditionBox box) {
 }
 
 LoggingConditions frmLogTable::conditions() const {
+    // Only what the user set: a box Tabbed through, a word's other bits, stay as the file holds them.
     LoggingConditions c;
-    c.StartRpm = ss(txtEnableRPM->text());
-    c.StopRpm = ss(txtStopRPM->text());
-    c.StartSpeed = ss(txtEnableSpeed->text());
-    c.StopSpeed = ss(txtStopSpeed->text());
-    for (int n = 1; n <= 4; ++n) {
-        if (optSwitch[static_cast<std::size_t>(n)]->isChecked()) {
-            c.Switch = n;
-            break;
-        }
-    }
-    c.Cyclic = chkCyclic->isChecked();
-    c.PitStopBeacon = chkAuto->isChecked();
+    c.StartRpm = m_followed.text(txtEnableRPM);
+    c.StopRpm = m_followed.text(txtStopRPM);
+    c.StartSpeed = m_followed.text(txtEnableSpeed);
+    c.StopSpeed = m_followed.text(txtStopSpeed);
+    c.Switch = m_followed.option(optSwitch);
+    c.Cyclic = m_followed.checked(chkCyclic);
+    c.PitStopBeacon = m_followed.checked(chkAuto);
     return c;
 }
 
@@ -288,9 +285,10 @@ bool frmLogTable::typeKey(int key, Qt::KeyboardModifiers modifiers) {
 
 bool frmLogTable::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
+        // The limits apply to a box the user typed in; one focus passed through stays as read.
         for (ConditionBox box : {ConditionBox::StartRpm, ConditionBox::StopRpm, ConditionBox::StartSpeed,
                                  ConditionBox::StopSpeed}) {
-            if (watched == conditionBox(box)) leaveCondition(box);
+            if (watched == conditionBox(box) && m_followed.touched(conditionBox(box))) leaveCondition(box);
         }
     }
     return QDialog::eventFilter(watched, event);

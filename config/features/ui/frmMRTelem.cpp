@@ -107,7 +107,7 @@ frmMRTelem::frmMRTelem(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     fillRates(m_rates);
     LoadPackets();
     LoadChannelData();
-    shared::ui::FileFollow::follows(this);
+    shared::ui::FileFollow::follows(this);  // its values are list items, no control it watches
     if (ctx.follow) connect(ctx.follow, &shared::ui::FileFollow::followed, this, &frmMRTelem::followSetup);
 }
 
@@ -189,9 +189,10 @@ void frmMRTelem::selectChannels(const std::vector<std::int16_t>& ids) {
 }
 
 void frmMRTelem::EditOneChannel() {
+    // The entry the list acts on, by keyboard and by mouse alike: the highlighted one.
+    m_current = static_cast<std::int16_t>(lvwTelem->currentTag(m_current));
     const auto& e = m_ctx.car->Entries[static_cast<std::size_t>(m_current)];
-    const QString caption =
-        QString("Sample Rate :  %1 (%2)").arg(qs(shared::trimmedName(e))).arg(m_ctx.currentCar);
+    const QString caption = entryCaption("Sample Rate", shared::trimmedName(e), m_ctx.currentCar);
     frmTelemRates dialog(caption, m_current, m_rates[static_cast<std::size_t>(m_current)], m_baud,
                          *m_ctx.record, this);
     dialog.exec();
@@ -200,7 +201,7 @@ void frmMRTelem::EditOneChannel() {
 
 void frmMRTelem::applyRate(std::uint8_t code) {
     std::vector<std::int16_t> selected;
-    for (int tag : lvwTelem->selectedTags()) selected.push_back(static_cast<std::int16_t>(tag));
+    for (int tag : lvwTelem->actedOn()) selected.push_back(static_cast<std::int16_t>(tag));
     m_ratesChanged = true;
     const RateTable before = m_rates;
     const RateChange change = applyTelemetryRate(m_rates, selected, code, *m_ctx.record, *m_ctx.car, m_slots);

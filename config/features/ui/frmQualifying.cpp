@@ -147,7 +147,25 @@ QualifyingFields frmQualifying::fields() const {
 void frmQualifying::countChosen(int index) {
     QualifyingFields f = fields();
     applySplitCount(f, index + 1);
+    showUsersFields(f);
+}
+
+void frmQualifying::showUsersFields(const QualifyingFields& f) {
+    // What the user's choice (a count, an imported file) put in the boxes is the user's.
+    const QualifyingFields was = fields();
     showFields(f);
+    const auto mark = [this](QWidget* control, bool changed) {
+        if (changed) m_edited.mark(control);
+    };
+    for (std::size_t k = 0; k < kQualifyingSplits; ++k) {
+        mark(txtSplit[k], f.Times[k] != was.Times[k]);
+        mark(txtSplitD[k], f.Distances[k] != was.Distances[k]);
+    }
+    mark(txtLED, f.LampOn != was.LampOn);
+    mark(chkQualify, f.Lamp != was.Lamp);
+    mark(chkLearn, f.SelfLearning != was.SelfLearning);
+    mark(chkDistance, f.DistanceBased != was.DistanceBased);
+    for (std::size_t k = 0; k < 4; ++k) mark(chkLamp[k], f.Lamps[k] != was.Lamps[k]);
 }
 
 void frmQualifying::UpdateLaptime() { txtLap->setText(qs(qualifyingLapText(fields()))); }
@@ -171,7 +189,7 @@ void frmQualifying::importFile(const std::string& path) {
     }
     const auto& f = std::get<QualifyingFields>(result);
     txtImport->setText(qs(f.Comment));
-    showFields(f);
+    showUsersFields(f);
     m_edited.mark(cboSplit);  // the count read from the file, chosen without a signal
 }
 

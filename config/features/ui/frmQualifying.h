@@ -46,6 +46,7 @@ private:
     QualifyingSet setByUser() const;
     void leaveBox(QLineEdit* box);
     void showFields(const QualifyingFields& f);
+    void showUsersFields(const QualifyingFields& f);
     void countChosen(int index);
 
     shared::ui::ChannelContext& m_ctx;

@@ -80,7 +80,6 @@ frmSteering::frmSteering(shared::ui::ChannelContext& ctx, QWidget* parent) : QDi
     mnuTime[(m_fields.TimeFormat & 1) ? 1 : 0]->setChecked(true);
     for (auto name : kWheelVersionNames) cboVersion->addItem(qs(name));
     setVersion(wheelVersionItem(m_fields.SteeringWheelType));
-    m_fields.RpmChannel = openedRpmChannel(m_fields.RpmChannel);
     m_opened = choices();
 }
 
@@ -261,7 +260,8 @@ void frmSteering::GetGearChannel() {
 }
 
 void frmSteering::GetRPMChannel() {
-    const std::int16_t chosen = pickChannel(m_fields.RpmChannel);
+    // A stored channel beyond the ids is offered as 128 and kept unless another is chosen.
+    const std::int16_t chosen = pickChannel(openedRpmChannel(m_fields.RpmChannel));
     if (chosen != -1) m_fields.RpmChannel = chosen;
 }
 

@@ -106,15 +106,21 @@ frmTMSRegister::frmTMSRegister(shared::ui::ChannelContext& ctx, QWidget* parent)
         showRefusal("TMS Registration", m_state.describe());
     } else if (const auto unreached =
                    m_state.isLoaded() ? std::nullopt : shared::ui::setupFolderUnreachable(ctx)) {
-        // Not a car without registrations: the sensors are blank because the file cannot be read.
+        // Not a car without registrations: the sensors are blank because the file cannot be read,
+        // and a blank is no value to write over the sensors the file holds.
+        m_unread = true;
         showRefusal("TMS Registration", *unreached +
                                             " The tyre sensors registered there cannot be read, "
-                                            "so they are shown blank.");
+                                            "so they are shown blank and cannot be changed here.");
     }
     m_read = m_registration;
-    txtPressure->setText(qs(shared::FormatValue(static_cast<float>(ctx.record->TmsBarometer / 10.0))));
+    const auto fill = [this] {
+        txtPressure->setText(qs(shared::FormatValue(static_cast<float>(m_ctx.record->TmsBarometer / 10.0))));
+    };
+    fill();
     shared::ui::selectWhole(txtPressure);
     m_edited.watch(txtPressure);
+    m_edited.followWith(ctx.follow, this, fill);
     LoadChannelData();
     m_listed = m_registration;
 }
@@ -129,6 +135,12 @@ void frmTMSRegister::LoadChannelData() {
 }
 
 void frmTMSRegister::EditOneChannel() {
+    if (m_unread) {
+        showRefusal("TMS Registration", "The tyre sensors of car " + std::to_string(m_ctx.currentCar) +
+                                            " could not be read when this window opened: close it and "
+                                            "open it again once the setup folder can be reached.");
+        return;
+    }
     auto& block = m_registration.Blocks[static_cast<std::size_t>(std::clamp(m_ctx.currentCar, 1, 10) - 1)];
     frmTMSEdit dialog(m_ctx.currentCar, m_current, block[static_cast<std::size_t>(m_current)], this);
     if (dialog.exec() == QDialog::Accepted) LoadChannelData();
@@ -153,6 +165,10 @@ shared::TmsRegistration frmTMSRegister::editedOverRead() const {
 }
 
 void frmTMSRegister::cmdOK_Click() {
+    if (!m_edited.askAtOk(m_ctx.follow,
+                          m_ctx.cars ? m_ctx.cars->currentCarFilePath().string() : std::string(),
+                          "car " + std::to_string(m_ctx.currentCar), "TMS Registration"))
+        return;  // No: nothing is written, and the window stays open as edited
     // The box shows the barometer rounded: left as it opened, the stored value stays.
     const std::int16_t barometer = m_edited.edited(txtPressure)
                                        ? shared::BarometerToStored(platform::Val(ss(txtPressure->text())))

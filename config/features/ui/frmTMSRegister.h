@@ -52,6 +52,7 @@ private:
     shared::TmsRegistration m_read;    // as read, byte for byte: the base a save merges over
     shared::TmsRegistration m_listed;  // as read and first listed: OK with nothing changed writes nothing
     shared::ui::EditedControls m_edited;
+    bool m_unread = false;        // opened while the registration file could not be read: shown blank
     platform::FileState m_state;  // what became of the registration file when it was read
     int m_current = 0;
     QLineEdit* txtPressure;

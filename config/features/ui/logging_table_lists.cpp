@@ -79,6 +79,17 @@ std::vector<int> FeatureList::selectedTags() const {
     return tags;
 }
 
+int FeatureList::currentTag(int none) const {
+    const QTreeWidgetItem* item = currentItem();
+    return item ? item->data(0, Qt::UserRole).toInt() : none;
+}
+
+std::vector<int> FeatureList::actedOn() const {
+    const QTreeWidgetItem* item = currentItem();
+    if (!item || item->isSelected()) return selectedTags();
+    return {item->data(0, Qt::UserRole).toInt()};
+}
+
 int FeatureList::tagOf(int row) const {
     auto* item = topLevelItem(row);
     return item ? item->data(0, Qt::UserRole).toInt() : -1;
@@ -121,7 +132,7 @@ FilterBar makeFilterBar(QWidget* parent) {
 QString featureCaption(const char* title, int car) { return QString("%1 (%2)").arg(title).arg(car); }
 
 QString entryCaption(const char* title, const std::string& entry, int car) {
-    return QString("%1 :  %2 (%3)").arg(title, qs(entry)).arg(car);
+    return QString("%1 : %2 - car %3").arg(title, qs(entry)).arg(car);
 }
 
 void showRefusal(const std::string& title, const std::string& text) {

@@ -40,6 +40,12 @@ public:
     void setRows(const std::vector<ListRow>& rows, int currentTag);
     /// The tags of the selected items, in list order.
     std::vector<int> selectedTags() const;
+    /// The tag of the highlighted item (the current one, moved to by a click or a key, Ctrl+arrow
+    /// too), `none` where no item is.
+    int currentTag(int none) const;
+    /// The entries a command of the list acts on: the selected ones where the highlighted entry is
+    /// among them, else the highlighted entry alone (moved to with Ctrl+arrow past the selection).
+    std::vector<int> actedOn() const;
     /// The tag of an item (its row as listed).
     int tagOf(int row) const;
     void selectTag(int tag);
@@ -71,8 +77,8 @@ FilterBar makeFilterBar(QWidget* parent);
 
 /// The window's caption: the title and the car number in parentheses.
 QString featureCaption(const char* title, int car);
-/// The caption of a one-entry editor, naming the entry it edits as the rate editors do:
-/// "Edit Logbook :  RPM (1)".
+/// The caption of a one-entry editor, naming the entry it edits and the car plainly:
+/// "Edit Logbook : RPM - car 1".
 QString entryCaption(const char* title, const std::string& entry, int car);
 
 /// Shows a refusal under its title.

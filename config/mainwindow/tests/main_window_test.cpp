@@ -2162,7 +2162,8 @@ struct KeyboardCase {
 void typeInto(QDialog& d, const char* box, const char* text) {
     auto* edit = d.findChild<QLineEdit*>(box);
     ASSERT_NE(edit, nullptr) << box;
-    edit->setText(text);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);  // typed, as the user does: the box is the user's
 }
 
 void chooseAnotherRate(QDialog& d) {

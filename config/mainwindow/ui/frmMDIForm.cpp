@@ -76,6 +76,10 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
         m_panes[i]->setMinimumWidth(shared::ui::px(2400));
         bar->addWidget(m_panes[i]);
     }
+    // What the program tells without stopping the user (a channel another program renamed).
+    m_notice = new QLabel(bar);
+    m_notice->setObjectName("paneNotice");
+    bar->addWidget(m_notice, 1);
 
     m_actions.storeCode = [this](std::int16_t code) { m_session.PopupCode = code; };
     m_menus = new platform::ui::ActionMenus(m_actions, *this);
@@ -563,6 +567,8 @@ void frmMDIForm::followFiles() {
     const auto followed = m_session.followFiles();
     if (!followed.any()) return;
     setStatusPane(2, qs(defPaneText(dscVersion())));
+    // A channel renamed there is said where it does not stop the user, as every program says it.
+    for (const auto& r : followed.renamed) m_notice->setText(qs(shared::renamedChannelText(r)));
     if (m_tree && (followed.car || followed.descriptors)) m_tree->LoadTreeData();
     emit m_follow.followed();
 }

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "shared/ui/followed_controls.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,8 +29,11 @@ protected:
 
 private:
     void cmdOK_Click();
+    // The boxes from the car record as the program's copy holds it, the user's kept (FollowedControls).
+    void fill();
 
     frmMDIForm& m_main;
+    shared::ui::FollowedControls m_followed;
     QLineEdit* txtDriver;
     QLineEdit* txtCar;
     std::array<QLineEdit*, 2> txtComment{};

@@ -1,0 +1,30 @@
+#include "shared/descriptor_renames.h"
+
+#include <algorithm>
+
+#include "platform/core/cp1252.h"
+
+namespace shared {
+
+std::string renamedChannelText(const RenamedChannel& r) {
+    return "Another program renamed " + r.ChannelName + " to " + r.FileName + " in " +
+           std::string(kChannelDescriptorFileName) + ": " + r.ChannelName +
+           " keeps its settings here and cannot store them there.";
+}
+
+std::vector<RenamedChannel> renamedChannels(const ChannelDescriptorTable& before,
+                                            const ChannelDescriptorTable& now,
+                                            const std::vector<std::int16_t>& indices) {
+    std::vector<RenamedChannel> renamed;
+    for (const std::int16_t index : indices) {
+        if (index < 0 || index >= before.DescriptorCount() || index >= now.DescriptorCount()) continue;
+        const auto& was = before.Descriptors[static_cast<std::size_t>(index)].ChannelName;
+        const auto& is = now.Descriptors[static_cast<std::size_t>(index)].ChannelName;
+        if (descriptorKeyOf(was) == descriptorKeyOf(is)) continue;
+        RenamedChannel r{index, platform::fetchText(was), platform::fetchText(is)};
+        if (std::find(renamed.begin(), renamed.end(), r) == renamed.end()) renamed.push_back(std::move(r));
+    }
+    return renamed;
+}
+
+}  // namespace shared

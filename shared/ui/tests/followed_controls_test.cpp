@@ -1,0 +1,105 @@
+// The one rule of the windows that write: a control is the user's when the user edits it, never
+// when focus passes through it or the program rewrites it; a follow of another program's save
+// leaves the box the user is typing in as it is, its text and its cursor.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include "shared/ui/followed_controls.h"
+#include "tools/testsupport/gui_app.h"
+
+namespace {
+
+using shared::ui::FollowedControls;
+
+struct Window {
+    Window() {
+        test_support::guiApp();
+        units->setObjectName("txtUnits");
+        other->setObjectName("txtOther");
+        list->addItems({"A", "B", "C"});
+        units->setText("kPa");
+        other->setText("1");
+        followed.watch(units, "units");
+        followed.watch(other, "other");
+        followed.watch(list, check, options[0], options[1]);
+        dialog.show();
+    }
+    QDialog dialog;
+    QLineEdit* units = new QLineEdit(&dialog);
+    QLineEdit* other = new QLineEdit(&dialog);
+    QComboBox* list = new QComboBox(&dialog);
+    QCheckBox* check = new QCheckBox("Cyclic", &dialog);
+    std::array<QRadioButton*, 2> options{new QRadioButton("Off", &dialog), new QRadioButton("On", &dialog)};
+    FollowedControls followed;
+};
+
+TEST(FollowedControls, OnlyTheUsersEditsMakeAControlTheUsers) {
+    Window w;
+    // The program's own rewrites, focus passing through: nothing is the user's.
+    w.units->setFocus();
+    w.units->setText("kPa ");
+    w.other->setFocus();
+    w.list->setCurrentIndex(2);
+    w.check->setChecked(true);
+    w.options[1]->setChecked(true);
+    EXPECT_FALSE(w.followed.text(w.units));
+    EXPECT_FALSE(w.followed.index(w.list));
+    EXPECT_FALSE(w.followed.checked(w.check));
+    EXPECT_FALSE(w.followed.option(w.options));
+    // Typed (over with the very text it showed), picked, clicked: the user's.
+    w.units->selectAll();
+    QTest::keyClicks(w.units, "kPa ");
+    QTest::keyClick(w.list, Qt::Key_Up);
+    QTest::mouseClick(w.check, Qt::LeftButton, {}, QPoint(4, w.check->height() / 2));
+    w.options[0]->click();
+    EXPECT_EQ(w.followed.text(w.units), std::optional<std::string>("kPa "));
+    EXPECT_EQ(w.followed.index(w.list), std::optional<int>(1));
+    EXPECT_EQ(w.followed.checked(w.check), std::optional<bool>(false));
+    EXPECT_EQ(w.followed.option(w.options), std::optional<int>(0));
+    EXPECT_FALSE(w.followed.text(w.other));
+}
+
+// The user types "kXPa": "kPa" typed, the cursor put after the k, then a follow, then "X".
+TEST(FollowedControls, AFollowLeavesTheBoxTheUserIsTypingInAsItIs) {
+    Window w;
+    w.units->setFocus();
+    w.units->selectAll();
+    QTest::keyClicks(w.units, "kPa");
+    w.units->setCursorPosition(1);
+    w.followed.refill([&] {
+        w.units->setText("psi");
+        w.units->selectAll();
+        w.other->setText("2");
+    });
+    EXPECT_EQ(w.units->text(), "kPa");
+    EXPECT_EQ(w.units->cursorPosition(), 1);
+    EXPECT_FALSE(w.units->hasSelectedText());
+    EXPECT_EQ(w.other->text(), "2") << "an untouched box takes the file's value";
+    QTest::keyClicks(w.units, "X");
+    EXPECT_EQ(w.units->text(), "kXPa");
+}
+
+// A value the user set back to the one first shown after another program's save is asked about.
+TEST(FollowedControls, AValueTheFileChangedSinceTheUserTouchedItIsAskedNamingBoth) {
+    Window w;
+    w.units->selectAll();
+    QTest::keyClicks(w.units, "kPa");
+    w.followed.refill([&] { w.units->setText("psi"); });
+    const auto changed = w.followed.changedMeanwhile("CHANNEL.DSC", "Throttle");
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].change.field, "units");
+    EXPECT_EQ(changed[0].change.nowText, "psi");
+    EXPECT_EQ(changed[0].change.windowText, "kPa");
+}
+
+}  // namespace
