@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <QDialog>
@@ -130,6 +131,10 @@ private:
     void drawGraph();
     void storeScale();
     void storeOffset();
+    // The user edited the shown channel's calibration (or every channel's).
+    void markChanged(bool everyChannel = false);
+    // The car record as the program's copy now holds it, in the channels the user did not edit.
+    void followCalibrations();
 
     ChannelContext& m_ctx;
     WorkingCalibrations& m_working;
@@ -138,6 +143,7 @@ private:
     std::int16_t m_lastPoint = 0;
     std::int16_t m_selected = 0;
     bool m_changed = false;
+    std::set<std::int16_t> m_edited;  // the channels whose calibration the user edited here
     bool m_accepted = false;
     bool m_closing = false;
     std::int32_t m_held = 0;
