@@ -137,9 +137,11 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
     connect(cmdChannel, &QPushButton::clicked, this, &frmCalibration::selectChannel);
     // In the configuration program the window stands over the car's calibrations: those of the
     // channels the user has not edited here follow another program's save of the car file.
-    FileFollow::follows(this);
-    if (m_opener && m_ctx.follow)
-        connect(m_ctx.follow, &FileFollow::followed, this, &frmCalibration::followCalibrations);
+    if (m_opener) {
+        FileFollow::follows(this);
+        if (m_ctx.follow)
+            connect(m_ctx.follow, &FileFollow::followed, this, &frmCalibration::followCalibrations);
+    }
     connect(lvwCalibration, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { selectPoint(item->data(0, Qt::UserRole).toInt()); });
     // The point the list highlights is the selected one, however the highlight moved (a click, an
