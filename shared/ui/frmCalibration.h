@@ -51,6 +51,9 @@ public:
 
     bool accepted() const { return m_accepted; }
     bool changed() const { return m_changed; }
+    /// The channels whose calibration the user edited here (the others follow the car file while
+    /// the window stands): what a save of the window writes.
+    const std::set<std::int16_t>& editedChannels() const { return m_edited; }
     std::int16_t shownChannel() const { return m_channel; }
     std::int16_t lastPoint() const { return m_lastPoint; }
     std::int32_t heldValue() const { return m_held; }

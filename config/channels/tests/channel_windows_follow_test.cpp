@@ -10,6 +10,7 @@
 #include "config/channels/ui/frmDigital.h"
 #include "config/channels/ui/frmECUCal.h"
 #include "config/channels/ui/frmFuelCal.h"
+#include "shared/channel_lists.h"
 #include "shared/format_helpers.h"
 #include "shared/ui/file_follow.h"
 #include "shared/ui/tests/channel_forms_fixture.h"
@@ -78,7 +79,8 @@ TEST_F(FollowingWindows, DigitalInputsFollowAndWriteWhatTheUserSet) {
     messages.queueAnswer(Answer::No);
     d.cmdOK_Click();
     ASSERT_EQ(asked().size(), 1u);
-    EXPECT_TRUE(asked()[0].text.contains("ID64 teeth: the file now holds 48, this window 40"))
+    EXPECT_TRUE(asked()[0].text.contains(QString::fromStdString(shared::trimmedName(car.Entries[64])) +
+                                         ", teeth: the file now holds 48, this window 40"))
         << asked()[0].text.toStdString();
     EXPECT_EQ(record.DigitalChannels[0].Teeth, 48) << "No writes nothing";
     EXPECT_EQ(saves, 0);

@@ -1,7 +1,10 @@
 #include "config/channels/ui/frmDigital.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <string_view>
 
 #include <QCheckBox>
@@ -210,7 +213,24 @@ bool DigitalInputsForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+std::map<std::string, std::pair<std::string, std::string>> DigitalInputsForm::boxWords() const {
+    std::map<std::string, std::pair<std::string, std::string>> words;
+    for (std::size_t r = 0; r < m_specs.size(); ++r) {
+        const std::string input = "ID" + std::to_string(m_specs[r].ChannelId);
+        // An input's values under its name as the window shows it, as the car file's box names it.
+        std::string shown = ss(txtName[r]->text());
+        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+        for (const char* field : {"type", "teeth", "tyre diameter", "trigger edge"})
+            words[input + " " + field] = {shown, field};
+        // A name under its descriptor, as the descriptor file's box names it.
+        const auto& entry = m_ctx.car->Entries[static_cast<std::size_t>(m_specs[r].ChannelId)];
+        words[input + " name"] = {shared::descriptorRecordName(entry.DescriptorIndex, entry), "name"};
+    }
+    return words;
+}
+
 void DigitalInputsForm::cmdOK_Click() {
+    const auto words = boxWords();
     // The values checked against the files as they stand, not as the last tick read them.
     if (m_ctx.follow) m_ctx.follow->followNow();
     const auto current = rows();
@@ -225,6 +245,10 @@ void DigitalInputsForm::cmdOK_Click() {
     for (auto& c : m_followedNames.changedMeanwhile(shared::ChannelDescriptorPath(m_ctx.setupDirectory),
                                                     "channel names"))
         changed.push_back(std::move(c));
+    for (auto& c : changed) {
+        if (const auto at = words.find(c.change.field); at != words.end())
+            std::tie(c.change.name, c.change.field) = at->second;
+    }
     if (!shared::ui::FollowedControls::keepUsersValues(changed, std::string(kDigitalTitle))) return;
     storeDigitalRows(m_specs, current, edits(), *m_ctx.record, *m_ctx.car);
     std::vector<std::int16_t> ids;

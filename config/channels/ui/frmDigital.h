@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QDialog>
@@ -56,6 +59,9 @@ private:
     void fillNames();
     void fillInputs();
     void followRows();
+    // How the box of a value another program changed meanwhile names it: the record and field of
+    // each value, by the name it is watched under.
+    std::map<std::string, std::pair<std::string, std::string>> boxWords() const;
 
     shared::ui::ChannelContext& m_ctx;
     std::vector<DigitalRowLayout> m_specs;

@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 
 #include <fstream>
+#include <set>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,6 +280,7 @@ TEST_F(CalibrationWindow, TheChannelsNotEditedFollowAnotherProgramsSave) {
     record.AnalogCalibrations[5].EngPoints[1] = 7.0f;
     emit follow.followed();
     EXPECT_EQ(working[0].RawPoints[1], 1000) << "the user's point stays";
+    EXPECT_EQ(w->editedChannels(), (std::set<std::int16_t>{0}));
     EXPECT_EQ(working[5].RawPoints[1], 2000);
     EXPECT_EQ(working[5].EngPoints[1], 7.0f);
     w->nextChannel();
