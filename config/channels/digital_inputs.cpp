@@ -129,28 +129,28 @@ platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowLayout>& lay
 }
 
 void storeDigitalRows(const std::vector<DigitalRowLayout>& layouts, const std::vector<DigitalRow>& rows,
-                      const std::vector<DigitalRow>& opened, shared::CarConfig& record,
+                      const std::vector<DigitalEdits>& edits, shared::CarConfig& record,
                       shared::CarChannelTable& car) {
     const bool metric = (record.UnitsFlags & 1) != 0;
-    for (std::size_t i = 0; i < layouts.size() && i < rows.size() && i < opened.size(); ++i) {
+    for (std::size_t i = 0; i < layouts.size() && i < rows.size() && i < edits.size(); ++i) {
         const DigitalRow& now = rows[i];
-        const DigitalRow& was = opened[i];
+        const DigitalEdits& set = edits[i];
         auto& d = record.DigitalChannels[static_cast<std::size_t>(layouts[i].Record)];
         auto word = static_cast<std::uint16_t>(d.DigitalType);
         const bool singleEdge = (word & 0x300) == 0x100 || (word & 0x300) == 0x200;
-        if (now.TypeItem != was.TypeItem) {
+        if (set.Type) {
             const auto bit = typeBitOfItem(layouts[i], now.TypeItem);
             word = static_cast<std::uint16_t>((word & 0xFF00) | (bit >= 0 ? 1 << bit : 0));
         }
-        // An input given a type triggers on the edge shown where its word held none, or both.
-        if (now.TriggerItem != was.TriggerItem || (now.TypeItem != was.TypeItem && !singleEdge))
-            word = static_cast<std::uint16_t>((word & 0x00FF) | (now.TriggerItem == 1 ? 0x200 : 0x100));
+        if (set.Trigger || (set.Type && !singleEdge))
+            word =
+                static_cast<std::uint16_t>((word & ~0x300 & 0xFFFF) | (now.TriggerItem == 1 ? 0x200 : 0x100));
         d.DigitalType = static_cast<std::int16_t>(word);
-        if (now.Diameter != was.Diameter) d.TyreCircumference = circumferenceOf(now.Diameter, metric);
-        if (now.Teeth != was.Teeth)
+        if (set.Diameter) d.TyreCircumference = circumferenceOf(now.Diameter, metric);
+        if (set.Teeth)
             d.Teeth = static_cast<std::int16_t>(
                 std::clamp(platform::roundHalfEven(platform::Val(now.Teeth)), -32768.0, 32767.0));
-        if (now.Name != was.Name) {
+        if (set.Name) {
             auto& entry = car.Entries[static_cast<std::size_t>(layouts[i].ChannelId)];
             platform::storeText(entry.ChannelName, now.Name);
         }
@@ -176,12 +176,22 @@ SystemSpeedFields loadSystemSpeed(const shared::CarConfig& record, const shared:
         if ((word >> bit) & 1) f.Mode = static_cast<std::int16_t>(bit);
     }
     f.EcuItems = visibleChannelItems(record, car, accessLevel, 128, 191);
-    if (f.EcuItems.empty()) {
+    const std::int16_t stored = record.SystemSpeedChannel;
+    const bool offered = shared::itemOfData(f.EcuItems, stored, -1) >= 0;
+    // A stored channel the list does not offer is shown as it is held, and kept.
+    if (!offered && stored != 0) {
+        const auto k = static_cast<std::size_t>(stored);
+        const std::string name = stored > 0 && k < car.Entries.size() ? trimmedName(car.Entries[k]) : "";
+        f.NoneDefined = f.EcuItems.empty();
+        f.EcuItems.insert(f.EcuItems.begin(),
+                          {name + " - ID(" + platform::Format(stored, "000") + ")", stored});
+        f.EcuItem = 0;
+    } else if (f.EcuItems.empty()) {
         f.NoneDefined = true;
         f.EcuItems.push_back({"None Defined", 0});
         f.EcuItem = 0;
     } else {
-        f.EcuItem = shared::itemOfData(f.EcuItems, record.SystemSpeedChannel, 0);
+        f.EcuItem = shared::itemOfData(f.EcuItems, stored, 0);
     }
     f.EcuListEnabled = ecuListEnabled(f, f.Mode);
     return f;
@@ -189,16 +199,18 @@ SystemSpeedFields loadSystemSpeed(const shared::CarConfig& record, const shared:
 
 bool ecuListEnabled(const SystemSpeedFields& f, std::int16_t mode) { return mode == 3 && !f.NoneDefined; }
 
-void storeSystemSpeed(shared::CarConfig& record, const SystemSpeedFields& f) {
-    std::int32_t word = 0;
-    for (int k = 0; k < 4; ++k) {
-        if (f.Inputs[static_cast<std::size_t>(k)]) word += 1 << (8 + k);
+void storeSystemSpeed(shared::CarConfig& record, const SystemSpeedFields& f, const SystemSpeedEdits& edits) {
+    auto word = static_cast<std::uint16_t>(record.SystemSpeedMode);
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (!edits.Inputs[k]) continue;
+        const auto bit = static_cast<std::uint16_t>(1u << (8 + k));
+        word = static_cast<std::uint16_t>(f.Inputs[k] ? word | bit : word & ~bit);
     }
-    word += 1 << std::clamp<int>(f.Mode, 0, 3);
+    if (edits.Mode)
+        word = static_cast<std::uint16_t>((word & ~0x000Fu) | (1u << std::clamp<int>(f.Mode, 0, 3)));
     record.SystemSpeedMode = static_cast<std::int16_t>(word);
-    record.SystemSpeedChannel = f.EcuItem >= 0 && static_cast<std::size_t>(f.EcuItem) < f.EcuItems.size()
-                                    ? f.EcuItems[static_cast<std::size_t>(f.EcuItem)].Data
-                                    : 0;
+    if (edits.EcuChannel && f.EcuItem >= 0 && static_cast<std::size_t>(f.EcuItem) < f.EcuItems.size())
+        record.SystemSpeedChannel = f.EcuItems[static_cast<std::size_t>(f.EcuItem)].Data;
 }
 
 }  // namespace config::channels

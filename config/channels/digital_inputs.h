@@ -90,18 +90,28 @@ struct DigitalRefusal {
 platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowLayout>& layouts,
                                         const std::vector<DigitalRow>& rows, DigitalRefusal& refusal);
 
+/// Which values of a row the user set (typed, chose), whatever they hold now.
+struct DigitalEdits {
+    bool Name = false;
+    bool Type = false;
+    bool Teeth = false;
+    bool Diameter = false;
+    bool Trigger = false;
+};
 /// OK: the records and the channel names (the caller writes the descriptors and the car file).
-/// Only what the user changed since the window opened on `opened` is stored, each value on its
-/// own: the name, the type (the type word's low byte), the trigger edge (its high byte), the teeth
-/// and the tyre diameter. A value left as shown keeps the stored one: a type word with no edge
-/// bit or both, a diameter its text shows rounded.
+/// Only the values the user set are stored, each on its own, over the record as it now stands:
+/// the name, the type (the type word's low byte), the trigger edge (its high byte), the teeth and
+/// the tyre diameter. Every other value keeps the stored one: a type word with no edge bit or
+/// both, a diameter its text shows rounded. An input given a type triggers on the edge shown
+/// where its word held none, or both.
 void storeDigitalRows(const std::vector<DigitalRowLayout>& layouts, const std::vector<DigitalRow>& rows,
-                      const std::vector<DigitalRow>& opened, shared::CarConfig& record,
+                      const std::vector<DigitalEdits>& edits, shared::CarConfig& record,
                       shared::CarChannelTable& car);
 /// The tyre diameter a box shows of a stored circumference, with its unit ("25.06 in").
 std::string diameterWithUnit(std::int16_t storedCircumference, bool metric);
 
-/// The system speed dialog.
+/// The system speed dialog. A stored ECU channel the list does not offer (its logging off, or
+/// hidden at the access level) is listed first as "name - ID(130)" and kept.
 struct SystemSpeedFields {
     std::array<std::string, 8> Captions;
     std::array<bool, 4> Inputs{};
@@ -115,6 +125,14 @@ SystemSpeedFields loadSystemSpeed(const shared::CarConfig& record, const shared:
                                   std::int16_t accessLevel);
 /// Whether the ECU list is open for a mode.
 bool ecuListEnabled(const SystemSpeedFields& f, std::int16_t mode);
-void storeSystemSpeed(shared::CarConfig& record, const SystemSpeedFields& f);
+/// Which controls of the system speed dialog the user set.
+struct SystemSpeedEdits {
+    std::array<bool, 4> Inputs{};
+    bool Mode = false;
+    bool EcuChannel = false;
+};
+/// OK: the values the user set, at the bits they own (an input its bit 8 + k, the mode bits 0 to
+/// 3 one set); every other bit of the word and a channel not chosen stay as stored.
+void storeSystemSpeed(shared::CarConfig& record, const SystemSpeedFields& f, const SystemSpeedEdits& edits);
 
 }  // namespace config::channels

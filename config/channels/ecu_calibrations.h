@@ -4,7 +4,9 @@
 // written together.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +34,22 @@ struct EcuCalibrationSet {
 
 /// The dialog's copy: ECU flags limited to 0..1 and rates to 0..8 as they load.
 EcuCalibrationSet loadEcuCalibrations(const shared::CarConfig& record, EcuSet kind);
-/// OK: every entry of the set into the record.
-void storeEcuCalibrations(shared::CarConfig& record, const EcuCalibrationSet& set);
+
+/// The values of one entry the dialog edits.
+enum class EcuField { Scale, Offset, Flag, Rate };
+inline constexpr std::array<EcuField, 4> kEcuFields = {EcuField::Scale, EcuField::Offset, EcuField::Flag,
+                                                       EcuField::Rate};
+/// "scale", "offset", "enable logging", "rate".
+std::string_view ecuFieldName(EcuField field);
+/// An entry's value as the dialog words it ("2.5", "on", "200Hz"); the record's value as stored
+/// (a rate beyond the list by its number).
+std::string ecuValueText(const shared::CarConfig& record, EcuSet kind, EcuField field, std::size_t n);
+std::string ecuValueText(const EcuCalibrationSet& set, EcuField field, std::size_t n);
+
+/// OK: the values the user set (`edited`) into the record; every other value stays as stored,
+/// a flag or a rate the dialog limits as it shows them included.
+void storeEcuCalibrations(shared::CarConfig& record, const EcuCalibrationSet& set,
+                          const std::function<bool(EcuField, std::size_t n)>& edited);
 
 /// The listed channels: visible ones by full name, item data the number within the set.
 std::vector<shared::PickItem> ecuChannelItems(const shared::CarConfig& record,

@@ -1,5 +1,8 @@
 #include "shared/ui/frmCalibration.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
@@ -132,8 +135,22 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
     connect(Timer1, &QTimer::timeout, this, &frmCalibration::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &frmCalibration::Timer2_Timer);
     connect(cmdChannel, &QPushButton::clicked, this, &frmCalibration::selectChannel);
+    // In the configuration program the window stands over the car's calibrations: those of the
+    // channels the user has not edited here follow another program's save of the car file.
+    if (m_opener) {
+        FileFollow::follows(this);
+        if (m_ctx.follow)
+            connect(m_ctx.follow, &FileFollow::followed, this, &frmCalibration::followCalibrations);
+    }
     connect(lvwCalibration, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { selectPoint(item->data(0, Qt::UserRole).toInt()); });
+    // The point the list highlights is the selected one, however the highlight moved (a click, an
+    // arrow key, Home, End): Enter, Delete and the menu's Edit Value and Delete act on it.
+    connect(lvwCalibration, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            m_selected = static_cast<std::int16_t>(
+                std::clamp(item->data(0, Qt::UserRole).toInt(), 0, static_cast<int>(m_lastPoint)));
+    });
     connect(lvwCalibration, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         selectPoint(item->data(0, Qt::UserRole).toInt());
         EditCalValue();
@@ -295,6 +312,7 @@ void frmCalibration::LoadChannelData() {
                                                              qs(shared::FormatValue(c.EngPoints[p]))});
             row->setData(0, Qt::UserRole, i);
         }
+        lvwCalibration->setCurrentItem(lvwCalibration->topLevelItem(0));
     }
     if (m_liveRequested) requestLiveValue(*m_ctx.settings, m_channel);
     setPane(1, qs("ID : " + platform::Format(m_channel, "000")));
@@ -344,7 +362,7 @@ void frmCalibration::InsertCalValue() {
     auto raw = rawCountFor(0.0f);
     if (!raw) return;
     shared::InsertCalValue(cal(), m_lastPoint, *raw, *value);
-    m_changed = true;
+    markChanged();
     LoadChannelData();
 }
 
@@ -355,14 +373,14 @@ void frmCalibration::EditCalValue() {
     auto raw = rawCountFor(static_cast<float>(cal().RawPoints[p]));
     if (!raw) return;
     shared::EditCalValue(cal(), m_lastPoint, m_selected, *raw, *value);
-    m_changed = true;
+    markChanged();
     LoadChannelData();
 }
 
 void frmCalibration::DeleteCalValue() {
     if (!shared::DeleteCalValue(cal(), m_lastPoint, m_selected)) return;
     LoadChannelData();
-    m_changed = true;
+    markChanged();
 }
 
 void frmCalibration::selectPoint(int index) {
@@ -370,10 +388,48 @@ void frmCalibration::selectPoint(int index) {
     if (auto* item = lvwCalibration->topLevelItem(m_selected)) lvwCalibration->setCurrentItem(item);
 }
 
+namespace {
+
+// Field by field, to the bit (a struct compared whole would take its padding in).
+bool sameCalibration(const shared::AnalogCalibration& a, const shared::AnalogCalibration& b) {
+    const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    return same(a.CalMethod, b.CalMethod) && same(a.ZeroOffset, b.ZeroOffset) &&
+           same(a.PointCount, b.PointCount) && same(a.RawPoints, b.RawPoints) &&
+           same(a.EngPoints, b.EngPoints) && same(a.CoeffA, b.CoeffA) && same(a.CoeffB, b.CoeffB) &&
+           same(a.CoeffC, b.CoeffC) && same(a.Reserved, b.Reserved);
+}
+
+}  // namespace
+
+void frmCalibration::markChanged(bool everyChannel) {
+    m_changed = true;
+    if (everyChannel) {
+        for (std::int16_t id = 0; id < 64; ++id) m_edited.insert(id);
+    } else {
+        m_edited.insert(m_channel);
+    }
+}
+
+void frmCalibration::followCalibrations() {
+    if (!m_ctx.record) return;
+    bool shownFollowed = false;
+    for (std::int16_t id = 0; id < 64; ++id) {
+        if (m_edited.contains(id)) continue;
+        const auto k = static_cast<std::size_t>(id);
+        const auto& now = m_ctx.record->AnalogCalibrations[k];
+        if (sameCalibration(m_working[k], now)) continue;
+        m_working[k] = now;
+        shownFollowed = shownFollowed || id == m_channel;
+    }
+    // The shown channel drawn anew where its calibration or its name changed.
+    if (shownFollowed || txtChannel->text() != qs(platform::fetchText(entry().ChannelName)))
+        LoadChannelData();
+}
+
 void frmCalibration::setMethod(std::int16_t method) {
     cal().CalMethod = method;
     LoadChannelData();
-    m_changed = true;
+    markChanged();
 }
 
 // The boxes show a value to seven digits: one left as filled keeps the value stored, so a scale
@@ -381,14 +437,14 @@ void frmCalibration::setMethod(std::int16_t method) {
 void frmCalibration::storeScale() {
     if (ss(txtScale->text()) == platform::cstr(cal().CoeffB)) return;
     cal().CoeffB = static_cast<float>(platform::Val(ss(txtScale->text())));
-    m_changed = true;
+    markChanged();
     LoadChannelData();
 }
 
 void frmCalibration::storeOffset() {
     if (ss(txtOffset->text()) == platform::cstr(cal().CoeffC)) return;
     cal().CoeffC = static_cast<float>(platform::Val(ss(txtOffset->text())));
-    m_changed = true;
+    markChanged();
     LoadChannelData();
 }
 
@@ -397,7 +453,7 @@ void frmCalibration::channelOffset() {
     if (!value) return;
     cal().ZeroOffset = *value;
     setPane(4, qs("Offset : " + shared::FormatValue(cal().ZeroOffset)));
-    m_changed = true;
+    markChanged();
 }
 
 void frmCalibration::ClearAllOffsets() {
@@ -407,7 +463,7 @@ void frmCalibration::ClearAllOffsets() {
         if (m_ctx.car->Entries[id].Available != 0) m_working[id].ZeroOffset = 0.0f;
     }
     setPane(4, qs("Offset : " + shared::FormatValue(cal().ZeroOffset)));
-    m_changed = true;
+    markChanged(true);
 }
 
 void frmCalibration::selectChannel() {
@@ -464,7 +520,7 @@ void frmCalibration::pasteCalibration() {
     }
     replacePoints(cal(), *points);
     LoadChannelData();
-    m_changed = true;
+    markChanged();
 }
 
 void frmCalibration::importCalibration() {
@@ -472,7 +528,7 @@ void frmCalibration::importCalibration() {
     if (!chosen) return;
     const bool cut = applyLibraryCalibration(cal(), *chosen);
     LoadChannelData();
-    m_changed = true;
+    markChanged();
     if (cut) {
         msgBox("The calibration has more points than a channel holds; the first 13 were imported.",
                Buttons::OkOnly, Icon::Exclamation, "Import Calibration");
@@ -586,7 +642,6 @@ bool frmCalibration::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_body && event->type() == QEvent::Resize) layOutBody();
     if (watched == lvwCalibration && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (auto* item = lvwCalibration->currentItem()) selectPoint(item->data(0, Qt::UserRole).toInt());
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             EditCalValue();
             return true;

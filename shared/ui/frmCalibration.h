@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <QDialog>
@@ -50,6 +51,9 @@ public:
 
     bool accepted() const { return m_accepted; }
     bool changed() const { return m_changed; }
+    /// The channels whose calibration the user edited here (the others follow the car file while
+    /// the window stands): what a save of the window writes.
+    const std::set<std::int16_t>& editedChannels() const { return m_edited; }
     std::int16_t shownChannel() const { return m_channel; }
     std::int16_t lastPoint() const { return m_lastPoint; }
     std::int32_t heldValue() const { return m_held; }
@@ -130,6 +134,10 @@ private:
     void drawGraph();
     void storeScale();
     void storeOffset();
+    // The user edited the shown channel's calibration (or every channel's).
+    void markChanged(bool everyChannel = false);
+    // The car record as the program's copy now holds it, in the channels the user did not edit.
+    void followCalibrations();
 
     ChannelContext& m_ctx;
     WorkingCalibrations& m_working;
@@ -138,6 +146,7 @@ private:
     std::int16_t m_lastPoint = 0;
     std::int16_t m_selected = 0;
     bool m_changed = false;
+    std::set<std::int16_t> m_edited;  // the channels whose calibration the user edited here
     bool m_accepted = false;
     bool m_closing = false;
     std::int32_t m_held = 0;

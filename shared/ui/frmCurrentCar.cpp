@@ -1,15 +1,19 @@
 #include "shared/ui/frmCurrentCar.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "shared/ui/car_records.h"
 #include "shared/ui/car_tree_host.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmCfgTree.h"
 
@@ -40,6 +44,13 @@ frmCurrentCar::frmCurrentCar(CarTreeHost& host, frmCfgTree& tree, QWidget* paren
     place(cmdCancel, 3960, 900, 1215, 360);
 
     LoadTreeData();
+    // The list follows other programs' cars while the window stands; the program's own follow of
+    // the files goes on too.
+    m_followTimer = new QTimer(this);
+    m_followTimer->setInterval(1000);
+    connect(m_followTimer, &QTimer::timeout, this, &frmCurrentCar::followCarList);
+    m_followTimer->start();
+    FileFollow::follows(this);
     connect(tvwChannels, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { nodeClick(item->data(0, Qt::UserRole).toInt()); });
     // A keyboard move chooses as a click does: Enter takes the car highlighted.
@@ -47,43 +58,73 @@ frmCurrentCar::frmCurrentCar(CarTreeHost& host, frmCfgTree& tree, QWidget* paren
         if (item && tvwChannels->hasFocus()) nodeClick(item->data(0, Qt::UserRole).toInt());
     });
     connect(tvwChannels, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (m_position != -1) cmdOK_Click();
+        if (m_car != -1) cmdOK_Click();
     });
     connect(cmdOK, &QPushButton::clicked, this, &frmCurrentCar::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmCurrentCar::reject);
 }
 
-void frmCurrentCar::LoadTreeData() {
+frmCurrentCar::CarEntries frmCurrentCar::listedCars() const {
+    CarEntries cars;
+    for (int car = 1; car <= kCarCount; ++car) {
+        if (auto record = readCarRecord(m_host.setupDirectory(), car))
+            cars.emplace_back(car, qs(carEntryOf(car, *record)));
+    }
+    return cars;
+}
+
+void frmCurrentCar::showCars(const CarEntries& cars) {
+    m_shown = cars;
+    const QSignalBlocker quiet(tvwChannels);
     tvwChannels->clear();
-    m_position = 0;
     auto* root = new QTreeWidgetItem(tvwChannels, QStringList{"My Setups"});
     root->setData(0, Qt::UserRole, -1);
     root->setIcon(0, style()->standardIcon(QStyle::SP_DirHomeIcon));
-    int count = 0;
-    for (int car = 1; car <= kCarCount; ++car) {
-        auto record = readCarRecord(m_host.setupDirectory(), car);
-        if (!record) continue;
-        auto* node = new QTreeWidgetItem(root, QStringList{qs(carEntryOf(car, *record))});
-        node->setData(0, Qt::UserRole, count);
+    for (const auto& [car, text] : cars) {
+        auto* node = new QTreeWidgetItem(root, QStringList{text});
+        node->setData(0, Qt::UserRole, car);
         node->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
-        if (car == m_host.currentCar()) {
-            m_position = count;
-            tvwChannels->setCurrentItem(node);
-        }
-        ++count;
+        if (car == m_car) tvwChannels->setCurrentItem(node);
     }
     root->setExpanded(true);
-    cmdOK->setEnabled(m_position != -1);
 }
 
-void frmCurrentCar::nodeClick(int position) {
-    m_position = position;
-    cmdOK->setEnabled(m_position != -1);
+void frmCurrentCar::LoadTreeData() {
+    const CarEntries cars = listedCars();
+    // The current car is chosen; where it has no file, the first car listed (nothing highlighted).
+    m_car = cars.empty() ? -1 : cars.front().first;
+    for (const auto& entry : cars)
+        if (entry.first == m_host.currentCar()) m_car = entry.first;
+    const int chosen = m_car;
+    if (chosen != m_host.currentCar()) m_car = -2;  // highlights none
+    showCars(cars);
+    m_car = chosen;
+    cmdOK->setEnabled(!cars.empty() || m_car != -1);
+}
+
+void frmCurrentCar::followCarList() {
+    const CarEntries cars = listedCars();
+    if (cars == m_shown) return;
+    const bool stays = m_car == -1 || std::any_of(cars.begin(), cars.end(),
+                                                  [this](const auto& e) { return e.first == m_car; });
+    if (!stays) m_car = -1;
+    showCars(cars);
+    cmdOK->setEnabled(m_car != -1);
+}
+
+void frmCurrentCar::nodeClick(int car) {
+    m_car = car;
+    cmdOK->setEnabled(m_car != -1);
 }
 
 void frmCurrentCar::cmdOK_Click() {
-    if (m_position == -1) return;
-    m_tree.selectCarEntry(m_position);
+    if (m_car == -1) return;
+    // The car list's entry of the car chosen, as the car files stand now.
+    m_tree.followCarList();
+    const CarEntries cars = listedCars();
+    const auto at =
+        std::find_if(cars.begin(), cars.end(), [this](const auto& e) { return e.first == m_car; });
+    if (at != cars.end()) m_tree.selectCarEntry(static_cast<int>(at - cars.begin()));
     accept();
 }
 

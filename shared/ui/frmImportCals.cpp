@@ -87,13 +87,18 @@ frmImportCals::frmImportCals(CalibrationLibraryFile& library, QWidget* parent)
 
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &frmImportCals::reject);
+    lvwImport->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(lvwImport, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         m_chosen = static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt());
     });
-    // A keyboard move chooses as a click does: Enter imports the calibration highlighted.
-    connect(lvwImport, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item && lvwImport->hasFocus())
-            m_chosen = static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt());
+    // The highlighted row is the one chosen, by keyboard and mouse alike: Enter and OK import the
+    // calibration the list shows highlighted, and none where no row is.
+    connect(lvwImport, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (m_loading) return;
+        const auto selected = lvwImport->selectedItems();
+        m_chosen = selected.isEmpty()
+                       ? std::int16_t(-1)
+                       : static_cast<std::int16_t>(selected.front()->data(0, Qt::UserRole).toInt());
     });
     connect(lvwImport, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         m_chosen = static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt());
@@ -115,7 +120,11 @@ void frmImportCals::ReadLibrarySheet() {
 }
 
 void frmImportCals::LoadChannels() {
+    // The chosen calibration stays chosen, and highlighted, while the filter shows it; one the
+    // filter hides is no longer chosen.
+    m_loading = true;
     lvwImport->clear();
+    QTreeWidgetItem* chosenRow = nullptr;
     for (std::size_t i : listedCalibrations(m_sheet.Calibrations, m_filter)) {
         const auto& c = m_sheet.Calibrations[i];
         const auto code = platform::roundHalfEven(platform::Val(c.TypeCode));
@@ -123,7 +132,17 @@ void frmImportCals::LoadChannels() {
             new QTreeWidgetItem(lvwImport, {qs(c.ChannelName), qs(c.PartNumber), qs(c.Range), qs(c.Units),
                                             qs(GetCalType(static_cast<std::int32_t>(code)))});
         row->setData(0, Qt::UserRole, static_cast<int>(i));
+        if (m_chosen >= 0 && static_cast<std::size_t>(m_chosen) == i) chosenRow = row;
     }
+    if (chosenRow) {
+        lvwImport->setCurrentItem(chosenRow);
+    } else {
+        // The keyboard starts from the first row, which is not highlighted: nothing is chosen.
+        m_chosen = -1;
+        if (lvwImport->topLevelItemCount() > 0)
+            lvwImport->setCurrentItem(lvwImport->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+    }
+    m_loading = false;
     const FilterPanes panes = filterPanes(m_filter);
     m_pane1->setEnabled(panes.Enabled);
     m_pane2->setEnabled(panes.Enabled);
@@ -148,12 +167,15 @@ void frmImportCals::typeKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool frmImportCals::eventFilter(QObject* watched, QEvent* event) {
+    // The list takes Enter and the keys of its filter; every other key (the arrows, Home, End, the
+    // page keys, Tab, Escape, Ctrl+Tab) does what it does in any list.
     if (watched == lvwImport && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape || (key->modifiers() & Qt::ControlModifier) ||
-            key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-            return QDialog::eventFilter(watched, event);
-        }
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        std::string filter = m_filter;
+        const bool filterKey = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                               shared::applyFilterKey(filter, shared::ui::listKeyOf(*key));
+        if (!enter && !filterKey) return QDialog::eventFilter(watched, event);
         QCoreApplication::processEvents();
         typeKey(key->key(), key->modifiers());
         return true;

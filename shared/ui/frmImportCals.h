@@ -1,7 +1,8 @@
 #pragma once
 // "Import Calibration": the calibrations of the calibration library workbook, one sheet per
-// tab, narrowed by typing the start of a name. The chosen index is -1 unless a row was
-// clicked since the sheet was read and the dialog closed with OK.
+// tab, narrowed by typing the start of a name. The chosen index is the highlighted row's (clicked
+// or moved to by keyboard) while the list shows it, -1 where none is highlighted, and -1 after
+// Cancel.
 
 #include <cstdint>
 #include <optional>
@@ -66,6 +67,7 @@ private:
     LibrarySheet m_sheet;
     std::string m_filter;
     std::int16_t m_chosen = -1;
+    bool m_loading = false;  // the list being filled: its selection says nothing of the user's
     QTabBar* tbsOptions;
     QTreeWidget* lvwImport;
     QLabel* m_pane1;

@@ -104,7 +104,6 @@ TEST(DigitalInputs, LoadAndStoreRows) {
     ASSERT_EQ(layouts.size(), 6u);
     std::vector<cc::DigitalRow> rows;
     for (const auto& s : layouts) rows.push_back(cc::loadDigitalRow(s, record, car));
-    const auto opened = rows;
     EXPECT_EQ(rows[0].TypeItem, 3);
     EXPECT_EQ(rows[0].TriggerItem, 1);
     EXPECT_EQ(rows[4].TypeItem, 1);
@@ -112,13 +111,16 @@ TEST(DigitalInputs, LoadAndStoreRows) {
     EXPECT_TRUE(cc::digitalBoxes(layouts[0], 3).Diameter);
     EXPECT_FALSE(cc::digitalBoxes(layouts[4], 0).Teeth);
 
+    std::vector<cc::DigitalEdits> edits(layouts.size());
     rows[1].TypeItem = 1;  // System Speed
+    edits[1].Type = true;
     EXPECT_FALSE(cc::systemSpeedButtonEnabled(layouts, rows));
     rows[0].Name = "Wheel FL";
     rows[0].Teeth = "48";
+    edits[0].Name = edits[0].Teeth = true;
     cc::DigitalRefusal refusal;
     ASSERT_TRUE(cc::checkDigitalRows(layouts, rows, refusal).ok());
-    cc::storeDigitalRows(layouts, rows, opened, record, car);
+    cc::storeDigitalRows(layouts, rows, edits, record, car);
     EXPECT_EQ(record.DigitalChannels[0].DigitalType, 0x0208);
     EXPECT_EQ(record.DigitalChannels[0].Teeth, 48);
     EXPECT_EQ(record.DigitalChannels[1].DigitalType, 0x0102);
@@ -138,51 +140,78 @@ TEST(DigitalInputs, LoadAndStoreRows) {
 
 // OK stored every row as its boxes read, so a type word with no edge bit or both became "Rising"
 // (256) and a circumference went through its rounded diameter, though only another row was
-// edited. Each value the user left as shown keeps its stored bytes now; each one changed is
-// stored on its own.
-TEST(DigitalInputs, OnlyTheValuesChangedAreStored) {
+// edited. Each value the user did not set keeps its stored bytes now, whatever its box shows (a
+// diameter a leave rewrote, a value another program saved since); each one set is stored on its
+// own, even set to the value it showed.
+TEST(DigitalInputs, OnlyTheValuesTheUserSetAreStored) {
     shared::CarConfig record;
     record.UnitsFlags = 0;                          // inches: 0.01 in is 0.8 mm
     record.DigitalChannels[0] = {4, 1999, 0x0000};  // no type, no edge
     record.DigitalChannels[1] = {4, 1950, 0x0304};  // RPM, both edges
     record.DigitalChannels[2] = {60, 2001, 0x0108};
     const auto layouts = cc::digitalRowLayouts(true);
+    using Rows = std::vector<cc::DigitalRow>;
+    using Edits = std::vector<cc::DigitalEdits>;
     struct Case {
         const char* name;
-        void (*edit)(std::vector<cc::DigitalRow>&);
+        void (*edit)(Rows&, Edits&);
         std::array<std::int16_t, 3> words, teeth, circumferences;
     };
     const Case cases[] = {
-        {"nothing changed",
-         [](std::vector<cc::DigitalRow>&) {},
-         {0, 0x0304, 0x0108},
-         {4, 4, 60},
-         {1999, 1950, 2001}},
+        {"nothing set", [](Rows&, Edits&) {}, {0, 0x0304, 0x0108}, {4, 4, 60}, {1999, 1950, 2001}},
         {"another row's teeth",
-         [](std::vector<cc::DigitalRow>& r) { r[2].Teeth = "48"; },
+         [](Rows& r, Edits& e) {
+             r[2].Teeth = "48";
+             e[2].Teeth = true;
+         },
          {0, 0x0304, 0x0108},
          {4, 4, 48},
          {1999, 1950, 2001}},
         {"the edge of both",
-         [](std::vector<cc::DigitalRow>& r) { r[1].TriggerItem = 1; },
+         [](Rows& r, Edits& e) {
+             r[1].TriggerItem = 1;
+             e[1].Trigger = true;
+         },
          {0, 0x0204, 0x0108},
          {4, 4, 60},
          {1999, 1950, 2001}},
         {"the type of both edges",
-         [](std::vector<cc::DigitalRow>& r) { r[1].TypeItem = 0; },
+         [](Rows& r, Edits& e) {
+             r[1].TypeItem = 0;
+             e[1].Type = true;
+         },
          {0, 0x0101, 0x0108},
          {4, 4, 60},
          {1999, 1950, 2001}},
         {"a type for none",
-         [](std::vector<cc::DigitalRow>& r) { r[0].TypeItem = 2; },
+         [](Rows& r, Edits& e) {
+             r[0].TypeItem = 2;
+             e[0].Type = true;
+         },
          {0x0104, 0x0304, 0x0108},
          {4, 4, 60},
          {1999, 1950, 2001}},
         {"a diameter",
-         [](std::vector<cc::DigitalRow>& r) { r[0].Diameter = "25.06"; },
+         [](Rows& r, Edits& e) {
+             r[0].Diameter = "25.06";
+             e[0].Diameter = true;
+         },
          {0, 0x0304, 0x0108},
          {4, 4, 60},
          {2000, 1950, 2001}},
+        {"a diameter a leave rewrote, not typed",
+         [](Rows& r, Edits&) { r[0].Diameter = "1"; },
+         {0, 0x0304, 0x0108},
+         {4, 4, 60},
+         {1999, 1950, 2001}},
+        {"teeth typed as they showed",
+         [](Rows& r, Edits& e) {
+             r[2].Teeth = "60";
+             e[2].Teeth = true;
+         },
+         {0, 0x0304, 0x0108},
+         {4, 4, 60},
+         {1999, 1950, 2001}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,10 +219,12 @@ TEST(DigitalInputs, OnlyTheValuesChangedAreStored) {
         auto car = namedTable();
         std::vector<cc::DigitalRow> rows;
         for (const auto& l : layouts) rows.push_back(cc::loadDigitalRow(l, stored, car));
-        const auto opened = rows;
-        c.edit(rows);
+        Edits edits(layouts.size());
+        c.edit(rows, edits);
+        // Another program's save since the window showed the rows: the record follows it.
+        if (std::string(c.name) == "teeth typed as they showed") stored.DigitalChannels[2].Teeth = 70;
         const auto names = car.Entries;
-        cc::storeDigitalRows(layouts, rows, opened, stored, car);
+        cc::storeDigitalRows(layouts, rows, edits, stored, car);
         for (std::size_t k = 0; k < 3; ++k) {
             EXPECT_EQ(stored.DigitalChannels[k].DigitalType, c.words[k]) << k;
             EXPECT_EQ(stored.DigitalChannels[k].Teeth, c.teeth[k]) << k;
@@ -239,14 +270,52 @@ TEST(SystemSpeed, WordAndEcuList) {
     EXPECT_FALSE(f.EcuListEnabled);
     f.Inputs = {true, false, true, false};
     f.Mode = 1;
-    cc::storeSystemSpeed(record, f);
+    cc::SystemSpeedEdits edits;
+    edits.Inputs[2] = true;
+    edits.Mode = true;
+    cc::storeSystemSpeed(record, f, edits);
     EXPECT_EQ(record.SystemSpeedMode, 1282);
+    EXPECT_EQ(record.SystemSpeedChannel, 140);
 
     for (auto& c : record.EcuCalibrations) c.LogEnable = 0;
+    record.SystemSpeedChannel = 0;
     const auto none = cc::loadSystemSpeed(record, car, 0);
     EXPECT_TRUE(none.NoneDefined);
     EXPECT_EQ(none.EcuItems[0].Text, "None Defined");
     EXPECT_FALSE(cc::ecuListEnabled(none, 3));
+}
+
+// OK with nothing set turned an ECU channel the list does not offer (its logging off) into the
+// first one listed (130 to 128), or 0 where no channel is listed, and dropped the mode bits no
+// option owns. The stored channel is listed as it is held now and kept, and only the bits the
+// user set are written.
+TEST(SystemSpeed, KeepsWhatTheDialogCannotShow) {
+    auto car = namedTable();
+    shared::CarConfig record;
+    record.SystemSpeedMode = 0x0038;  // ECU Channel, with bits 4 and 5 that no option owns
+    record.SystemSpeedChannel = 130;
+    for (int i = 0; i < 64; ++i)
+        record.EcuCalibrations[static_cast<std::size_t>(i)].LogEnable = i == 2 ? 0 : 1;
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "no channel listed" : "channel 130 not listed");
+        if (hidden)
+            for (auto& c : record.EcuCalibrations) c.LogEnable = 0;
+        shared::CarConfig stored = record;
+        auto f = cc::loadSystemSpeed(stored, car, 0);
+        ASSERT_FALSE(f.EcuItems.empty());
+        EXPECT_EQ(f.EcuItems[static_cast<std::size_t>(f.EcuItem)].Text, "Chan 130 - ID(130)");
+        EXPECT_EQ(f.Mode, 3);
+        cc::storeSystemSpeed(stored, f, {});
+        EXPECT_EQ(stored.SystemSpeedChannel, 130);
+        EXPECT_EQ(stored.SystemSpeedMode, 0x0038);
+        // An input ticked sets its bit alone.
+        f.Inputs[1] = true;
+        cc::SystemSpeedEdits input;
+        input.Inputs[1] = true;
+        cc::storeSystemSpeed(stored, f, input);
+        EXPECT_EQ(stored.SystemSpeedMode, 0x0238);
+        EXPECT_EQ(stored.SystemSpeedChannel, 130);
+    }
 }
 
 TEST(FuelSettings, LoadStoreAndLimits) {
@@ -314,7 +383,9 @@ TEST(FuelSettings, NegativeQuantitiesBecomeZero) {
     EXPECT_EQ(record.GalsPerSegment, 0);
 }
 
-TEST(EcuCalibrations, LimitsOnLoadAndWriteBack) {
+// OK wrote every entry back as the dialog limits it (a rate of 10 became 8, a flag of -1 became 0)
+// though the user set none of them; only the values the user set are written now.
+TEST(EcuCalibrations, LimitsOnLoadAndOnlyTheValuesSetWritten) {
     shared::CarConfig record;
     record.EcuCalibrations[0].EcuRate = 10;
     record.EcuCalibrations[1].LogEnable = 5;
@@ -326,12 +397,23 @@ TEST(EcuCalibrations, LimitsOnLoadAndWriteBack) {
     EXPECT_EQ(set.Flag[2], 0);
     EXPECT_EQ(set.Rate[3], 0);
     set.Scale[5] = 2.5f;
-    set.Rate[6] = 10;  // chosen in the list: "1000Hz"
-    cc::storeEcuCalibrations(record, set);
-    EXPECT_EQ(record.EcuCalibrations[0].EcuRate, 8);
+    set.Rate[6] = 10;      // chosen in the list: "1000Hz"
+    set.Flag[2] = 0;       // ticked off: the user's
+    set.Offset[7] = 9.0f;  // not set by the user
+    const auto edited = [](cc::EcuField field, std::size_t n) {
+        return (field == cc::EcuField::Scale && n == 5) || (field == cc::EcuField::Rate && n == 6) ||
+               (field == cc::EcuField::Flag && n == 2);
+    };
+    cc::storeEcuCalibrations(record, set, edited);
+    EXPECT_EQ(record.EcuCalibrations[0].EcuRate, 10);
+    EXPECT_EQ(record.EcuCalibrations[1].LogEnable, 5);
     EXPECT_EQ(record.EcuCalibrations[2].LogEnable, 0);
+    EXPECT_EQ(record.EcuCalibrations[3].EcuRate, -2);
     EXPECT_EQ(record.EcuCalibrations[5].Scale, 2.5f);
     EXPECT_EQ(record.EcuCalibrations[6].EcuRate, 10);
+    EXPECT_EQ(record.EcuCalibrations[7].Offset, 0.0f);
+    EXPECT_EQ(cc::ecuValueText(record, cc::EcuSet::Ecu, cc::EcuField::Rate, 0), "1000Hz");
+    EXPECT_EQ(cc::ecuValueText(record, cc::EcuSet::Ecu, cc::EcuField::Rate, 3), "-2");
 
     auto car = namedTable();
     EXPECT_TRUE(cc::ecuChannelItems(record, car, 0, cc::EcuSet::Ecu).size() < 64u);

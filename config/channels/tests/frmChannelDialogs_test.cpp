@@ -24,7 +24,16 @@ namespace config::channels::test {
 namespace {
 
 using shared::ui::test::ChannelForms;
-using shared::ui::test::typeAndLeave;
+using shared::ui::test::choose;
+using shared::ui::test::leave;
+using shared::ui::test::typeInto;
+
+// A box typed over and left, as the user does it.
+void typeAndLeave(QWidget& dialog, QLineEdit* box, const QString& text) {
+    dialog.show();
+    typeInto(box, text);
+    leave(box);
+}
 using test_support::child;
 
 TEST_F(ChannelForms, ChannelDataRowsFilterAndTagIds) {
@@ -103,17 +112,17 @@ TEST_F(ChannelForms, DigitalInputsRefuseDuplicatesAndTeethThatDoNotFit) {
     EXPECT_EQ(d.teethBox(0)->text(), "36");
     EXPECT_EQ(titled("Digital Inputs").size(), 1u);
 
-    d.typeList(1)->setCurrentIndex(1);  // System Speed
+    choose(d.typeList(1), 1);  // System Speed
     EXPECT_FALSE(d.systemSpeedButton()->isEnabled());
-    d.typeList(2)->setCurrentIndex(1);
+    choose(d.typeList(2), 1);
     d.cmdOK_Click();
     ASSERT_EQ(titled("System Speed").size(), 1u);
     EXPECT_EQ(titled("System Speed")[0].text, "Only one  'System Speed'  type allowed");
     EXPECT_EQ(saves, 0);
     EXPECT_TRUE(d.isVisible());
 
-    d.typeList(2)->setCurrentIndex(4);
-    d.nameBox(0)->setText("Wheel Speed FL");
+    choose(d.typeList(2), 4);
+    typeInto(d.nameBox(0), "Wheel Speed FL");
     d.cmdOK_Click();
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(record.DigitalChannels[1].DigitalType, 0x0102);
@@ -127,9 +136,9 @@ TEST_F(ChannelForms, DigitalInputsRefuseDuplicatesAndTeethThatDoNotFit) {
     record.SystemSpeedMode = 0;
     ui::frmSysSpeed speed(ctx);
     EXPECT_TRUE(speed.modeButton(2)->isChecked());
-    speed.inputBox(0)->setChecked(true);
-    speed.inputBox(2)->setChecked(true);
-    speed.modeButton(1)->setChecked(true);
+    speed.inputBox(0)->click();
+    speed.inputBox(2)->click();
+    speed.modeButton(1)->click();
     EXPECT_FALSE(speed.ecuList()->isEnabled());
     speed.cmdOK_Click();
     EXPECT_EQ(record.SystemSpeedMode, 1282);
@@ -144,8 +153,8 @@ TEST_F(ChannelForms, FuelQuantitiesAreNeverNegative) {
     typeAndLeave(fuel, fuel.totalBox(), "-1");
     EXPECT_EQ(fuel.totalBox()->text(), QString::fromStdString(shared::FormatValue(0.0f)));
     EXPECT_EQ(titled("Fuel Calibration").size(), 1u);
-    fuel.tankBox()->setText("700");
-    fuel.countUp()->setChecked(true);
+    typeInto(fuel.tankBox(), "700");
+    fuel.countUp()->click();
     fuel.cmdOK_Click();
     EXPECT_EQ(record.TotalFuel, 0);
     EXPECT_EQ(shared::WordToUnsigned(record.TankSize), 65535);
@@ -172,7 +181,7 @@ TEST_F(ChannelForms, EcuCalibrationsStoreForTheChannelBeingTyped) {
     ecu.cmdOK_Click();
     EXPECT_EQ(record.EcuCalibrations[0].Scale, 2.5f);
     EXPECT_EQ(record.EcuCalibrations[1].Scale, 0.0f);
-    EXPECT_EQ(record.EcuCalibrations[0].EcuRate, 8);
+    EXPECT_EQ(record.EcuCalibrations[0].EcuRate, 10) << "shown as 200Hz, not set by the user";
     EXPECT_EQ(saves, 1);
 
     ui::frmExpCal exp(ctx);

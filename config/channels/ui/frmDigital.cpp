@@ -1,5 +1,12 @@
 #include "config/channels/ui/frmDigital.h"
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <string_view>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -9,7 +16,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "config/channels/ui/car_file_box.h"
 #include "platform/ui/message_box.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
 
 namespace config::channels::ui {
@@ -20,6 +29,17 @@ using platform::ui::msgBox;
 using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
+
+namespace {
+
+// The system speed mode, held outside a control: four options, one of them the user's once clicked.
+constexpr std::string_view kModeKey = "mode";
+std::string modeName(std::int16_t mode) {
+    static const char* const names[4] = {"Minimum", "Maximum", "Average", "ECU Channel"};
+    return names[std::clamp<int>(mode, 0, 3)];
+}
+
+}  // namespace
 
 DigitalInputsForm::DigitalInputsForm(bool eightInputs, shared::ui::ChannelContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_specs(digitalRowLayouts(eightInputs)) {
@@ -82,18 +102,23 @@ DigitalInputsForm::DigitalInputsForm(bool eightInputs, shared::ui::ChannelContex
     cancel->setObjectName("CmdCancel");
     place(cancel, 8080, buttonsTop, 1200, 375);
 
+    fillNames();
+    fillInputs();
     for (int r = 0; r < n; ++r) {
-        const DigitalRow row = loadDigitalRow(m_specs[static_cast<std::size_t>(r)], *ctx.record, *ctx.car);
-        txtName[static_cast<std::size_t>(r)]->setText(qs(row.Name));
-        cboType[static_cast<std::size_t>(r)]->setCurrentIndex(row.TypeItem);
-        txtTeeth[static_cast<std::size_t>(r)]->setText(qs(row.Teeth));
-        txtCirc[static_cast<std::size_t>(r)]->setText(qs(row.Diameter));
-        cboTrig[static_cast<std::size_t>(r)]->setCurrentIndex(row.TriggerItem);
-        typeChosen(r);
-        connect(cboType[static_cast<std::size_t>(r)], &QComboBox::currentIndexChanged, this,
-                [this, r] { typeChosen(r); });
+        const auto k = static_cast<std::size_t>(r);
+        shared::ui::selectWhole(txtTeeth[k]);
+        shared::ui::selectWhole(txtCirc[k]);
+        connect(cboType[k], &QComboBox::currentIndexChanged, this, [this, r] { typeChosen(r); });
+        const std::string input = "ID" + std::to_string(m_specs[k].ChannelId);
+        m_followedNames.watch(txtName[k], input + " name");
+        m_followedInputs.watch(cboType[k], input + " type");
+        m_followedInputs.watch(txtTeeth[k], input + " teeth");
+        m_followedInputs.watch(txtCirc[k], input + " tyre diameter");
+        m_followedInputs.watch(cboTrig[k], input + " trigger edge");
     }
-    m_opened = rows();
+    shared::ui::FileFollow::follows(this);
+    if (ctx.follow)
+        connect(ctx.follow, &shared::ui::FileFollow::followed, this, &DigitalInputsForm::followRows);
 
     systemSpeed = [this] {
         frmSysSpeed dialog(m_ctx, this);
@@ -105,6 +130,28 @@ DigitalInputsForm::DigitalInputsForm(bool eightInputs, shared::ui::ChannelContex
 }
 
 QString DigitalInputsForm::diameterHeading() const { return lblCirc->text(); }
+
+void DigitalInputsForm::fillNames() {
+    for (std::size_t r = 0; r < m_specs.size(); ++r)
+        txtName[r]->setText(qs(loadDigitalRow(m_specs[r], *m_ctx.record, *m_ctx.car).Name));
+}
+
+void DigitalInputsForm::fillInputs() {
+    for (std::size_t r = 0; r < m_specs.size(); ++r) {
+        const DigitalRow row = loadDigitalRow(m_specs[r], *m_ctx.record, *m_ctx.car);
+        cboType[r]->setCurrentIndex(row.TypeItem);
+        txtTeeth[r]->setText(qs(row.Teeth));
+        txtCirc[r]->setText(qs(row.Diameter));
+        cboTrig[r]->setCurrentIndex(row.TriggerItem);
+    }
+    for (std::size_t r = 0; r < m_specs.size(); ++r) typeChosen(static_cast<int>(r));
+}
+
+void DigitalInputsForm::followRows() {
+    m_followedNames.refill([this] { fillNames(); });
+    m_followedInputs.refill([this] { fillInputs(); });
+    for (std::size_t r = 0; r < m_specs.size(); ++r) typeChosen(static_cast<int>(r));
+}
 
 void DigitalInputsForm::typeChosen(int row) {
     const auto r = static_cast<std::size_t>(row);
@@ -129,8 +176,21 @@ std::vector<DigitalRow> DigitalInputsForm::rows() const {
     return out;
 }
 
+std::vector<DigitalEdits> DigitalInputsForm::edits() const {
+    std::vector<DigitalEdits> out;
+    for (std::size_t r = 0; r < m_specs.size() && r < cboType.size(); ++r) {
+        out.push_back({m_followedNames.touched(txtName[r]), m_followedInputs.touched(cboType[r]),
+                       m_followedInputs.touched(txtTeeth[r]), m_followedInputs.touched(txtCirc[r]),
+                       m_followedInputs.touched(cboTrig[r])});
+    }
+    return out;
+}
+
+// A box the user did not edit is left as it shows the stored value: focus passing through it
+// rewrites nothing.
 void DigitalInputsForm::leaveTeeth(int row) {
     const auto r = static_cast<std::size_t>(row);
+    if (!m_followedInputs.touched(txtTeeth[r])) return;
     const auto stored = m_ctx.record->DigitalChannels[static_cast<std::size_t>(m_specs[r].Record)].Teeth;
     const TeethEntry e = teethOnLeave(ss(txtTeeth[r]->text()), stored);
     txtTeeth[r]->setText(qs(e.Text));
@@ -139,6 +199,7 @@ void DigitalInputsForm::leaveTeeth(int row) {
 
 void DigitalInputsForm::leaveDiameter(int row) {
     const auto r = static_cast<std::size_t>(row);
+    if (!m_followedInputs.touched(txtCirc[r])) return;
     txtCirc[r]->setText(qs(diameterOnLeave(ss(txtCirc[r]->text()))));
 }
 
@@ -152,14 +213,44 @@ bool DigitalInputsForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+std::map<std::string, std::pair<std::string, std::string>> DigitalInputsForm::boxWords() const {
+    std::map<std::string, std::pair<std::string, std::string>> words;
+    for (std::size_t r = 0; r < m_specs.size(); ++r) {
+        const std::string input = "ID" + std::to_string(m_specs[r].ChannelId);
+        // An input's values under its name as the window shows it, as the car file's box names it.
+        std::string shown = ss(txtName[r]->text());
+        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+        for (const char* field : {"type", "teeth", "tyre diameter", "trigger edge"})
+            words[input + " " + field] = {shown, field};
+        // A name under its descriptor, as the descriptor file's box names it.
+        const auto& entry = m_ctx.car->Entries[static_cast<std::size_t>(m_specs[r].ChannelId)];
+        words[input + " name"] = {shared::descriptorRecordName(entry.DescriptorIndex, entry), "name"};
+    }
+    return words;
+}
+
 void DigitalInputsForm::cmdOK_Click() {
+    const auto words = boxWords();
+    // The values checked against the files as they stand, not as the last tick read them.
+    if (m_ctx.follow) m_ctx.follow->followNow();
     const auto current = rows();
     DigitalRefusal refusal;
     if (!checkDigitalRows(m_specs, current, refusal)) {
         msgBox(qs(refusal.Text), Buttons::OkOnly, Icon::Exclamation, qs(refusal.Title));
         return;
     }
-    storeDigitalRows(m_specs, current, m_opened, *m_ctx.record, *m_ctx.car);
+    // A value the user set that another program changed since is asked about, naming both; No
+    // writes nothing and the window stays open as edited.
+    auto changed = m_followedInputs.changedMeanwhile(carFileOf(m_ctx), carRecordOf(m_ctx));
+    for (auto& c : m_followedNames.changedMeanwhile(shared::ChannelDescriptorPath(m_ctx.setupDirectory),
+                                                    "channel names"))
+        changed.push_back(std::move(c));
+    for (auto& c : changed) {
+        if (const auto at = words.find(c.change.field); at != words.end())
+            std::tie(c.change.name, c.change.field) = at->second;
+    }
+    if (!shared::ui::FollowedControls::keepUsersValues(changed, std::string(kDigitalTitle))) return;
+    storeDigitalRows(m_specs, current, edits(), *m_ctx.record, *m_ctx.car);
     std::vector<std::int16_t> ids;
     for (const auto& layout : m_specs) ids.push_back(layout.ChannelId);
     // Both files or neither: a No or a failure leaves the window open as edited.
@@ -175,15 +266,13 @@ frmSysSpeed::frmSysSpeed(shared::ui::ChannelContext& ctx, QWidget* parent) : QDi
     place(inputs, 120, 60, 3600, 2200);
     auto* mode = new QGroupBox("Mode", this);
     place(mode, 3840, 60, 2200, 1800);
-    m_fields = loadSystemSpeed(*ctx.record, *ctx.car, ctx.accessLevel);
     // Box 7 stands above box 6.
     const int rowOf[8] = {0, 1, 2, 3, 4, 5, 7, 6};
     for (int k = 0; k < 8; ++k) {
-        auto* box = new QCheckBox(qs(m_fields.Captions[static_cast<std::size_t>(k)]), inputs);
+        auto* box = new QCheckBox(inputs);
         box->setObjectName(QString("chkSpeed(%1)").arg(k));
         place(box, 120 + (rowOf[k] / 4) * 1740, 300 + (rowOf[k] % 4) * 420, 1700, 300);
         box->setEnabled(k < 4);
-        if (k < 4) box->setChecked(m_fields.Inputs[static_cast<std::size_t>(k)]);
         chkSpeed[static_cast<std::size_t>(k)] = box;
     }
     const char* modes[4] = {"Minimum", "Maximum", "Average", "ECU Channel"};
@@ -193,20 +282,27 @@ frmSysSpeed::frmSysSpeed(shared::ui::ChannelContext& ctx, QWidget* parent) : QDi
         place(b, 120, 300 + m * 360, 1900, 300);
         optSpeed[static_cast<std::size_t>(m)] = b;
     }
-    optSpeed[static_cast<std::size_t>(m_fields.Mode)]->setChecked(true);
     auto* el = new QLabel("&System Speed:", this);
     place(el, 120, 2400, 2000, 240);
     cboECU = new QComboBox(this);
     cboECU->setObjectName("cboECU");
     place(cboECU, 120, 2660, 3600, 315);
     el->setBuddy(cboECU);
-    for (const auto& item : m_fields.EcuItems) cboECU->addItem(qs(item.Text), item.Data);
-    cboECU->setCurrentIndex(m_fields.EcuItem);
-    cboECU->setEnabled(m_fields.EcuListEnabled);
+    fill();
+    for (int k = 0; k < 4; ++k)
+        m_followed.watch(chkSpeed[static_cast<std::size_t>(k)],
+                         "system speed input " + std::to_string(k + 1));
+    m_followed.watch(cboECU, "system speed channel");
     for (auto* b : optSpeed) {
         connect(b, &QRadioButton::toggled, this,
                 [this] { cboECU->setEnabled(ecuListEnabled(m_fields, selectedMode())); });
+        // The mode is the user's once an option is clicked, even the one it showed.
+        connect(b, &QRadioButton::clicked, this, [this] { m_followed.touch(std::string(kModeKey)); });
     }
+    shared::ui::FileFollow::follows(this);
+    if (ctx.follow)
+        connect(ctx.follow, &shared::ui::FileFollow::followed, this,
+                [this] { m_followed.refill([this] { fill(); }); });
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("cmdOK");
     place(ok, 3840, 2100, 1000, 375);
@@ -217,6 +313,21 @@ frmSysSpeed::frmSysSpeed(shared::ui::ChannelContext& ctx, QWidget* parent) : QDi
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void frmSysSpeed::fill() {
+    m_fields = loadSystemSpeed(*m_ctx.record, *m_ctx.car, m_ctx.accessLevel);
+    for (int k = 0; k < 8; ++k) {
+        auto* box = chkSpeed[static_cast<std::size_t>(k)];
+        box->setText(qs(m_fields.Captions[static_cast<std::size_t>(k)]));
+        if (k < 4) box->setChecked(m_fields.Inputs[static_cast<std::size_t>(k)]);
+    }
+    if (m_followed.filled(std::string(kModeKey), "system speed mode", modeName(m_fields.Mode)))
+        optSpeed[static_cast<std::size_t>(m_fields.Mode)]->setChecked(true);
+    cboECU->clear();
+    for (const auto& item : m_fields.EcuItems) cboECU->addItem(qs(item.Text), item.Data);
+    cboECU->setCurrentIndex(m_fields.EcuItem);
+    cboECU->setEnabled(ecuListEnabled(m_fields, selectedMode()));
+}
+
 std::int16_t frmSysSpeed::selectedMode() const {
     for (int m = 0; m < 4; ++m) {
         if (optSpeed[static_cast<std::size_t>(m)]->isChecked()) return static_cast<std::int16_t>(m);
@@ -225,11 +336,24 @@ std::int16_t frmSysSpeed::selectedMode() const {
 }
 
 void frmSysSpeed::cmdOK_Click() {
-    for (int k = 0; k < 4; ++k)
-        m_fields.Inputs[static_cast<std::size_t>(k)] = chkSpeed[static_cast<std::size_t>(k)]->isChecked();
+    // The values checked against the car file as it stands; one the user set that another program
+    // changed since is asked about, and No leaves the window open as edited.
+    if (m_ctx.follow) m_ctx.follow->followNow();
+    const auto changed =
+        m_followed.changedMeanwhile(carFileOf(m_ctx), carRecordOf(m_ctx),
+                                    [this](const std::string&) { return modeName(selectedMode()); });
+    if (!shared::ui::FollowedControls::keepUsersValues(changed, "System Speed")) return;
+    SystemSpeedEdits edits;
+    for (int k = 0; k < 4; ++k) {
+        const auto* box = chkSpeed[static_cast<std::size_t>(k)];
+        m_fields.Inputs[static_cast<std::size_t>(k)] = box->isChecked();
+        edits.Inputs[static_cast<std::size_t>(k)] = m_followed.touched(box);
+    }
     m_fields.Mode = selectedMode();
+    edits.Mode = m_followed.touched(std::string(kModeKey));
     m_fields.EcuItem = cboECU->currentIndex();
-    storeSystemSpeed(*m_ctx.record, m_fields);
+    edits.EcuChannel = m_followed.touched(cboECU);
+    storeSystemSpeed(*m_ctx.record, m_fields, edits);
     m_accepted = true;
     accept();
 }

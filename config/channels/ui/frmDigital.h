@@ -2,16 +2,22 @@
 // "Digital Inputs": name, input type, teeth, tyre diameter and trigger edge of each digital
 // input; frmDigital4 has eight rows (levels 3 and 4), frmDigital six. OK refuses a second
 // "System RPM" or "System Speed" input and teeth that do not fit, then writes the channel
-// names and the car file. "System Speed" (frmSysSpeed) chooses how the system speed is formed.
+// names and the car file: the values the user set, nothing else. Left open, the values the user
+// has not set follow another program's save. "System Speed" (frmSysSpeed) chooses how the system
+// speed is formed.
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QDialog>
 
 #include "config/channels/digital_inputs.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/followed_controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -47,10 +53,20 @@ protected:
 private:
     void typeChosen(int row);
     std::vector<DigitalRow> rows() const;
+    std::vector<DigitalEdits> edits() const;
+    // The controls as the program's copies hold them: the names (the descriptor file's) and the
+    // inputs (the car file's).
+    void fillNames();
+    void fillInputs();
+    void followRows();
+    // How the box of a value another program changed meanwhile names it: the record and field of
+    // each value, by the name it is watched under.
+    std::map<std::string, std::pair<std::string, std::string>> boxWords() const;
 
     shared::ui::ChannelContext& m_ctx;
     std::vector<DigitalRowLayout> m_specs;
-    std::vector<DigitalRow> m_opened;  // the rows as the window opened on them
+    shared::ui::FollowedControls m_followedNames;
+    shared::ui::FollowedControls m_followedInputs;
     std::vector<QLineEdit*> txtName;
     std::vector<QComboBox*> cboType;
     std::vector<QLineEdit*> txtTeeth;
@@ -86,9 +102,11 @@ public:
 
 private:
     std::int16_t selectedMode() const;
+    void fill();
 
     shared::ui::ChannelContext& m_ctx;
     SystemSpeedFields m_fields;
+    shared::ui::FollowedControls m_followed;
     bool m_accepted = false;
     std::array<QCheckBox*, 8> chkSpeed{};
     std::array<QRadioButton*, 4> optSpeed{};

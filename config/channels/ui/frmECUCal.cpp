@@ -1,5 +1,9 @@
 #include "config/channels/ui/frmECUCal.h"
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -8,8 +12,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "config/channels/ui/car_file_box.h"
 #include "platform/core/number_rules.h"
+#include "shared/channel_lists.h"
 #include "shared/dialog_values.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
 
 namespace config::channels::ui {
@@ -57,10 +64,17 @@ EcuCalibrationForm::EcuCalibrationForm(EcuSet kind, shared::ui::ChannelContext& 
         cboRate->hide();
         place(cboRate, 120, 2500, 2400, 315);
         for (auto r : kEcuRateItems) cboRate->addItem(qs(r));
-        chkSecure->installEventFilter(this);
+        connect(chkSecure, &QCheckBox::clicked, this, [this](bool on) {
+            if (shownChannel() < 0) return;
+            const auto n = static_cast<std::size_t>(shownChannel());
+            m_set.Flag[n] = on ? 1 : 0;
+            m_followed.touch(keyOf(EcuField::Flag, n));
+        });
         connect(cboRate, &QComboBox::activated, this, [this](int index) {
-            if (shownChannel() >= 0)
-                m_set.Rate[static_cast<std::size_t>(shownChannel())] = static_cast<std::int16_t>(index);
+            if (shownChannel() < 0) return;
+            const auto n = static_cast<std::size_t>(shownChannel());
+            m_set.Rate[n] = static_cast<std::int16_t>(index);
+            m_followed.touch(keyOf(EcuField::Rate, n));
         });
         const EcuAccess access = ecuAccess(ctx.accessLevel);
         chkSecure->setEnabled(access.EnableLogging);
@@ -78,8 +92,69 @@ EcuCalibrationForm::EcuCalibrationForm(EcuSet kind, shared::ui::ChannelContext& 
         txtScale->setEnabled(false);
         txtOffset->setEnabled(false);
     }
+    // A box typed in is the user's for the channel it shows.
+    for (const auto& [box, field] :
+         {std::pair{txtScale, EcuField::Scale}, std::pair{txtOffset, EcuField::Offset}}) {
+        connect(box, &QLineEdit::textEdited, this, [this, f = field] {
+            if (shownChannel() >= 0) m_followed.touch(keyOf(f, static_cast<std::size_t>(shownChannel())));
+        });
+    }
+    followRecord();
     connect(ok, &QPushButton::clicked, this, &EcuCalibrationForm::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    shared::ui::FileFollow::follows(this);
+    if (ctx.follow)
+        connect(ctx.follow, &shared::ui::FileFollow::followed, this, &EcuCalibrationForm::followRecord);
+}
+
+std::string EcuCalibrationForm::keyOf(EcuField field, std::size_t n) const {
+    return std::string(ecuFieldName(field)) + " " + std::to_string(n);
+}
+
+void EcuCalibrationForm::followRecord() {
+    const auto now = loadEcuCalibrations(*m_ctx.record, m_set.Kind);
+    const int shown = shownChannel();
+    const int first = m_set.Kind == EcuSet::Ecu ? 128 : 224;
+    for (std::size_t n = 0; n < setSize(); ++n) {
+        const auto id = static_cast<std::size_t>(first) + n;
+        const std::string channel =
+            id < m_ctx.car->Entries.size() ? shared::trimmedName(m_ctx.car->Entries[id]) : std::string();
+        for (const EcuField field : kEcuFields) {
+            if (m_set.Kind == EcuSet::Expansion && (field == EcuField::Flag || field == EcuField::Rate))
+                continue;
+            const std::string file = ecuValueText(*m_ctx.record, m_set.Kind, field, n);
+            if (!m_followed.filled(keyOf(field, n), std::string(ecuFieldName(field)), file, channel))
+                continue;
+            // Untouched: the window shows the record's value (as the dialog limits it).
+            switch (field) {
+            case EcuField::Scale: m_set.Scale[n] = now.Scale[n]; break;
+            case EcuField::Offset: m_set.Offset[n] = now.Offset[n]; break;
+            case EcuField::Flag: m_set.Flag[n] = now.Flag[n]; break;
+            case EcuField::Rate: m_set.Rate[n] = now.Rate[n]; break;
+            }
+            if (shown < 0 || static_cast<std::size_t>(shown) != n) continue;
+            switch (field) {
+            case EcuField::Scale: txtScale->setText(qs(platform::cstr(m_set.Scale[n]))); break;
+            case EcuField::Offset: txtOffset->setText(qs(platform::cstr(m_set.Offset[n]))); break;
+            case EcuField::Flag:
+                if (chkSecure) chkSecure->setChecked(m_set.Flag[n] != 0);
+                break;
+            case EcuField::Rate:
+                if (cboRate) cboRate->setCurrentIndex(m_set.Rate[n]);
+                break;
+            }
+        }
+    }
+}
+
+void EcuCalibrationForm::storeBox(EcuField field) {
+    if (shownChannel() < 0) return;
+    const auto n = static_cast<std::size_t>(shownChannel());
+    // A box the focus passed through keeps the value it shows, to the bit.
+    if (!m_followed.touched(keyOf(field, n))) return;
+    if (field == EcuField::Scale) m_set.Scale[n] = shared::shownValueOf(ss(txtScale->text()), m_set.Scale[n]);
+    if (field == EcuField::Offset)
+        m_set.Offset[n] = shared::shownValueOf(ss(txtOffset->text()), m_set.Offset[n]);
 }
 
 int EcuCalibrationForm::shownChannel() const {
@@ -104,25 +179,34 @@ void EcuCalibrationForm::showChannel(int item) {
 
 bool EcuCalibrationForm::eventFilter(QObject* watched, QEvent* event) {
     // Leaving a box stores it for the channel selected while it was edited.
-    if (event->type() == QEvent::FocusOut && shownChannel() >= 0) {
-        const auto n = static_cast<std::size_t>(shownChannel());
-        if (watched == txtScale) m_set.Scale[n] = shared::shownValueOf(ss(txtScale->text()), m_set.Scale[n]);
-        if (watched == txtOffset)
-            m_set.Offset[n] = shared::shownValueOf(ss(txtOffset->text()), m_set.Offset[n]);
-        if (chkSecure && watched == chkSecure) m_set.Flag[n] = chkSecure->isChecked() ? 1 : 0;
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == txtScale) storeBox(EcuField::Scale);
+        if (watched == txtOffset) storeBox(EcuField::Offset);
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void EcuCalibrationForm::cmdOK_Click() {
-    if (shownChannel() >= 0) {
-        const auto n = static_cast<std::size_t>(shownChannel());
-        if (txtScale->hasFocus()) m_set.Scale[n] = shared::shownValueOf(ss(txtScale->text()), m_set.Scale[n]);
-        if (txtOffset->hasFocus())
-            m_set.Offset[n] = shared::shownValueOf(ss(txtOffset->text()), m_set.Offset[n]);
-        if (chkSecure && chkSecure->hasFocus()) m_set.Flag[n] = chkSecure->isChecked() ? 1 : 0;
-    }
-    storeEcuCalibrations(*m_ctx.record, m_set);
+    if (txtScale->hasFocus()) storeBox(EcuField::Scale);
+    if (txtOffset->hasFocus()) storeBox(EcuField::Offset);
+    // The values checked against the car file as it stands; one the user set that another program
+    // changed since is asked about, naming both, and No leaves the window open as edited.
+    if (m_ctx.follow) m_ctx.follow->followNow();
+    std::map<std::string, std::pair<EcuField, std::size_t>> keys;
+    for (std::size_t n = 0; n < setSize(); ++n)
+        for (const EcuField field : kEcuFields) keys[keyOf(field, n)] = {field, n};
+    const auto changed =
+        m_followed.changedMeanwhile(carFileOf(m_ctx), carRecordOf(m_ctx), [&](const std::string& key) {
+            const auto at = keys.find(key);
+            return at == keys.end() ? std::string()
+                                    : ecuValueText(m_set, at->second.first, at->second.second);
+        });
+    if (!shared::ui::FollowedControls::keepUsersValues(
+            changed, m_set.Kind == EcuSet::Ecu ? "ECU Calibration" : "Exp Calibration"))
+        return;
+    storeEcuCalibrations(*m_ctx.record, m_set, [this](EcuField field, std::size_t n) {
+        return m_followed.touched(keyOf(field, n));
+    });
     if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }

@@ -1,12 +1,14 @@
 #pragma once
 // "ECU Calibration" (frmECUCal, channels 128..191 with logging flag and rate) and "Exp
 // Calibration" (frmExpCal, channels 224..255): scale and offset of each channel, edited as a
-// set and written with the car file at OK.
+// set and written with the car file at OK: the values the user set, nothing else. Left open, the
+// values the user has not set follow another program's save.
 
 #include <QDialog>
 
 #include "config/channels/ecu_calibrations.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/followed_controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -34,9 +36,16 @@ protected:
 
 private:
     int shownChannel() const;
+    // The set as the record now holds it, in each value the user has not set.
+    void followRecord();
+    // Stores a box's text for the shown channel, where the user typed in it.
+    void storeBox(EcuField field);
+    std::string keyOf(EcuField field, std::size_t n) const;
+    std::size_t setSize() const { return m_set.Scale.size(); }
 
     shared::ui::ChannelContext& m_ctx;
     EcuCalibrationSet m_set;
+    shared::ui::FollowedControls m_followed;
     QComboBox* cboChannel;
     QLabel* lblID;
     QLineEdit* txtScale;

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "config/channels/ui/car_file_box.h"
 #include "platform/ui/message_box.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
 
 namespace config::channels::ui {
@@ -55,17 +57,20 @@ frmFuelCal::frmFuelCal(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     cancel->setObjectName("cmdCancel");
     place(cancel, 5540, 3000, 1200, 375);
 
-    m_fields = loadFuelFields(*ctx.record, *ctx.car, ctx.accessLevel);
-    txtTotalFuel->setText(qs(m_fields.Total));
-    txtTank->setText(qs(m_fields.Tank));
-    txtGals->setText(qs(m_fields.PerSegment));
-    txtCorrection->setText(qs(m_fields.Correction));
-    txtCal->setText(qs(m_fields.PulseCalibration));
-    for (const auto& item : m_fields.Channels) cboFuel->addItem(qs(item.Text), item.Data);
-    cboFuel->setCurrentIndex(m_fields.ChannelItem);
-    txtCal->setEnabled(pulseCalibrationEnabled(ctx.record->FuelChannel));
-    (m_fields.CountUp ? optUp : optDown)->setChecked(true);
-    m_edited.watch(txtTotalFuel, txtTank, txtGals, txtCorrection, txtCal, cboFuel, optUp, optDown);
+    fill();
+    for (QLineEdit* e : {txtTotalFuel, txtTank, txtGals, txtCorrection, txtCal}) shared::ui::selectWhole(e);
+    m_followed.watch(txtTotalFuel, "fuel allocated");
+    m_followed.watch(txtTank, "fuel tank size");
+    m_followed.watch(txtGals, "units per segment");
+    m_followed.watch(txtCorrection, "fuel correction");
+    m_followed.watch(txtCal, "fuel pulse calibration");
+    m_followed.watch(cboFuel, "fuel channel");
+    m_followed.watch(optUp, "count up");
+    m_followed.watch(optDown, "count down");
+    shared::ui::FileFollow::follows(this);
+    if (ctx.follow)
+        connect(ctx.follow, &shared::ui::FileFollow::followed, this,
+                [this] { m_followed.refill([this] { fill(); }); });
     connect(cboFuel, &QComboBox::activated, this, [this](int index) {
         txtCal->setEnabled(
             pulseCalibrationEnabled(static_cast<std::int16_t>(cboFuel->itemData(index).toInt())));
@@ -74,9 +79,30 @@ frmFuelCal::frmFuelCal(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void frmFuelCal::fill() {
+    m_fields = loadFuelFields(*m_ctx.record, *m_ctx.car, m_ctx.accessLevel);
+    txtTotalFuel->setText(qs(m_fields.Total));
+    txtTank->setText(qs(m_fields.Tank));
+    txtGals->setText(qs(m_fields.PerSegment));
+    txtCorrection->setText(qs(m_fields.Correction));
+    txtCal->setText(qs(m_fields.PulseCalibration));
+    cboFuel->clear();
+    for (const auto& item : m_fields.Channels) cboFuel->addItem(qs(item.Text), item.Data);
+    cboFuel->setCurrentIndex(m_fields.ChannelItem);
+    const int item = cboFuel->currentIndex();
+    txtCal->setEnabled(pulseCalibrationEnabled(
+        item >= 0 ? static_cast<std::int16_t>(cboFuel->itemData(item).toInt()) : m_ctx.record->FuelChannel));
+    (m_fields.CountUp ? optUp : optDown)->setChecked(true);
+}
+
+std::optional<std::string> frmFuelCal::usersText(const QLineEdit* box) const {
+    if (!m_followed.touched(box)) return std::nullopt;
+    return ss(box->text());
+}
+
 void frmFuelCal::leaveQuantity(QLineEdit* box) {
-    // A box left as it opened keeps its text: it stands for the stored value, which may be finer.
-    if (!m_edited.edited(box)) return;
+    // A box left as it shows the stored value keeps it, which may be finer than its text.
+    if (!m_followed.touched(box)) return;
     if (box == txtCorrection) {
         box->setText(qs(correctionOnLeave(ss(box->text()))));
         return;
@@ -101,16 +127,21 @@ void frmFuelCal::cmdOK_Click() {
     for (QLineEdit* box : {txtTotalFuel, txtTank, txtGals}) {
         if (box->hasFocus()) leaveQuantity(box);
     }
+    // The values checked against the car file as it stands; one the user set that another program
+    // changed since is asked about, naming both, and No leaves the window open as edited.
+    if (m_ctx.follow) m_ctx.follow->followNow();
+    const auto changed = m_followed.changedMeanwhile(carFileOf(m_ctx), carRecordOf(m_ctx));
+    if (!shared::ui::FollowedControls::keepUsersValues(changed, std::string(kFuelTitle))) return;
     FuelChoice c;
-    c.Total = m_edited.text(txtTotalFuel);
-    c.Tank = m_edited.text(txtTank);
-    c.PerSegment = m_edited.text(txtGals);
-    c.Correction = m_edited.text(txtCorrection);
-    c.PulseCalibration = m_edited.text(txtCal);
+    c.Total = usersText(txtTotalFuel);
+    c.Tank = usersText(txtTank);
+    c.PerSegment = usersText(txtGals);
+    c.Correction = usersText(txtCorrection);
+    c.PulseCalibration = usersText(txtCal);
     const int item = cboFuel->currentIndex();
-    if (m_edited.edited(cboFuel) && item >= 0 && static_cast<std::size_t>(item) < m_fields.Channels.size())
+    if (m_followed.touched(cboFuel) && item >= 0 && static_cast<std::size_t>(item) < m_fields.Channels.size())
         c.Channel = m_fields.Channels[static_cast<std::size_t>(item)].Data;
-    if (m_edited.edited(optUp) || m_edited.edited(optDown)) c.CountUp = optUp->isChecked();
+    if (m_followed.touched(optUp) || m_followed.touched(optDown)) c.CountUp = optUp->isChecked();
     storeFuelFields(*m_ctx.record, c);
     if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();

@@ -1,13 +1,17 @@
 #pragma once
 // "Fuel Calibration": fuel channel, pulse calibration, allocated fuel and count direction,
-// tank size, quantity per dash segment and correction of the loaded car; OK saves the car
-// file, Cancel, Escape and the close box change nothing.
+// tank size, quantity per dash segment and correction of the loaded car; OK saves the values the
+// user set into the car file, Cancel, Escape and the close box change nothing. Left open, the
+// values the user has not set follow another program's save.
+
+#include <optional>
+#include <string>
 
 #include <QDialog>
 
 #include "config/channels/fuel_settings.h"
 #include "shared/ui/channel_context.h"
-#include "shared/ui/edited_controls.h"
+#include "shared/ui/followed_controls.h"
 
 class QComboBox;
 class QLineEdit;
@@ -34,9 +38,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls as the program's copy of the car record holds it.
+    void fill();
+    std::optional<std::string> usersText(const QLineEdit* box) const;
+
     shared::ui::ChannelContext& m_ctx;
     FuelFields m_fields;
-    shared::ui::EditedControls m_edited;
+    shared::ui::FollowedControls m_followed;
     QComboBox* cboFuel;
     QLineEdit* txtTotalFuel;
     QLineEdit* txtTank;

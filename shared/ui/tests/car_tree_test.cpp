@@ -444,6 +444,31 @@ TEST_F(CarTreeFixture, CurrentCarDialogChoosesByPosition) {
     EXPECT_EQ(host.panes[1], "Current Car : 007");
 }
 
+// Set Current Car left open while another configuration program adds a car: the new car is
+// listed, the car highlighted stays so, and choosing the new car makes it current.
+TEST_F(CarTreeFixture, SetCurrentCarFollowsCarsAnotherProgramAdded) {
+    cars({1, 3});
+    ui::frmCfgTree tree(host);
+    tree.LoadCarData();
+    ui::frmCurrentCar dialog(host, tree);
+    dialog.show();
+    auto* view = dialog.findChild<QTreeWidget*>("tvwChannels");
+    ASSERT_EQ(view->topLevelItem(0)->childCount(), 2);
+    ASSERT_NE(view->currentItem(), nullptr);
+    const QString highlighted = view->currentItem()->text(0);
+    test_support::writeCarFile(dir, 7, "GT7", "Eve");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->topLevelItem(0)->childCount() == 3; }, 15000))
+        << "the list follows the car files";
+    auto* root = view->topLevelItem(0);
+    ASSERT_NE(view->currentItem(), nullptr);
+    EXPECT_EQ(view->currentItem()->text(0), highlighted) << "the car highlighted stays so";
+    EXPECT_EQ(root->child(2)->text(0), "Car 07 - GT7 - Eve");
+    view->scrollToItem(root->child(2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(root->child(2)).center());
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(host.currentCar(), 7);
+}
+
 // A click on one car, a keyboard move to the next: Enter (or OK) takes the car highlighted.
 TEST_F(CarTreeFixture, TheCarDialogsTakeTheCarTheKeyboardMovedTo) {
     cars({1, 3, 7});

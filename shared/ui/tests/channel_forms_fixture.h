@@ -7,9 +7,12 @@
 #include <deque>
 #include <optional>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QString>
 #include <QWidget>
 
@@ -32,6 +35,29 @@ inline void typeAndLeave(QWidget& dialog, QLineEdit* box, const QString& text) {
     box->setText(text);
     QEvent out(QEvent::FocusOut);
     QApplication::sendEvent(box, &out);
+}
+
+// A box typed over by the user, key by key (its whole text replaced).
+inline void typeInto(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(box, Qt::Key_Backspace);
+    } else {
+        QTest::keyClicks(box, text);
+    }
+}
+
+// Focus leaving a box, typed in or not.
+inline void leave(QWidget* box) {
+    QEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(box, &out);
+}
+
+// An item picked by the user from a drop-down list.
+inline void choose(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+    emit list->activated(index);
 }
 
 class ChannelForms : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 
 #include <fstream>
+#include <set>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "shared/ui/tests/channel_forms_fixture.h"
 #include "shared/ui/frmCalibration.h"
 #include "shared/ui/frmImportCals.h"
+#include "shared/ui/file_follow.h"
 #include "logpull/live_values.h"
 #include "logpull/usb_device.h"
 #include "platform/ui/printer_surface.h"
@@ -228,6 +230,65 @@ TEST_F(CalibrationWindow, ListKeysAndTheScaleBoxes) {
     EXPECT_EQ(working[0].CoeffB, 2.5f);
     EXPECT_EQ(working[0].CoeffC, -1.0f);
     EXPECT_EQ(w->calTypeCaption(), "Scale = 2.5   Offset = -1");
+}
+
+// A click on a point, then an arrow key: the menu's Edit Value and Delete acted on the point
+// clicked, not on the one the list highlights. They act on the highlighted point now, whichever
+// way the highlight moved.
+TEST_F(CalibrationWindow, TheMenuActsOnThePointTheListHighlights) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        working[0].RawPoints[i] = static_cast<std::int16_t>(1000 * i);
+        working[0].EngPoints[i] = static_cast<float>(i);
+    }
+    auto w = open();
+    w->show();
+    w->Timer1_Timer();  // no logger: raw counts are typed
+    auto* list = w->list();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(0)).center());
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentItem(), list->topLevelItem(1));
+    answers = {9.0f, 1500.0f};
+    w->EditCalValue();
+    EXPECT_EQ(working[0].EngPoints[0], 0.0f);
+    EXPECT_EQ(working[0].EngPoints[1], 9.0f);
+    EXPECT_EQ(working[0].RawPoints[1], 1500);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(0)).center());
+    QTest::keyClick(list, Qt::Key_End);
+    w->DeleteCalValue();
+    EXPECT_EQ(w->lastPoint(), 2);
+    EXPECT_EQ(working[0].RawPoints[0], 0);
+    EXPECT_EQ(working[0].RawPoints[2], 2000);
+}
+
+// Left open in the configuration program while another program saves the car file: the channels
+// the user has not edited here take the save (shown anew where it is the channel shown); those
+// the user edited keep the user's points.
+TEST_F(CalibrationWindow, TheChannelsNotEditedFollowAnotherProgramsSave) {
+    ui::FileFollow follow;
+    ctx.follow = &follow;
+    auto w = open();
+    w->Timer1_Timer();
+    answers = {2.5f, 1000.0f};
+    w->InsertCalValue();
+    ASSERT_EQ(working[0].RawPoints[1], 1000);
+    record.AnalogCalibrations[0].RawPoints[1] = 3000;
+    record.AnalogCalibrations[5].RawPoints[1] = 2000;
+    record.AnalogCalibrations[5].EngPoints[1] = 7.0f;
+    emit follow.followed();
+    EXPECT_EQ(working[0].RawPoints[1], 1000) << "the user's point stays";
+    EXPECT_EQ(w->editedChannels(), (std::set<std::int16_t>{0}));
+    EXPECT_EQ(working[5].RawPoints[1], 2000);
+    EXPECT_EQ(working[5].EngPoints[1], 7.0f);
+    w->nextChannel();
+    while (w->shownChannel() < 5) w->nextChannel();
+    EXPECT_EQ(w->list()->topLevelItemCount(), 2);
+    record.AnalogCalibrations[5].RawPoints[2] = 4000;
+    emit follow.followed();
+    EXPECT_EQ(w->list()->topLevelItemCount(), 3) << "the channel shown is drawn anew";
 }
 
 // The scale and offset boxes show seven digits: a click into a box and out of it wrote the text
@@ -502,6 +563,40 @@ TEST_F(CalibrationWindow, ImportsFromTheLibraryWorkbook) {
     {
         ui::frmImportCals again(w->library());
         EXPECT_EQ(w->library().reads(), 1);  // read once per calibration window
+    }
+    {
+        // Enter after a filter imported the row clicked before it, no longer shown; End, the page
+        // keys and Tab did nothing. Enter imports the row the list highlights, and the standard
+        // keys move the highlight.
+        ui::frmImportCals dialog(w->library());
+        dialog.show();
+        dialog.activateWindow();
+        const bool active = QTest::qWaitForWindowActive(&dialog);
+        auto* list = dialog.list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->topLevelItem(0)).center());
+        EXPECT_EQ(dialog.chosenIndex(), 0);
+        QTest::keyClick(list, Qt::Key_P);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(dialog.chosenIndex(), -1) << "the row clicked is no longer shown";
+        QTest::keyClick(list, Qt::Key_Backspace);
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        QTest::keyClick(list, Qt::Key_End);
+        EXPECT_EQ(dialog.chosenIndex(), 1);
+        QTest::keyClick(list, Qt::Key_Home);
+        EXPECT_EQ(dialog.chosenIndex(), 0);
+        QTest::keyClick(list, Qt::Key_PageDown);
+        EXPECT_EQ(dialog.chosenIndex(), 1);
+        if (active) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Tab);
+            EXPECT_FALSE(list->hasFocus()) << "Tab moves on";
+            list->setFocus();
+        }
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        ASSERT_NE(dialog.chosen(), nullptr);
+        EXPECT_EQ(dialog.chosen()->ChannelName, "Primary");
     }
     ui::CalibrationLibraryFile lib(dir.str());
     lib.OpenCalibrationLibrary();
