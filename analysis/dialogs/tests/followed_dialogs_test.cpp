@@ -23,6 +23,7 @@
 #include "analysis/dialogs/ui/frmChlColor.h"
 #include "analysis/dialogs/ui/frmChlData.h"
 #include "analysis/dialogs/ui/frmEventEdit.h"
+#include "analysis/dialogs/ui/frmFilters.h"
 #include "analysis/dialogs/ui/frmScaleEdit.h"
 #include "analysis/mainwindow/descriptor_follower.h"
 #include "analysis/plot/descriptor_updates.h"
@@ -201,6 +202,31 @@ TEST_F(FollowedDialogs, SetAsChannelDefaultWritesThePickedColourOverAnotherProgr
         EXPECT_EQ(stored(kOilTemp).ColourIndex, 3);
         EXPECT_EQ(messages.requests().size(), before + (pickedBefore ? 1u : 0u));
     }
+}
+
+// Digital Filters left open: a list the user has not set shows the filter another program saved;
+// the value the user picked, even the one shown then, is written into the channel.
+TEST_F(FollowedDialogs, DigitalFiltersFollowsAnotherProgramsSaveAndWritesWhatTheUserSet) {
+    core::ChannelRecord& oil = outing().Channels[0];
+    ASSERT_EQ(oil.FilterType, 0);
+    ASSERT_EQ(oil.FilterWindow, 0);
+    frmFilters d(host.m_session, 0);
+    d.show();
+    auto* type = child<QComboBox>(d, "cboType");
+    auto* window = child<QComboBox>(d, "cboWindow");
+    // The user picks the window shown before the other program's save.
+    window->setCurrentIndex(0);
+    emit window->activated(0);
+    saveThere(kOilTemp, [](shared::ChannelDescriptor& x) {
+        x.FilterType = 2;
+        x.FilterWindow = 1;
+    });
+    ASSERT_TRUE(tick(d)) << "the tick waits while the dialog stands";
+    EXPECT_EQ(type->currentIndex(), 2);
+    EXPECT_EQ(window->currentIndex(), 0) << "the user's pick stays";
+    child<QPushButton>(d, "cmdOK")->click();
+    EXPECT_EQ(oil.FilterType, 2) << "untouched: the other program's";
+    EXPECT_EQ(oil.FilterWindow, 0) << "the user's";
 }
 
 // Group Names left open: a group another program renamed shows the file's name at the tick, and
