@@ -17,7 +17,7 @@ constexpr const char* kLocalEventsTitle = "Local Events";
 }  // namespace
 
 frmEventEdit::frmEventEdit(const plot::PlotContext& context, std::int16_t channel, QWidget* parent)
-    : QDialog(parent), m_context(context), m_channel(channel), m_follow(context, channel) {
+    : QDialog(parent), m_follow(context, channel) {
     setObjectName("frmEventEdit");
     FollowedChannelForm::follows(this);
     setWindowTitle(kLocalEventsTitle);

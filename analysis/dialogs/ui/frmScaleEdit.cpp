@@ -158,8 +158,7 @@ void frmScaleEdit::cmdOK_Click() {
 }
 
 frmFFTEdit::frmFFTEdit(const plot::PlotContext& context, std::int16_t channel, QWidget* parent)
-    : QDialog(parent), m_context(context), m_channel(channel),
-      m_follow(context, channel, [context, channel](const core::ChannelRecord& c) {
+    : QDialog(parent), m_follow(context, channel, [context, channel](const core::ChannelRecord& c) {
           ChannelEditForm f = fillChannelEdit(c);
           const std::int16_t slot = context.session.CurrentOuting;
           f.FftScaleLower = plot::FormatFftValue(context, slot, channel, c.FftScaleMinimum);

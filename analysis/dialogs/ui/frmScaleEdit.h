@@ -79,8 +79,6 @@ private:
     ChannelEditForm form() const;
     void showForm(const ChannelEditForm& f);
 
-    plot::PlotContext m_context;
-    std::int16_t m_channel;
     FollowedChannelForm m_follow;
     bool m_accepted = false;
     QLineEdit* txtChannel;
