@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include "analysis/dialogs/ui/channel_table_services.h"
 #include "analysis/dialogs/ui/frmChlColor.h"
 #include "analysis/dialogs/ui/frmChlData.h"
+#include "analysis/dialogs/ui/frmChlEdit.h"
 #include "analysis/dialogs/ui/frmEventEdit.h"
 #include "analysis/dialogs/ui/frmFilters.h"
 #include "analysis/dialogs/ui/frmScaleEdit.h"
@@ -203,6 +205,28 @@ TEST_F(FollowedDialogs, SetAsChannelDefaultWritesThePickedColourOverAnotherProgr
         EXPECT_EQ(stored(kOilTemp).ColourIndex, 3);
         EXPECT_EQ(messages.requests().size(), before + (pickedBefore ? 1u : 0u));
     }
+}
+
+// Edit Channel: the colour the user picks is the user's even where it is the one the swatch shows;
+// another program's colour saved after the pick is asked about at OK.
+TEST_F(FollowedDialogs, EditChannelKeepsTheColourPickedAsShownAndAsksAboutAnotherProgramsColour) {
+    ASSERT_EQ(stored(kOilTemp).ColourIndex, 3);
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    frmChlEdit d(host.plotContext(), 0, 3);
+    d.show();
+    auto pick = test_support::onNextDialog<frmChlColor>([](frmChlColor& picker) {
+        QTest::mouseClick(child<QFrame>(picker, "picColor(3)"), Qt::LeftButton);
+        child<QPushButton>(picker, "cmdOK")->click();
+    });
+    child<QPushButton>(d, "cmdColor")->click();
+    saveThere(kOilTemp, [](shared::ChannelDescriptor& x) { x.ColourIndex = 7; });
+    ASSERT_TRUE(tick(d));
+    EXPECT_EQ(child<QLabel>(d, "lblColor")->property("tag").toInt(), 3) << "the user's colour stays";
+    child<QPushButton>(d, "cmdOK")->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(stored(kOilTemp).ColourIndex, 3);
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_TRUE(messages.requests()[0].text.contains("colour")) << messages.requests()[0].text.toStdString();
 }
 
 // Digital Filters left open: a list the user has not set shows the filter another program saved;

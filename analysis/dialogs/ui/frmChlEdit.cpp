@@ -277,10 +277,12 @@ void frmChlEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmChlEdit::cmdColor_Click() {
-    const auto current = static_cast<std::int16_t>(lblColor->property("tag").toInt());
-    const std::int16_t picked = PickChannelColor(m_context, current, false, this);
-    if (picked != current) m_follow.touch("colour");
-    showColour(picked);
+    frmChlColor picker(m_context, false, this);
+    picker.exec();
+    if (picker.dialogValue() < 0) return;  // cancelled: the swatch keeps its colour
+    // A colour picked is the user's, even the one the swatch shows.
+    m_follow.touch("colour");
+    showColour(picker.dialogValue());
 }
 
 void frmChlEdit::cmdFilter_Click() {
