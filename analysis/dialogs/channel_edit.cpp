@@ -85,29 +85,41 @@ core::ChannelRecord editedRecord(const core::ChannelRecord& c, const ChannelEdit
     const auto set = [&](std::string_view field) {
         return std::find(touched.begin(), touched.end(), field) != touched.end();
     };
+    // A value the user neither set nor changed keeps what the channel holds, to the bit (a flag
+    // word, a condition of several bits, a list entry the list lacks).
+    const auto take = [&](bool changed, std::string_view field) { return changed || set(field); };
     core::ChannelRecord r = c;
-    if (f.Name != filled.Name || set("name")) platform::storeText(r.ChannelName, f.Name);
-    if (f.Units != filled.Units || set("units")) platform::storeText(r.Units, f.Units);
-    r.GroupIndex = itemOr(f.GroupItem, c.GroupIndex);
+    if (take(f.Name != filled.Name, "name")) platform::storeText(r.ChannelName, f.Name);
+    if (take(f.Units != filled.Units, "units")) platform::storeText(r.Units, f.Units);
+    if (take(f.GroupItem != filled.GroupItem, "group")) r.GroupIndex = itemOr(f.GroupItem, c.GroupIndex);
     r.ScaleMinimum = floatOf(filled.ScaleLower, f.ScaleLower, c.ScaleMinimum, set("lower scale"));
     r.ScaleMaximum = floatOf(filled.ScaleUpper, f.ScaleUpper, c.ScaleMaximum, set("upper scale"));
     r.TileBottomPercent = percentOf(filled.ScreenMin, f.ScreenMin, c.TileBottomPercent, set("tile bottom"));
     r.TileTopPercent = percentOf(filled.ScreenMax, f.ScreenMax, c.TileTopPercent, set("tile top"));
-    r.AutoScale = flag(f.AutoScale);
-    r.Decimals = itemOr(f.DecimalsItem, c.Decimals);
-    r.DashPrecision = itemOr(f.PrecisionItem, c.DashPrecision);
-    r.ColourIndex = f.ColourIndex;
-    r.EventFlag = flag(f.EventEnabled);
+    if (take(f.AutoScale != filled.AutoScale, "auto scale")) r.AutoScale = flag(f.AutoScale);
+    if (take(f.DecimalsItem != filled.DecimalsItem, "decimals"))
+        r.Decimals = itemOr(f.DecimalsItem, c.Decimals);
+    if (take(f.PrecisionItem != filled.PrecisionItem, "dash decimals"))
+        r.DashPrecision = itemOr(f.PrecisionItem, c.DashPrecision);
+    if (take(f.ColourIndex != filled.ColourIndex, "colour")) r.ColourIndex = f.ColourIndex;
+    if (take(f.EventEnabled != filled.EventEnabled, "events")) r.EventFlag = flag(f.EventEnabled);
     r.EventLimit = floatOf(filled.EventThreshold, f.EventThreshold, c.EventLimit, set("event threshold"));
-    const std::int16_t option = (f.ConditionOption >= 0 && f.ConditionOption <= 6) ? f.ConditionOption : 0;
-    r.EventCondition = static_cast<std::int16_t>(kConditionBits[option] + (f.Minimum ? kMinimumMarker : 0) +
-                                                 (f.Maximum ? kMaximumMarker : 0));
+    const bool conditionChanged = f.ConditionOption != filled.ConditionOption ||
+                                  f.Minimum != filled.Minimum || f.Maximum != filled.Maximum;
+    if (take(conditionChanged, "event condition")) {
+        const std::int16_t option =
+            (f.ConditionOption >= 0 && f.ConditionOption <= 6) ? f.ConditionOption : 0;
+        r.EventCondition = static_cast<std::int16_t>(
+            kConditionBits[option] + (f.Minimum ? kMinimumMarker : 0) + (f.Maximum ? kMaximumMarker : 0));
+    }
     r.FftScaleMinimum =
         floatOf(filled.FftScaleLower, f.FftScaleLower, c.FftScaleMinimum, set("spectrum lower scale"));
     r.FftScaleMaximum =
         floatOf(filled.FftScaleUpper, f.FftScaleUpper, c.FftScaleMaximum, set("spectrum upper scale"));
-    r.FftAutoScale = flag(f.FftAutoScale);
-    r.FftDecimals = itemOr(f.FftDecimalsItem, c.FftDecimals);
+    if (take(f.FftAutoScale != filled.FftAutoScale, "spectrum auto scale"))
+        r.FftAutoScale = flag(f.FftAutoScale);
+    if (take(f.FftDecimalsItem != filled.FftDecimalsItem, "spectrum decimals"))
+        r.FftDecimals = itemOr(f.FftDecimalsItem, c.FftDecimals);
     return r;
 }
 

@@ -3,8 +3,9 @@
 // the edited settings into the channel of the same short name in every loaded outing of every
 // folder in use and stores them in the channel's descriptor.
 //
-// A box the user left as it was filled gives the channel's stored value, not the rounded text
-// it shows; a list with nothing chosen keeps the stored value. The security flag and the bytes
+// A control the user left as it was filled gives the channel's stored value, not the rounded text
+// it shows (a flag, a list entry, a condition of several bits to the bit); a list with nothing
+// chosen keeps the stored value. The security flag and the bytes
 // per sample are never written here: they belong to the channel's logging, not its display.
 
 #include <cstdint>

@@ -86,13 +86,13 @@ std::vector<std::string> ChannelEditFollow::touched(const ChannelEditForm& shown
 
 ChannelEditForm ChannelEditFollow::follow(const core::ChannelRecord& channel,
                                           const shared::ChannelDescriptorTable& table,
-                                          const ChannelEditForm& shown) {
+                                          const ChannelEditForm& shown, const Fill& fill) {
     (void)touched(shown);
     const auto now = shared::descriptorBytesAsRead(table, m_opened.DescriptorIndex);
     if (now.size() != shared::ChannelDescriptor::kSize) return shown;
     (void)m_fields.follow(fieldsOf(now));
     (void)plot::FollowChannelCopy(m_opened, now);
-    ChannelEditForm refill = fillChannelEdit(channel);
+    ChannelEditForm refill = fill(channel);
     refill.Name = platform::fetchText(shared::readRecord<shared::ChannelDescriptor>(now).ChannelName);
     ChannelEditForm next = shown;
     for (const EditValue& v : editValues()) {

@@ -6,6 +6,7 @@
 // set it back to the value first shown. The window's base (the channel as it opened) follows the
 // file too, so an OK goes over the file as it was last followed.
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,11 +41,13 @@ public:
     /// were filled (marked touched from now on).
     std::vector<std::string> touched(const ChannelEditForm& shown);
 
+    /// How a window fills its form from the channel (its own number formats).
+    using Fill = std::function<ChannelEditForm(const core::ChannelRecord& channel)>;
     /// The session took the file (`table`), and the channel's record is `channel` now: the form the
-    /// controls show next, `shown` with each untouched value taken from the file (the name from the
-    /// descriptor, so a name another program gave shows).
+    /// controls show next, `shown` with each untouched value taken from the file as `fill` shows it
+    /// (the name from the descriptor, so a name another program gave shows).
     ChannelEditForm follow(const core::ChannelRecord& channel, const shared::ChannelDescriptorTable& table,
-                           const ChannelEditForm& shown);
+                           const ChannelEditForm& shown, const Fill& fill = fillChannelEdit);
 
     /// What OK asks about before it writes the channel as `edited` (the record OK makes): each
     /// touched value the file changed since the window opened and holds unlike the window, not yet

@@ -48,8 +48,16 @@ platform::Status setDefaultColour(const plot::PlotContext& context, std::int16_t
     if (!r) return platform::Status::fail(platform::ErrorCode::OutOfRange, kUnableToWriteDescriptorText);
     ChannelRecordBackup backup;
     backup.keep(*r);
+    // The colour is the user's: written wherever the descriptor, as this program last read it,
+    // holds another, even one the channel shows too; every other field stays as the file holds it.
+    core::ChannelRecord before = *r;
+    const auto base = r->DescriptorAsRead.size() == shared::ChannelDescriptor::kSize
+                          ? r->DescriptorAsRead
+                          : shared::descriptorBytesAsRead(context.session.Descriptors, r->DescriptorIndex);
+    if (base.size() == shared::ChannelDescriptor::kSize)
+        before.ColourIndex = shared::readRecord<shared::ChannelDescriptor>(base).ColourIndex;
     r->ColourIndex = colourIndex;
-    return storeChannelDefault(context, channel, backup, StoreWhen::Edited, intent);
+    return storeChannelDefault(context, channel, backup, StoreWhen::Edited, intent, &before);
 }
 
 }  // namespace analysis::dialogs

@@ -22,10 +22,15 @@ FilterForm fillFilterForm(const core::ChannelRecord& channel);
 /// the user changed is written: a list or box left as filled keeps each channel's stored value (a
 /// value no list entry shows is not replaced by the entry shown). Cut-offs above 327.67 Hz are
 /// stored as 32767 hundredths; the result tells whether that happened (the dialog then says so).
+/// A control the user set (`touched`) is written even where it reads as filled.
 struct FilterApplied {
     bool CutoffClamped = false;
 };
+struct FilterTouched {
+    bool Type = false, Window = false, Kernel = false, Points = false, Low = false, High = false;
+};
 FilterApplied applyFilterForm(core::FolderRecord& folder, std::int16_t slot, std::int16_t channel,
-                              const FilterForm& form, const FilterForm* filled = nullptr);
+                              const FilterForm& form, const FilterForm* filled = nullptr,
+                              const FilterTouched& touched = {});
 
 }  // namespace analysis::dialogs

@@ -188,12 +188,13 @@ platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_
         d = shared::readRecord<shared::ChannelDescriptor>(
             shared::changedDescriptorFields(shared::descriptorBytesOf(under), was, now));
     }
-    // The channel keeps the short name of the name it was opened with; the record must still
-    // hold that name, even when the channel has been renamed since. The write is merged with the
-    // file at the field over the descriptor as this window took it: another program's change to
-    // another field stands, and one to a field changed here too is asked about.
+    // The record must still hold the name the file held as this program last read or wrote it
+    // (the bytes the write goes over), not the name the outing was opened with: a channel renamed
+    // here is saved again under its new name. The write is merged with the file at the field over
+    // the descriptor as this window took it: another program's change to another field stands,
+    // and one to a field changed here too is asked about.
     auto written = shared::UpdateChannelDescriptor(context.session.SetupDirectory, table, d,
-                                                   platform::fetchText(r->ShortName), intent, base);
+                                                   platform::fetchText(under.ChannelName), intent, base);
     if (!written) return written;
     // Every open outing's copy of the descriptor follows the file (the settings its channel did
     // not change itself too); a window's own base (its copy of the record as it opened) does not.

@@ -196,6 +196,31 @@ TEST_F(ChannelEditTest, AFilterSetThroughTheEditorIsWrittenToTheDescriptor) {
     EXPECT_EQ(d.LowCutoff, 1250);
 }
 
+// Each OK opens on the channel as the file holds it after the last: a channel renamed here is
+// edited and renamed again in the same run, each written with nothing refused.
+TEST_F(ChannelEditTest, AChannelRenamedHereIsEditedAndRenamedAgainInTheSameRun) {
+    struct Step {
+        const char* name;
+        const char* units;
+    };
+    const Step steps[] = {{"Engine Water Temp", "C"}, {"Engine Water Temp", "degC"}, {"Water Temp", "K"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.name) + " " + step.units);
+        const core::ChannelRecord opened = outing().Channels[1];
+        const ChannelEditForm filled = fillChannelEdit(opened);
+        ChannelEditForm f = filled;
+        f.Name = step.name;
+        f.Units = step.units;
+        const auto st = applyChannelEdit(context(), 1, filled, f, EditScope::Channel, true,
+                                         platform::WriteIntent::Own, &opened);
+        ASSERT_TRUE(st) << st.message();
+        const shared::ChannelDescriptor d = storedDescriptor(kWaterTemp);
+        EXPECT_EQ(platform::fetchText(d.ChannelName), step.name);
+        EXPECT_EQ(platform::fetchText(d.ChannelUnits), step.units);
+        EXPECT_EQ(platform::fetchText(outing().Channels[1].ChannelName), step.name);
+    }
+}
+
 TEST_F(ChannelEditTest, AnEditWhoseDescriptorCannotBeWrittenLeavesEveryChannelAsItWas) {
     host.m_session.Folders[1].InUse = core::kTrue;
     const core::ChannelRecord before = outing(1, 0).Channels[0];

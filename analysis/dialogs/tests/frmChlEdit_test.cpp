@@ -35,6 +35,12 @@ protected:
         DialogFixture::SetUp();
         ASSERT_TRUE(openInto(0, 0, writeOuting("RUN.DAT")));
     }
+    /// The user types `text` over the box.
+    static void type(QLineEdit* box, const QString& text) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
     /// The box loses the focus.
     static void leave(QWidget* box) {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -67,9 +73,13 @@ TEST_F(ChannelDialogs, TheEditorOpensOnTheDisplayPageWithTheRulesOfItsChecksAppl
     QTest::keyClick(&d, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(tabs->currentIndex(), 0);
 
-    // A screen percentage left out of range is pulled back.
+    // A screen percentage typed out of range is pulled back when the box is left; one the focus
+    // only passes through keeps what it shows.
     auto* screenMax = child<QLineEdit>(d, "txtscreen(1)");
     screenMax->setText("150");
+    leave(screenMax);
+    EXPECT_EQ(screenMax->text().toStdString(), "150");
+    type(screenMax, "150");
     leave(screenMax);
     EXPECT_EQ(screenMax->text().toStdString(), shared::FormatValue(100.0f));
 }
@@ -146,7 +156,7 @@ TEST_F(ChannelDialogs, TheFilterDialogShowsTheStoredFilterAndClampsWhatTheFieldC
         d.show();
         child<QComboBox>(d, "cboType")->setCurrentIndex(4);
         auto* high = child<QLineEdit>(d, "txtHigh");
-        high->setText("0.05");
+        type(high, "0.05");
         leave(high);
         EXPECT_EQ(high->text(), "0.1");
         high->setText("450");

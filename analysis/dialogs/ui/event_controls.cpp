@@ -43,6 +43,23 @@ void EventControls::fill(const ChannelEditForm& f) {
     shared::ui::selectWhole(txtEventLimit);
 }
 
+void EventControls::show(const ChannelEditForm& f) {
+    ChannelEditForm now;
+    read(now);
+    if (now.EventEnabled != f.EventEnabled) {
+        chkEvent->setChecked(f.EventEnabled);
+        chkEvent_Click();
+    }
+    if (now.ConditionOption != f.ConditionOption && f.ConditionOption >= 0 && f.ConditionOption < 7) {
+        optCondition[static_cast<std::size_t>(f.ConditionOption)]->setChecked(true);
+        optCondition_Click(f.ConditionOption);
+    }
+    if (now.Minimum != f.Minimum) chkMin->setChecked(f.Minimum);
+    if (now.Maximum != f.Maximum) chkMax->setChecked(f.Maximum);
+    showText(txtEventLimit, f.EventThreshold);
+    showText(txtUnits, f.Units);
+}
+
 void EventControls::read(ChannelEditForm& f) const {
     f.EventEnabled = chkEvent->isChecked();
     f.EventThreshold = ss(txtEventLimit->text());

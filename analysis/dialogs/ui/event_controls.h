@@ -24,6 +24,9 @@ public:
 
     /// Fills the controls; the event flag's rule runs first, then the condition's.
     void fill(const ChannelEditForm& form);
+    /// Shows a form's values in the controls that do not show them yet (a follow): a box already
+    /// showing its value keeps its cursor; the enabling rules run again.
+    void show(const ChannelEditForm& form);
     /// Reads the marker, threshold, condition and min/max into a form.
     void read(ChannelEditForm& form) const;
     void chkEvent_Click();

@@ -2,6 +2,7 @@
 // Labelled controls of the channel dialogs, placed by their design positions in twips.
 
 #include <array>
+#include <string>
 
 #include <QCheckBox>
 #include <QEvent>
@@ -68,14 +69,20 @@ inline std::pair<QPushButton*, QPushButton*> okCancel(QWidget* parent, int left,
     return {ok, cancel};
 }
 
-/// On leaving one of the two screen percentage boxes, brings its text into the screen range.
+/// On leaving one of the two screen percentage boxes the user edited, brings its text into the
+/// screen range; a box the focus only passed through keeps what it shows.
 inline void clampScreenBoxOnLeave(const QObject* watched, const QEvent* event,
                                   const std::array<QLineEdit*, 2>& boxes) {
     if (event->type() != QEvent::FocusOut) return;
     for (QLineEdit* b : boxes) {
-        if (watched != b) continue;
+        if (watched != b || !b->isModified()) continue;
         if (auto text = plot::clampScreenText(shared::ui::ss(b->text()))) b->setText(shared::ui::qs(*text));
     }
+}
+
+/// Shows `text` in a box that does not show it yet; a box already showing it keeps its cursor.
+inline void showText(QLineEdit* box, const std::string& text) {
+    if (box->text() != shared::ui::qs(text)) box->setText(shared::ui::qs(text));
 }
 
 }  // namespace analysis::dialogs::ui

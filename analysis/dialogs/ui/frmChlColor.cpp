@@ -11,7 +11,6 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_ids.h"
-#include "shared/ui/descriptor_save.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::dialogs::ui {
@@ -24,8 +23,18 @@ constexpr const char* kSelectColorTitle = "Select Color";
 }  // namespace
 
 frmChlColor::frmChlColor(const plot::PlotContext& context, bool allowDefault, QWidget* parent)
-    : QDialog(parent), m_context(context) {
+    : QDialog(parent), m_context(context), m_follow(context, context.folder().CurrentChannel) {
     setObjectName("frmChlColor");
+    FollowedChannelForm::follows(this);
+    (void)m_follow.open();
+    m_follow.bind(
+        [this] {
+            // The picker shows no colour of the file: its selection is a value only once picked.
+            ChannelEditForm f = m_follow.filled();
+            if (m_picked) f.ColourIndex = SelectedIndex;
+            return f;
+        },
+        [](const ChannelEditForm&) {});
     setWindowTitle(kSelectColorTitle);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(shared::ui::px(3900), shared::ui::px(3240));
@@ -73,6 +82,7 @@ void frmChlColor::DrawFocusBox() { picColor[static_cast<std::size_t>(SelectedInd
 void frmChlColor::HideFocusBox() { picColor[static_cast<std::size_t>(SelectedIndex)]->setLineWidth(1); }
 
 void frmChlColor::select(int index) {
+    pick();
     HideFocusBox();
     SelectedIndex = static_cast<std::int16_t>(index);
     DrawFocusBox();
@@ -89,6 +99,7 @@ bool frmChlColor::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut: HideFocusBox(); break;
     case QEvent::MouseButtonPress: select(index); return true;
     case QEvent::MouseButtonDblClick:
+        pick();
         SelectedIndex = static_cast<std::int16_t>(index);
         cmdOK_Click();
         return true;
@@ -107,9 +118,10 @@ bool frmChlColor::eventFilter(QObject* watched, QEvent* event) {
 
 void frmChlColor::cmdOK_Click() {
     if (chkDefault->isChecked()) {
-        (void)shared::ui::saveDescriptors(
-            m_context.session.Descriptors,
-            [this](platform::WriteIntent intent) {
+        // OK takes the colour shown selected as the user's, picked or not.
+        pick();
+        (void)m_follow.store(
+            [this](platform::WriteIntent intent, const ChannelEditForm&, std::span<const std::string>) {
                 return setDefaultColour(m_context, SelectedIndex, intent);
             },
             kSelectColorTitle);
@@ -117,6 +129,13 @@ void frmChlColor::cmdOK_Click() {
     m_value = SelectedIndex;
     accept();
 }
+
+void frmChlColor::pick() {
+    m_picked = true;
+    m_follow.touch("colour");
+}
+
+void frmChlColor::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) { m_follow.followed(); }
 
 void frmChlColor::reject() {
     m_value = -1;

@@ -20,7 +20,6 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/format_helpers.h"
-#include "shared/ui/descriptor_save.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::dialogs::ui {
@@ -37,8 +36,9 @@ constexpr const char* kEditChannelTitle = "Edit Channel";
 
 frmChlEdit::frmChlEdit(const plot::PlotContext& context, std::int16_t channel, std::int16_t accessLevel,
                        QWidget* parent)
-    : QDialog(parent), m_context(context), m_channel(channel) {
+    : QDialog(parent), m_context(context), m_channel(channel), m_follow(context, channel) {
     setObjectName("frmChlEdit");
+    FollowedChannelForm::follows(this);
     setWindowTitle(kEditChannelTitle);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(shared::ui::px(7260), shared::ui::px(6000));
@@ -131,40 +131,33 @@ frmChlEdit::frmChlEdit(const plot::PlotContext& context, std::int16_t channel, s
     EditChannel();
     tbsOptions_Click();
     // What the user sets is kept; the window's own fills (a follow) are not the user's.
-    watchUser(txtChannel, "name");
-    watchUser(txtChlUnits, "units");
-    watchUser(cboGroup, "group");
-    watchUser(txtscale[0], "lower scale");
-    watchUser(txtscale[1], "upper scale");
-    watchUser(chkAuto, "auto scale");
-    watchUser(txtscreen[0], "tile bottom");
-    watchUser(txtscreen[1], "tile top");
-    watchUser(cboDec, "decimals");
-    watchUser(cboPrecision, "dash decimals");
-    watchUser(m_events->chkEvent, "events");
-    watchUser(m_events->txtEventLimit, "event threshold");
-    for (QRadioButton* option : m_events->optCondition) watchUser(option, "event condition");
-    watchUser(m_events->chkMin, "event condition");
-    watchUser(m_events->chkMax, "event condition");
-    watchUser(txtFFTscale[0], "spectrum lower scale");
-    watchUser(txtFFTscale[1], "spectrum upper scale");
-    watchUser(chkFFTAuto, "spectrum auto scale");
-    watchUser(cboFFTDec, "spectrum decimals");
-}
-
-void frmChlEdit::watchUser(QObject* control, const char* field) {
-    const auto touch = [this, field] { m_follow.touch(field); };
-    if (auto* box = qobject_cast<QLineEdit*>(control)) connect(box, &QLineEdit::textEdited, this, touch);
-    if (auto* list = qobject_cast<QComboBox*>(control)) connect(list, &QComboBox::activated, this, touch);
-    if (auto* button = qobject_cast<QAbstractButton*>(control))
-        connect(button, &QAbstractButton::clicked, this, touch);
+    m_follow.bind([this] { return form(); }, [this](const ChannelEditForm& f) { showForm(f); });
+    m_follow.watch(txtChannel, "name");
+    m_follow.watch(txtChlUnits, "units");
+    m_follow.watch(cboGroup, "group");
+    m_follow.watch(txtscale[0], "lower scale");
+    m_follow.watch(txtscale[1], "upper scale");
+    m_follow.watch(chkAuto, "auto scale");
+    m_follow.watch(txtscreen[0], "tile bottom");
+    m_follow.watch(txtscreen[1], "tile top");
+    m_follow.watch(cboDec, "decimals");
+    m_follow.watch(cboPrecision, "dash decimals");
+    m_follow.watch(m_events->chkEvent, "events");
+    m_follow.watch(m_events->txtEventLimit, "event threshold");
+    for (QRadioButton* option : m_events->optCondition) m_follow.watch(option, "event condition");
+    m_follow.watch(m_events->chkMin, "event condition");
+    m_follow.watch(m_events->chkMax, "event condition");
+    m_follow.watch(txtFFTscale[0], "spectrum lower scale");
+    m_follow.watch(txtFFTscale[1], "spectrum upper scale");
+    m_follow.watch(chkFFTAuto, "spectrum auto scale");
+    m_follow.watch(cboFFTDec, "spectrum decimals");
 }
 
 void frmChlEdit::EditChannel() {
-    const core::ChannelRecord* c = plot::channelOf(m_context, m_context.session.CurrentOuting, m_channel);
-    if (!c) return;
-    m_follow.open(*c, fillChannelEdit(*c));
-    const ChannelEditForm& f = m_follow.filled();
+    const core::ChannelRecord* c = m_follow.channel();
+    const ChannelEditForm* filled = m_follow.open();
+    if (!c || !filled) return;
+    const ChannelEditForm& f = *filled;
     lblID->setText(qs(platform::Format(c->ChannelId, "000")));
     txtChannel->setText(qs(f.Name));
     txtChlUnits->setText(qs(f.Units));
@@ -191,9 +184,7 @@ void frmChlEdit::EditChannel() {
 }
 
 void frmChlEdit::showForm(const ChannelEditForm& f) {
-    const auto text = [](QLineEdit* box, const std::string& value) {
-        if (box->text() != qs(value)) box->setText(qs(value));
-    };
+    const auto text = showText;
     const auto item = [](QComboBox* list, int index) {
         if (list->currentIndex() != index) list->setCurrentIndex(index);
     };
@@ -212,12 +203,7 @@ void frmChlEdit::showForm(const ChannelEditForm& f) {
     if (lblColor->property("tag").toInt() != f.ColourIndex) showColour(f.ColourIndex);
     item(cboDec, f.DecimalsItem);
     item(cboPrecision, f.PrecisionItem);
-    ChannelEditForm events;
-    m_events->read(events);
-    if (events.EventEnabled != f.EventEnabled || events.EventThreshold != f.EventThreshold ||
-        events.ConditionOption != f.ConditionOption || events.Minimum != f.Minimum ||
-        events.Maximum != f.Maximum)
-        m_events->fill(f);
+    m_events->show(f);
     text(txtFFTscale[0], f.FftScaleLower);
     text(txtFFTscale[1], f.FftScaleUpper);
     check(chkFFTAuto, f.FftAutoScale);
@@ -226,17 +212,9 @@ void frmChlEdit::showForm(const ChannelEditForm& f) {
 }
 
 void frmChlEdit::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
-    const core::ChannelRecord* c = plot::channelOf(m_context, m_context.session.CurrentOuting, m_channel);
-    if (!c) return;
-    showForm(m_follow.follow(*c, m_context.session.Descriptors, form()));
-    lblFilter->setText(qs(shared::GetFilterName(c->FilterType)));
-}
-
-void frmChlEdit::followNow() {
-    shared::ChannelDescriptorTable now;
-    if (!shared::ReadChannelDescriptors(m_context.session.SetupDirectory, now)) return;
-    (void)plot::FollowDescriptorFile(m_context.session, std::move(now));
-    descriptorFileFollowed({});
+    m_follow.followed();
+    if (const core::ChannelRecord* c = m_follow.channel())
+        lblFilter->setText(qs(shared::GetFilterName(c->FilterType)));
 }
 
 ChannelEditForm frmChlEdit::form() const {
@@ -299,10 +277,12 @@ void frmChlEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmChlEdit::cmdColor_Click() {
-    const auto current = static_cast<std::int16_t>(lblColor->property("tag").toInt());
-    const std::int16_t picked = PickChannelColor(m_context, current, false, this);
-    if (picked != current) m_follow.touch("colour");
-    showColour(picked);
+    frmChlColor picker(m_context, false, this);
+    picker.exec();
+    if (picker.dialogValue() < 0) return;  // cancelled: the swatch keeps its colour
+    // A colour picked is the user's, even the one the swatch shows.
+    m_follow.touch("colour");
+    showColour(picker.dialogValue());
 }
 
 void frmChlEdit::cmdFilter_Click() {
@@ -312,27 +292,7 @@ void frmChlEdit::cmdFilter_Click() {
 }
 
 void frmChlEdit::cmdOK_Click() {
-    const auto st = shared::ui::saveDescriptors(
-        m_context.session.Descriptors,
-        [&](platform::WriteIntent intent) -> platform::Status {
-            // The file as it stands now: untouched values take it, and a touched value the file
-            // changed since the window opened is asked about, even when set to the value first shown.
-            followNow();
-            const auto edited = form();
-            const auto touched = m_follow.touched(edited);
-            const core::ChannelRecord* c =
-                plot::channelOf(m_context, m_context.session.CurrentOuting, m_channel);
-            if (c) {
-                const std::string path = shared::ChannelDescriptorPath(m_context.session.SetupDirectory);
-                auto asked = m_follow.asked(editedRecord(*c, m_follow.filled(), edited, touched),
-                                            m_context.session.Descriptors, path, intent);
-                if (!asked.empty()) return platform::changedError(path, std::move(asked));
-            }
-            return applyChannelEdit(m_context, m_channel, m_follow.filled(), edited, EditScope::Channel, true,
-                                    intent, &m_follow.opened(), touched);
-        },
-        kEditChannelTitle);
-    if (!st) return;
+    if (!m_follow.save(EditScope::Channel, true, kEditChannelTitle)) return;
     m_accepted = true;
     accept();
 }

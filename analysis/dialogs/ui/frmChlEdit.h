@@ -12,7 +12,7 @@
 #include <QDialog>
 
 #include "analysis/dialogs/channel_edit.h"
-#include "analysis/dialogs/channel_edit_follow.h"
+#include "analysis/dialogs/ui/followed_channel_form.h"
 #include "analysis/mainwindow/descriptor_follower.h"
 #include "analysis/plot/plot_context.h"
 
@@ -53,16 +53,12 @@ private:
     void showColour(std::int16_t index);
     /// Sets each control that does not show the form's value yet.
     void showForm(const ChannelEditForm& f);
-    /// Marks the value stored in `field` touched when the user sets `control`.
-    void watchUser(QObject* control, const char* field);
-    /// Reads the file as it stands now into the session and follows it.
-    void followNow();
 
     plot::PlotContext m_context;
     std::int16_t m_channel;
     /// The channel as the window opened on it (its base, what an OK writes the changes against)
     /// and the form filled from it, both following the file where the user touched nothing.
-    ChannelEditFollow m_follow;
+    FollowedChannelForm m_follow;
     bool m_accepted = false;
 
     QTabBar* tbsOptions;

@@ -1,8 +1,9 @@
 #include "analysis/dialogs/ui/frmEventEdit.h"
 
+#include <QRadioButton>
+
 #include "analysis/dialogs/ui/event_controls.h"
 #include "analysis/dialogs/ui/form_parts.h"
-#include "analysis/dialogs/ui/frmScaleEdit.h"
 #include "platform/core/cp1252.h"
 
 namespace analysis::dialogs::ui {
@@ -16,8 +17,9 @@ constexpr const char* kLocalEventsTitle = "Local Events";
 }  // namespace
 
 frmEventEdit::frmEventEdit(const plot::PlotContext& context, std::int16_t channel, QWidget* parent)
-    : QDialog(parent), m_context(context), m_channel(channel) {
+    : QDialog(parent), m_follow(context, channel) {
     setObjectName("frmEventEdit");
+    FollowedChannelForm::follows(this);
     setWindowTitle(kLocalEventsTitle);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(shared::ui::px(6600), shared::ui::px(3900));
@@ -31,23 +33,39 @@ frmEventEdit::frmEventEdit(const plot::PlotContext& context, std::int16_t channe
     connect(cmdOK, &QPushButton::clicked, this, &frmEventEdit::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmEventEdit::reject);
     EditChannel();
+    m_follow.bind([this] { return form(); }, [this](const ChannelEditForm& f) { showForm(f); });
+    m_follow.watch(m_events->chkEvent, "events");
+    m_follow.watch(m_events->txtEventLimit, "event threshold");
+    for (QRadioButton* option : m_events->optCondition) m_follow.watch(option, "event condition");
+    m_follow.watch(m_events->chkMin, "event condition");
+    m_follow.watch(m_events->chkMax, "event condition");
 }
 
 void frmEventEdit::EditChannel() {
-    const core::ChannelRecord* c = plot::channelOf(m_context, m_context.session.CurrentOuting, m_channel);
-    if (!c) return;
-    m_filled = fillChannelEdit(*c);
-    txtChannel->setText(qs(m_filled.Name));
-    m_events->fill(m_filled);
+    const ChannelEditForm* filled = m_follow.open();
+    if (!filled) return;
+    txtChannel->setText(qs(filled->Name));
+    m_events->fill(*filled);
     m_accepted = false;
 }
 
-void frmEventEdit::cmdOK_Click() {
-    ChannelEditForm f = m_filled;
+ChannelEditForm frmEventEdit::form() const {
+    ChannelEditForm f = m_follow.filled();
     m_events->read(f);
-    if (!applyOrReport(m_context, m_channel, m_filled, f, EditScope::Events, chkGlobal->isChecked(),
-                       kLocalEventsTitle))
-        return;
+    return f;
+}
+
+void frmEventEdit::showForm(const ChannelEditForm& f) {
+    showText(txtChannel, f.Name);
+    m_events->show(f);
+}
+
+void frmEventEdit::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
+    m_follow.followed();
+}
+
+void frmEventEdit::cmdOK_Click() {
+    if (!m_follow.save(EditScope::Events, chkGlobal->isChecked(), kLocalEventsTitle)) return;
     m_accepted = true;
     accept();
 }

@@ -10,6 +10,7 @@
 #include "analysis/dialogs/filter_edit.h"
 #include "platform/ui/message_box.h"
 #include "shared/filter_lists.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::dialogs::ui {
@@ -45,6 +46,7 @@ QLineEdit* entry(QWidget* parent, const char* name, const char* caption, int top
 frmFilters::frmFilters(core::AnalysisSession& session, std::int16_t channel, QWidget* parent)
     : QDialog(parent), m_session(session), m_channel(channel) {
     setObjectName("frmFilters");
+    shared::ui::FileFollow::follows(this);
     setWindowTitle(shared::kDigitalFiltersTitle);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(shared::ui::px(5160), shared::ui::px(3360));
@@ -84,17 +86,42 @@ frmFilters::frmFilters(core::AnalysisSession& session, std::int16_t channel, QWi
     const core::OutingRecord& outing =
         m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
     if (m_channel >= 0 && static_cast<std::size_t>(m_channel) < outing.Channels.size()) {
-        const FilterForm f = fillFilterForm(outing.Channels[static_cast<std::size_t>(m_channel)]);
-        m_filled = f;
-        cboType->setCurrentIndex(f.TypeItem);
-        cboWindow->setCurrentIndex(f.WindowItem);
-        cboKernel->setCurrentIndex(f.KernelItem);
-        cboPoints->setCurrentIndex(f.PointsItem);
-        txtLow->setText(qs(f.LowText));
-        txtHigh->setText(qs(f.HighText));
+        showUntouched(fillFilterForm(outing.Channels[static_cast<std::size_t>(m_channel)]));
         shared::ui::selectWhole(txtLow);
         shared::ui::selectWhole(txtHigh);
     }
+    cboType_Click();
+    // The user's own edits only: a fill or a follow sets the controls without them.
+    for (QComboBox* list : {cboType, cboWindow, cboKernel, cboPoints})
+        connect(list, &QComboBox::activated, this, [this, list] { m_touched.insert(list); });
+    for (QLineEdit* box : {txtLow, txtHigh})
+        connect(box, &QLineEdit::textEdited, this, [this, box] { m_touched.insert(box); });
+}
+
+void frmFilters::showUntouched(const FilterForm& f) {
+    const auto item = [this](QComboBox* list, std::int16_t FilterForm::*field, const FilterForm& from) {
+        if (m_touched.contains(list)) return;
+        m_filled.*field = from.*field;
+        if (list->currentIndex() != from.*field) list->setCurrentIndex(from.*field);
+    };
+    const auto text = [this](QLineEdit* box, std::string FilterForm::*field, const FilterForm& from) {
+        if (m_touched.contains(box)) return;
+        m_filled.*field = from.*field;
+        if (box->text() != qs(from.*field)) box->setText(qs(from.*field));
+    };
+    item(cboType, &FilterForm::TypeItem, f);
+    item(cboWindow, &FilterForm::WindowItem, f);
+    item(cboKernel, &FilterForm::KernelItem, f);
+    item(cboPoints, &FilterForm::PointsItem, f);
+    text(txtLow, &FilterForm::LowText, f);
+    text(txtHigh, &FilterForm::HighText, f);
+}
+
+void frmFilters::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
+    const core::OutingRecord& outing =
+        m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
+    if (m_channel < 0 || static_cast<std::size_t>(m_channel) >= outing.Channels.size()) return;
+    showUntouched(fillFilterForm(outing.Channels[static_cast<std::size_t>(m_channel)]));
     cboType_Click();
 }
 
@@ -109,7 +136,10 @@ void frmFilters::cboType_Click() {
 }
 
 bool frmFilters::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && (watched == txtLow || watched == txtHigh)) {
+    // The leave rule of a cut-off box the user edited; one the focus only passed through keeps
+    // what it shows.
+    if (event->type() == QEvent::FocusOut && (watched == txtLow || watched == txtHigh) &&
+        m_touched.contains(watched)) {
         auto* box = static_cast<QLineEdit*>(watched);
         if (auto text = shared::cutoffOnLeave(shared::kOutingFilterRules, ss(box->text())))
             box->setText(qs(*text));
@@ -125,8 +155,10 @@ void frmFilters::cmdOK_Click() {
     f.PointsItem = static_cast<std::int16_t>(cboPoints->currentIndex());
     f.LowText = ss(txtLow->text());
     f.HighText = ss(txtHigh->text());
-    const FilterApplied applied =
-        applyFilterForm(m_session.currentFolder(), m_session.CurrentOuting, m_channel, f, &m_filled);
+    const FilterApplied applied = applyFilterForm(
+        m_session.currentFolder(), m_session.CurrentOuting, m_channel, f, &m_filled,
+        {m_touched.contains(cboType), m_touched.contains(cboWindow), m_touched.contains(cboKernel),
+         m_touched.contains(cboPoints), m_touched.contains(txtLow), m_touched.contains(txtHigh)});
     if (applied.CutoffClamped) {
         platform::ui::msgBox(shared::kCutoffClampedText, platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, shared::kDigitalFiltersTitle);

@@ -1,27 +1,33 @@
 #pragma once
 // "Digital Filters": the filter of one channel of the current outing slot, written at OK into
 // the channel of the same short name in every loaded outing of the current folder. It clears
-// no cache: the command that opened it does, when it reports the filter changed.
+// no cache: the command that opened it does, when it reports the filter changed. Left open while
+// another program saves the descriptor file, the controls the user has not set show the channel as
+// it follows the file; OK writes only what the user set.
 
 #include <cstdint>
+#include <vector>
 
 #include <QDialog>
+#include <QSet>
 
 #include "analysis/core/analysis_session.h"
 #include "analysis/dialogs/filter_edit.h"
+#include "analysis/mainwindow/descriptor_follower.h"
 
 class QComboBox;
 class QLineEdit;
 
 namespace analysis::dialogs::ui {
 
-class frmFilters : public QDialog {
+class frmFilters : public QDialog, public mainwindow::DescriptorFollower {
     Q_OBJECT
 public:
     frmFilters(core::AnalysisSession& session, std::int16_t channel, QWidget* parent = nullptr);
 
     /// True after OK (FilterChanged).
     bool filterChanged() const { return m_changed; }
+    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,6 +35,8 @@ protected:
 private:
     void cboType_Click();
     void cmdOK_Click();
+    /// Sets the controls the user has not set from `f`, taking them as filled.
+    void showUntouched(const dialogs::FilterForm& f);
 
     core::AnalysisSession& m_session;
     std::int16_t m_channel;
@@ -41,6 +49,8 @@ private:
     QComboBox* cboPoints;
     QLineEdit* txtLow;
     QLineEdit* txtHigh;
+    /// The controls the user set (picked, typed).
+    QSet<const QObject*> m_touched;
 };
 
 /// Shows the dialog modally; true when it closed with OK.

@@ -7,7 +7,6 @@
 #include "analysis/plot/value_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
-#include "shared/ui/descriptor_save.h"
 #include "shared/format_helpers.h"
 
 namespace analysis::dialogs::ui {
@@ -21,20 +20,18 @@ constexpr const char* kEditScalingsTitle = "Edit Scalings";
 constexpr const char* kEditFftScalingsTitle = "Edit FFT Scalings";
 }  // namespace
 
-bool applyOrReport(const plot::PlotContext& context, std::int16_t channel, const ChannelEditForm& filled,
-                   const ChannelEditForm& form, EditScope scope, bool storeDefault, const char* title) {
-    return shared::ui::saveDescriptors(
-               context.session.Descriptors,
-               [&](platform::WriteIntent intent) {
-                   return applyChannelEdit(context, channel, filled, form, scope, storeDefault, intent);
-               },
-               title)
-        .ok();
-}
-
 frmScaleEdit::frmScaleEdit(const plot::PlotContext& context, std::int16_t channel, QWidget* parent)
-    : QDialog(parent), m_context(context), m_channel(channel) {
+    : QDialog(parent), m_context(context), m_channel(channel),
+      m_follow(context, channel, [context, channel](const core::ChannelRecord& c) {
+          // The scales show the channel's own decimals.
+          ChannelEditForm f = fillChannelEdit(c);
+          const std::int16_t slot = context.session.CurrentOuting;
+          f.ScaleLower = plot::FormatChannelValue(context, slot, channel, c.ScaleMinimum);
+          f.ScaleUpper = plot::FormatChannelValue(context, slot, channel, c.ScaleMaximum);
+          return f;
+      }) {
     setObjectName("frmScaleEdit");
+    FollowedChannelForm::follows(this);
     setWindowTitle(kEditScalingsTitle);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(shared::ui::px(5070), shared::ui::px(3675));
@@ -75,36 +72,40 @@ frmScaleEdit::frmScaleEdit(const plot::PlotContext& context, std::int16_t channe
     txtscreen[0]->installEventFilter(this);
     txtscreen[1]->installEventFilter(this);
     EditChannel();
+    m_follow.bind([this] { return form(); }, [this](const ChannelEditForm& f) { showForm(f); });
+    m_follow.watch(txtscale[0], "lower scale");
+    m_follow.watch(txtscale[1], "upper scale");
+    m_follow.watch(chkAuto, "auto scale");
+    m_follow.watch(txtscreen[0], "tile bottom");
+    m_follow.watch(txtscreen[1], "tile top");
+    m_follow.watch(cboDec, "decimals");
     cmdOK->setFocus();
 }
 
 void frmScaleEdit::EditChannel() {
-    const core::ChannelRecord* c = plot::channelOf(m_context, m_context.session.CurrentOuting, m_channel);
-    if (!c) return;
-    m_filled = fillChannelEdit(*c);
-    // The scales show the channel's own decimals.
-    const std::int16_t slot = m_context.session.CurrentOuting;
-    m_filled.ScaleLower = plot::FormatChannelValue(m_context, slot, m_channel, c->ScaleMinimum);
-    m_filled.ScaleUpper = plot::FormatChannelValue(m_context, slot, m_channel, c->ScaleMaximum);
-    txtChannel->setText(qs(m_filled.Name));
-    txtUnits->setText(qs(m_filled.Units));
+    const core::ChannelRecord* c = m_follow.channel();
+    const ChannelEditForm* filled = m_follow.open();
+    if (!c || !filled) return;
+    const ChannelEditForm& f = *filled;
+    txtChannel->setText(qs(f.Name));
+    txtUnits->setText(qs(f.Units));
     if (c->GroupIndex >= 0 && c->GroupIndex < kGroupItems)
         txtGroup->setText(
             qs(m_context.session.Descriptors.GroupNames[static_cast<std::size_t>(c->GroupIndex)]));
-    txtscale[0]->setText(qs(m_filled.ScaleLower));
-    txtscale[1]->setText(qs(m_filled.ScaleUpper));
-    txtscreen[0]->setText(qs(m_filled.ScreenMin));
-    txtscreen[1]->setText(qs(m_filled.ScreenMax));
+    txtscale[0]->setText(qs(f.ScaleLower));
+    txtscale[1]->setText(qs(f.ScaleUpper));
+    txtscreen[0]->setText(qs(f.ScreenMin));
+    txtscreen[1]->setText(qs(f.ScreenMax));
     for (QLineEdit* b : {txtscale[0], txtscale[1], txtscreen[0], txtscreen[1]}) shared::ui::selectWhole(b);
-    chkAuto->setChecked(m_filled.AutoScale);
+    chkAuto->setChecked(f.AutoScale);
     chkAuto_Click();
-    cboDec->setCurrentIndex(m_filled.DecimalsItem);
+    cboDec->setCurrentIndex(f.DecimalsItem);
     lblFilter->setText(qs(shared::GetFilterName(c->FilterType)));
     m_result = {};
 }
 
 ChannelEditForm frmScaleEdit::form() const {
-    ChannelEditForm f = m_filled;
+    ChannelEditForm f = m_follow.filled();
     f.ScaleLower = ss(txtscale[0]->text());
     f.ScaleUpper = ss(txtscale[1]->text());
     f.ScreenMin = ss(txtscreen[0]->text());
@@ -112,6 +113,27 @@ ChannelEditForm frmScaleEdit::form() const {
     f.AutoScale = chkAuto->isChecked();
     f.DecimalsItem = static_cast<std::int16_t>(cboDec->currentIndex());
     return f;
+}
+
+void frmScaleEdit::showForm(const ChannelEditForm& f) {
+    showText(txtChannel, f.Name);
+    showText(txtUnits, f.Units);
+    showText(txtscale[0], f.ScaleLower);
+    showText(txtscale[1], f.ScaleUpper);
+    showText(txtscreen[0], f.ScreenMin);
+    showText(txtscreen[1], f.ScreenMax);
+    if (chkAuto->isChecked() != f.AutoScale) chkAuto->setChecked(f.AutoScale);
+    if (cboDec->currentIndex() != f.DecimalsItem) cboDec->setCurrentIndex(f.DecimalsItem);
+    if (const core::ChannelRecord* c = m_follow.channel()) {
+        if (c->GroupIndex >= 0 && c->GroupIndex < kGroupItems)
+            showText(txtGroup,
+                     m_context.session.Descriptors.GroupNames[static_cast<std::size_t>(c->GroupIndex)]);
+        lblFilter->setText(qs(shared::GetFilterName(c->FilterType)));
+    }
+}
+
+void frmScaleEdit::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
+    m_follow.followed();
 }
 
 void frmScaleEdit::chkAuto_Click() {
@@ -130,16 +152,21 @@ void frmScaleEdit::cmdFilter_Click() {
 }
 
 void frmScaleEdit::cmdOK_Click() {
-    if (!applyOrReport(m_context, m_channel, m_filled, form(), EditScope::GraphScale, chkGlobal->isChecked(),
-                       kEditScalingsTitle))
-        return;
+    if (!m_follow.save(EditScope::GraphScale, chkGlobal->isChecked(), kEditScalingsTitle)) return;
     m_result.Accepted = true;
     accept();
 }
 
 frmFFTEdit::frmFFTEdit(const plot::PlotContext& context, std::int16_t channel, QWidget* parent)
-    : QDialog(parent), m_context(context), m_channel(channel) {
+    : QDialog(parent), m_follow(context, channel, [context, channel](const core::ChannelRecord& c) {
+          ChannelEditForm f = fillChannelEdit(c);
+          const std::int16_t slot = context.session.CurrentOuting;
+          f.FftScaleLower = plot::FormatFftValue(context, slot, channel, c.FftScaleMinimum);
+          f.FftScaleUpper = plot::FormatFftValue(context, slot, channel, c.FftScaleMaximum);
+          return f;
+      }) {
     setObjectName("frmFFTEdit");
+    FollowedChannelForm::follows(this);
     setWindowTitle(kEditFftScalingsTitle);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(shared::ui::px(4380), shared::ui::px(3060));
@@ -156,39 +183,53 @@ frmFFTEdit::frmFFTEdit(const plot::PlotContext& context, std::int16_t channel, Q
     connect(cmdOK, &QPushButton::clicked, this, &frmFFTEdit::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmFFTEdit::reject);
     EditChannel();
+    m_follow.bind([this] { return form(); }, [this](const ChannelEditForm& f) { showForm(f); });
+    m_follow.watch(txtFFTscale[0], "spectrum lower scale");
+    m_follow.watch(txtFFTscale[1], "spectrum upper scale");
+    m_follow.watch(chkFFTAuto, "spectrum auto scale");
+    m_follow.watch(cboFFTDec, "spectrum decimals");
     cmdOK->setFocus();
 }
 
 void frmFFTEdit::EditChannel() {
-    const core::ChannelRecord* c = plot::channelOf(m_context, m_context.session.CurrentOuting, m_channel);
-    if (!c) return;
-    m_filled = fillChannelEdit(*c);
-    const std::int16_t slot = m_context.session.CurrentOuting;
-    m_filled.FftScaleLower = plot::FormatFftValue(m_context, slot, m_channel, c->FftScaleMinimum);
-    m_filled.FftScaleUpper = plot::FormatFftValue(m_context, slot, m_channel, c->FftScaleMaximum);
-    txtChannel->setText(qs(m_filled.Name));
-    txtFFTscale[0]->setText(qs(m_filled.FftScaleLower));
-    txtFFTscale[1]->setText(qs(m_filled.FftScaleUpper));
+    const ChannelEditForm* filled = m_follow.open();
+    if (!filled) return;
+    const ChannelEditForm& f = *filled;
+    txtChannel->setText(qs(f.Name));
+    txtFFTscale[0]->setText(qs(f.FftScaleLower));
+    txtFFTscale[1]->setText(qs(f.FftScaleUpper));
     for (QLineEdit* b : txtFFTscale) shared::ui::selectWhole(b);
-    chkFFTAuto->setChecked(m_filled.FftAutoScale);
+    chkFFTAuto->setChecked(f.FftAutoScale);
     chkFFTAuto_Click();
-    cboFFTDec->setCurrentIndex(m_filled.FftDecimalsItem);
+    cboFFTDec->setCurrentIndex(f.FftDecimalsItem);
     m_accepted = false;
 }
+
+ChannelEditForm frmFFTEdit::form() const {
+    ChannelEditForm f = m_follow.filled();
+    f.FftScaleLower = ss(txtFFTscale[0]->text());
+    f.FftScaleUpper = ss(txtFFTscale[1]->text());
+    f.FftAutoScale = chkFFTAuto->isChecked();
+    f.FftDecimalsItem = static_cast<std::int16_t>(cboFFTDec->currentIndex());
+    return f;
+}
+
+void frmFFTEdit::showForm(const ChannelEditForm& f) {
+    showText(txtChannel, f.Name);
+    showText(txtFFTscale[0], f.FftScaleLower);
+    showText(txtFFTscale[1], f.FftScaleUpper);
+    if (chkFFTAuto->isChecked() != f.FftAutoScale) chkFFTAuto->setChecked(f.FftAutoScale);
+    if (cboFFTDec->currentIndex() != f.FftDecimalsItem) cboFFTDec->setCurrentIndex(f.FftDecimalsItem);
+}
+
+void frmFFTEdit::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) { m_follow.followed(); }
 
 void frmFFTEdit::chkFFTAuto_Click() {
     for (QLineEdit* b : txtFFTscale) b->setEnabled(!chkFFTAuto->isChecked());
 }
 
 void frmFFTEdit::cmdOK_Click() {
-    ChannelEditForm f = m_filled;
-    f.FftScaleLower = ss(txtFFTscale[0]->text());
-    f.FftScaleUpper = ss(txtFFTscale[1]->text());
-    f.FftAutoScale = chkFFTAuto->isChecked();
-    f.FftDecimalsItem = static_cast<std::int16_t>(cboFFTDec->currentIndex());
-    if (!applyOrReport(m_context, m_channel, m_filled, f, EditScope::FftScale, chkGlobal->isChecked(),
-                       kEditFftScalingsTitle))
-        return;
+    if (!m_follow.save(EditScope::FftScale, chkGlobal->isChecked(), kEditFftScalingsTitle)) return;
     m_accepted = true;
     accept();
 }

@@ -2,14 +2,19 @@
 // "Edit Scalings" and "Edit FFT Scalings": the fixed or automatic value axis of one channel in
 // the time and distance graphs (with its band and decimals, and its digital filter) or in the
 // frequency graph, for the channel of the same short name in every loaded outing of the current
-// folder; "Make Global" also stores them in the channel's descriptor. Closing is Cancel.
+// folder; "Make Global" also stores them in the channel's descriptor. Closing is Cancel. Left open
+// while another program saves the descriptor file, they follow it as Edit Channel does
+// (FollowedChannelForm).
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <QDialog>
 
 #include "analysis/dialogs/channel_edit.h"
+#include "analysis/dialogs/ui/followed_channel_form.h"
+#include "analysis/mainwindow/descriptor_follower.h"
 #include "analysis/plot/plot_context.h"
 
 class QCheckBox;
@@ -25,13 +30,14 @@ struct ScaleEditResult {
     bool FilterChanged = false;
 };
 
-class frmScaleEdit : public QDialog {
+class frmScaleEdit : public QDialog, public mainwindow::DescriptorFollower {
     Q_OBJECT
 public:
     frmScaleEdit(const plot::PlotContext& context, std::int16_t channel, QWidget* parent = nullptr);
 
     const ScaleEditResult& scaleResult() const { return m_result; }
     void EditChannel();
+    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,10 +47,11 @@ private:
     void cmdFilter_Click();
     void cmdOK_Click();
     ChannelEditForm form() const;
+    void showForm(const ChannelEditForm& f);
 
     plot::PlotContext m_context;
     std::int16_t m_channel;
-    ChannelEditForm m_filled;
+    FollowedChannelForm m_follow;
     ScaleEditResult m_result;
     QLineEdit* txtChannel;
     std::array<QLineEdit*, 2> txtscale{};
@@ -57,21 +64,22 @@ private:
     QCheckBox* chkGlobal;
 };
 
-class frmFFTEdit : public QDialog {
+class frmFFTEdit : public QDialog, public mainwindow::DescriptorFollower {
     Q_OBJECT
 public:
     frmFFTEdit(const plot::PlotContext& context, std::int16_t channel, QWidget* parent = nullptr);
 
     bool accepted() const { return m_accepted; }
     void EditChannel();
+    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
 
 private:
     void chkFFTAuto_Click();
     void cmdOK_Click();
+    ChannelEditForm form() const;
+    void showForm(const ChannelEditForm& f);
 
-    plot::PlotContext m_context;
-    std::int16_t m_channel;
-    ChannelEditForm m_filled;
+    FollowedChannelForm m_follow;
     bool m_accepted = false;
     QLineEdit* txtChannel;
     std::array<QLineEdit*, 2> txtFFTscale{};
@@ -83,10 +91,5 @@ private:
 /// Shows a dialog modally and hands back its outcome.
 ScaleEditResult showScaleEdit(const plot::PlotContext& context, std::int16_t channel, QWidget* parent);
 bool showFftEdit(const plot::PlotContext& context, std::int16_t channel, QWidget* parent);
-
-/// Applies an edit of a scope, storing it in the descriptor when asked; on a failure shows
-/// "Unable to write CHANNEL.DSC" under the dialog's title. True when the edit stands.
-bool applyOrReport(const plot::PlotContext& context, std::int16_t channel, const ChannelEditForm& filled,
-                   const ChannelEditForm& form, EditScope scope, bool storeDefault, const char* title);
 
 }  // namespace analysis::dialogs::ui

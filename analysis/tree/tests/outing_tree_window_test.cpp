@@ -35,7 +35,9 @@
 #include "analysis/track/ui/track_builder_commands.h"
 #include "analysis/tree/ui/frmChlTree.h"
 #include "analysis/tree/ui/tree_window.h"
+#include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
+#include "shared/channel_descriptors.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/twips.h"
 #include "tools/testsupport/child.h"
@@ -507,6 +509,32 @@ TEST_F(OutingTreeWindowTest, TheDetailsPageDescribesTheCurrentOuting) {
     auto* properties = tree->findChild<QTableWidget*>("grdProperties");
     ASSERT_EQ(properties->rowCount(), 38);
     EXPECT_EQ(properties->item(1, 1)->text(), "System Speed");
+}
+
+// The channel properties page follows another program's save of the descriptor file at the main
+// window's tick, without another click.
+TEST_F(OutingTreeWindowTest, ThePropertiesPageShowsAnotherProgramsSaveAtTheTick) {
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    qobject_cast<QMdiSubWindow*>(tree->parentWidget())->close();
+    writeOuting("RUN1.DAT", 4);
+    writeOuting("RUN2.DAT", 5);
+    throughTheDialog("mnuAddOut");
+    tree->findChild<QTabBar*>("tabTree")->setCurrentIndex(2);
+    auto* properties = tree->findChild<QTableWidget*>("grdProperties");
+    ASSERT_EQ(properties->item(1, 1)->text(), "System Speed");
+    const core::OutingRecord& outing =
+        folder().Outings[static_cast<std::size_t>(main->session().CurrentOuting)];
+    const std::int16_t index =
+        outing.Channels.at(static_cast<std::size_t>(folder().CurrentChannel)).DescriptorIndex;
+    const std::string setup = main->session().SetupDirectory;
+    shared::ChannelDescriptorTable there;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup, there));
+    shared::ChannelDescriptor d = there.Descriptors.at(static_cast<std::size_t>(index));
+    EXPECT_NE(properties->item(3, 1)->text(), "knots");
+    platform::storeText(d.ChannelUnits, "knots");
+    ASSERT_TRUE(shared::UpdateChannelDescriptor(setup, there, d, platform::fetchText(d.ChannelName)));
+    main->Timer1_Timer();
+    EXPECT_EQ(properties->item(3, 1)->text(), "knots");
 }
 
 TEST_F(OutingTreeWindowTest, ASupportItemDoubleClickedOpensItsEditor) {

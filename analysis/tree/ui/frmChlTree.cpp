@@ -266,6 +266,10 @@ void frmChlTree::refreshPage() {
     }
 }
 
+void frmChlTree::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
+    if (m_tree.Page == TreePage::Properties) UpdateProperties();
+}
+
 void frmChlTree::fillGrid(QTableWidget* grid, std::span<const GridRow> rows,
                           const std::vector<std::pair<int, ColourBox>>& boxes) {
     grid->setRowCount(static_cast<int>(rows.size()));
