@@ -636,6 +636,33 @@ std::string unshowable(const std::string& text) {
     return text;
 }
 
+// A value of the channel descriptor file a window shows in a box: another program saves every
+// descriptor with `theirs` while the window stands, and the user types the value the box first
+// showed back into it (with what else the window needs to store it in the file).
+struct FileSetBack {
+    const char* command;  // a window of the table
+    const char* box;
+    std::function<void(QDialog&)> alsoSet;
+    std::function<platform::Status(const std::string& dsc)> theirs;
+    // Whether a descriptor of the file holds the value the box showed.
+    std::function<bool(const shared::ChannelDescriptor&, const QString& shown)> holds;
+};
+
+const std::vector<FileSetBack>& fileSetBacks() {
+    static const std::vector<FileSetBack> values = {
+        {"mnuChannelScalings", "txtscale(1)",
+         [](QDialog& w) {
+             w.findChild<QCheckBox*>("chkAuto")->setChecked(false);
+             w.findChild<QCheckBox*>("chkGlobal")->setChecked(true);
+         },
+         [](const std::string& dsc) { return testdata::changeEveryDescriptorUpperScale(dsc, 777.0f); },
+         [](const shared::ChannelDescriptor& d, const QString& shown) {
+             return d.UpperScale == shown.toFloat();
+         }},
+    };
+    return values;
+}
+
 }  // namespace every_window
 
 class EveryWindowThatWrites : public EditorWindows {
@@ -813,6 +840,43 @@ TEST_F(EveryWindowThatWrites, WritesWhatTheUserDidAndNothingElse) {
                 // The answer queued for a box that was not asked goes to none of the next cases.
                 (void)platform::ui::msgBox("not asked", platform::ui::Buttons::YesNo);
             }
+        }
+    }
+}
+
+// The same for a value of the channel descriptor file: the value first shown, typed back after
+// another program's save, is written (or asked naming both values, and written on Yes).
+TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritten) {
+    const std::string dsc = shared::ChannelDescriptorPath(home + "/Setup");
+    for (const every_window::FileSetBack& v : every_window::fileSetBacks()) {
+        const EditorCase* c = every_window::writerOf(v.command);
+        ASSERT_NE(c, nullptr) << v.command << " is no window of the table";
+        SCOPED_TRACE(c->name);
+        QString first;
+        const std::size_t asked = messages.requests().size();
+        messages.queueAnswer(platform::ui::Answer::Yes);
+        openAndRun(*c, [&](QDialog& w) {
+            auto& box = control<QLineEdit>(w, v.box);
+            first = box.text();
+            ASSERT_TRUE(v.theirs(dsc).ok());
+            program->main().Timer1_Timer();
+            v.alsoSet(w);
+            box.setFocus();
+            box.selectAll();
+            QTest::keyClick(&box, Qt::Key_Delete);
+            QTest::keyClicks(&box, first);
+            pressOK(w);
+        });
+        shared::ChannelDescriptorTable file;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(home + "/Setup", file).ok());
+        EXPECT_TRUE(std::any_of(file.Descriptors.begin(), file.Descriptors.end(),
+                                [&](const shared::ChannelDescriptor& d) { return v.holds(d, first); }))
+            << "never dropped silently: " << first.toStdString();
+        if (messages.requests().size() > asked) {
+            const std::string said = messages.requests().back().text.toStdString();
+            EXPECT_NE(said.find(first.toStdString()), std::string::npos) << said;
+        } else {
+            (void)platform::ui::msgBox("not asked", platform::ui::Buttons::YesNo);
         }
     }
 }
