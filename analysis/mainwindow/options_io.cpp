@@ -235,8 +235,14 @@ bool followUserOptions(const platform::SettingsStore& store, core::AnalysisSessi
     bool processBeacon = session.ProcessBeacon;
     bool alwaysConvert = session.AlwaysConvert;
     readOptions(store, stored, processBeacon, alwaysConvert);
-    if (sameValues(userOptionValues(stored, processBeacon, alwaysConvert),
-                   userOptionValues(session.Options, session.ProcessBeacon, session.AlwaysConvert)))
+    const auto followed = userOptionValues(stored, processBeacon, alwaysConvert);
+    // Every option the copy now holds as the settings hold it is the copy's as stored: a close
+    // writes none of them again over what another program stores later, whichever window
+    // followed them in.
+    for (const platform::SettingsValues& section : followed)
+        for (const auto& [name, text] : section.values)
+            if (text) store.adopted(section.section, name, *text, store.find(section.section, name));
+    if (sameValues(followed, userOptionValues(session.Options, session.ProcessBeacon, session.AlwaysConvert)))
         return false;
     session.Options = std::move(stored);
     session.ProcessBeacon = processBeacon;

@@ -42,7 +42,9 @@ void readUserOptions(const platform::SettingsStore& store, core::AnalysisSession
 platform::Status saveUserOptions(platform::SettingsStore& store, const core::AnalysisSession& session);
 /// Another program's save of the user options taken into the session's copy, which the Options
 /// window opens on: the options as the settings hold them now. Settings that cannot be read now
-/// leave the copy as it is. Only reads. Whether the copy changed.
+/// leave the copy as it is. Only reads; each option the copy then holds as stored is the copy's as
+/// stored (SettingsStore::adopted), so the program's close writes none of them again over what
+/// another program stores later. Whether the copy changed.
 bool followUserOptions(const platform::SettingsStore& store, core::AnalysisSession& session);
 /// The texts saveUserOptions writes, section by section ("Analysis\UserOptions"), each section's
 /// values in the order they are written: what a window that sets options weighs its changes by.

@@ -1,6 +1,8 @@
 // The editor windows of the analysis program on the sample install, reached through the
 // program's menus: OK with nothing changed writes no file and no settings row, and a save after
-// one change changes that field alone.
+// one change changes that field alone. One table holds every window that writes a file or a
+// setting, and every row of the program's action tables (menus, toolbar, pop-ups) is either one
+// of them or said to open no such window: a row added later joins the table or fails the test.
 
 #include <gtest/gtest.h>
 
@@ -10,29 +12,44 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 #include "analysis/analysis_program.h"
 #include "analysis/tests/analysis_on_the_sample.h"
+#include "analysis/mainwindow/action_table.h"
+#include "analysis/mainwindow/plot_popups.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/frmPopupMenus.h"
+#include "analysis/xy3d/ui/xy_window.h"
+#include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
+#include "shared/channel_descriptors.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_rows.h"
+#include "tools/testdata/descriptor_file_writer.h"
 
 namespace {
 
@@ -45,10 +62,20 @@ struct AllowedChange {
     std::size_t to;
 };
 
+// A settings value a window shows in a box: another program saves `theirs` while the window stands,
+// and the user types the value the box first showed back into it.
+struct SetBack {
+    const char* box = nullptr;  // none: the window shows no settings value in a box
+    const char* section = nullptr;
+    const char* name = nullptr;
+    const char* theirs = nullptr;
+    const char* stored = nullptr;  // stored before the window opens, where the sample holds none
+};
+
 struct EditorCase {
     const char* name;
-    const char* command;     // the menu entry that opens the window
-    const char* windowName;  // its form
+    const char* command;     // the row of the action tables that opens the window
+    const char* windowName;  // its form; none: whichever form the row opens
     // One change made in the window before OK; none: the case only presses OK.
     std::function<void(QDialog&)> change;
     std::vector<AllowedChange> changed;  // what that change alone may write
@@ -56,6 +83,10 @@ struct EditorCase {
     const char* inner = nullptr;
     // How the window is left with nothing changed when not by its OK.
     std::function<void(QDialog&)> leave = {};
+    SetBack setBack = {};
+    // A row run first: the folder window whose pop-up menu holds the command.
+    const char* opensFirst = nullptr;
+    bool popup = false;  // the command is a row of the plot pop-up menus
 };
 
 void pressOK(QDialog& window) {
@@ -76,6 +107,9 @@ void okNextDialog(const std::function<void()>& open) {
     watch.wait();
     EXPECT_TRUE(opened);
 }
+
+// Leaves a window that has no OK the way its close does.
+void rejectIt(QDialog& window) { window.reject(); }
 
 template <class T>
 T& control(QWidget& window, const char* name) {
@@ -101,7 +135,14 @@ const std::vector<EditorCase>& editorCases() {
          {{kOuting, 0x4A, 0x4C}, {kOuting, 0x500, 0x900}}},
         {"Shift Beacon", "mnuEditBeacon(0)", "frmShiftBeacon", {}, {}},
         {"Hide Laps", "mnuHideLaps", "frmLapHide", {}, {}},
-        {"Group Laps", "mnuGroupLaps", "frmGroupLaps", {}, {}},
+        {"Group Laps",
+         "mnuGroupLaps",
+         "frmGroupLaps",
+         {},
+         {},
+         nullptr,
+         {},
+         {"txtLaps", "Analysis\\UserOptions\\F0", "GroupLaps", "7"}},
         {"Track Data",
          "mnuTrackData",
          "frmTrackData",
@@ -142,6 +183,68 @@ const std::vector<EditorCase>& editorCases() {
              control<QAction>(w, "mnuClose").trigger();
          }},
         {"Digital Filter", "mnuChannelScalings", "frmScaleEdit", {}, {}, "cmdFilter"},
+        {"Options",
+         "mnuOptions",
+         "frmOptions",
+         {},
+         {},
+         nullptr,
+         {},
+         {"txtMargins2", "Analysis\\Print", "PrintTopLegend", "850"}},
+        {"Report Setup",
+         "mnuReportSetup",
+         "frmReportSetup",
+         {},
+         {},
+         nullptr,
+         {},
+         {"txtReport", "Analysis\\Reports", "Template", "/data/reports/theirs.xlsx",
+          "/data/reports/mine.xlsx"}},
+        {"Color Palette", "mnuColorPalette", "frmEditPalette", {}, {}},
+        // Its OK exports the sections to a file the user names; Cancel saves the distances too.
+        {"Qualifying Mode",
+         "mnuQualifyMode",
+         "frmQualifying",
+         {},
+         {},
+         nullptr,
+         [](QDialog& w) { control<QPushButton>(w, "cmdCancel").click(); }},
+        {"Define Constants", "mnuDefineConst", "frmConstants", {}, {}},
+        {"Define Math Channels", "mnuDefineMath", "frmEditMath", {}, {}, nullptr, rejectIt},
+        {"Enter/Edit Splits", "mnuEditSplits", "frmTrackSplits", {}, {}, nullptr, rejectIt},
+        {"Save Macro", "mnuSaveState", "frmSaveMacro", {}, {}, nullptr, rejectIt},
+        {"Current Calibration", "mnuCalEdit", "frmCalibration", {}, {}, nullptr, rejectIt},
+        {"ECU Calibration", "mnuECUCal(0)", "frmEditECUCal", {}, {}},
+        {"Expansion Calibration", "mnuECUCal(1)", "frmEditExpCal", {}, {}},
+        {"Add Channel(s)", "mnuAddChannels", "frmChlSelect", {}, {}},
+        {"Trace Color", "mnuTraceColor", "frmChlColor", {}, {}},
+        {"Outing Properties", "mnuOutingProperties", "frmProperties", {}, {}},
+        {"Histogram Y Scale",
+         "mnuHistoScale",
+         "frmHistoScale",
+         {},
+         {},
+         nullptr,
+         {},
+         {},
+         "mnuHistogram",
+         true},
+        {"Bit Settings", "mnuBitSettings", "frmBitSetup", {}, {}, nullptr, {}, {}, "mnuBitIndicator", true},
+        // The channel picks of the plot pop-ups, saved as picked: left without a pick.
+        {"XY Axis Channel", "mnuXYAxis", "frmChannels", {}, {}, nullptr, rejectIt, {}, "mnuXYPlots", true},
+        {"3D X Axis", "mnuAxes(0)", "frmChannels", {}, {}, nullptr, rejectIt, {}, "mnu3DPlot", true},
+        {"3D Y Axis", "mnuAxes(1)", "frmChannels", {}, {}, nullptr, rejectIt, {}, "mnu3DPlot", true},
+        {"3D Z Axis", "mnuAxes(2)", "frmChannels", {}, {}, nullptr, rejectIt, {}, "mnu3DPlot", true},
+        {"Indicator Channel",
+         "mnuSelectChannel",
+         "frmChannels",
+         {},
+         {},
+         nullptr,
+         rejectIt,
+         {},
+         "mnuBitIndicator",
+         true},
     };
     return cases;
 }
@@ -196,10 +299,39 @@ protected:
             for (const auto& [name, time] : fileTimes(home))
                 fs::last_write_time(home + "/" + name, time - std::chrono::hours(1));
         });
+        // The XY plot's pop-up entries, as the program binds them once its main window loaded.
+        if (program) {
+            analysis::xy3d::ui::bindXYPlotMenu(program->main(),
+                                               analysis::mainwindow::ui::PopupMenus(program->main()));
+        }
     }
 
+    // Opens the case's window through its row (after the window its pop-up belongs to) and runs
+    // `inside` on it while it stands; a window left open is cancelled.
     void openAndRun(const EditorCase& c, const std::function<void(QDialog&)>& inside) {
-        AnalysisOnTheSample::openAndRun(c.command, c.windowName, inside);
+        auto& main = program->main();
+        if (c.opensFirst) {
+            main.actions().setEnabled(c.opensFirst, true);
+            ASSERT_TRUE(main.actions().trigger(c.opensFirst)) << c.opensFirst;
+            QCoreApplication::processEvents();
+        }
+        platform::ActionTable& table =
+            c.popup ? analysis::mainwindow::ui::PopupMenus(main).actions() : main.actions();
+        // The basic edition's disabled entries open their windows too.
+        table.setEnabled(c.command, true);
+        bool opened = false;
+        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
+            opened = true;
+            if (c.windowName) {
+                EXPECT_EQ(w.objectName().toStdString(), c.windowName);
+            }
+            inside(w);
+            if (w.isVisible()) w.reject();  // OK refused: the case fails, the run goes on
+        });
+        ASSERT_TRUE(table.trigger(c.command)) << c.command;
+        watch.wait();
+        ASSERT_TRUE(opened) << c.command;
+        QCoreApplication::processEvents();
     }
 };
 
@@ -235,6 +367,517 @@ TEST_F(EditorWindows, OKWithNothingChangedWritesNothingAndOneChangeWritesOnlyIts
         EXPECT_EQ(test_support::settingsRows(settingsPath), rowsBefore);
         EXPECT_EQ(messages.requests().size(), messagesBefore)
             << messages.requests().back().text.toStdString();
+    }
+}
+
+namespace every_window {
+
+// Why a row of the action tables is not one of the windows that write: it opens none, or one that
+// writes nothing, or asks through a box of the message facade (tested where its command is).
+constexpr const char* kMoves = "moves the view: zoom, scroll, lap, channel, layout";
+constexpr const char* kFolderContent = "adds, replaces or deletes folders, outings, laps or channels";
+constexpr const char* kToggle = "a check mark saved at its click (SettingsConfirmedTest)";
+constexpr const char* kView = "opens a folder window, which keeps only its place (WindowSettingsRows)";
+constexpr const char* kExport = "an export or report: writes only a new file the user names in a save box";
+constexpr const char* kHelp = "help, mail or about";
+constexpr const char* kCommand = "a command of the run without a window of its own";
+constexpr const char* kInputBox = "asks one value in the message facade's input box, saved at its OK";
+constexpr const char* kElsewhere = "a window that writes, reached from a window of its own (its tests)";
+
+struct OtherRow {
+    const char* row;  // a row, or the start of the names of a row family ("mnuChlMacro(")
+    const char* why;
+};
+
+const std::vector<OtherRow>& rowsOfNoWindowThatWrites() {
+    static const std::vector<OtherRow> rows = {
+        {"mnuAddOutings", kFolderContent},
+        {"mnuReplaceOutings", kFolderContent},
+        {"mnuUserExport", kExport},
+        {"mnuSubset", kExport},
+        {"mnuReferenceLap", kExport},
+        {"mnuExportCalFile", kExport},
+        {"mnuPassword", "User Login sets the access level of the run"},
+        {"mnuAddNewFolder", kFolderContent},
+        {"mnuPrintSetup", "chooses the printer of the run"},
+        {"mnuPrint", kExport},
+        {"mnuExit", kCommand},
+        {"mnuGraph", kView},
+        {"mnuDistance", kView},
+        {"mnuFrequencyPlot", kView},
+        {"mnuEntireOuting", kToggle},
+        {"mnuXYPlots", kView},
+        {"mnuHistogram", kView},
+        {"mnuContourMap", kView},
+        {"mnu3DPlot", kView},
+        {"mnuBitIndicator", kView},
+        {"mnuNumericData", kView},
+        {"mnuShowTrack", kView},
+        {"mnuMeasure", kView},
+        {"mnuEventMarkers", kToggle},
+        {"mnuLogBook", kView},
+        {"mnuMacroToolbar", kToggle},
+        {"mnuCurrentTrack", "loads a track map chosen in a file box"},
+        {"mnuNewMap", kElsewhere},
+        {"mnuUnloadTrack", kCommand},
+        {"mnuEditBeacon(2)", kCommand},
+        {"mnuHideFolder", kView},
+        {"mnuAddFolders", kFolderContent},
+        {"mnuDeleteFolders", kFolderContent},
+        {"mnuAddOut", kFolderContent},
+        {"mnuReplaceOut", kFolderContent},
+        {"mnuReplaceAllOutings", kFolderContent},
+        {"mnuDeleteCurrentOut", kFolderContent},
+        {"mnuNextLap", kMoves},
+        {"mnuPreviousLap", kMoves},
+        {"mnuAddLaps", kFolderContent},
+        {"mnuReplaceCurrentLap", kFolderContent},
+        {"mnuDeleteCurrentLap", kFolderContent},
+        {"mnuReplaceCurrent", kFolderContent},
+        {"mnuAddGlobalCh", kFolderContent},
+        {"mnuReplaceAllCh", kFolderContent},
+        {"mnuReplaceGlobalCh", kFolderContent},
+        {"mnuDeleteCurrent", kFolderContent},
+        {"mnuDeleteGlobalCh", kFolderContent},
+        {"mnuOnNewData", kToggle},
+        {"mnuOnTelemetryData", kToggle},
+        {"mnuTileGraphs", kToggle},
+        {"mnuUndoLast", kMoves},
+        {"mnuScrollGraph(", kMoves},
+        {"mnuZoomGraph(", kMoves},
+        {"mnuGoto(", kMoves},
+        {"mnuGotoMinMax(", kMoves},
+        {"mnuInsertBeacon", "inserts a beacon at the cursor, asked through the message facade"},
+        {"mnuSelectDatumLap", kFolderContent},
+        {"mnuReport", kExport},
+        {"mnuCloseReports", kCommand},
+        {"mnuMemoryReport", kView},
+        {"mnuCascade", kMoves},
+        {"mnuTileHorizontal", kMoves},
+        {"mnuTileVertical", kMoves},
+        {"mnuRefreshWindows", kMoves},
+        {"mnuContents", kHelp},
+        {"mnuIndex", kHelp},
+        {"mnuSearch", kHelp},
+        {"mnuEmailSupport", kHelp},
+        {"mnuAbout", kHelp},
+        {"mnuChlMacro(", kFolderContent},
+        {"mnuEditFolder", kInputBox},
+        {"mnuAddFolder", kFolderContent},
+        {"mnuDeleteFolder", kFolderContent},
+        {"mnuSelectDatum", kFolderContent},
+        {"mnuDatumLap", kFolderContent},
+        {"mnuKillDatum", kFolderContent},
+        {"mnuAddOuting", kFolderContent},
+        {"mnuReplaceOuting", kFolderContent},
+        {"mnuAddGlobalOuting", kFolderContent},
+        {"mnuReplaceGlobalOuting", kFolderContent},
+        {"mnuOutingColor", "a colour of the outing for the run"},
+        {"mnuUndoOutingColor", kCommand},
+        {"mnuOutingHidden", kMoves},
+        {"mnuDeleteOuting", kFolderContent},
+        {"mnuAddLap", kFolderContent},
+        {"mnuReplaceLap", kFolderContent},
+        {"mnuAddNextLap", kFolderContent},
+        {"mnuAddPreviousLap", kFolderContent},
+        {"mnuReplaceNextLap", kFolderContent},
+        {"mnuReplacePrevious", kFolderContent},
+        {"mnuUndoLapColor", kCommand},
+        {"mnuDeleteLap", kFolderContent},
+        {"mnuAddChannel", kFolderContent},
+        {"mnuReplaceChannel", kFolderContent},
+        {"mnuAddGlobal", kFolderContent},
+        {"mnuReplaceAllChannels", kFolderContent},
+        {"mnuReplaceGlobal", kFolderContent},
+        {"mnuChannelProperties", "Channel Properties: a folder window that follows (OpenWindowsFollow)"},
+        {"mnuDeleteChannel", kFolderContent},
+        {"mnuDeleteGlobal", kFolderContent},
+        {"mnuAxisChannel(", kMoves},
+        {"mnuAxisDelete", kFolderContent},
+        {"mnuPrintTrack", kExport},
+        {"mnuCopyTracktoClip", kCommand},
+        {"mnuCloseTrack", kView},
+        {"mnuTrackSave", "saves the track report's label places, asked through the message facade"},
+        {"mnuTRHiddenLabels", kCommand},
+        {"mnuTRLabelPos", kCommand},
+        {"mnuTrackBands", kToggle},
+        {"mnuTrackEditBands", kElsewhere},
+        {"mnuTrackClose", kView},
+        {"mnuTRHide", kCommand},
+        {"Toolbar1(3)", kFolderContent},
+        {"Toolbar1(10)", kView},
+        {"Toolbar1(16)", kToggle},
+        {"Toolbar1(20)", kView},
+        {"NewGraph(", kView},
+        {"mnuXYLineFit", kToggle},
+        {"mnuXYCurveFit", kToggle},
+        {"mnuXYConnect", kToggle},
+        {"mnuGridLines", kToggle},
+        {"mnuPaintGrid", kToggle},
+        {"mnuActiveSlice", kToggle},
+        {"mnu3DConnect", kToggle},
+        {"mnuHistoChannel(", kMoves},
+        {"mnuHistoBins", kInputBox},
+        {"mnuHistoTime", kToggle},
+        {"mnuHistoTotal", kToggle},
+        {"mnuHistoDelete", kFolderContent},
+        {"mnuClose", kView},
+    };
+    return rows;
+}
+
+// Rows that open the very window another row opens (a pop-up's entry of a menu's command).
+const std::map<std::string, std::string>& sameWindowAs() {
+    static const std::map<std::string, std::string> rows = {
+        {"mnuScalings", "mnuChannelScalings"},
+        {"mnuAxisScale", "mnuChannelScalings"},
+        {"mnuHistoScalings", "mnuChannelScalings"},
+        {"mnuParameters", "mnuChannelParameters"},
+        {"mnuAxisParameters", "mnuChannelParameters"},
+        {"mnuHistoParameters", "mnuChannelParameters"},
+        {"mnuAxisColor", "mnuChannelColor"},
+        {"mnuHistoColor", "mnuChannelColor"},
+        {"mnuAxisEvents", "mnuEvents"},
+    };
+    return rows;
+}
+
+struct Walked {
+    const platform::ActionRow* row;
+    bool popup;
+};
+
+// Every row of the program's action tables that runs something: menu entries, toolbar buttons,
+// drop-down entries and pop-up entries.
+std::vector<Walked> everyRow() {
+    std::vector<Walked> rows;
+    const auto take = [&](std::span<const platform::ActionRow> table, bool popup) {
+        for (const platform::ActionRow& r : table) {
+            if (r.Name.empty() || r.Kind == platform::ActionKind::Menu ||
+                r.Kind == platform::ActionKind::Separator)
+                continue;
+            rows.push_back({&r, popup});
+        }
+    };
+    take(analysis::mainwindow::mainWindowRows(), false);
+    take(analysis::mainwindow::plotPopupRows(), true);
+    return rows;
+}
+
+const EditorCase* writerOf(std::string_view row) {
+    for (const EditorCase& c : editorCases())
+        if (row == c.command) return &c;
+    return nullptr;
+}
+
+const OtherRow* otherOf(std::string_view row) {
+    for (const OtherRow& o : rowsOfNoWindowThatWrites()) {
+        const std::string_view name(o.row);
+        if (row == name || (name.back() == '(' && row.starts_with(name))) return &o;
+    }
+    return nullptr;
+}
+
+// What another program may change, as it stands: the settings rows, and each file below the
+// install folder with its bytes, its time and the file it is (a file replaced is another).
+struct Stored {
+    std::vector<std::string> rows;
+    test_support::FolderSnapshot files;
+    std::map<std::string, fs::file_time_type> times;
+    std::map<std::string, ino_t> nodes;
+};
+
+std::map<std::string, ino_t> fileNodes(const fs::path& folder) {
+    std::map<std::string, ino_t> nodes;
+    for (const auto& [name, time] : fileTimes(folder)) {
+        struct stat st {};
+        if (::stat((folder / name).c_str(), &st) == 0) nodes[name] = st.st_ino;
+    }
+    return nodes;
+}
+
+// Where two states differ, for a readable failure; empty when they do not.
+std::string differences(const Stored& before, const Stored& after) {
+    std::string out;
+    if (after.rows != before.rows) {
+        for (const auto& row : after.rows)
+            if (std::find(before.rows.begin(), before.rows.end(), row) == before.rows.end())
+                out += "settings row " + row + " written; ";
+        for (const auto& row : before.rows)
+            if (std::find(after.rows.begin(), after.rows.end(), row) == after.rows.end())
+                out += "settings row " + row + " gone; ";
+    }
+    if (after.files != before.files)
+        out += test_support::snapshotDifference(before.files, after.files) + "; ";
+    for (const auto& [name, time] : after.times) {
+        const auto was = before.times.find(name);
+        if (was != before.times.end() && was->second != time) out += name + " written over; ";
+    }
+    for (const auto& [name, node] : after.nodes) {
+        const auto was = before.nodes.find(name);
+        if (was != before.nodes.end() && was->second != node) out += name + " replaced; ";
+    }
+    return out;
+}
+
+// The stored text another program puts in place of `text`: another value of the same kind.
+std::string anotherValue(const std::string& text) {
+    if (text == "True") return "False";
+    if (text == "False") return "True";
+    if (!text.empty() && text.find_first_not_of("-0123456789") == std::string::npos && text != "-")
+        return std::to_string(std::stoll(text) + 1);
+    return text + "1";
+}
+
+// A stored text no control can show for `text`'s kind: no Boolean, no number.
+std::string unshowable(const std::string& text) {
+    if (text == "True" || text == "False") return "Perhaps";
+    if (!text.empty() && text.find_first_not_of("-0123456789.") == std::string::npos) return "n/a";
+    return text;
+}
+
+// A value of the channel descriptor file a window shows in a box: another program saves every
+// descriptor with `theirs` while the window stands, and the user types the value the box first
+// showed back into it (with what else the window needs to store it in the file).
+struct FileSetBack {
+    const char* command;  // a window of the table
+    const char* box;
+    std::function<void(QDialog&)> alsoSet;
+    std::function<platform::Status(const std::string& dsc)> theirs;
+    // Whether a descriptor of the file holds the value the box showed.
+    std::function<bool(const shared::ChannelDescriptor&, const QString& shown)> holds;
+};
+
+const std::vector<FileSetBack>& fileSetBacks() {
+    static const std::vector<FileSetBack> values = {
+        {"mnuChannelScalings", "txtscale(1)",
+         [](QDialog& w) {
+             w.findChild<QCheckBox*>("chkAuto")->setChecked(false);
+             w.findChild<QCheckBox*>("chkGlobal")->setChecked(true);
+         },
+         [](const std::string& dsc) { return testdata::changeEveryDescriptorUpperScale(dsc, 777.0f); },
+         [](const shared::ChannelDescriptor& d, const QString& shown) {
+             return d.UpperScale == shown.toFloat();
+         }},
+    };
+    return values;
+}
+
+}  // namespace every_window
+
+class EveryWindowThatWrites : public EditorWindows {
+protected:
+    every_window::Stored stored() const {
+        return {test_support::settingsRows(settingsPath), test_support::snapshotFolder(home), fileTimes(home),
+                every_window::fileNodes(home)};
+    }
+    // Each value of the program's own sections, as another program's store holds it.
+    std::vector<std::tuple<std::string, std::string, std::string>> analysisValues() const {
+        std::vector<std::tuple<std::string, std::string, std::string>> values;
+        auto store = platform::SettingsStore::open(settingsPath);
+        EXPECT_TRUE(store.ok());
+        if (!store.ok()) return values;
+        std::vector<std::string> sections;
+        for (const std::string& row : test_support::settingsRows(settingsPath)) {
+            const std::string section = row.substr(0, row.find('|'));
+            if (!section.starts_with("Analysis\\")) continue;
+            if (std::find(sections.begin(), sections.end(), section) == sections.end())
+                sections.push_back(section);
+        }
+        for (const std::string& section : sections)
+            for (const auto& [name, text] : (*store)->getAllSettings(section))
+                values.emplace_back(section, name, text);
+        return values;
+    }
+    // Another program stores `to(text)` in every value of the program's sections.
+    void anotherProgramStores(const std::function<std::string(const std::string&)>& to) {
+        auto store = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(store.ok());
+        for (const auto& [section, name, text] : analysisValues()) {
+            const std::string theirs = to(text);
+            if (theirs == text) continue;
+            ASSERT_TRUE((*store)->saveString(section, name, theirs));
+        }
+    }
+    // Another program saves every file below the install folder (the descriptor file with other
+    // units, the others as they were) and every value of the program's settings.
+    void anotherProgramSavesEverything() {
+        ++m_round;
+        ASSERT_TRUE(testdata::changeEveryDescriptorUnits(shared::ChannelDescriptorPath(home + "/Setup"),
+                                                         "u" + std::to_string(m_round))
+                        .ok());
+        for (const auto& [name, time] : fileTimes(home)) {
+            const fs::path file = fs::path(home) / name;
+            if (file.filename() == "CHANNEL.DSC") continue;
+            auto bytes = platform::readFile(file.string());
+            if (bytes) test_support::saveMeanwhile(file, *bytes);
+        }
+        anotherProgramStores(every_window::anotherValue);
+    }
+
+    // The window left as its case leaves it unchanged: its inner dialog OK'd, then its OK.
+    static void leaveUnchanged(const EditorCase& c, QDialog& w) {
+        if (c.leave) return c.leave(w);
+        if (c.inner) okNextDialog([&] { control<QPushButton>(w, c.inner).click(); });
+        pressOK(w);
+    }
+    // The user tabs from control to control through the whole window.
+    static void tabThrough(QDialog& w) {
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        int stops = 2;
+        for (QWidget* child : w.findChildren<QWidget*>())
+            if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus)) ++stops;
+        for (int i = 0; i < stops; ++i) {
+            QWidget* at = QApplication::focusWidget();
+            QTest::keyClick(at && w.isAncestorOf(at) ? at : static_cast<QWidget*>(&w), Qt::Key_Tab);
+        }
+    }
+
+    int m_round = 0;
+};
+
+// Every row of the action tables is a window that writes, in the table, or says why it is none.
+TEST_F(EveryWindowThatWrites, EveryRowOfTheActionTablesIsInTheTable) {
+    for (const every_window::Walked& w : every_window::everyRow()) {
+        const std::string_view name = w.row->Name;
+        std::string row(name);
+        if (!w.row->Runs.empty()) row = std::string(w.row->Runs);
+        if (auto same = every_window::sameWindowAs().find(row); same != every_window::sameWindowAs().end())
+            row = same->second;
+        const bool writer = every_window::writerOf(row) != nullptr;
+        const bool other = every_window::otherOf(row) != nullptr;
+        EXPECT_TRUE(writer || other) << name
+                                     << ": a row in no table: a window that writes joins the table of "
+                                        "windows, any other row says why it writes nothing";
+        EXPECT_FALSE(writer && other) << name << " is in both tables";
+    }
+    // And each window of the table is opened by a row.
+    for (const EditorCase& c : editorCases()) {
+        bool found = false;
+        for (const every_window::Walked& w : every_window::everyRow())
+            found = found || w.row->Name == c.command;
+        EXPECT_TRUE(found) << c.name << ": " << c.command << " is no row";
+    }
+}
+
+// For each window that writes: Tab through every control and OK writes nothing; OK over values no
+// control can show writes nothing; another program's save while it stands stays after an
+// untouched OK; the value first shown, typed back after another program's save, is written (or
+// asked naming both values, and written on Yes).
+TEST_F(EveryWindowThatWrites, WritesWhatTheUserDidAndNothingElse) {
+    for (const EditorCase& c : editorCases()) {
+        SCOPED_TRACE(c.name);
+        {
+            SCOPED_TRACE("Tab through every control, then OK");
+            const every_window::Stored before = stored();
+            openAndRun(c, [&](QDialog& w) {
+                tabThrough(w);
+                leaveUnchanged(c, w);
+            });
+            EXPECT_EQ(every_window::differences(before, stored()), "");
+        }
+        {
+            SCOPED_TRACE("OK over settings no control can show");
+            const auto kept = analysisValues();
+            anotherProgramStores(every_window::unshowable);
+            const every_window::Stored before = stored();
+            openAndRun(c, [&](QDialog& w) { leaveUnchanged(c, w); });
+            EXPECT_EQ(every_window::differences(before, stored()), "");
+            // The values as they were, for the next checks.
+            auto store = platform::SettingsStore::open(settingsPath);
+            ASSERT_TRUE(store.ok());
+            for (const auto& [section, name, text] : kept)
+                ASSERT_TRUE((*store)->saveString(section, name, text));
+        }
+        {
+            SCOPED_TRACE("another program's save while it stands, OK untouched");
+            every_window::Stored theirs;
+            openAndRun(c, [&](QDialog& w) {
+                anotherProgramSavesEverything();
+                theirs = stored();
+                program->main().Timer1_Timer();
+                leaveUnchanged(c, w);
+            });
+            EXPECT_EQ(every_window::differences(theirs, stored()), "");
+        }
+        if (!c.setBack.box) continue;
+        {
+            SCOPED_TRACE("the value first shown typed back after another program's save");
+            const SetBack& v = c.setBack;
+            std::string first;
+            if (v.stored) {
+                auto store = platform::SettingsStore::open(settingsPath);
+                ASSERT_TRUE(store.ok());
+                ASSERT_TRUE((*store)->saveString(v.section, v.name, v.stored));
+            }
+            const std::size_t asked = messages.requests().size();
+            messages.queueAnswer(platform::ui::Answer::Yes);
+            openAndRun(c, [&](QDialog& w) {
+                auto& box = control<QLineEdit>(w, v.box);
+                first = box.text().toStdString();
+                {
+                    auto store = platform::SettingsStore::open(settingsPath);
+                    ASSERT_TRUE(store.ok());
+                    ASSERT_TRUE((*store)->saveString(v.section, v.name, v.theirs));
+                }
+                ASSERT_NE(first, v.theirs);
+                program->main().Timer1_Timer();
+                box.setFocus();
+                box.selectAll();
+                QTest::keyClick(&box, Qt::Key_Delete);
+                QTest::keyClicks(&box, QString::fromStdString(first));
+                leaveUnchanged(c, w);
+            });
+            auto store = platform::SettingsStore::open(settingsPath);
+            ASSERT_TRUE(store.ok());
+            EXPECT_EQ((*store)->getString(v.section, v.name), first) << "never dropped silently";
+            if (messages.requests().size() > asked) {
+                const std::string said = messages.requests().back().text.toStdString();
+                EXPECT_NE(said.find(v.theirs), std::string::npos) << said;
+                EXPECT_NE(said.find(first), std::string::npos) << said;
+            } else {
+                // The answer queued for a box that was not asked goes to none of the next cases.
+                (void)platform::ui::msgBox("not asked", platform::ui::Buttons::YesNo);
+            }
+        }
+    }
+}
+
+// The same for a value of the channel descriptor file: the value first shown, typed back after
+// another program's save, is written (or asked naming both values, and written on Yes).
+TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritten) {
+    const std::string dsc = shared::ChannelDescriptorPath(home + "/Setup");
+    for (const every_window::FileSetBack& v : every_window::fileSetBacks()) {
+        const EditorCase* c = every_window::writerOf(v.command);
+        ASSERT_NE(c, nullptr) << v.command << " is no window of the table";
+        SCOPED_TRACE(c->name);
+        QString first;
+        const std::size_t asked = messages.requests().size();
+        messages.queueAnswer(platform::ui::Answer::Yes);
+        openAndRun(*c, [&](QDialog& w) {
+            auto& box = control<QLineEdit>(w, v.box);
+            first = box.text();
+            ASSERT_TRUE(v.theirs(dsc).ok());
+            program->main().Timer1_Timer();
+            v.alsoSet(w);
+            box.setFocus();
+            box.selectAll();
+            QTest::keyClick(&box, Qt::Key_Delete);
+            QTest::keyClicks(&box, first);
+            pressOK(w);
+        });
+        shared::ChannelDescriptorTable file;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(home + "/Setup", file).ok());
+        EXPECT_TRUE(std::any_of(file.Descriptors.begin(), file.Descriptors.end(),
+                                [&](const shared::ChannelDescriptor& d) { return v.holds(d, first); }))
+            << "never dropped silently: " << first.toStdString();
+        if (messages.requests().size() > asked) {
+            const std::string said = messages.requests().back().text.toStdString();
+            EXPECT_NE(said.find(first.toStdString()), std::string::npos) << said;
+        } else {
+            (void)platform::ui::msgBox("not asked", platform::ui::Buttons::YesNo);
+        }
     }
 }
 

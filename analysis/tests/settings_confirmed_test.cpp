@@ -194,10 +194,10 @@ TEST_F(SettingsConfirmedTest, SettingsWindowsShowTheOtherCopysSaveAndAskAboutThe
     EXPECT_EQ(stored(kTrack, "TrackCorrection"), "9");
 }
 
-// A window that opens on what another copy saved (Options and Report Setup cancelled, Group Laps and
-// Track Data OK'd unchanged, On New Data clicked to the value the other copy set) leaves this copy
-// holding the other copy's value: when the other copy then sets the value back, this copy's close
-// writes nothing over it.
+// A window that opens on what another copy saved (Options and Report Setup cancelled or OK'd
+// unchanged, Group Laps and Track Data OK'd unchanged, On New Data clicked to the value the other
+// copy set) leaves this copy holding the other copy's value: when the other copy then sets the
+// value back, this copy's close writes nothing over it.
 TEST_F(SettingsConfirmedTest, ACloseWritesNoValueAnotherCopyConfirmedLater) {
     struct Case {
         const char* command;
@@ -210,6 +210,9 @@ TEST_F(SettingsConfirmedTest, ACloseWritesNoValueAnotherCopyConfirmedLater) {
     const Case cases[] = {
         {"mnuOptions", "Analysis\\Print", "PrintTopLegend", "700", false},
         {"mnuReportSetup", "Analysis\\Reports", "Template", "/data/reports/other.xlsx", false},
+        // Report Setup opens on every option as stored, not only on the report settings it shows.
+        {"mnuReportSetup", "Analysis\\Print", "PrintTopLegend", "700", false},
+        {"mnuReportSetup", "Analysis\\UserOptions", "EventMarkers", nullptr, true},
         {"mnuGroupLaps", kFolder, "GroupLaps", "4", true},
         {"mnuTrackData", kTrack, "TrackCorrection", "12", true},
         {"mnuOnNewData", kFolder, "UpdateOnNewData", nullptr, false, false},

@@ -23,9 +23,22 @@ Sections storedValuesOf(const SettingsStore& store, const Sections& shown) {
     return stored;
 }
 
-// The window's values: the base, with each value `set` holds unlike `shown` set to it, so a value
-// the user left as shown keeps what the store held.
-Sections userChanges(const Sections& base, const Sections& shown, const Sections& set) {
+const SettingsValues* sectionNamed(const Sections& sections, const std::string& section) {
+    for (const SettingsValues& s : sections)
+        if (s.section == section) return &s;
+    return nullptr;
+}
+
+bool editedValue(const Sections& edited, const std::string& section, const std::string& name) {
+    const SettingsValues* s = sectionNamed(edited, section);
+    return s && std::any_of(s->values.begin(), s->values.end(),
+                            [&](const auto& value) { return value.first == name; });
+}
+
+// The window's values: the base, with each value `set` holds unlike `shown` (or the user edited)
+// set to it, so a value the user left as shown keeps what the store held.
+Sections userChanges(const Sections& base, const Sections& shown, const Sections& set,
+                     const Sections& edited) {
     Sections window = base;
     const auto named = [](const std::string& section) {
         return [&section](const SettingsValues& s) { return s.section == section; };
@@ -35,7 +48,9 @@ Sections userChanges(const Sections& base, const Sections& shown, const Sections
         auto into = std::find_if(window.begin(), window.end(), named(after.section));
         if (into == window.end()) into = window.insert(window.end(), SettingsValues{after.section, {}});
         for (const auto& [name, value] : after.values) {
-            if (before != shown.end() && before->find(name) == value) continue;
+            if (before != shown.end() && before->find(name) == value &&
+                !editedValue(edited, after.section, name))
+                continue;
             into->set(name, value);
         }
     }
@@ -49,12 +64,23 @@ UserSetValues::UserSetValues(SettingsStore& store, std::vector<SettingsValues> s
       m_words(std::move(words)) {}
 
 bool UserSetValues::save(const std::vector<SettingsValues>& set, const QString& what, const QString& title) {
-    const Sections window = userChanges(m_base, m_shown, set);
+    const Sections window = userChanges(m_base, m_shown, set, m_edited);
+    // A value the user edited and left as read is weighed as unread: where another program
+    // changed it since, the box asks naming both values; where none did, it stands as it is.
+    Sections weighedBy = m_base;
+    for (const SettingsValues& section : m_edited) {
+        const SettingsValues* in = sectionNamed(window, section.section);
+        for (auto& base : weighedBy) {
+            if (base.section != section.section || !in) continue;
+            for (const auto& value : section.values)
+                if (in->find(value.first) == base.find(value.first)) base.set(value.first, std::nullopt);
+        }
+    }
     // Also saved in a run that started on held settings, once they are free.
     SettingsStore::Deliberate userSet(m_store, SettingsStore::Deliberate::Kind::UserSet);
     const auto saved = writeAskingToReplace(
         [&](const WriteIntent& intent) {
-            return saveSettingsMerged(m_store, m_base, window, intent, m_words);
+            return saveSettingsMerged(m_store, weighedBy, window, intent, m_words);
         },
         what, title);
     if (!saved) return false;
@@ -74,8 +100,18 @@ bool UserSetValues::save(const std::vector<SettingsValues>& set, const QString& 
     }
     m_base = window;
     m_shown = set;
+    m_edited.clear();
     held(taken);
     return true;
+}
+
+void UserSetValues::edited(std::string_view section, std::string_view name) {
+    for (SettingsValues& s : m_edited) {
+        if (s.section != section) continue;
+        s.set(name, std::string());
+        return;
+    }
+    m_edited.push_back({std::string(section), {{std::string(name), std::string()}}});
 }
 
 void UserSetValues::held(const std::vector<SettingsValues>& copy) const {

@@ -4,6 +4,7 @@
 // program's change of any other value stands, and one of the same value asks, naming it and both
 // texts. A program's close does not write such a value again.
 
+#include <string_view>
 #include <vector>
 
 #include <QString>
@@ -39,11 +40,18 @@ public:
     /// (SettingsStore::adopted). The values the user set and saved need no word: save() says them.
     void held(const std::vector<SettingsValues>& copy) const;
 
+    /// Says that the user edited the value `name` of `section` in the window (typed, picked,
+    /// clicked it), whatever it holds now: the next save() writes it as the user's even where it
+    /// was set back to the value shown, and where another program changed it since the window
+    /// read it, asks naming both values, so that the user's value is never dropped unsaid.
+    void edited(std::string_view section, std::string_view name);
+
 private:
     SettingsStore& m_store;
     std::vector<SettingsValues> m_shown;
     std::vector<SettingsValues> m_base;
     SettingsWording m_words;
+    std::vector<SettingsValues> m_edited;  // the values edited since the last save, as names only
 };
 
 }  // namespace platform::ui

@@ -8,10 +8,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <string>
+
 #include "analysis/core/record_access.h"
 #include "analysis/mainwindow/settings_words.h"
 #include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/plot_popups.h"
+#include "analysis/mainwindow/ui/folder_settings_set.h"
 #include "platform/ui/user_set_values.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/colour.h"
@@ -156,14 +159,19 @@ bool frmEditBands::edit(core::AnalysisSession& session, std::function<std::int32
         // again over what another program stores later.
         saved->held(shownOf(session.Options));
     }
+    mainwindow::ui::EditedSettings edited;
     frmEditBands dialog(session, std::move(pickColour), parent);
     if (saved) {
+        const auto shown = shownOf(session.Options);
+        for (std::size_t i = 0; i < dialog.txtData.size(); ++i)
+            edited.watch(dialog.txtData[i], shown, "BandData" + std::to_string(i + 1));
         // OK saves the band channel, limits and colours the user set; No to another program's
         // change of one of them keeps the dialog open as edited.
         dialog.m_keep = [&] {
             core::UserOptions set = session.Options;
             set.BandData = dialog.typedLimits();
             set.BandColor = dialog.swatches();
+            edited.tell(*saved);
             return saved->save(shownOf(set), "the bands set here", "Band Colors");
         };
     }

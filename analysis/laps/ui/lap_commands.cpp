@@ -1,5 +1,6 @@
 #include "analysis/laps/ui/lap_commands.h"
 
+#include <QLineEdit>
 #include <QObject>
 
 #include "analysis/core/channel_caches.h"
@@ -77,6 +78,7 @@ void OpenGroupLaps(mainwindow::ui::MainWindowServices& main) {
         return saved.save(set, "the number of laps given here", "Group Laps");
     };
     frmGroupLaps dialog(main.plotContext(), main.mainWidget(), accept, saved.shown().Options.GroupLaps);
+    saved.watch(dialog.findChild<QLineEdit*>("txtLaps"), "GroupLaps");
     if (dialog.exec() != QDialog::Accepted) return;
     saved.held(main.session().currentFolder());
     main.actions().setChecked("mnuEntireOuting",

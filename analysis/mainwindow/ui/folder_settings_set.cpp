@@ -16,11 +16,36 @@ core::FolderRecord storedSettings(const platform::SettingsStore& store, int n,
 
 }  // namespace
 
+void EditedSettings::watch(QWidget* control, std::string section, std::string name) {
+    m_controls.watch(control, name);
+    m_shown.push_back({control, std::move(section), std::move(name)});
+}
+
+void EditedSettings::watch(QWidget* control, const std::vector<platform::SettingsValues>& sections,
+                           const std::string& name) {
+    for (const platform::SettingsValues& section : sections) {
+        if (!section.find(name)) continue;
+        watch(control, section.section, name);
+        return;
+    }
+}
+
+void EditedSettings::edit(std::string section, std::string name) {
+    m_set.emplace_back(std::move(section), std::move(name));
+}
+
+void EditedSettings::tell(platform::ui::UserSetValues& saved) const {
+    for (const Shown& shown : m_shown)
+        if (m_controls.touched(shown.control)) saved.edited(shown.section, shown.name);
+    for (const auto& [section, name] : m_set) saved.edited(section, name);
+}
+
 FolderSettingsSet::FolderSettingsSet(platform::SettingsStore& store, int n, const core::FolderRecord& held)
     : m_folder(n), m_shown(storedSettings(store, n, held)),
       m_saved(store, folderSettingsValues(n, m_shown), analysisSettingsWords()) {}
 
 bool FolderSettingsSet::save(const core::FolderRecord& set, const QString& what, const QString& title) {
+    m_edited.tell(m_saved);
     if (!m_saved.save(folderSettingsValues(m_folder, set), what, title)) return false;
     m_shown = folderSettingsOf(set);
     return true;
@@ -28,6 +53,10 @@ bool FolderSettingsSet::save(const core::FolderRecord& set, const QString& what,
 
 void FolderSettingsSet::held(const core::FolderRecord& folder) const {
     m_saved.held(folderSettingsValues(m_folder, folder));
+}
+
+void FolderSettingsSet::watch(QWidget* control, const std::string& name) {
+    m_edited.watch(control, folderSettingsValues(m_folder, m_shown), name);
 }
 
 bool setFolderSettings(platform::SettingsStore& store, int n, core::FolderRecord& folder,

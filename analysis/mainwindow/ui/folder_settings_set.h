@@ -6,13 +6,44 @@
 // shows another copy's save; the program's close writes none of them again.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <QString>
 
 #include "analysis/core/analysis_session.h"
 #include "platform/ui/user_set_values.h"
+#include "shared/ui/followed_controls.h"
+
+class QWidget;
 
 namespace analysis::mainwindow::ui {
+
+/// Which of a window's controls the user edited (typed, picked, clicked), each over the settings
+/// value it shows: a save writes an edited value as the user's even where it was set back to the
+/// value shown, and asks about it where another program changed it since (UserSetValues::edited).
+class EditedSettings {
+public:
+    /// Watches `control`, which shows the value `name` of `section`; call once it shows it.
+    void watch(QWidget* control, std::string section, std::string name);
+    /// The same for the value `name` of whichever of `sections` holds it.
+    void watch(QWidget* control, const std::vector<platform::SettingsValues>& sections,
+               const std::string& name);
+    /// The user set the value another way (a choice made in another window, a list entry).
+    void edit(std::string section, std::string name);
+    /// Tells `saved` the values the user edited, before its save.
+    void tell(platform::ui::UserSetValues& saved) const;
+
+private:
+    struct Shown {
+        QWidget* control;
+        std::string section;
+        std::string name;
+    };
+    shared::ui::FollowedControls m_controls;
+    std::vector<Shown> m_shown;
+    std::vector<std::pair<std::string, std::string>> m_set;
+};
 
 /// A window's hold on folder `n`'s settings, made as it opens.
 class FolderSettingsSet {
@@ -29,11 +60,14 @@ public:
     /// holds as the window read (or saved) it is not written again by the program's close over
     /// what another program stores later (platform::ui::UserSetValues::held).
     void held(const core::FolderRecord& folder) const;
+    /// Watches `control`, which shows the folder's setting `name`, for the user's edits.
+    void watch(QWidget* control, const std::string& name);
 
 private:
     int m_folder;
     core::FolderRecord m_shown;
     platform::ui::UserSetValues m_saved;
+    EditedSettings m_edited;
 };
 
 /// A menu entry's change of folder `n`'s settings: `change` made to a copy of the folder's

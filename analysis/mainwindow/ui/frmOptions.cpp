@@ -262,6 +262,7 @@ void frmOptions::cboScheme_Click() { fraCustom->setEnabled(cboScheme->currentInd
 void frmOptions::Command1_Click(int index) {
     QLabel* swatch = lblCustom[static_cast<std::size_t>(index)];
     setSwatch(swatch, GetPaletteColor(swatchColour(swatch)));
+    edited(index == 0 ? "CustomBackground" : "CustomForeground");
 }
 
 void frmOptions::setFloppyFolder(const std::string& folder) {
@@ -271,10 +272,15 @@ void frmOptions::setFloppyFolder(const std::string& folder) {
 
 void frmOptions::cmdFloppy_Click() {
     const std::string chosen = ChooseFolder(ss(txtFloppy->text()));
-    if (!chosen.empty()) txtFloppy->setText(qs(chosen));
+    if (chosen.empty()) return;
+    txtFloppy->setText(qs(chosen));
+    edited(std::string(shared::kFloppyDirectoryName).c_str());
 }
 
-void frmOptions::cmdColor_Click() { setSwatch(lblColor, GetPaletteColor(swatchColour(lblColor))); }
+void frmOptions::cmdColor_Click() {
+    setSwatch(lblColor, GetPaletteColor(swatchColour(lblColor)));
+    edited("PrintGridColor");
+}
 
 std::int32_t frmOptions::storedMarginOf(int index) const {
     const core::UserOptions& o = m_session.Options;
@@ -302,7 +308,34 @@ void frmOptions::keepIn(platform::SettingsStore& settings) {
     // program's own): a close does not write them again over what another program stores later.
     m_saved->held(std::vector<platform::SettingsValues>(shown.begin() + 1, shown.end()));
     setFloppyFolder(shown[0].find(name).value_or(""));
+    // The controls' values the user edits, by the settings each shows.
+    m_edited.watch(txtFloppy, shown, name);
+    const char* const margins[4] = {"PrintLeftLegend", "PrintRightLegend", "PrintTopLegend",
+                                    "PrintBottomLegend"};
+    for (std::size_t i = 0; i < txtMargins.size(); ++i) m_edited.watch(txtMargins[i], shown, margins[i]);
+    const std::pair<QWidget*, const char*> controls[] = {
+        {cboScheme, "ColorTheme"},         {chkStatus, "StatusBar"},        {cboLineStyle, "PrintGridStyle"},
+        {chkGridFine, "PrintGridCompact"}, {cboLegend, "PrintLegendCount"}, {cboZoom, "ZoomPercent"},
+        {cboScroll, "ScrollPercent"}};
+    for (const auto& [control, setting] : controls) m_edited.watch(control, shown, setting);
     m_shown = std::move(shown);
+    // The switches, by the settings their entries show, in the list's order.
+    static constexpr const char* kSwitchSettings[13] = {
+        "VerticalGrid",   "HorizontalGrid", "VerticalCursor", "HorizontalCursor", "ProcessBeacon",
+        "TrackOnTop",     "AutoMoveTrack",  "AutoTileMode",   "ShowFastLap",      "TurnMarkerOn",
+        "ShowStatistics", "NumericCursor",  "AutoFilterET"};
+    connect(lstOptions, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int row = lstOptions->row(item);
+        if (row >= 0 && row < 13) edited(kSwitchSettings[row]);
+    });
+}
+
+void frmOptions::edited(const char* setting) {
+    for (const platform::SettingsValues& section : m_shown) {
+        if (!section.find(setting)) continue;
+        m_edited.edit(section.section, setting);
+        return;
+    }
 }
 
 void frmOptions::chosenOptions(core::UserOptions& o, bool& processBeacon) const {
@@ -343,6 +376,7 @@ bool frmOptions::keepChanges(const core::UserOptions& chosen, bool processBeacon
     if (floppy.empty() && !m_shown[0].values[0].second) set[0].values[0].second = std::nullopt;
     for (auto& section : userOptionValues(chosen, processBeacon, m_session.AlwaysConvert))
         set.push_back(std::move(section));
+    m_edited.tell(*m_saved);
     return m_saved->save(set, QStringLiteral("the options set here"), QStringLiteral("Options"));
 }
 

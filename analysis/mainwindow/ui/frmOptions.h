@@ -17,6 +17,7 @@
 #include <QDialog>
 
 #include "analysis/core/outing_open.h"
+#include "analysis/mainwindow/ui/folder_settings_set.h"
 #include "platform/ui/user_set_values.h"
 #include "platform/core/settings_merge.h"
 
@@ -70,6 +71,8 @@ private:
     void chosenOptions(core::UserOptions& o, bool& processBeacon) const;
     // Saves the changes OK keeps in the settings kept in (keepIn); false where the user said No.
     bool keepChanges(const core::UserOptions& chosen, bool processBeacon, const std::string& floppy);
+    // The user set the value `setting` another way than by a watched control.
+    void edited(const char* setting);
     static void setSwatch(QLabel* swatch, std::int32_t colour);
     static std::int32_t swatchColour(const QLabel* swatch);
 
@@ -97,6 +100,8 @@ private:
     // userOptionValues), and its save of them.
     std::vector<platform::SettingsValues> m_shown;
     std::unique_ptr<platform::ui::UserSetValues> m_saved;
+    // Which of them the user edited.
+    EditedSettings m_edited;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 };

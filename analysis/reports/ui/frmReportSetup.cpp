@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "analysis/mainwindow/options_io.h"
+#include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/settings_words.h"
 #include "analysis/reports/ui/report_lists.h"
 #include "analysis/reports/ui/report_pictures.h"
@@ -160,6 +161,10 @@ frmReportSetup::frmReportSetup(ReportDefinitionTable& table, core::UserOptions& 
         // The options the program holds now it followed the settings: a close does not write them
         // again over what another program stores later.
         m_saved->held(reportValues(m_options));
+        const auto shown = reportValues(m_options);
+        m_edited.watch(txtReport, shown, "Template");
+        m_edited.watch(txtPath, shown, "AppPath");
+        m_edited.watch(chkFast, shown, "OnlyFastLaps");
     }
     LoadAllReports();
     tbsOptions->setCurrentIndex(0);
@@ -235,6 +240,7 @@ core::UserOptions frmReportSetup::chosenOptions() const {
 
 bool frmReportSetup::keepOptions(const core::UserOptions& chosen) {
     if (!m_saved) return true;
+    m_edited.tell(*m_saved);
     return m_saved->save(reportValues(chosen), QStringLiteral("the report settings set here"),
                          "Report Setup");
 }
@@ -311,13 +317,17 @@ void frmReportSetup::cmdFile_Click() {
     const auto path =
         m_services.chooseFile(this, "Report Template", "Reports (*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV)",
                               m_services.Site.ReportDirectory);
-    if (path) txtReport->setText(qs(*path));
+    if (!path) return;
+    txtReport->setText(qs(*path));
+    m_edited.edit(mainwindow::analysisSection("Reports"), "Template");
 }
 
 void frmReportSetup::cmdApp_Click() {
     if (!m_services.chooseFile) return;
     const auto path = m_services.chooseFile(this, "Application Path", "Programs (*)", "/usr/bin");
-    if (path) txtPath->setText(qs(*path));
+    if (!path) return;
+    txtPath->setText(qs(*path));
+    m_edited.edit(mainwindow::analysisSection("Reports"), "AppPath");
 }
 
 void frmReportSetup::keyPressEvent(QKeyEvent* event) {

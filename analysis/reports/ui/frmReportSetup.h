@@ -14,6 +14,7 @@
 
 #include "analysis/core/options.h"
 #include "analysis/core/outing_records.h"
+#include "analysis/mainwindow/ui/folder_settings_set.h"
 #include "platform/ui/user_set_values.h"
 #include "analysis/reports/report_definitions.h"
 #include "analysis/reports/ui/frmEditReports.h"
@@ -99,6 +100,8 @@ private:
     SetupServices m_services;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::unique_ptr<platform::ui::UserSetValues> m_saved;
+    // Which of them the user edited.
+    mainwindow::ui::EditedSettings m_edited;
 };
 
 /// Shows the dialog modally over `parent`.

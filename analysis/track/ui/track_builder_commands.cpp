@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 
 #include "analysis/dialogs/ui/frmLapSelect.h"
@@ -62,6 +63,8 @@ TrackCommands::TrackCommands(mainwindow::ui::MainWindowServices& main)
             return saved.save(set, "the track data of this window", kTrackDataTitle);
         };
         frmTrackData dialog(values, shown, metric, m_main.mainWidget(), accept, acceptFolder);
+        saved.watch(dialog.findChild<QLineEdit*>("txtCorrection"), "TrackCorrection");
+        saved.watch(dialog.findChild<QLineEdit*>("txtMinLap"), "MinimumLaptime");
         if (dialog.exec() != QDialog::Accepted) return false;
         core::FolderRecord& folder = s.Folders[static_cast<std::size_t>(n)];
         folder.TrackCorrectionPercent = shown.TrackCorrectionPercent;
