@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,7 @@
 
 #include "platform/core/settings_store.h"
 #include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/flush_log.h"
 #include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/program_process.h"
 #include "tools/testsupport/read_only_file.h"
@@ -393,6 +395,39 @@ TEST(AnalysisProgram, AnUntouchedRunOnTheSampleWritesNoRowAtClose) {
         << " after the close";
     // Nor did it write rows again: they stand in the order they were first written.
     EXPECT_EQ(afterClose, beforeClose);
+}
+
+// The run command's sample left alone writes and flushes nothing: its tick (every three seconds)
+// looks for new data and follows the descriptor file by its stamp. Six and a half seconds cover
+// two ticks.
+TEST(AnalysisProgram, LeftIdleOnTheSampleItWritesAndFlushesNothing) {
+    SampleStore sample;
+    {
+        auto store = platform::SettingsStore::open(sample.settingsPath);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(sampledata::writeSampleSettings(**store, ""));
+        ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, sample.home));
+    }
+    const test_support::FlushLog log(sample.dir.file("flushes.log"));
+    test_support::ProgramProcess program(ANALYSIS_PROGRAM, sample.home, sample.settingsPath);
+    for (const auto& [name, value] : log.environment())
+        program.setEnv(QString::fromStdString(name), QString::fromStdString(value));
+    ASSERT_TRUE(program.start());
+    // Started: the restore reopened the outing, which put it on the recent-file list.
+    ASSERT_TRUE(test_support::waitUntil(
+        [&] {
+            const auto rows = test_support::settingsRows(sample.settingsPath);
+            return std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
+                return row.starts_with("Analysis\\RecentFiles|");
+            });
+        },
+        20000))
+        << program.errorText();
+    EXPECT_EQ(test_support::whatAnIdleProgramDid(
+                  log, std::chrono::milliseconds(6500),
+                  {sample.settingsPath, sample.settingsPath + "-wal", sample.home + "/Setup/CHANNEL.DSC"}),
+              "");
+    EXPECT_TRUE(program.running()) << program.errorText();
 }
 
 // Unattended, the message of a settings store that cannot be opened is logged, as every later

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -30,6 +32,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/paired_save.h"
 #include "platform/core/versioned_write.h"
+#include "tools/testsupport/flush_log.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/program_process.h"
 #include "tools/testsupport/settings_holder.h"
@@ -385,6 +388,41 @@ TEST_F(BeamhubProgramTest, DatagramsFlowWhileEachNoticeStandsUnanswered) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Serving the radio feeder's frames with nothing else to do, the server writes and flushes
+// nothing: it only reads its settings (at each frame) and sends datagrams. Three seconds cover
+// fifteen frames and three of its retry timer's periods.
+TEST_F(BeamhubProgramTest, ServingTheRadioFeederItWritesAndFlushesNothing) {
+#if !defined(BEAMHUB_PROGRAM) || !defined(RADIOFEEDER_PROGRAM)
+    GTEST_SKIP() << "the radio server and the feeder are built only with the programs";
+#else
+    QProcess feeder;
+    feeder.start(RADIOFEEDER_PROGRAM, {"--pty", "--frames", "100000", "--interval-ms", "200"});
+    ASSERT_TRUE(feeder.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return feeder.canReadLine(); }, 5000));
+    const std::string port = feeder.readLine().trimmed().toStdString();
+    {
+        auto store = openStore(rig->setup.dir);
+        ASSERT_TRUE(store->saveString("Telemetry\\ComSettings", "Port", port).ok());
+    }
+    const std::string flushes = (rig->setup.dir.path() / "flushes.log").string();
+    const test_support::FlushLog log(flushes);
+    test_support::ProgramProcess program(BEAMHUB_PROGRAM, rig->setup.path(), storePath());
+    for (const auto& [name, value] : log.environment())
+        program.setEnv(QString::fromStdString(name), QString::fromStdString(value));
+    ASSERT_TRUE(program.start());
+    // Serving: the feeder's frames go out as datagrams.
+    ASSERT_TRUE(rig->listener.next(10000).has_value()) << program.errorText();
+    ASSERT_TRUE(rig->listener.next(3000).has_value()) << program.errorText();
+    EXPECT_EQ(
+        test_support::whatAnIdleProgramDid(log, std::chrono::seconds(3), {storePath(), storePath() + "-wal"}),
+        "");
+    EXPECT_TRUE(rig->listener.next(3000).has_value()) << "still serving";
+    EXPECT_TRUE(program.terminateAndWait(5000)) << program.errorText();
+    feeder.kill();
+    feeder.waitForFinished(5000);
+#endif
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/core/paired_save.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/versioned_write.h"
+#include "tools/testsupport/flush_log.h"
 #include "tools/testsupport/open_files.h"
 #include "tools/testsupport/program_process.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -259,6 +260,36 @@ TEST(ConfigProgram, ATerminationRequestWhileItWaitsForAnotherProgramsSaveEndsItW
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1000));
     ::kill(other, SIGKILL);
     ::waitpid(other, nullptr, 0);
+}
+
+// Left alone, the program writes and flushes nothing: its tick (every two seconds) follows the other
+// programs' saves by looking at the files, and reads only what changed. Six and a half seconds
+// cover three ticks.
+TEST(ConfigProgram, LeftIdleItWritesAndFlushesNothing) {
+    test_support::ScratchDir dir;
+    const std::string home = dir.file("home");
+    const std::string settingsPath = dir.file("settings.db");
+    std::filesystem::create_directories(home);
+    std::ofstream(home + "/Vantrel2.chm") << "help";
+    const test_support::FlushLog log(dir.file("flushes.log"));
+    test_support::ProgramProcess program(CONFIG_PROGRAM, home, settingsPath);
+    for (const auto& [name, value] : log.environment())
+        program.setEnv(QString::fromStdString(name), QString::fromStdString(value));
+    ASSERT_TRUE(program.start());
+    // Up once the car tree has loaded car 1, which a start on an empty install folder makes.
+    const std::string car = home + "/Setup/@LCU1.Cal";
+    const std::string descriptors = home + "/Setup/CHANNEL.DSC";
+    ASSERT_TRUE(test_support::waitUntil(
+        [&] {
+            std::error_code ec;
+            return std::filesystem::exists(descriptors, ec) && std::filesystem::file_size(car, ec) == 16384u;
+        },
+        20000))
+        << program.errorText();
+    EXPECT_EQ(test_support::whatAnIdleProgramDid(log, std::chrono::milliseconds(6500),
+                                                 {settingsPath, settingsPath + "-wal", car, descriptors}),
+              "");
+    EXPECT_TRUE(program.running()) << program.errorText();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "tools/sampledata/sample_install.h"
 #include "tools/testdata/car_file_writer.h"
 #include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/flush_log.h"
 #include "tools/testsupport/program_process.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_holder.h"
@@ -122,6 +123,8 @@ protected:
         env.insert("QUORVANE_SETTINGS", QString::fromStdString((m_dir / "settings.db").string()));
         env.insert("QUORVANE_LOGGER_EMULATOR", QString::fromStdString((m_dir / "logger.sock").string()));
         env.insert("QUORVANE_MESSAGE_LOG", QString::fromStdString((m_dir / "messages.log").string()));
+        for (const auto& [name, value] : m_flushes.environment())
+            env.insert(QString::fromStdString(name), QString::fromStdString(value));
         m_logpull.setProcessEnvironment(env);
         m_logpull.start(QStringLiteral(LOGPULL_EXE), {});
         ASSERT_TRUE(m_logpull.waitForStarted(5000));
@@ -150,7 +153,25 @@ protected:
     std::unique_ptr<platform::SettingsStore> m_store;
     QProcess m_sim;
     QProcess m_logpull;
+    test_support::FlushLog m_flushes{(m_dir / "flushes.log").string()};
 };
+
+// Logpull on line with the logger and left alone writes nothing: its tick (every 200 ms once on
+// line) answered config's live value and the logger's number by saving them again unchanged, and
+// each save was a flushed commit, ten a second all day. Three seconds cover fifteen ticks.
+TEST_F(LogpullEndToEnd, LeftIdleOnLineItWritesAndFlushesNothing) {
+    ASSERT_TRUE(m_store->saveInt(s::kSettings, s::kAutoDownload, 0));
+    startEmulator();
+    startLogpull();
+    ASSERT_TRUE(waitFor([&] { return currentLcu() == "42"; }, 20000))
+        << readAll(m_dir / "messages.log").size();
+    const std::string settings = (m_dir / "settings.db").string();
+    EXPECT_EQ(
+        test_support::whatAnIdleProgramDid(m_flushes, std::chrono::seconds(3), {settings, settings + "-wal"}),
+        "");
+    EXPECT_EQ(currentLcu(), "42");
+    EXPECT_EQ(m_logpull.state(), QProcess::Running);
+}
 
 TEST_F(LogpullEndToEnd, DownloadsTheOutingAnnouncesItAndTheDataCoreServesTheLoggedSamples) {
     startEmulator();

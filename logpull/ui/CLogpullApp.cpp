@@ -119,6 +119,8 @@ void CLogpullApp::RefreshCalibration() {
 }
 
 void CLogpullApp::followCarFile() {
+    // A tick of the window's: a save of the file running now is followed at a later tick.
+    const platform::NoWaitForOthers noWait;
     if (!m_carFile.state.isLoaded() || platform::changeSinceRead(m_carFile.state).empty()) return;
     CarFile now = ReadCarFileAt(m_carFile.state.path);
     if (!now.state.isLoaded()) return;  // what cannot be read now is said by the command that needs it

@@ -173,6 +173,9 @@ std::optional<LockKey> lockKeyOf(int fd) {
     return key;
 }
 
+// How many NoWaitForOthers live on this thread.
+thread_local int t_noWaits = 0;
+
 // A wait this long or longer is one the user would notice: it is waited once.
 constexpr std::chrono::milliseconds kFullWait{1000};
 // How long a lock found held through a full wait is looked at again.
@@ -183,6 +186,7 @@ constexpr std::chrono::seconds kHeldLockRemembered{60};
 }  // namespace
 
 std::chrono::milliseconds lockWaitFor(int fd, std::chrono::milliseconds wait) {
+    if (t_noWaits > 0) return std::chrono::milliseconds(0);
     if (wait < kFullWait) return wait;
     const auto key = lockKeyOf(fd);
     if (!key) return wait;
@@ -312,6 +316,9 @@ void stopFileWaitsWhen(std::function<bool()> stop) {
     std::lock_guard lock(locks.mutex);
     locks.stop = std::move(stop);
 }
+
+NoWaitForOthers::NoWaitForOthers() { ++internal::t_noWaits; }
+NoWaitForOthers::~NoWaitForOthers() { --internal::t_noWaits; }
 
 using internal::ioError;
 using internal::readUpTo;

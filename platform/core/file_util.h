@@ -111,6 +111,18 @@ inline constexpr std::chrono::milliseconds kWriteLockWait{10000};
 /// their time.
 void stopFileWaitsWhen(std::function<bool()> stop);
 
+/// While it lives, the write layer waits on this thread for no other program's save, journal or
+/// lock: what another program holds now is found held at once, and the read (or write) fails as
+/// after a wait that ran out (Timeout). A follow on a window's thread reads under one, so a file
+/// whose save is running is skipped and tried again at its next tick. Nested ones are one.
+class NoWaitForOthers {
+public:
+    NoWaitForOthers();
+    ~NoWaitForOthers();
+    NoWaitForOthers(const NoWaitForOthers&) = delete;
+    NoWaitForOthers& operator=(const NoWaitForOthers&) = delete;
+};
+
 class FileLock;
 /// Takes the suite's write lock of the folder holding the file at `path`, waiting at most
 /// kWriteLockWait: an advisory lock on the folder itself, which every copy of the suite on the

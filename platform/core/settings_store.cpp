@@ -792,6 +792,14 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
             }
         }
     }
+    // A value the file holds already is not written again: each commit is flushed, and a timer
+    // saving the same value would flush at every tick. The program takes it as written.
+    if (std::optional<std::string> stored;
+        readStored(foldCase(sec), foldCase(name), call.wait(), stored) && stored == written) {
+        call.succeeded();
+        tookAsWritten(key, written);
+        return {};
+    }
     Statement st(m_db, sql, call.wait());
     int rc = st.prepared();
     if (st.valid()) {
@@ -810,13 +818,19 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
     if (rc != SQLITE_DONE) return call.failed(rc);
     call.succeeded();
     if (sqlite3_changes(m_db) > 0) {
-        m_seen[key] = written;
-        m_unread.erase(key);
-        m_standIns.erase(key);
-        m_absentDefaults.erase(key);
+        tookAsWritten(key, written);
+    } else if (isDeliberate()) {
+        m_defaulted.erase(key);
     }
-    if (isDeliberate()) m_defaulted.erase(key);
     return {};
+}
+
+void SettingsStore::tookAsWritten(const std::string& key, const std::string& written) {
+    m_seen[key] = written;
+    m_unread.erase(key);
+    m_standIns.erase(key);
+    m_absentDefaults.erase(key);
+    if (isDeliberate()) m_defaulted.erase(key);
 }
 
 bool SettingsStore::readStored(const std::string& sectionKey, const std::string& nameKey, SettingsWait& wait,

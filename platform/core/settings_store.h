@@ -116,6 +116,8 @@ public:
     /// reads as no Boolean; such a stored text is kept by a save of the default under ChangesOnly.
     bool getBool(std::string_view section, std::string_view name, bool def) const;
 
+    /// Saves a value; one the file holds already as that very text is not written again (no
+    /// commit, no flush), and counts as written.
     Status saveString(std::string_view section, std::string_view name, std::string_view value);
     Status saveInt(std::string_view section, std::string_view name, std::int32_t value);
     /// Writes "True" or "False".
@@ -260,6 +262,8 @@ private:
     Status exec(const char* sql);
     Status upsert(std::string_view section, std::string_view name, const std::string* text,
                   std::int64_t number);
+    // Notes that the file holds `written` for the value `key` as this program wrote it.
+    void tookAsWritten(const std::string& key, const std::string& written);
     void tell(const std::string& text) const;
 
     sqlite3* m_db;

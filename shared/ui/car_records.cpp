@@ -20,7 +20,10 @@ CarPresence carFilesPresent(const std::string& setupDirectory) {
 }
 
 platform::Result<CarConfig> readCarRecord(const std::string& setupDirectory, int car) {
-    const std::string path = carFilePath(setupDirectory, car).string();
+    return readCarRecordAt(carFilePath(setupDirectory, car).string());
+}
+
+platform::Result<CarConfig> readCarRecordAt(const std::string& path) {
     auto bytes = platform::readFile(path);
     if (!bytes) return bytes.error();
     auto record = parseCarFile(*bytes);

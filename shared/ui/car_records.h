@@ -15,6 +15,8 @@ CarPresence carFilesPresent(const std::string& setupDirectory);
 /// The record of car n's file; a missing file is NotFound, one that cannot be read or is no
 /// car file an error that names the file and says why.
 platform::Result<CarConfig> readCarRecord(const std::string& setupDirectory, int car);
+/// The record of the car file at `path`, as readCarRecord gives it.
+platform::Result<CarConfig> readCarRecordAt(const std::string& path);
 /// "Car 03 - <car name> - <driver>" of a record.
 std::string carEntryOf(int car, const CarConfig& record);
 

@@ -155,11 +155,7 @@ void frmCfgTree::LoadCarData() {
 
 void frmCfgTree::followCarList() {
     std::vector<std::pair<int, QString>> entries;
-    for (int car = 1; car <= kCarCount; ++car) {
-        // A file that cannot be used is named by the next load of the list, not at each tick.
-        if (auto record = readCarRecord(m_host.setupDirectory(), car))
-            entries.emplace_back(car, qs(carEntryOf(car, *record)));
-    }
+    for (auto& [car, text] : m_follow.tick(m_host.setupDirectory())) entries.emplace_back(car, qs(text));
     bool same = std::cmp_equal(entries.size(), cboCar->count());
     for (int i = 0; same && i < cboCar->count(); ++i) {
         const auto& [car, text] = entries[static_cast<std::size_t>(i)];
@@ -191,15 +187,29 @@ void frmCfgTree::cboCar_Click(int position) {
 }
 
 void frmCfgTree::LoadTreeData() {
-    tvwChannels->clear();
+    const int car = m_host.currentCar();
+    // The same car's tree built again (another program's save followed) keeps the item the user
+    // highlighted, so Enter still opens it.
+    std::string highlighted;
+    if (car == m_treeCar) {
+        const QTreeWidgetItem* current = tvwChannels->currentItem();
+        highlighted = current ? ss(current->data(0, kTagRole).toString()) : SelectedNodeTag;
+    }
+    m_treeCar = car;
+    {
+        const QSignalBlocker quiet(tvwChannels);
+        tvwChannels->clear();
+    }
     SelectedNodeTag.clear();
     auto* root = new QTreeWidgetItem(tvwChannels, QStringList{"My Setups"});
     root->setData(0, kTagRole, QString());
     root->setIcon(0, imageOf(this, 1));
     root->setExpanded(true);
 
-    const int car = m_host.currentCar();
-    if (auto record = readCarRecord(m_host.setupDirectory(), car)) {
+    auto record = readCarRecord(m_host.setupDirectory(), car);
+    if (!record && record.code() == platform::ErrorCode::Timeout && m_host.carStore().carLoaded())
+        record = m_host.carStore().record();  // its save runs now: the car as last loaded
+    if (record) {
         auto* carNode = addNode(root, qs(carEntryOf(car, *record)), std::string(kCarTag), imageOf(this, 2));
         for (int item = 0; item < kSetupItemCount; ++item) {
             addNode(carNode, qs(SetupItemNames[static_cast<std::size_t>(item)]), itemNodeTag(kCarTag, item),
@@ -214,6 +224,13 @@ void frmCfgTree::LoadTreeData() {
                 imageOf(this, 21 + item));
     }
     support->setExpanded(true);
+    if (!highlighted.empty()) {
+        for (auto* item : tvwChannels->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive)) {
+            if (ss(item->data(0, kTagRole).toString()) != highlighted) continue;
+            tvwChannels->setCurrentItem(item);  // selects it as the keys do
+            break;
+        }
+    }
     UpdateDetails();
 }
 

@@ -13,6 +13,7 @@
 #include "shared/car_tree_logic.h"
 #include "shared/car_tree_settings.h"
 #include "shared/setup_clipboard.h"
+#include "shared/ui/car_list_follow.h"
 
 class QComboBox;
 class QFrame;
@@ -44,7 +45,8 @@ public:
     void PasteThisSetup();
 
     /// Follows cars another program added, removed or renamed: the car list takes them as their
-    /// files stand, and the current car stays selected and loaded as it is. Only reads.
+    /// files stand, and the current car stays selected and loaded as it is. Only reads, and only
+    /// the files that changed; a car whose save runs now is not waited for (CarListFollow).
     void followCarList();
     /// Selects entry `position` of the car list, which makes that car current and loads it.
     void selectCarEntry(int position);
@@ -88,6 +90,9 @@ private:
     // The car files the list has named as unusable, each with its reason: said once while it stays so.
     std::set<std::string> m_namedUnusable;
     SetupClipboard m_clipboard;
+    CarListFollow m_follow;
+    // The car whose items the tree shows (0: none yet): a tree built again for it keeps its highlight.
+    int m_treeCar = 0;
     std::string SelectedNodeTag;
     std::int16_t SelectedItemType = -1;
     std::array<std::string, kSetupItemCount> SetupItemNames;

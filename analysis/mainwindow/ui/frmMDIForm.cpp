@@ -31,6 +31,7 @@
 #include "analysis/plot/descriptor_updates.h"
 #include "analysis/plot/graph_cursor.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/ui/action_menus.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/suite_icon.h"
@@ -456,12 +457,19 @@ void frmMDIForm::followDescriptorFile() {
     // Channel Properties opens on and the folder's windows draw; a window open on descriptor
     // values is told, and shows them where the user has not touched them. A file that cannot be
     // read now leaves the copies as they are.
+    // Read only when its stamp changed, and never waited for: a save of it running now is
+    // followed at a later tick.
     if (m_session.SetupDirectory.empty()) return;
     const auto stamp = platform::fileStampOf(shared::ChannelDescriptorPath(m_session.SetupDirectory));
     if (!stamp || stamp == m_descriptorStamp) return;
+    const std::int64_t readStart = platform::fileClockNowNs();
     shared::ChannelDescriptorTable now;
-    if (!shared::ReadChannelDescriptors(m_session.SetupDirectory, now)) return;
-    m_descriptorStamp = stamp;
+    {
+        const platform::NoWaitForOthers noWait;
+        if (!shared::ReadChannelDescriptors(m_session.SetupDirectory, now)) return;
+    }
+    // A stamp stands for the bytes read only once the file had settled before the read.
+    m_descriptorStamp = platform::isSettledBefore(*stamp, readStart) ? stamp : std::nullopt;
     std::vector<plot::RenamedDescriptor> renamed;
     if (plot::FollowDescriptorFile(m_session, std::move(now), renamed)) RedrawFolderWindows();
     // A descriptor renamed there is said where it does not stop the user: the status bar keeps

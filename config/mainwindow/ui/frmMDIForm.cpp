@@ -25,6 +25,7 @@
 #include "config/mainwindow/ui/frmSetup.h"
 #include "config/mainwindow/ui/frmTrackData.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "config/mainwindow/main_window_rows.h"
 #include "platform/ui/action_menus.h"
 #include "platform/ui/colour.h"
@@ -554,6 +555,8 @@ shared::ColorValue frmMDIForm::GetPaletteColor(shared::ColorValue oldColour) {
 }
 
 void frmMDIForm::Timer1_Timer() {
+    // The tick waits for no other program: a file whose save runs now is read at a later tick.
+    const platform::NoWaitForOthers noWait;
     m_session.zeroNoticeTick(*m_settings);
     // A window open over this one that does not show the copies anew keeps those it opened on.
     if (shared::ui::FileFollow::mayFollow()) followFiles();

@@ -202,6 +202,34 @@ TEST_F(CarTreeFixture, EnterOpensTheHighlightedItem) {
     EXPECT_EQ(host.opened, static_cast<int>(SetupItem::LoggingTable));
 }
 
+// Another program's save of the current car is followed: the tree is built again with the car's new
+// name, and the item the keys highlighted stays highlighted, so Enter still opens it.
+TEST_F(CarTreeFixture, AFollowedSaveKeepsTheHighlightedItemForEnter) {
+    cars({1});
+    ui::frmCfgTree tree(host);
+    tree.show();
+    tree.LoadCarData();
+    auto* view = tree.findChild<QTreeWidget*>("tvwChannels");
+    view->setCurrentItem(view->topLevelItem(0)->child(0)->child(0));
+    tree.nodeClick("CAR:000");
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(view->currentItem()->text(0).toStdString(), "Logging Table");
+    test_support::writeCarFile(dir, 1, "GT1 Evo", "Ann");
+    ASSERT_TRUE(host.carStore().followCarFile());
+    tree.LoadTreeData();  // as the main window's tick does after a followed save
+    QTreeWidgetItem* carNode = view->topLevelItem(0)->child(0);
+    EXPECT_EQ(carNode->text(0).toStdString(), "Car 01 - GT1 Evo - Ann");
+    ASSERT_NE(view->currentItem(), nullptr);
+    EXPECT_EQ(view->currentItem(), carNode->child(1));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(host.opened, static_cast<int>(SetupItem::LoggingTable));
+    // Another car's tree starts with no item highlighted.
+    cars({2});
+    tree.LoadCarData();
+    tree.selectCarEntry(1);
+    EXPECT_EQ(view->currentItem(), nullptr);
+}
+
 // A car file that is there and cannot be used (a link to a share that is offline, a folder, a
 // FIFO, bytes that are no car image) keeps its number: the car list names it with the reason,
 // Add New Car takes the next free number and never copies a car over it, and a save of the

@@ -1,0 +1,38 @@
+#pragma once
+// The car list's follow of the car files another program adds, removes, renames or saves. A tick
+// looks at the setup folder and at each car file's stamp, and reads only the files whose stamp
+// changed since they were read. It waits for no other program: a car whose save is running now
+// keeps what was last read of it and is read again at a later tick.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/file_stamp.h"
+#include "shared/car_tree_logic.h"
+
+namespace shared::ui {
+
+class CarListFollow {
+public:
+    /// Each car with a file that can be used, by number, with its entry of the car list
+    /// ("Car 03 - <car name> - <driver>"), as the files of `setupDirectory` stand now.
+    std::vector<std::pair<int, std::string>> tick(const std::string& setupDirectory);
+
+private:
+    struct Car {
+        std::string path;                          // the file's name as found in the folder
+        bool known = false;                        // `stamp` stands for what was read
+        std::optional<platform::FileStamp> stamp;  // none: no regular file there
+        std::optional<std::string> entry;          // none: no file that can be used
+    };
+    std::string m_folder;
+    // The folder's own stamp while it stands for the names in it (a name made, removed or
+    // renamed changes it): the car files' names then need no look-up.
+    std::optional<platform::FileStamp> m_folderStamp;
+    std::array<Car, kCarCount> m_cars{};
+};
+
+}  // namespace shared::ui
