@@ -11,6 +11,7 @@
 
 #include "logpull/data_file_writer.h"
 #include "logpull/download_record.h"
+#include "logpull/held_outings.h"
 #include "logpull/outing_download.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
@@ -56,6 +57,22 @@ bool isWholeDownload(const shared::CarConfig& header, std::uint64_t size) {
            shared::holdsWholeDownload(header, size);
 }
 
+std::string folderOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
+
+// One folder, written alike or not: the same path once made plain, or the same folder on the disk.
+bool sameFolder(const std::string& one, const std::string& other) {
+    const auto plain = [](const std::string& path) {
+        std::string text = std::filesystem::path(path).lexically_normal().string();
+        while (text.size() > 1 && text.back() == '/') text.pop_back();
+        return text;
+    };
+    if (plain(one) == plain(other)) return true;
+    struct stat a {};
+    struct stat b {};
+    return ::stat(one.c_str(), &a) == 0 && ::stat(other.c_str(), &b) == 0 && S_ISDIR(a.st_mode) &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 LeftDownload keep(const std::string& path, const platform::UniqueFd& file) {
     LeftDownload found;
     found.left = path;
@@ -72,9 +89,14 @@ LeftDownload keep(const std::string& path, const platform::UniqueFd& file) {
     }
     std::optional<platform::NameProposal> named = header ? outingName(*header) : std::nullopt;
     if (header && shared::hasLoggerMagic(*header)) found.serial = header->LoggerSerial;
-    if (header && isWholeDownload(*header, size)) {
+    std::optional<HeldOuting> held;
+    if (header && isWholeDownload(*header, size)) held = findHeldOuting(folderOf(path), *header, file, size);
+    if (held && held->same.empty()) {
         found.held = LeftDownload::Held::Whole;
+        found.alsoHeld = otherDataText(*held, *header);
     } else {
+        // An outing the folder holds already is set aside as a part: no second file of it.
+        if (held) found.heldAs = held->same;
         // The part keeps the outing's name where the header gives one, else the temporary one.
         const std::string stem = named ? (*named)(0) : nameOf(path).substr(1);
         named = [stem](int attempt) {
@@ -131,8 +153,7 @@ std::vector<LeftDownload> keepLeftDownloads(const std::string& folder) {
 std::vector<LeftDownload> keepUnfinishedDownloads(platform::SettingsStore& store,
                                                   const std::vector<std::string>& folders) {
     const std::vector<DownloadStep> steps = readDownloadSteps(store);
-    std::set<std::string> looked(folders.begin(), folders.end());
-    for (const DownloadStep& step : steps) looked.insert(step.folder);
+    const std::set<std::string> looked(folders.begin(), folders.end());
     std::vector<LeftDownload> found;
     for (const std::string& folder : looked) {
         auto kept = keepLeftDownloads(folder);
@@ -141,6 +162,23 @@ std::vector<LeftDownload> keepUnfinishedDownloads(platform::SettingsStore& store
     const std::string thisStart = computerStart();
     std::vector<LeftDownload> named;
     for (const DownloadStep& step : steps) {
+        const bool ours = std::any_of(looked.begin(), looked.end(), [&step](const std::string& folder) {
+            return sameFolder(folder, step.folder);
+        });
+        const bool inside = step.named.empty() || sameFolder(folderOf(step.named), step.folder);
+        if (!ours || !inside) {
+            LeftDownload refused;
+            refused.serial = step.serial;
+            refused.refused =
+                "An unfinished download kept in the settings (" + std::string(kUnfinishedDownloads) +
+                ") names " +
+                (ours ? "the outing " + step.named + ", which is not in its folder " + step.folder
+                      : "the folder " + step.folder + ", which is no download folder of Logpull") +
+                ": nothing was looked into or renamed for it, and it was forgotten.";
+            named.push_back(std::move(refused));
+            forgetDownloadStep(store, step.name);
+            continue;
+        }
         const auto left = std::find_if(found.begin(), found.end(), [&step](const LeftDownload& f) {
             return nameOf(f.left) == step.name && f.device == step.device && f.inode == step.inode;
         });
@@ -187,7 +225,11 @@ std::string leftDownloadsText(const std::vector<LeftDownload>& found) {
     std::string text;
     for (const LeftDownload& f : found) {
         if (!text.empty()) text += "\n\n";
-        const bool whole = f.held == LeftDownload::Held::Whole;
+        if (!f.refused.empty()) {
+            text += f.refused;
+            continue;
+        }
+        const bool whole = f.held == LeftDownload::Held::Whole || !f.heldAs.empty();
         const std::string of = f.serial != 0 ? " of LCU# " + std::to_string(f.serial) : "";
         text += causeWords(f);
         if (f.left.empty()) {
@@ -195,13 +237,22 @@ std::string leftDownloadsText(const std::vector<LeftDownload>& found) {
         } else {
             text += "; it left " + std::string(whole ? "the whole outing" : "part of an outing") + of +
                     " under a temporary name.\n";
-            if (f.now.empty()) {
+            if (!f.heldAs.empty()) {
+                text += "The data folder already holds this outing as " + f.heldAs +
+                        ": no second file of it was made";
+                text += f.now.empty() ? ", and the file left could not be set aside and stays as " + f.left +
+                                            " (" + f.why + ")."
+                        : !f.why.empty() ? "; the file left was set aside as " + f.now +
+                                               ", but could not be saved safely on the disk (" + f.why + ")."
+                                         : "; the file left was set aside as " + f.now + ".";
+            } else if (f.now.empty()) {
                 text += "It could not be renamed and stays as " + f.left + " (" + f.why + ").";
             } else if (!f.why.empty()) {
                 text += "It was kept as " + f.now + ", but could not be saved safely on the disk (" + f.why +
                         ").";
             } else if (whole) {
                 text += "It now has its name: " + f.now + ".";
+                if (!f.alsoHeld.empty()) text += "\n" + f.alsoHeld;
             } else {
                 text += "It was kept as " + f.now + ".";
             }

@@ -1,11 +1,14 @@
 #pragma once
 // What downloads cut short (the program ended, the computer stopped, the folder failed) left under
 // their hidden temporary names. Nothing of it is deleted: a file holding the whole outing, under a
-// header that is a download's, gets the name the download would have given it, one holding part
-// of it is set aside under a name that says so (and that no listing of outings takes for one), and
-// either is said, with why the download was not finished as far as the program kept it
-// (download_record.h) and that the logger may still hold the outing. A download still running
-// keeps its file.
+// header that is a download's, gets the name the download would have given it unless the folder
+// already holds that outing byte for byte (the download's own check, held_outings.h), one holding
+// part of it, or an outing held already, is set aside under a name that says so (and that no
+// listing of outings takes for one), and either is said, with why the download was not finished as
+// far as the program kept it (download_record.h) and that the logger may still hold the outing. A
+// download still running keeps its file. A kept step is outside input (a settings row): the sweep
+// acts only inside the download folders, and a step naming another folder, or an outing outside
+// its own folder, is refused and said.
 
 #include <cstdint>
 #include <string>
@@ -34,6 +37,12 @@ struct LeftDownload {
     std::string failure;  // FolderFailed: what the folder answered
     std::uint64_t device = 0;
     std::uint64_t inode = 0;  // the file as found
+    /// A whole outing set aside: the data file that holds it already, byte for byte.
+    std::string heldAs;
+    /// A whole outing named: the words for files of the same outing with other data.
+    std::string alsoHeld;
+    /// A kept step refused (nothing was done for it): why, naming what it named.
+    std::string refused;
 };
 
 /// The end of the name a part of an outing is set aside under.
@@ -43,10 +52,11 @@ inline constexpr const char* kPartialDownloadSuffix = ".partial download";
 /// lastingly (the file and the folder flushed).
 std::vector<LeftDownload> keepLeftDownloads(const std::string& folder);
 
-/// Keeps what downloads left in the folders and in those the kept steps of unfinished downloads
-/// name (download_record.h), each with its cause, and adds the outings a download had named before
-/// it stopped short of the logger's reset. A step is forgotten once what it stands for was found,
-/// or its folder was looked into and holds nothing of it.
+/// Keeps what downloads left in the download folders `folders`, each with the cause the kept steps
+/// of unfinished downloads give (download_record.h), and adds the outings a download had named
+/// before it stopped short of the logger's reset. A step is forgotten once what it stands for was
+/// found, or its folder was looked into and holds nothing of it; a step whose folder is none of
+/// `folders`, or whose outing lies outside its folder, is refused, said and forgotten.
 std::vector<LeftDownload> keepUnfinishedDownloads(platform::SettingsStore& store,
                                                   const std::vector<std::string>& folders);
 

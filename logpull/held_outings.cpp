@@ -53,9 +53,9 @@ std::string outingWords(const shared::CarConfig& header) {
            std::to_string(header.SessionNumber + 1) + ", outing " + std::to_string(header.OutingNumber + 1);
 }
 
-std::vector<HeldOuting> findHeldOutings(const std::string& folder, const shared::CarConfig& header,
-                                        const platform::UniqueFd& download, std::uint64_t size) {
-    std::vector<HeldOuting> held;
+HeldOuting findHeldOuting(const std::string& folder, const shared::CarConfig& header,
+                          const platform::UniqueFd& download, std::uint64_t size) {
+    std::vector<std::string> paths;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
@@ -65,12 +65,27 @@ std::vector<HeldOuting> findHeldOutings(const std::string& folder, const shared:
         auto head = platform::readFileAt(path, 0, shared::CarConfig::kSize);
         if (!head) continue;
         const auto other = shared::CarConfig::fromBytes(*head);
-        if (!other || !sameOuting(*other, header)) continue;
-        held.push_back({path, holdsTheDownload(path, header, download, size)});
+        if (other && sameOuting(*other, header)) paths.push_back(path);
     }
-    std::sort(held.begin(), held.end(),
-              [](const HeldOuting& a, const HeldOuting& b) { return a.path < b.path; });
+    std::sort(paths.begin(), paths.end());
+    HeldOuting held;
+    for (const std::string& path : paths) {
+        if (held.same.empty() && holdsTheDownload(path, header, download, size)) {
+            held.same = path;
+        } else {
+            held.others.push_back(path);
+        }
+    }
     return held;
+}
+
+std::string otherDataText(const HeldOuting& held, const shared::CarConfig& header) {
+    std::string text;
+    for (const std::string& path : held.others) {
+        text += (text.empty() ? "" : "\n") + std::string("The data folder also holds ") + path +
+                ", of the same outing (" + outingWords(header) + ") with other data; both files are kept.";
+    }
+    return text;
 }
 
 }  // namespace logpull

@@ -17,16 +17,23 @@ namespace logpull {
 /// "LCU# 42, session 1, outing 3".
 std::string outingWords(const shared::CarConfig& header);
 
-/// A data file of a folder holding the same outing.
+/// What a folder holds of the outing a download holds: the check a download makes before it names
+/// its file, and the start-up sweep before it names a file a download left (download_sweep.h).
 struct HeldOuting {
-    std::string path;
-    bool identical = false;  // the download again, byte for byte
+    /// A data file holding the download again, byte for byte: no second file of it is made.
+    std::string same;
+    /// Data files of the same outing with other data: both are kept, and said.
+    std::vector<std::string> others;
 };
 
-/// The data files (".DAT") of `folder` whose header names the same outing as `header`, the header
-/// of the download open as `download` (`size` bytes): the same logger serial number, session and
-/// outing, in a header with the logger's magic. Files that cannot be read are passed over.
-std::vector<HeldOuting> findHeldOutings(const std::string& folder, const shared::CarConfig& header,
-                                        const platform::UniqueFd& download, std::uint64_t size);
+/// What the data files (".DAT") of `folder` hold of the outing whose header is `header`, the
+/// header of the download open as `download` (`size` bytes): a file of it names the same logger
+/// serial number, session and outing, in a header with the logger's magic. Files that cannot be
+/// read are passed over; hidden files (a download's own, still unnamed) are no data files.
+HeldOuting findHeldOuting(const std::string& folder, const shared::CarConfig& header,
+                          const platform::UniqueFd& download, std::uint64_t size);
+
+/// The words for the files of the same outing with other data, a line each; empty for none.
+std::string otherDataText(const HeldOuting& held, const shared::CarConfig& header);
 
 }  // namespace logpull

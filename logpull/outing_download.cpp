@@ -56,7 +56,10 @@ DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_
 }
 
 std::string keepAbandonedDownloads(platform::SettingsStore& store) {
-    std::set<std::string> folders{settings::dataFolder(store)};
+    // Every folder a download of this settings file may have gone to: the data folder, its default
+    // (where a download went when the settings could not be read) and each registration's.
+    std::set<std::string> folders{settings::dataFolder(store),
+                                  platform::mapWindowsPath(settings::kDataDirectoryDefault)};
     for (int n = 1; n <= settings::kRegistrations; ++n) {
         const std::string download = store.getString(settings::registrationSection(n), "Download", "");
         if (!download.empty()) folders.insert(shared::downloadFolderOf(download));
@@ -191,6 +194,13 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
                             : "Failed to open output file\nThe data folder \"" + folder + "\" " + *why + ".");
         return false;
     }
+    // A folder that is the mount point of a share not mounted takes nothing: the outing would land
+    // on the computer's own disk, hidden once the share is mounted.
+    if (auto gone = shared::folderUnreachable("The data folder", folder)) {
+        prompts.message("Failed to open output file\n" + *gone +
+                        "\nThe logger was not reset and still holds the outing.");
+        return false;
+    }
     // Kept while the download runs (declared before the file, so it outlives it): a start after a
     // stop says how far it came.
     DownloadRecord record(store);
@@ -264,20 +274,20 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     // from the logger that was not reset), is not saved a second time: the file there is made
     // safe on the disk and stands for this download. One holding other data of the same outing
     // stays beside the new file, and both are said.
-    const std::vector<HeldOuting> held = findHeldOutings(folder, header, file->handle(), size);
-    const auto same = std::find_if(held.begin(), held.end(), [](const HeldOuting& h) { return h.identical; });
+    const HeldOuting held = findHeldOuting(folder, header, file->handle(), size);
+    const bool again = !held.same.empty();
     std::string heldText;
-    if (same != held.end()) {
-        if (auto flushed = platform::flushLastingly(same->path); !flushed) {
+    if (again) {
+        if (auto flushed = platform::flushLastingly(held.same); !flushed) {
             file.reset();
             prompts.message(std::string(kNotSavedText) + "\nThis outing (" + outingWords(header) +
-                            ") is in the data folder as " + same->path +
+                            ") is in the data folder as " + held.same +
                             ", but could not be saved safely on the disk (" + flushed.message() +
                             ").\nThe logger was not reset and still holds the outing.");
             return false;
         }
         file.reset();
-        dataFilePath = same->path;
+        dataFilePath = held.same;
         record.named(dataFilePath);
         heldText = "This outing (" + outingWords(header) + ") was already saved as " + dataFilePath +
                    ": no second file was made.";
@@ -295,11 +305,7 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
         }
         dataFilePath = committed.value();
         record.named(dataFilePath);
-        for (const HeldOuting& h : held) {
-            heldText += (heldText.empty() ? "" : "\n") + std::string("The data folder also holds ") + h.path +
-                        ", of the same outing (" + outingWords(header) +
-                        ") with other data; both files are kept.";
-        }
+        heldText = otherDataText(held, header);
     }
     // The notice to the analysis program, written also in a run that started on defaults, and
     // kept until the settings file is free when another program holds it.
@@ -320,7 +326,6 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     }
     std::string saved = heldText;
     if (!why.empty()) {
-        const bool again = same != held.end();
         saved = why + "\n" + (again ? heldText : "The outing was saved as " + dataFilePath + ".") +
                 (again || heldText.empty() ? "" : "\n" + heldText);
     }

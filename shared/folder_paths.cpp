@@ -4,14 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_state.h"
+#include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/lasting_create.h"
 
@@ -178,18 +182,120 @@ std::optional<std::string> setupFolderGone(std::string_view setupDirectory, std:
 
 std::optional<std::string> setupFolderUnreachable(std::string_view setupDirectory, std::string_view fileRead,
                                                   std::string_view fileWords) {
+    return folderUnreachable("The setup folder", setupDirectory, fileRead, fileWords);
+}
+
+std::optional<std::string> folderUnreachable(std::string_view folderWords, std::string_view folder,
+                                             std::string_view fileRead, std::string_view fileWords) {
     std::string reason;
-    if (const auto why = whyFolderCannotBeUsed(setupDirectory, FolderUse::Read)) {
+    if (const auto why = whyFolderCannotBeUsed(folder, FolderUse::Read)) {
         const bool sentence =
             why->starts_with("is ") || why->starts_with("does ") || why->starts_with("may ");
         reason = sentence ? "it " + *why : *why;
+    } else if (auto share = unmountedShare(folder)) {
+        reason = std::move(*share);
     } else if (!fileRead.empty() && !platform::hasEntry(std::string(fileRead))) {
         reason = std::string(fileWords) + " " + StripPath(fileRead) + " is not there";
     } else {
         return std::nullopt;
     }
-    return "The setup folder " + std::string(platform::trimRight(setupDirectory)) +
+    return std::string(folderWords) + " " + std::string(platform::trimRight(folder)) +
            " cannot be reached: " + reason + ".";
+}
+
+namespace {
+
+// A mount table's field: "\040" and the like stand for the byte of that octal number.
+std::string mountField(std::string_view field) {
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const auto octal = [&](std::size_t at) {
+            return at < field.size() && field[at] >= '0' && field[at] <= '7';
+        };
+        if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+            text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                      (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            text += field[i];
+        }
+    }
+    return text;
+}
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string::npos) break;
+        const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+        fields.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return fields;
+}
+
+std::vector<std::string> linesOf(const std::string& path) {
+    std::vector<std::string> lines;
+    const auto text = platform::readFile(path);
+    if (!text) return lines;
+    std::string line;
+    for (const std::uint8_t c : *text) {
+        if (c == '\n') {
+            lines.push_back(std::move(line));
+            line.clear();
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+// The folder as the system finds it (links followed), or as written where it cannot.
+std::string realFolder(const std::string& path) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    std::string text = ec ? fs::path(path).lexically_normal().string() : real.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+bool isUnder(const std::string& path, const std::string& folder) {
+    return path == folder ||
+           (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/');
+}
+
+}  // namespace
+
+std::optional<std::string> unmountedShare(std::string_view folderIn) {
+    const std::string_view trimmed = platform::trimRight(folderIn);
+    if (trimmed.empty()) return std::nullopt;
+    const std::string folder = realFolder(platform::resolveExisting(std::string(trimmed)));
+    const char* table = std::getenv("QUORVANE_FSTAB");
+    // What is mounted now: the fifth field of each line of the process's mount information.
+    std::vector<std::string> mounted;
+    for (const std::string& line : linesOf("/proc/self/mountinfo")) {
+        const auto fields = fieldsOf(line);
+        if (fields.size() > 4) mounted.push_back(realFolder(mountField(fields[4])));
+    }
+    // The deepest mount point listed that holds the folder decides; "/" is always mounted.
+    std::string point;
+    std::string source;
+    for (const std::string& line : linesOf(table && *table ? table : "/etc/fstab")) {
+        const auto fields = fieldsOf(line);
+        if (fields.size() < 3 || fields[0].starts_with('#') || !fields[1].starts_with('/')) continue;
+        const std::string at = realFolder(mountField(fields[1]));
+        if (at == "/" || fields[2] == "swap" || !isUnder(folder, at) || at.size() <= point.size()) continue;
+        point = at;
+        source = mountField(fields[0]);
+    }
+    if (point.empty() || std::find(mounted.begin(), mounted.end(), point) != mounted.end())
+        return std::nullopt;
+    return (folder == point ? "it is the mount point of "
+                            : "it lies under " + point + ", the mount point of ") +
+           source + ", which is not mounted";
 }
 
 bool IsFolderToWriteTo(std::string_view folder) {

@@ -82,12 +82,25 @@ enum class FolderUse { Read, Write };
 /// for an empty value.
 std::optional<std::string> whyFolderCannotBeUsed(std::string_view folder, FolderUse use);
 
+/// Why a folder is not the share the user chose although it can be used: it is, or lies under, the
+/// mount point of a share the system's mount table (/etc/fstab; QUORVANE_FSTAB names another file,
+/// for tests) lists and that is not mounted now, so what is written there lands on the computer's
+/// own disk and is hidden once the share is mounted. "it is the mount point of //srv/data, which is
+/// not mounted", "it lies under ..."; nothing otherwise.
+std::optional<std::string> unmountedShare(std::string_view folder);
+
+/// The words of `setupFolderUnreachable` for any folder: "<folderWords> <path> cannot be reached:
+/// <reason>." (folderWords "The setup folder", "The data folder"), or nothing when it can.
+std::optional<std::string> folderUnreachable(std::string_view folderWords, std::string_view folder,
+                                             std::string_view fileRead = {}, std::string_view fileWords = {});
+
 /// What a save says, having written nothing, when the setup folder went away while the program
 /// ran (a share unmounted or renamed, a stick pulled): "The setup folder <path> cannot be reached:
 /// it does not exist." and that nothing was saved. A share unmounted leaves its mount point, an
-/// empty folder: `fileRead`, a file the program read there and the save goes over (its words
-/// `fileWords`, "the car file"), no longer there is said the same way ("cannot be reached: the car
-/// file @LCU1.Cal is not there."). Nothing when the folder can be read and holds that file.
+/// empty folder: one the mount table names and that is not mounted (`unmountedShare`) is said so,
+/// and `fileRead`, a file the program read there and the save goes over (its words `fileWords`,
+/// "the car file"), no longer there is said the same way ("cannot be reached: the car file
+/// @LCU1.Cal is not there."). Nothing when the folder can be read and holds that file.
 std::optional<std::string> setupFolderGone(std::string_view setupDirectory, std::string_view fileRead = {},
                                            std::string_view fileWords = {});
 /// The same rule, said as a window opens on the folder or a save finds it gone after writing a

@@ -116,8 +116,9 @@ protected:
     }
 
     void startLogpull() { startLogpull(m_dir / "home"); }
-    void startLogpull(const fs::path& home) {
+    void startLogpull(const fs::path& home, const QProcessEnvironment& extra = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : extra.keys()) env.insert(name, extra.value(name));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QUORVANE_HOME", QString::fromStdString(home.string()));
         env.insert("QUORVANE_SETTINGS", QString::fromStdString((m_dir / "settings.db").string()));
@@ -411,6 +412,83 @@ TEST_F(LogpullEndToEnd, AnOutingLeftUnderItsHiddenNameIsThereAgainAtTheNextStart
         },
         10000))
         << messages;
+}
+
+// The outing saved, and left again under a download's hidden name beside it (a share that dropped
+// at the end of a download, then the download made again once it was back): the next start named
+// the file left as a second copy of the outing, and the download after it said "already saved as"
+// one of the two. Now the start sets it aside, saying the folder holds the outing, and the
+// download finds it saved: one data file of the outing.
+TEST_F(LogpullEndToEnd, AFileLeftOfAnOutingTheFolderHoldsIsSetAsideAtTheNextStart) {
+    startEmulator();
+    startLogpull();
+    ASSERT_TRUE(waitFor([&] { return m_store->getInt(s::kChannelData, s::kConfigStamp, 0) == 1; }, 30000));
+    const fs::path file = m_store->getString(s::kDownload, s::kFile, "");
+    for (QProcess* p : {&m_logpull, &m_sim}) {
+        p->terminate();
+        ASSERT_TRUE(p->waitForFinished(10000));
+    }
+    fs::copy_file(file, file.parent_path() / ".download-Cut0S1");
+    fs::remove(m_dir / "messages.log");
+    fs::remove(m_dir / "logger.sock");
+    ASSERT_TRUE(m_store->deleteValue(s::kChannelData, s::kConfigStamp));
+
+    startEmulator();  // it holds the same outing again
+    startLogpull();
+    std::string messages;
+    const auto said = [&](const std::string& text) {
+        return waitFor(
+            [&] {
+                const auto log = readAll(m_dir / "messages.log");
+                messages.assign(log.begin(), log.end());
+                return messages.find(text) != std::string::npos;
+            },
+            20000);
+    };
+    EXPECT_TRUE(
+        said("it left the whole outing of LCU# 42 under a temporary name. The data folder already holds "
+             "this outing as " +
+             file.string() + ": no second file of it was made; the file left was set aside as "))
+        << messages;
+    EXPECT_TRUE(said("This outing (LCU# 42, session 1, outing 1) was already saved as " + file.string() +
+                     ": no second file was made."))
+        << messages;
+    std::vector<fs::path> outings;
+    std::size_t aside = 0;
+    for (const fs::path& p : sampleFolder()) {
+        if (p.extension() == ".DAT") outings.push_back(p);
+        if (p.filename().string().ends_with(".partial download")) ++aside;
+    }
+    EXPECT_EQ(outings, std::vector<fs::path>{file});
+    EXPECT_EQ(aside, 1u);
+}
+
+// A download folder that is the mount point of a share not mounted: the outing went onto the
+// computer's own disk under it, the logger was reset, and the file was hidden once the share was
+// mounted. Now the folder is said not reached, nothing is written under it and the logger keeps
+// the outing. The mount table is a stand-in naming the folder as a share's mount point.
+TEST_F(LogpullEndToEnd, AFolderThatIsAShareNotMountedTakesNoOuting) {
+    const fs::path folder = m_dir / "home" / "Sample";
+    std::ofstream(m_dir / "fstab") << "//pits/car1 " << folder.string() << " cifs noauto,user 0 0\n";
+    QProcessEnvironment env;
+    env.insert("QUORVANE_FSTAB", QString::fromStdString((m_dir / "fstab").string()));
+    startEmulator();
+    startLogpull(m_dir / "home", env);
+    std::string messages;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto log = readAll(m_dir / "messages.log");
+            messages.assign(log.begin(), log.end());
+            return messages.find("The data folder " + folder.string() +
+                                 " cannot be reached: it is the mount point of //pits/car1, which is not "
+                                 "mounted. The logger was not reset and still holds the outing.") !=
+                   std::string::npos;
+        },
+        30000))
+        << messages;
+    EXPECT_TRUE(sampleFolder().empty()) << "nothing written under the mount point";
+    EXPECT_FALSE(m_store->find(s::kChannelData, s::kConfigStamp).has_value()) << "the logger was reset";
+    EXPECT_FALSE(m_store->find(s::kDownload, s::kNew).has_value());
 }
 
 // Killed after the outing got its name and before the logger was reset (the logger does not

@@ -17,6 +17,7 @@
 #include "logpull/maintenance.h"
 #include "logpull/outing_download.h"
 #include "logpull/tests/engine_fixture.h"
+#include "platform/core/file_stamp.h"
 #include "shared/car_files.h"
 #include "shared/engine_logbook.h"
 #include "tools/testsupport/case_table.h"
@@ -848,6 +849,148 @@ TEST_F(DownloadTest, AHiddenFileLeftByAFolderThatFailedIsSaidSoAtTheNextStart) {
     EXPECT_EQ(path, files[0].string());
     EXPECT_EQ(dataFiles().size(), 1u);
     EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
+// A share that dropped mid-download (its hidden file left there), back, and the outing downloaded
+// again from the logger that was not reset: the next start named the file left as a second copy
+// of the outing without the check the download makes, and the next download then said "already
+// saved as" one of the two. The file left is set aside now, and said; the folder holds one outing.
+TEST_F(DownloadTest, AFileLeftOfAnOutingTheFolderHoldsIsSetAsideNotNamedAgain) {
+    progress.onPump = [&] {
+        if (std::filesystem::exists(dir / "Data")) std::filesystem::rename(dir / "Data", dir / "Away");
+    };
+    EXPECT_FALSE(download());
+    progress.onPump = {};
+    std::filesystem::rename(dir / "Away", dir / "Data");
+    prompts.messages.clear();
+    ASSERT_TRUE(download()) << (prompts.messages.empty() ? "" : prompts.messages[0]);
+    const std::string saved = path;
+    const auto outing = readAll(saved);
+
+    const std::string said = keepAbandonedDownloads(*store);
+
+    const auto outings = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& p : dataFiles())
+            if (p.extension() == ".DAT") found.push_back(p);
+        return found;
+    };
+    ASSERT_EQ(outings(), std::vector<std::filesystem::path>{saved});
+    std::vector<std::filesystem::path> aside;
+    for (const auto& p : dataFiles())
+        if (p.filename().string().ends_with(".partial download")) aside.push_back(p);
+    ASSERT_EQ(aside.size(), 1u);
+    const auto left = readAll(aside[0]);
+    ASSERT_EQ(left.size(), outing.size());
+    EXPECT_TRUE(std::equal(left.begin() + 32, left.end(), outing.begin() + 32)) << "the very outing";
+    EXPECT_EQ(
+        said,
+        "A download could not be finished because its folder failed (No such file or directory); "
+        "it left the whole outing of LCU# 1234 under a temporary name.\nThe data folder already holds "
+        "this outing as " +
+            saved + ": no second file of it was made; the file left was set aside as " + aside[0].string() +
+            ".\nThe logger was not reset, so it may still hold this outing: the next download brings it "
+            "again, and says so when it is already saved.");
+
+    // The outing fetched once more is the one file there.
+    logger.holdOuting(shared::CarConfig::fromBytes(outing).value(), logged);
+    prompts.messages.clear();
+    ASSERT_TRUE(download());
+    EXPECT_EQ(path, saved);
+    EXPECT_EQ(outings(), std::vector<std::filesystem::path>{saved});
+}
+
+// The kept steps of unfinished downloads are a settings row, which anything may have written: the
+// sweep renamed hidden files in whatever folder a step named. A step naming a folder no download
+// goes to, or an outing outside its own folder, is refused and said, and nothing there changes.
+TEST_F(DownloadTest, AKeptStepNamingAFolderNoDownloadGoesToIsRefused) {
+    ASSERT_TRUE(download());
+    const auto outing = readAll(path);
+    std::filesystem::create_directories(dir / "Elsewhere");
+    const auto elsewhere = dir / "Elsewhere" / ".download-Ab12Cd";
+    std::ofstream(elsewhere, std::ios::binary)
+        .write(reinterpret_cast<const char*>(outing.data()), static_cast<std::streamsize>(outing.size()));
+    const auto named = dir / "Elsewhere" / "30E085A7.DAT";
+    std::filesystem::copy_file(path, named);
+    std::filesystem::remove(path);
+    DownloadStep away;
+    away.name = elsewhere.filename().string();
+    away.folder = (dir / "Elsewhere").string();
+    away.device = platform::fileStampOf(elsewhere.string())->Device;
+    away.inode = platform::fileStampOf(elsewhere.string())->Inode;
+    away.serial = 1234;
+    DownloadStep outside = away;
+    outside.name = ".download-Zz99Zz";
+    outside.step = DownloadStep::Step::Named;
+    outside.folder = (dir / "Data").string();
+    outside.named = named.string();
+    outside.device = platform::fileStampOf(named.string())->Device;
+    outside.inode = platform::fileStampOf(named.string())->Inode;
+    for (const DownloadStep& step : {away, outside})
+        ASSERT_TRUE(store->saveString(kUnfinishedDownloads, step.name, step.toText()));
+
+    const std::string said = keepAbandonedDownloads(*store);
+
+    EXPECT_EQ(readAll(elsewhere), outing) << "left where it is";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "Elsewhere"), {}), 2);
+    const std::string kept =
+        "An unfinished download kept in the settings (Logpull\\Unfinished Downloads) names ";
+    const std::string forgotten = ": nothing was looked into or renamed for it, and it was forgotten.";
+    EXPECT_EQ(said, kept + "the folder " + away.folder + ", which is no download folder of Logpull" +
+                        forgotten + "\n\n" + kept + "the outing " + named.string() +
+                        ", which is not in its folder " + outside.folder + forgotten);
+    EXPECT_TRUE(readDownloadSteps(*store).empty());
+    EXPECT_EQ(keepAbandonedDownloads(*store), "");
+}
+
+// A download folder that is the mount point of a share not mounted took the outing onto the
+// computer's own disk, under the mount point, and the logger was reset; once the share was mounted
+// the file was hidden. It is said not reached now, as the configuration program says a setup folder
+// in that state, nothing is written under it and the logger keeps the outing.
+TEST_F(DownloadTest, AFolderThatIsAShareNotMountedTakesNothingAndTheLoggerKeepsTheOuting) {
+    struct MountTable {
+        explicit MountTable(const std::filesystem::path& file, const std::string& text) {
+            std::ofstream(file) << text;
+            ::setenv("QUORVANE_FSTAB", file.c_str(), 1);
+        }
+        ~MountTable() { ::unsetenv("QUORVANE_FSTAB"); }
+    };
+    std::filesystem::create_directories(dir / "Share");
+    const MountTable table(dir / "fstab", "//pits/car1 " + (dir / "Share").string() + " cifs noauto 0 0\n");
+    struct Case {
+        const char* name;
+        std::filesystem::path folder;
+        std::string setting;
+    };
+    const Case cases[] = {
+        {"the registration's download folder", dir / "Share", (dir / "Share").string()},
+        {"the data folder", dir / "Share" / "Data", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(c.folder);
+        ASSERT_TRUE(store->saveString(settings::registrationSection(1), "Download", c.setting));
+        ASSERT_TRUE(store->saveString(settings::kPaths, settings::kDataDirectory,
+                                      c.setting.empty() ? c.folder.string() : (dir / "Data").string()));
+        prompts.messages.clear();
+        EXPECT_FALSE(download());
+        EXPECT_EQ(
+            prompts.messages,
+            std::vector<std::string>{
+                "Failed to open output file\nThe data folder " + c.folder.string() + " cannot be reached: " +
+                (c.folder == dir / "Share"
+                     ? "it is the mount point of //pits/car1"
+                     : "it lies under " + (dir / "Share").string() + ", the mount point of //pits/car1") +
+                ", which is not mounted.\nThe logger was not reset and still holds the "
+                "outing."});
+        std::size_t under = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::recursive_directory_iterator(dir / "Share"))
+            ++under;
+        EXPECT_EQ(under, c.folder == dir / "Share" ? 0u : 1u) << "nothing written under the mount point";
+        EXPECT_EQ(logger.headerCopy().LoggedTime, 2000);
+        EXPECT_TRUE(readDownloadSteps(*store).empty());
+    }
 }
 
 TEST_F(DownloadTest, WrappedRegionIsWrittenOldestDataFirst) {

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/testsupport/scratch_dir.h"
 
@@ -165,6 +168,74 @@ TEST_F(FolderPathsTest, HelpFileByProgramTitle) {
 TEST(SupportEmailLink, SubjectAndEmptyBody) {
     EXPECT_EQ(shared::SupportEmailLink("help@example.org"),
               "mailto:help@example.org?subject=support%20files&Body=");
+}
+
+// The mount table the rule reads, a file of the test's own, for the test's life.
+class MountTable {
+public:
+    explicit MountTable(const fs::path& file, const std::string& text) {
+        std::ofstream(file) << text;
+        ::setenv("QUORVANE_FSTAB", file.c_str(), 1);
+    }
+    ~MountTable() { ::unsetenv("QUORVANE_FSTAB"); }
+    MountTable(const MountTable&) = delete;
+    MountTable& operator=(const MountTable&) = delete;
+};
+
+// A mount point the system has mounted now, other than "/".
+std::string aMountedPoint() {
+    std::ifstream in("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, point;
+        fields >> id >> parent >> device >> root >> point;
+        std::error_code ec;
+        if (point != "/" && point.find('\\') == std::string::npos && fs::is_directory(point, ec))
+            return point;
+    }
+    return {};
+}
+
+// A share's mount point with the share not mounted is an empty folder of the computer's own disk:
+// it was taken as the folder itself, and what was written there was hidden once the share came
+// back. A folder that is, or lies under, a mount point the mount table lists and the system has
+// not mounted is said not reached, as a setup folder whose car file is gone; a mounted one, "/",
+// commented, swap and unlisted folders are folders as any.
+TEST_F(FolderPathsTest, AShareMountPointNotMountedCannotBeReached) {
+    const fs::path share = m_dir / "Team Share";
+    fs::create_directories(share / "Data");
+    const std::string mounted = aMountedPoint();
+    const MountTable table(m_dir / "fstab",
+                           "# the team's share\n"
+                           "//srv/team\\040data " +
+                               (m_dir / "Team\\040Share").string() +
+                               " cifs noauto,user 0 0\n"
+                               "UUID=1 / ext4 defaults 0 1\n"
+                               "/dev/sdb2 none swap sw 0 0\n"
+                               "#//srv/old " +
+                               m_dir.string() + " cifs 0 0\n" +
+                               (mounted.empty() ? "" : "/dev/x " + mounted + " auto 0 0\n"));
+    struct Case {
+        fs::path folder;
+        std::optional<std::string> said;
+    };
+    std::vector<Case> cases = {
+        {share, "The data folder " + share.string() +
+                    " cannot be reached: it is the mount point of //srv/team data, which is not mounted."},
+        {share / "Data" / "", "The data folder " + (share / "Data" / "").string() +
+                                  " cannot be reached: it lies under " + share.string() +
+                                  ", the mount point of //srv/team data, which is not mounted."},
+        {m_dir, std::nullopt},
+    };
+    if (!mounted.empty()) cases.push_back({mounted, std::nullopt});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(shared::folderUnreachable("The data folder", c.folder.string()), c.said);
+    }
+    EXPECT_EQ(shared::setupFolderUnreachable(share.string()),
+              "The setup folder " + share.string() +
+                  " cannot be reached: it is the mount point of //srv/team data, which is not mounted.");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "shared/ui/frmChlColor.h"
 #include "shared/ui/frmFilters.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/car_files.h"
 #include "shared/channel_ids.h"

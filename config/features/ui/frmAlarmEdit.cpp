@@ -12,6 +12,7 @@
 #include "config/features/alarm_editor.h"
 #include "config/features/engine_logbook.h"
 #include "config/features/telltale_outputs.h"
+#include "config/features/ui/logging_table_lists.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_lists.h"
 #include "shared/dialog_values.h"
