@@ -535,7 +535,7 @@ Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptor
     // The name is looked up in any case only when the file is not there as named.
     auto stamp = platform::fileStampOf(FolderFileAsNamed(setupDirectory, kChannelDescriptorFileName));
     if (!stamp) stamp = platform::fileStampOf(ChannelDescriptorPath(setupDirectory));
-    if (stamp && cache.Stamp && *stamp == *cache.Stamp && !cache.Bytes.empty()) {
+    if (stamp && cache.Stamp && *stamp == *cache.Stamp && !cache.Table.AsRead.empty()) {
         table = cache.Table;
         return {};
     }
@@ -544,11 +544,9 @@ Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptor
     if (!read) return read.error();
     // The stamp of the very file the bytes came through, where it had settled before the read.
     const auto readStamp = read->state.version ? read->state.version->stamp : std::nullopt;
-    if (cache.Bytes.empty() || read->bytes != cache.Bytes) {
-        cache.Bytes.clear();
-        std::vector<std::uint8_t> bytes = read->bytes;
+    if (cache.Table.AsRead.empty() || !(cache.Table.AsRead == read->bytes)) {
+        cache.Table.AsRead = {};
         if (auto st = parseDescriptors(std::move(*read), cache.Table); !st) return st;
-        cache.Bytes = std::move(bytes);
         ++cache.Parses;
     }
     cache.Stamp = readStamp;

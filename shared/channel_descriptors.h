@@ -146,6 +146,38 @@ constexpr std::uint64_t descriptorOffset(std::int64_t k) {
 /// Descriptors a file of this length holds: (length - 256) / 128, rounded half to even.
 std::int64_t descriptorCountOfLength(std::uint64_t fileLength);
 
+/// Bytes as a file held them when it was read, never changed in place: tables that hold the
+/// same read share one copy of them, so a table is handed on without copying the file.
+class BytesAsRead {
+public:
+    BytesAsRead() = default;
+    BytesAsRead(std::vector<std::uint8_t> bytes)  // NOLINT: taken as the bytes themselves
+        : m_bytes(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))) {}
+
+    const std::vector<std::uint8_t>& bytes() const { return m_bytes ? *m_bytes : none(); }
+    operator const std::vector<std::uint8_t>&() const { return bytes(); }  // NOLINT: read as the vector
+    std::size_t size() const { return bytes().size(); }
+    bool empty() const { return bytes().empty(); }
+    const std::uint8_t* data() const { return bytes().data(); }
+    auto begin() const { return bytes().begin(); }
+    auto end() const { return bytes().end(); }
+    std::uint8_t operator[](std::size_t k) const { return bytes()[k]; }
+
+    friend bool operator==(const BytesAsRead& a, const BytesAsRead& b) {
+        return a.m_bytes == b.m_bytes || a.bytes() == b.bytes();
+    }
+    friend bool operator==(const BytesAsRead& a, const std::vector<std::uint8_t>& b) {
+        return a.bytes() == b;
+    }
+
+private:
+    static const std::vector<std::uint8_t>& none() {
+        static const std::vector<std::uint8_t> empty;
+        return empty;
+    }
+    std::shared_ptr<const std::vector<std::uint8_t>> m_bytes;
+};
+
 /// The descriptor file in memory, as last read.
 struct ChannelDescriptorTable {
     std::array<char, 16> DscMagic{};
@@ -155,8 +187,8 @@ struct ChannelDescriptorTable {
     /// Descriptors 0 .. count - 1 in file order.
     std::vector<ChannelDescriptor> Descriptors;
     /// The file's bytes as read: what each record held then, which a writer must still find
-    /// there before it writes the record.
-    std::vector<std::uint8_t> AsRead;
+    /// there before it writes the record. Shared, not copied, by the copies of the table.
+    BytesAsRead AsRead;
     /// What the read came to: Loaded, and read only in part when bytes follow the last whole
     /// descriptor (they are kept, and said once by the program that reads the file at start).
     platform::FileState State;
@@ -229,9 +261,8 @@ platform::Status ReadChannelDescriptors(std::string_view setupDirectory, Channel
 /// Loaded.
 platform::FileState ReadChannelDescriptorFile(std::string_view setupDirectory, ChannelDescriptorTable& table);
 
-/// The descriptor file's bytes as last parsed and the table they gave.
+/// The descriptor file's table as last parsed (its bytes are the table's AsRead).
 struct ChannelDescriptorCache {
-    std::vector<std::uint8_t> Bytes;
     ChannelDescriptorTable Table;
     /// Counts the parses, so what is made from the table knows when to be made again.
     std::uint64_t Parses = 0;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "platform/core/byte_io.h"
 #include "platform/core/vector_clones.h"
 
 namespace analysis::core {
@@ -182,6 +183,25 @@ platform::Status CalibrateInto(const CalibrationPlan& p, std::span<const double>
     }
     convertRun(p, raw, out);
     return platform::Status::success();
+}
+
+namespace {
+
+QUORVANE_VECTOR_CLONES
+void linearInt16(const std::uint8_t* bytes, double b, double c, float zo, float* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = platform::loadLittle<std::int16_t>(bytes + 2 * i);
+        out[i] = toFloat(b * x + c) + zo;
+    }
+}
+
+}  // namespace
+
+bool CalibrateLinearInt16Into(const CalibrationPlan& p, std::span<const std::uint8_t> bytes,
+                              std::span<float> out) {
+    if (p.kind != Kind::Linear || bytes.size() < 2 * out.size()) return false;
+    linearInt16(bytes.data(), p.b, p.c, p.zeroOffset, out.data(), out.size());
+    return true;
 }
 
 platform::Result<std::vector<float>> ApplyCalibration(const OutingRecord& outing, std::int16_t lap,

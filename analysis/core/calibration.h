@@ -59,6 +59,11 @@ platform::Result<CalibrationPlan> PlanCalibration(const OutingRecord& outing, st
 platform::Status CalibrateInto(const CalibrationPlan& plan, std::span<const double> raw,
                                std::span<float> out);
 
+/// The same for little-endian 16-bit raw samples through a linear calibration, in one pass (the
+/// same bits as decoding them to doubles first); false, writing nothing, for any other plan.
+bool CalibrateLinearInt16Into(const CalibrationPlan& plan, std::span<const std::uint8_t> bytes,
+                              std::span<float> out);
+
 /// The engineering values of raw samples of one lap of a logged channel.
 platform::Result<std::vector<float>> ApplyCalibration(const OutingRecord& outing, std::int16_t lap,
                                                       std::int16_t channel, std::span<const double> raw);

@@ -23,6 +23,9 @@ bool isConverted(const OutingRecord& o) { return o.LoggerSerial == kConvertedSer
 platform::Status convertRun(SampleEncoding enc, const CalibrationPlan* plan,
                             std::span<const std::uint8_t> bytes, std::span<float> out) {
     const std::size_t size = EncodingSize(enc);
+    // The commonest channel, in one pass.
+    if (enc == SampleEncoding::Int16 && plan && CalibrateLinearInt16Into(*plan, bytes, out))
+        return platform::Status::success();
     double raw[kChunk];
     for (std::size_t i = 0; i < out.size(); i += kChunk) {
         const std::size_t n = std::min(kChunk, out.size() - i);
@@ -100,6 +103,7 @@ platform::Result<std::span<const std::uint8_t>> OutingSampleStore::ReadBytes(con
 void OutingSampleStore::ReleaseBuffers() {
     m_bytes = {};
     m_raw = {};
+    m_spares->release();
     m_file.reset();
 }
 
@@ -164,7 +168,7 @@ platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outi
     const std::int64_t at = k0 < k1 ? k0 : 0;
     const auto atIndex = static_cast<std::size_t>(at);
     const auto coveredCount = static_cast<std::size_t>(covered);
-    SampleBuffer buffer = SampleBuffer::reusing(std::move(previous), count);
+    SampleBuffer buffer = SampleBuffer::reusing(std::move(previous), count, m_spares);
     const std::span<float> out = buffer.values();
     if (plan && plan->dependsOnLap()) {
         // The conversion corrects against the window's first two samples: it needs the window's

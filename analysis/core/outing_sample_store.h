@@ -15,6 +15,7 @@
 #include "analysis/core/calibration.h"
 #include "analysis/core/logger_data_file.h"
 #include "analysis/core/outing_records.h"
+#include "analysis/core/sample_array.h"
 #include "platform/core/file_util.h"
 #include "platform/core/read_queue.h"
 #include "platform/core/result.h"
@@ -65,6 +66,9 @@ private:
     platform::Result<std::span<const std::uint8_t>> ReadBytes(const platform::UniqueFd& file,
                                                               std::uint64_t offset, std::size_t bytes);
 
+    /// The most room of windows let go that a store keeps for the next.
+    static constexpr std::size_t kSpareRoomBytes = 32u << 20;
+
     std::string m_path;
     std::shared_ptr<platform::ReadQueue> m_queue;
     platform::UniqueFd m_file;  // the data file, as the last window found it
@@ -72,6 +76,8 @@ private:
     std::uint64_t m_fileInode = 0;
     std::vector<std::uint8_t> m_bytes;  // the last read, kept for the next
     std::vector<double> m_raw;          // a window's raw values where its conversion needs them all
+    // The room of windows let go (a cache cleared), for the next windows read.
+    std::shared_ptr<SpareRoom> m_spares = std::make_shared<SpareRoom>(kSpareRoomBytes);
     std::size_t m_reads = 0;
     std::uint64_t m_bytesRead = 0;
 };

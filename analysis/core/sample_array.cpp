@@ -1,5 +1,6 @@
 #include "analysis/core/sample_array.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace analysis::core {
@@ -24,6 +25,62 @@ SampleBuffer SampleBuffer::reusing(SampleArray&& previous, std::size_t count) {
     }
     previous = SampleArray();
     return SampleBuffer(count);
+}
+
+void SpareRoom::release() {
+    std::vector<Room> rooms;
+    {
+        const std::lock_guard lock(m_mutex);
+        rooms.swap(m_rooms);
+        m_bytes = 0;
+    }
+    for (const Room& room : rooms) delete[] room.values;
+}
+
+std::size_t SpareRoom::bytes() const {
+    const std::lock_guard lock(m_mutex);
+    return m_bytes;
+}
+
+std::optional<SpareRoom::Room> SpareRoom::take(std::size_t count) {
+    const std::lock_guard lock(m_mutex);
+    // The last room let go that fits: the one most likely still in the caches.
+    for (std::size_t k = m_rooms.size(); k-- > 0;) {
+        const Room room = m_rooms[k];
+        if (room.capacity >= count && room.capacity / 2 <= count) {
+            m_rooms.erase(m_rooms.begin() + static_cast<std::ptrdiff_t>(k));
+            m_bytes -= room.capacity * sizeof(float);
+            return room;
+        }
+    }
+    return std::nullopt;
+}
+
+bool SpareRoom::keep(Room room) {
+    const std::lock_guard lock(m_mutex);
+    const std::size_t bytes = room.capacity * sizeof(float);
+    if (m_bytes + bytes > m_limit) return false;
+    m_rooms.push_back(room);
+    m_bytes += bytes;
+    return true;
+}
+
+SampleBuffer SampleBuffer::reusing(SampleArray&& previous, std::size_t count,
+                                   const std::shared_ptr<SpareRoom>& spares) {
+    const std::size_t room = previous.m_bufferCapacity;
+    if (!spares ||
+        (previous.m_store && previous.m_store.use_count() == 1 && room >= count && room / 2 <= count))
+        return reusing(std::move(previous), count);
+    previous = SampleArray();
+    const auto kept = spares->take(count);
+    const SpareRoom::Room taken = kept ? *kept : SpareRoom::Room{new float[count], count};
+    // Let go, the room goes back to the spares while they stand and have room for it.
+    std::shared_ptr<float> values(
+        taken.values, [weak = std::weak_ptr<SpareRoom>(spares), capacity = taken.capacity](float* p) {
+            const auto spares = weak.lock();
+            if (!spares || !spares->keep({p, capacity})) delete[] p;
+        });
+    return SampleBuffer(std::move(values), count, taken.capacity);
 }
 
 SampleArray::SampleArray(SampleBuffer&& buffer)

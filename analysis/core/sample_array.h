@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -14,6 +16,39 @@
 namespace analysis::core {
 
 class SampleArray;
+
+/// The room of sample buffers let go, kept for the next windows a store makes: a redraw after
+/// its windows were cleared writes its values into memory already in use, rather than into
+/// fresh memory that the system must clear page by page first. It keeps at most `limitBytes`;
+/// a buffer let go when the room is full, or after the room is gone, frees its memory.
+class SpareRoom {
+public:
+    explicit SpareRoom(std::size_t limitBytes) : m_limit(limitBytes) {}
+    ~SpareRoom() { release(); }
+    SpareRoom(const SpareRoom&) = delete;
+    SpareRoom& operator=(const SpareRoom&) = delete;
+
+    /// Frees every room kept.
+    void release();
+    /// Bytes of room kept.
+    std::size_t bytes() const;
+
+private:
+    friend class SampleBuffer;
+    struct Room {
+        float* values;
+        std::size_t capacity;
+    };
+    /// Kept room for `count` values (at least `count`, at most twice as many), or none.
+    std::optional<Room> take(std::size_t count);
+    /// Keeps room let go; false, leaving it to be freed, when the room is full.
+    bool keep(Room room);
+
+    mutable std::mutex m_mutex;
+    std::vector<Room> m_rooms;
+    std::size_t m_bytes = 0;
+    std::size_t m_limit;
+};
 
 /// Room for values that a producer writes every one of before it hands them on: it is not
 /// filled beforehand, so a large window costs no pass of zeros.
@@ -23,6 +58,10 @@ public:
     /// Room for `count` values in the memory of an array nothing else holds any more (values
     /// made again go where the old ones were, in memory already in use), else new room.
     static SampleBuffer reusing(SampleArray&& previous, std::size_t count);
+    /// The same, else room kept in `spares` when it has some of the size, else new room; the
+    /// room goes back to `spares` when the values are let go.
+    static SampleBuffer reusing(SampleArray&& previous, std::size_t count,
+                                const std::shared_ptr<SpareRoom>& spares);
 
     std::span<float> values() { return {m_values.get(), m_size}; }
     /// Keeps the first `count` values only (a producer that wrote fewer than it had room for).

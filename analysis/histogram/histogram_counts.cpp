@@ -17,21 +17,39 @@ std::int32_t wholeIndex(double value) {
     return static_cast<std::int32_t>(r);
 }
 
+// x >= 0 rounded to the nearest whole number, halves to the even one, as platform::roundHalfEven
+// rounds it (x below 2^51): by the rounding of the addition itself, inline.
+inline double nearestEvenOfPositive(double x) {
+    constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52
+    return (x + kShift) - kShift;
+}
+
 // The first bin that takes v, or -1. With a positive width both edges rise (each rounded on
 // its own, so neighbours may share an edge or leave a gap of one bit), so the bins that take v
 // are the ones from the first whose High lies above v, as long as its Low is not above v. The
-// walk to that bin starts where v's distance from the first edge points.
-int binOf(float v, std::span<const core::HistogramBin> bins, double low, double width) {
-    const int count = static_cast<int>(bins.size());
-    double guess = (static_cast<double>(v) - low) / width;
-    if (!(guess >= 0)) guess = 0;  // below the range, and no number
-    if (guess > count - 1) guess = count - 1;
-    int at = static_cast<int>(guess);
-    while (at > 0 && bins[static_cast<std::size_t>(at - 1)].High > v) --at;
-    while (at < count && bins[static_cast<std::size_t>(at)].High <= v) ++at;
-    if (at == count || !(bins[static_cast<std::size_t>(at)].Low <= v)) return -1;
-    return at;
-}
+// walk to that bin starts where v's distance from the first edge points (only a start: the
+// edges decide).
+struct BinFinder {
+    std::span<const core::HistogramBin> bins;
+    double low;
+    double perWidth;  // 1 / width
+
+    int operator()(float v) const {
+        const int count = static_cast<int>(bins.size());
+        double guess = (static_cast<double>(v) - low) * perWidth;
+        if (!(guess >= 0)) guess = 0;  // below the range, and no number
+        if (guess > count - 1) guess = count - 1;
+        int at = static_cast<int>(guess);
+        while (at > 0 && bins[static_cast<std::size_t>(at - 1)].High > v) --at;
+        while (at < count && bins[static_cast<std::size_t>(at)].High <= v) ++at;
+        if (at == count || !(bins[static_cast<std::size_t>(at)].Low <= v)) return -1;
+        return at;
+    }
+};
+
+// How many steps ahead of the count its sample is asked of memory: the stepped reads land on
+// cache lines of their own, and each waits on memory unless it was asked for well before.
+constexpr int kReadAheadSteps = 24;
 
 }  // namespace
 
@@ -74,17 +92,26 @@ void countSamples(std::span<const float> samples, const SampleSteps& steps,
     if (!(width > 0)) return;
     const std::int64_t last =
         std::min<std::int64_t>(steps.Last, static_cast<std::int64_t>(samples.size()) - 1);
+    if (last < steps.First) return;
+    const BinFinder binOf{bins, low, 1.0 / width};
+    const float* values = samples.data();
     const auto take = [&](std::int64_t index) {
-        const int b = binOf(samples[static_cast<std::size_t>(index)], bins, low, width);
+        const int b = binOf(values[static_cast<std::size_t>(index)]);
         if (b >= 0) ++bins[static_cast<std::size_t>(b)].Count;
     };
     if (steps.Step == 1.0) {
         for (std::int64_t j = steps.First; j <= last; ++j) take(j);
         return;
     }
-    for (double j = steps.First; j <= static_cast<double>(steps.Last); j += steps.Step) {
-        const std::int64_t index = static_cast<std::int64_t>(platform::roundHalfEven(j));
+    // The steps from First (>= 0) up are rounded halves to even. The sample some steps on is
+    // asked for ahead (its index only near the one the count will read: it is a hint).
+    const double step = steps.Step;
+    const double lastStep = static_cast<double>(steps.Last);
+    double ahead = static_cast<double>(steps.First) + kReadAheadSteps * step;
+    for (double j = steps.First; j <= lastStep; j += step, ahead += step) {
+        const auto index = static_cast<std::int64_t>(nearestEvenOfPositive(j));
         if (index > last) break;
+        __builtin_prefetch(values + std::min(static_cast<std::int64_t>(ahead), last));
         take(index);
     }
 }

@@ -1,10 +1,15 @@
-// Frames per second: through the parser and unpacking alone, and through the whole radio
-// server (pseudo-terminal in, UDP datagrams out to loopback) beside its floor, the same frames
-// read from a pseudo-terminal by a plain loop and sent on undecoded, one datagram a frame (see
-// bench_fixture.h). Beside both, the radio link's limit: the same bytes at 19,200 baud.
+// Frames per second: through the parser and unpacking alone (no system call: the frames are in
+// memory), and through the whole radio server (pseudo-terminal in, UDP datagrams out to
+// loopback) beside its floor, the same frames read from a pseudo-terminal by a plain loop and sent
+// on undecoded, one datagram a frame (see bench_fixture.h). Both turns end when the listener has
+// received the batch's datagrams, one a frame. Beside both, the radio link's limit: the same bytes
+// at 19,200 baud.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/socket.h>
+
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -26,7 +31,7 @@ std::vector<std::uint8_t> frameStream(int frames) {
 }
 
 void BM_ParseAndUnpack(benchmark::State& state) {
-    state.SetLabel("1,000 radio frames (8 layouts, 40 channels) parsed and unpacked");
+    state.SetLabel("1,000 radio frames (8 layouts, 40 channels) parsed and unpacked, in memory");
     beamhub::bench::ServerFolder folder(9);
     if (!folder.ok()) return state.SkipWithError("the server's folder could not be written");
     beamhub::ChannelConfiguration config;
@@ -47,16 +52,36 @@ void BM_ParseAndUnpack(benchmark::State& state) {
         });
     }
     timing.report(state);
-    benchsupport::markSystemCallBound(state);  // a terminal read and a datagram for every few frames
     benchsupport::reportBeside(state, timing, "radio_19200_baud", beamhub::bench::radioLinkUs(stream.size()));
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_ParseAndUnpack);
 
+// Receives on `listener` until `count` value datagrams have come (descriptions come between
+// them); false when they do not within 5 s.
+bool receiveValues(platform::net::UdpSocket& listener, std::vector<std::uint8_t>& sink, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::size_t values = 0;
+    while (values < count) {
+        int err = 0;
+        const auto got = listener.receive(sink, err);
+        if (got) {
+            const auto header = shared::ReadDatagramHeader(std::span(sink).first(*got));
+            if (header && header->Type == shared::kValuesType) ++values;
+            continue;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 void BM_FramesThroughServer(benchmark::State& state) {
     state.SetLabel("2,000 radio frames through the radio server: pty in, UDP datagrams out");
     auto listener = platform::net::UdpSocket::create();
     (void)listener->bindAny(0);
+    const int room = 4 << 20;  // the datagrams of a whole batch wait without loss, as the floor's do
+    ::setsockopt(listener->fd(), SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
     beamhub::bench::ServerFolder folder(listener->localPort());
     if (!folder.ok()) return state.SkipWithError("the server's folder could not be written");
     auto server = beamhub::RadioServer::Start(
@@ -68,30 +93,24 @@ void BM_FramesThroughServer(benchmark::State& state) {
     (*server)->startReceiving();
     // One frame first: the server pauses a second after its first descriptions.
     (void)folder.radio().write(shared::EncodeRadioFrame(0, {}));
-    while ((*server)->goodFrames() < 1) std::this_thread::yield();
+    std::vector<std::uint8_t> sink(65536);
+    if (!receiveValues(*listener, sink, 1)) return state.SkipWithError("the server sent no values");
     const int batch = static_cast<int>(state.range(0));
     const auto stream = frameStream(batch);
-    std::vector<std::uint8_t> sink(65536);
     beamhub::bench::PlainRelay relay;
     bool failed = false;
     benchsupport::PairedTiming timing;
     for (auto _ : state) {
         timing.round({{"path",
                        [&] {
-                           const auto target = (*server)->goodFrames() + static_cast<std::uint64_t>(batch);
                            (void)folder.radio().write(stream);
-                           // Drain the datagrams so the socket buffer never drops them.
-                           while ((*server)->goodFrames() < target) {
-                               int err = 0;
-                               while (listener->receive(sink, err)) {}
-                               std::this_thread::yield();
-                           }
+                           failed |= !receiveValues(*listener, sink, static_cast<std::size_t>(batch));
                        }},
                       {"floor_pty_to_udp", [&] {
                            (void)relay.radio().write(stream);
                            failed |= !relay.receive(static_cast<std::size_t>(batch));
                        }}});
-        if (failed) return state.SkipWithError("the floor lost datagrams");
+        if (failed) return state.SkipWithError("datagrams were lost");
     }
     timing.report(state);
     benchsupport::reportBeside(state, timing, "radio_19200_baud", beamhub::bench::radioLinkUs(stream.size()));

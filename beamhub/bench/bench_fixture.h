@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -81,8 +82,6 @@ public:
             ::getsockname(m_in.get(), reinterpret_cast<sockaddr*>(&at), &length) != 0 ||
             ::connect(m_out.get(), reinterpret_cast<sockaddr*>(&at), sizeof at) != 0)
             std::abort();
-        const timeval wait{5, 0};
-        ::setsockopt(m_in.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         const int room = 4 << 20;  // the datagrams of a whole batch wait without loss
         ::setsockopt(m_in.get(), SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
         m_thread = std::thread([this] { relay(); });
@@ -93,11 +92,18 @@ public:
     }
 
     platform::PseudoTerminal& radio() { return *m_pty; }
-    /// Receives `count` datagrams; false when one does not come within 5 s.
+    /// Receives `count` datagrams, looking as the server's benchmark looks for its own (without
+    /// waiting in the call, yielding when none is there); false when they do not come within 5 s.
     bool receive(std::size_t count) {
         std::uint8_t datagram[256];
-        for (std::size_t k = 0; k < count; ++k) {
-            if (::recv(m_in.get(), datagram, sizeof datagram, 0) < 0) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (std::size_t k = 0; k < count;) {
+            if (::recv(m_in.get(), datagram, sizeof datagram, MSG_DONTWAIT) >= 0) {
+                ++k;
+                continue;
+            }
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::yield();
         }
         return true;
     }

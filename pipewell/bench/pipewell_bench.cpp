@@ -2,18 +2,24 @@
 // listener is timed beside a receiver that reads whatever waits into a 64 KB buffer and cuts the
 // messages from it, and beside a raw TCP pair; each prints its ratio. The raw pair's sending
 // socket sends each message at once, as the data sender's does (TCP_NODELAY), and the receiving
-// sockets keep the options the system gives them, as the listener's does, so the raw pair moves
-// the same segments as the path. The worst round of each beside its median shows a send held
-// back for the peer's delayed acknowledgement (some 40 ms a stall).
+// sockets keep the options the system gives them, as the listener's does, and are read as the
+// listener reads (whatever waits, without waiting in the read; poll when nothing is there), so the
+// raw pair moves the same segments with the same calls as the path. Each round says its count
+// before it sends, so that only the last message of a round wakes the timing thread. The worst
+// round of each beside its median shows a send held back for the peer's delayed acknowledgement
+// (some 40 ms a stall).
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -46,6 +52,9 @@ public:
             m_changed.notify_all();
         }
     }
+    /// Says the count a round waits for before the round sends, so that no message of the round
+    /// wakes anyone before the last.
+    void expect(std::int64_t count) { m_target = count; }
     void waitFor(std::int64_t count) {
         m_target = count;
         std::unique_lock lock(m_mutex);
@@ -112,13 +121,21 @@ public:
 
 private:
     void run() {
-        // The accepted socket keeps the options the system gives it, as the listener's does.
+        // The accepted socket keeps the options the system gives it, as the listener's does, and
+        // is read as the listener reads its client: without waiting in the read, waiting for
+        // bytes in poll when none are there.
         platform::UniqueFd client = m_server.accept();
         if (!client) return;
+        (void)::fcntl(client.get(), F_SETFL, ::fcntl(client.get(), F_GETFL) | O_NONBLOCK);
         std::vector<std::uint8_t> buffer(65536);
         std::size_t start = 0, end = 0;
         for (;;) {
             const ssize_t n = ::recv(client.get(), buffer.data() + end, buffer.size() - end, 0);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                pollfd readable{client.get(), POLLIN, 0};
+                (void)::poll(&readable, 1, -1);
+                continue;
+            }
             if (n <= 0) return;
             end += static_cast<std::size_t>(n);
             if (!m_cut) {
@@ -183,6 +200,7 @@ void listenerReceive(benchmark::State& state) {
     bool failed = false;
     const auto sendRound = [&](IZaqDataSender* sender, Counter& counter) {
         const std::int64_t target = counter.count() + kMessagesPerRound;
+        counter.expect(target);
         VARIANT_BOOL ok = 0;
         for (std::int64_t k = 0; k < kMessagesPerRound; ++k) {
             sender->SendData(data, "bench", &ok);
@@ -193,6 +211,7 @@ void listenerReceive(benchmark::State& state) {
     const auto sendRawRound = [&] {
         const auto bytes = static_cast<std::int64_t>(encoded.size()) * kMessagesPerRound;
         const std::int64_t target = pair.counter.count() + bytes;
+        pair.counter.expect(target);
         for (std::int64_t k = 0; k < kMessagesPerRound; ++k) {
             if (!test_support::sendAll(toPair.get(), encoded)) return void(failed = true);
         }

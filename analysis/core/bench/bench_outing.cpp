@@ -95,16 +95,20 @@ double shownMegabytes(const std::vector<ShownWindow>& windows) {
 
 ReadDecodeFloor::ReadDecodeFloor(std::vector<std::string> paths,
                                  std::vector<std::vector<ShownWindow>> windows)
-    : m_paths(std::move(paths)), m_windows(std::move(windows)) {}
+    : m_paths(std::move(paths)), m_windows(std::move(windows)) {
+    for (const std::string& path : m_paths) {
+        auto file = platform::openForReading(path);
+        if (!file) std::abort();
+        m_files.push_back(std::move(*file));
+    }
+}
 
 void ReadDecodeFloor::run() {
     for (std::size_t k = 0; k < m_paths.size(); ++k) {
-        auto file = platform::openForReading(m_paths[k]);
-        if (!file) std::abort();
         for (const ShownWindow& w : m_windows[k]) {
             m_bytes.resize(w.count * 2);
             m_values.resize(w.count);
-            (void)platform::readFileInto(*file, m_paths[k], w.offset, m_bytes);
+            (void)platform::readFileInto(m_files[k], m_paths[k], w.offset, m_bytes);
             plainDecode(m_bytes.data(), w.b, w.c, m_values);
             benchmark::DoNotOptimize(m_values.data());
         }

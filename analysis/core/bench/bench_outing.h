@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/core/outing_records.h"
+#include "platform/core/file_util.h"
 
 namespace analysis::core::bench {
 
@@ -45,7 +46,8 @@ std::vector<ShownWindow> shownWindows(const OutingRecord& outing, std::int16_t l
 double shownMegabytes(const std::vector<ShownWindow>& windows);
 
 /// The floor: each file's shown windows read with one positioned read each and decoded into
-/// a reused array.
+/// a reused array. The files are opened once, beforehand, as the path keeps the file it read
+/// last open.
 class ReadDecodeFloor {
 public:
     /// `windows[k]` are the windows shown from `paths[k]`.
@@ -57,6 +59,7 @@ public:
 
 private:
     std::vector<std::string> m_paths;
+    std::vector<platform::UniqueFd> m_files;
     std::vector<std::vector<ShownWindow>> m_windows;
     std::vector<std::uint8_t> m_bytes;
     std::vector<float> m_values;

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -26,7 +27,10 @@
 #include "analysis/core/range_statistics.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/paired_save.h"
+#include "platform/core/read_queue.h"
 #include "platform/core/vector_clones.h"
+#include "platform/core/write_journal.h"
 #include "shared/car_image_file.h"
 #include "tools/benchsupport/paired_timing.h"
 #include "tools/testdata/car_file_writer.h"
@@ -119,23 +123,72 @@ Outing& bench() {
 
 // ---- plain references: built with the path's numeric flags, their loops cloned as its are ----
 
-// The system calls an open makes, in its order, and nothing between them: the data file opened,
-// its status and flags, a look at the channel descriptor file, a positioned read of the header
-// and one past the samples, the close. What the open does beyond them is its own work; what
-// they cost differs several-fold from one machine and kernel to another.
-void openSystemCalls(const std::string& file, const std::string& descriptors,
-                     std::vector<std::uint8_t>& header) {
-    const platform::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd) std::abort();
-    struct stat info {};
-    (void)::fstat(fd.get(), &info);
-    (void)::fcntl(fd.get(), F_SETFL, O_RDONLY);
-    struct stat descriptorInfo {};
-    (void)::stat(descriptors.c_str(), &descriptorInfo);
-    (void)::pread(fd.get(), header.data(), header.size(), 0);
-    std::uint8_t past[128];
-    (void)::pread(fd.get(), past, sizeof past, info.st_size);
-}
+// The system calls an open makes, in its order, with the same arguments, and nothing between
+// them: the look for a save left unfinished beside the file (its journal), the file's own status,
+// the resolution of its path (a readlink of each component), the look for a paired save's
+// pointer, the open, its status and flags, the look at the channel descriptor file, a positioned
+// read of the header and one past the samples; with the Distance channel the file's status again
+// and the distance reads at the beacons, submitted to the kernel's queue at once; the close. What
+// the open does beyond them is its own work; what they cost differs several-fold from one machine
+// and kernel to another.
+struct OpenSystemCalls {
+    std::string file;
+    std::string journal = platform::journalPathOf(file);
+    std::string pair = platform::pairedJournalPathOf(file);
+    std::vector<std::string> components;  // the path's prefixes, as the resolution reads them
+    std::string descriptors;
+    std::vector<std::uint8_t> header = std::vector<std::uint8_t>(shared::CarConfig::kSize);
+    std::vector<std::uint8_t> distances;
+    std::vector<platform::ReadPiece> distanceReads;
+    platform::ReadQueue queue;
+
+    OpenSystemCalls(std::string path, std::string descriptorFile)
+        : file(std::move(path)), descriptors(std::move(descriptorFile)) {
+        for (std::size_t at = file.find('/', 1); at != std::string::npos; at = file.find('/', at + 1))
+            components.push_back(file.substr(0, at));
+        components.push_back(file);
+    }
+
+    /// The reads at the beacons the open makes of the outing's Distance channel: the two samples
+    /// around each beacon, each pair one read.
+    void readDistancesOf(const OutingRecord& outing) {
+        const std::int16_t d = outing.specialChannel(ChannelType::Distance);
+        const ChannelRecord& channel = outing.Channels[static_cast<std::size_t>(d)];
+        const double rate = channel.SampleRate;
+        const int closing = std::min<int>(outing.LapCount, static_cast<int>(outing.Laps.size()) - 1);
+        const auto size = static_cast<std::size_t>(channel.BytesPerSample);
+        distances.resize(static_cast<std::size_t>(closing + 1) * 2 * size);
+        for (int k = 0; k <= closing; ++k) {
+            const auto whole = static_cast<std::uint64_t>(
+                std::floor(outing.Laps[static_cast<std::size_t>(k)].BeaconTime * rate));
+            distanceReads.push_back(
+                {static_cast<std::uint64_t>(channel.SampleBlockPosition - 1) + whole * size,
+                 std::span(distances).subspan(static_cast<std::size_t>(k) * 2 * size, 2 * size)});
+        }
+    }
+
+    void run() {
+        struct stat info {};
+        char target[1024];
+        (void)::lstat(journal.c_str(), &info);
+        (void)::lstat(file.c_str(), &info);
+        for (const std::string& component : components)
+            (void)::readlink(component.c_str(), target, sizeof target - 1);
+        (void)::lstat(pair.c_str(), &info);
+        const platform::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        if (!fd) std::abort();
+        (void)::fstat(fd.get(), &info);
+        (void)::fcntl(fd.get(), F_SETFL, O_RDONLY);
+        struct stat descriptorInfo {};
+        (void)::stat(descriptors.c_str(), &descriptorInfo);
+        (void)::pread(fd.get(), header.data(), header.size(), 0);
+        std::uint8_t past[128];
+        (void)::pread(fd.get(), past, sizeof past, info.st_size);
+        if (distanceReads.empty()) return;
+        (void)::fstat(fd.get(), &info);
+        if (!queue.read(fd, file, distanceReads)) std::abort();
+    }
+};
 
 // The convolution as defined: every output summed tap by tap with a bounds test.
 QUORVANE_VECTOR_CLONES
@@ -183,17 +236,18 @@ std::vector<float> lapSamples() {
 // ---- benchmarks ----
 
 // The open beside the same system calls made alone; argument 1: the outing whose channel 0 is
-// its distance, so the open also reads the distance at each beacon: an fstat and the reads'
-// submission to the kernel's queue, which the reference leaves out, as its name and the label
-// say.
+// its distance, so the open also reads the distance at each beacon. The share of the open its
+// system calls take, as measured, is the counter "kernel_share": the reference's time over the
+// path's.
 void BM_OpenOuting(benchmark::State& state) {
     state.SetLabel(
         state.range(0) != 0
-            ? "open of a 66.8 MB outing (128 channels, 40 laps) with its Distance channel, beside "
-              "the system calls of an open made alone (the header read among them), less an fstat "
-              "and the io_uring submission of the distance reads at the beacons"
-            : "open of a 66.8 MB outing (128 channels, 40 laps) without a Distance channel, beside "
-              "the system calls of an open made alone (the header read among them)");
+            ? "open of a 66.8 MB outing (128 channels, 40 laps) with its Distance channel, beside the "
+              "same system calls made alone (15: the header read and the distance reads at the beacons "
+              "among them); kernel_share: their time over the open's"
+            : "open of a 66.8 MB outing (128 channels, 40 laps) without a Distance channel, beside the "
+              "same system calls made alone (13: the header read among them); kernel_share: their time "
+              "over the open's");
     auto& b = bench();
     const bool distance = state.range(0) != 0;
     AnalysisSession& session = distance ? *b.distanceSession : *b.session;
@@ -202,23 +256,21 @@ void BM_OpenOuting(benchmark::State& state) {
                      session.Folders[0].Outings[0].specialChannel(ChannelType::Distance) != 0)) {
         return state.SkipWithError("channel 0 is not the distance");
     }
-    const std::string descriptors = (b.dir / "CHANNEL.DSC").string();
-    std::vector<std::uint8_t> header(shared::CarConfig::kSize);
+    OpenSystemCalls systemCalls(file, (b.dir / "CHANNEL.DSC").string());
+    if (distance) systemCalls.readDistancesOf(session.Folders[0].Outings[0]);
     PairedTiming timing;
     for (auto _ : state) {
         timing.round(
             {{"path", [&] { benchmark::DoNotOptimize(OpenOutingFile(session, file, b.services).Opened); }},
-             {distance ? "system_calls_but_the_distance_reads" : "same_system_calls", [&] {
-                  openSystemCalls(file, descriptors, header);
-                  benchmark::DoNotOptimize(header.data());
+             {"same_system_calls", [&] {
+                  systemCalls.run();
+                  benchmark::DoNotOptimize(systemCalls.header.data());
               }}});
     }
     timing.report(state);
-    // Most of the open's time is its own system calls, more than the reference makes (a profile
-    // puts two thirds of it in the kernel): the look for a save left unfinished beside the file,
-    // the resolution of its path, and, with the Distance channel, the reads at the beacons. Its
-    // own work (the header's fields, the channel and lap records) is the rest.
+    // The open's own work (the header's fields, the channel and lap records) is the rest.
     benchsupport::markSystemCallBound(state);
+    state.counters["kernel_share"] = timing.medianUs("same_system_calls") / timing.medianUs("path");
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1.0e6;
 }
 BENCHMARK(BM_OpenOuting)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

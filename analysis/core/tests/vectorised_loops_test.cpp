@@ -10,10 +10,12 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "analysis/core/calibration.h"
 #include "analysis/core/filters.h"
+#include "analysis/core/logger_data_file.h"
 
 namespace analysis::core {
 namespace {
@@ -164,6 +166,42 @@ TEST(VectorisedCalibration, ConversionsKeepThePlainLoopBitForBit) {
             EXPECT_EQ(bitsOf(out), bitsOf(expected));
         }
     }
+}
+
+TEST(VectorisedCalibration, SixteenBitSamplesInOnePassKeepTheBitsOfTheirDoubles) {
+    // Every 16-bit value, at lengths around the vector widths, through linear plans whose sums
+    // are ordinary, lose bits, leave the float range (0) or are no number (0), with signed zeros.
+    std::vector<std::uint8_t> bytes;
+    for (int v = -32768; v <= 32767; ++v) {
+        bytes.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+    }
+    const struct {
+        double b, c;
+        float zo;
+    } plans[] = {{0.0123, -3.7, 0.25f}, {1.0, 0.0, 0.0f},   {-1.0e-7, 1.0e-30, -0.0f},
+                 {1.0e36, 5.0, 1.5f},   {0.0, -0.0, -0.0f}, {1.0e-3, std::nan(""), 2.0f}};
+    for (const auto& p : plans) {
+        CalibrationPlan plan;
+        plan.kind = CalibrationPlan::Kind::Linear;
+        plan.b = p.b;
+        plan.c = p.c;
+        plan.zeroOffset = p.zo;
+        for (std::size_t n : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 17u, 65536u}) {
+            SCOPED_TRACE(testing::Message() << p.b << " " << p.c << ", " << n);
+            std::vector<double> raw(n);
+            DecodeSamples(SampleEncoding::Int16, std::span(bytes).first(2 * n), raw);
+            std::vector<float> expected(n), out(n, 99.0f);
+            ASSERT_TRUE(CalibrateInto(plan, raw, expected).ok());
+            ASSERT_TRUE(CalibrateLinearInt16Into(plan, std::span(bytes).first(2 * n), out));
+            EXPECT_EQ(bitsOf(out), bitsOf(expected));
+        }
+    }
+    CalibrationPlan quadratic;
+    quadratic.kind = CalibrationPlan::Kind::Quadratic;
+    std::vector<float> untouched(4, 99.0f);
+    EXPECT_FALSE(CalibrateLinearInt16Into(quadratic, std::span(bytes).first(8), untouched));
+    EXPECT_EQ(untouched, std::vector<float>(4, 99.0f));
 }
 
 }  // namespace

@@ -5,19 +5,17 @@
 // picture). Beside it: a plain counting loop over the same stepped samples (the bin found by
 // division; it gives the path's counts, checked before the timing), the same plain count
 // followed by the redraw's own bars filled straight with QPainter (the redraw's work without its
-// machinery), and a plain count of every sample of the windows; and the path's own counting
-// timed alone, a part of the path. All are built with the same flags. Each work is run once
-// before its timed turn, so that none finds the caches as another work left them.
+// machinery); and the path's own counting timed alone, a part of the path. All are built with
+// the same flags. Each work is run once before its timed turn, so that none finds the caches as
+// another work left them.
 //
 // Where the redraw's time goes: almost all of it is the counting (drawing the bars, axes and
 // texts is a few per cent). The counts read at most 2,000 steps of a trace, each step 62 samples
-// from the last, so each read lands on a cache line of its own: 640,000 reads that wait on
-// memory, in the path and in the plain loop alike. The plain loop keeps more of those reads in
-// flight at once: its step is a truncation and its bin one multiplication, where the path
-// rounds each step halves-to-even through a call (spilling its registers around it) and finds
-// the bin by walking the bins' rounded edges. A profile of the path puts some 85% of its counting
-// on the instruction that waits for the sample; reading the steps into a buffer first and
-// binning them after did not shorten that wait.
+// from the last, so each read lands on a cache line of its own: 640,000 reads from memory. The
+// path and the plain loop alike ask for the sample some steps ahead of the one they count, so
+// that the reads do not wait on memory one after another; what is left between them is the
+// path's rounding of each step (halves to even, inline) and its bin found on the bins' own
+// rounded edges.
 
 #include <benchmark/benchmark.h>
 
@@ -104,7 +102,11 @@ void plainSteppedCountOf(const core::FolderRecord& f, const plot::ShownTrace& t,
     const float* samples = t.Record.Samples.data();
     const float low = ch.ScaleMinimum;
     const float perBin = static_cast<float>(bins) / (ch.ScaleMaximum - ch.ScaleMinimum);
-    for (double j = steps.First; j <= steps.Last; j += steps.Step) {
+    // The sample some steps on is asked of memory ahead, as the path asks for it.
+    const auto last = static_cast<std::size_t>(std::min(steps.Last, t.Record.Samples.upperBound()));
+    double ahead = steps.First + 24 * steps.Step;
+    for (double j = steps.First; j <= steps.Last; j += steps.Step, ahead += steps.Step) {
+        __builtin_prefetch(samples + std::min(static_cast<std::size_t>(ahead), last));
         const float v = samples[static_cast<std::size_t>(nearestEven(j))];
         const float b = (v - low) * perBin;
         if (b >= 0 && b < static_cast<float>(bins)) ++counts[static_cast<std::size_t>(b)];
@@ -134,26 +136,6 @@ std::int64_t tracesCountedOtherwise(Folder& folder, std::vector<std::int32_t>& c
     return differ;
 }
 
-// Every sample of the windows counted the same way.
-std::int64_t plainFullCount(core::FolderRecord& f, std::vector<std::int32_t>& counts) {
-    std::int64_t total = 0;
-    plot::forEachShownTrace(f, plot::kDrawnTraces, [&](const plot::ShownTrace& t) {
-        const core::ChannelRecord& ch = t.Outing.Channels[static_cast<std::size_t>(t.Channel)];
-        const auto bins = static_cast<std::size_t>(f.Options.HistoBins);
-        counts.assign(bins, 0);
-        const float* samples = t.Record.Samples.data();
-        const std::size_t end = std::min<std::size_t>(t.Record.Samples.size(), kWindowMs + 1);
-        const float low = ch.ScaleMinimum;
-        const float perBin = static_cast<float>(bins) / (ch.ScaleMaximum - ch.ScaleMinimum);
-        for (std::size_t j = 0; j < end; ++j) {
-            const float b = (samples[j] - low) * perBin;
-            if (b >= 0 && b < static_cast<float>(bins)) ++counts[static_cast<std::size_t>(b)];
-        }
-        total += counts[0];
-    });
-    return total;
-}
-
 void BM_HistogramOfSixteenLapsOfTwentyChannels(benchmark::State& state) {
     state.SetLabel("histogram redraw: 320 lap channels of 125,001 samples, fetched");
     Folder folder;
@@ -174,8 +156,8 @@ void BM_HistogramOfSixteenLapsOfTwentyChannels(benchmark::State& state) {
     const std::int64_t countedOtherwise = tracesCountedOtherwise(folder, counts);
     if (countedOtherwise != 0) return state.SkipWithError("the plain count differs from the path's");
     PairedTiming timing;
-    // The windows (160 MB) do not fit in the caches, and the plain count of every sample
-    // sweeps them all: each work starts from what its own run leaves in the caches.
+    // The windows (160 MB) do not fit in the caches: each work starts from what its own run
+    // leaves in them.
     timing.warmEachBeforeItsTurn();
     for (auto _ : state) {
         timing.round({
@@ -187,8 +169,6 @@ void BM_HistogramOfSixteenLapsOfTwentyChannels(benchmark::State& state) {
                  });
              }},
             {"plain_stepped", [&] { benchmark::DoNotOptimize(plainSteppedCount(folder.folder(), counts)); }},
-            {"plain_every_sample",
-             [&] { benchmark::DoNotOptimize(plainFullCount(folder.folder(), counts)); }},
             {"plain_stepped_and_bars",
              [&] {
                  benchmark::DoNotOptimize(plainSteppedCount(folder.folder(), counts));

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 
 #include "analysis/plot/tests/plot_fixture.h"
+#include "platform/core/number_rules.h"
 
 namespace analysis::histogram {
 namespace {
@@ -143,6 +145,75 @@ TEST(HistogramBins, TheBinFoundByPositionIsTheOneALinearSearchFinds) {
         countSamples(values, all, std::span(bins.data(), bins.size() - 1));
         for (std::int16_t b = 0; b < r.bins; ++b)
             EXPECT_EQ(bins[static_cast<std::size_t>(b)].Count, expected[static_cast<std::size_t>(b)]) << b;
+    }
+}
+
+// The counting as first written, step by step: each step's index rounded halves to even by the
+// number rules, and the first bin whose Low <= v < High found by a search from the first bin.
+std::vector<std::int32_t> countsByTheFirstRule(std::span<const float> samples, const SampleSteps& steps,
+                                               std::span<const core::HistogramBin> bins) {
+    std::vector<std::int32_t> counts(bins.size());
+    if (steps.StepCount <= 0 || bins.empty() || steps.First < 0) return counts;
+    if (!(static_cast<double>(bins.back().High) - bins.front().Low > 0)) return counts;
+    const std::int64_t last =
+        std::min<std::int64_t>(steps.Last, static_cast<std::int64_t>(samples.size()) - 1);
+    for (double j = steps.First; j <= static_cast<double>(steps.Last); j += steps.Step) {
+        const auto index = static_cast<std::int64_t>(platform::roundHalfEven(j));
+        if (index > last) break;
+        const float v = samples[static_cast<std::size_t>(index)];
+        for (std::size_t b = 0; b < bins.size(); ++b) {
+            if (bins[b].Low <= v && v < bins[b].High) {
+                ++counts[b];
+                break;
+            }
+        }
+    }
+    return counts;
+}
+
+TEST(HistogramBins, SteppedCountsAreTheFirstRulesOverEdgesBeyondTheRangeNoNumbersAndManyBins) {
+    // Ranges (negative, tiny, far from zero, many bins) whose separately rounded edges differ in
+    // the last bit; samples on, just below and just above every edge, beyond the range, no
+    // numbers; windows read sample by sample and in fractional steps (halves among them), from
+    // the start, from within, and past the samples held.
+    const struct {
+        float min, max;
+        std::int16_t bins;
+    } ranges[] = {{0, 100, 4},          {-50, 8000, 20},     {-1e-3f, 3e-3f, 31}, {-273.15f, 1370.0f, 13},
+                  {1e6f, 1e6f + 3, 32}, {-5000, -1000, 997}, {0, 1, 10000},       {-1.5f, 2.5f, 32767},
+                  {0.1f, 0.7f, 1}};
+    const SampleSteps windows[] = {
+        {0, 1999, 1.0, 1999}, {0, 124999, 62.5, 2000},     {13, 90013, 45.0, 2000}, {7, 5007, 2.5, 2000},
+        {0, 3000, 1.5, 2000}, {100, 250000, 124.95, 2000}, {0, 130000, 65.0, 2000}};
+    std::mt19937 random(11);
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(r.bins);
+        auto bins = makeBins(r.min, r.max, r.bins);
+        const std::span<core::HistogramBin> counted(bins.data(), bins.size() - 1);
+        std::vector<float> special{std::numeric_limits<float>::quiet_NaN(),
+                                   std::numeric_limits<float>::infinity(),
+                                   -std::numeric_limits<float>::infinity(),
+                                   r.min - 1,
+                                   r.max + 1,
+                                   -0.0f,
+                                   0.0f};
+        for (const auto& bin : counted) {
+            for (float edge : {bin.Low, bin.High})
+                special.insert(special.end(),
+                               {edge, std::nextafter(edge, -INFINITY), std::nextafter(edge, INFINITY)});
+        }
+        std::uniform_real_distribution<float> spread(r.min - (r.max - r.min) / 4,
+                                                     r.max + (r.max - r.min) / 4);
+        std::vector<float> samples(200000);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = i % 3 == 0 ? special[(i / 3) % special.size()] : spread(random);
+        for (const auto& steps : windows) {
+            SCOPED_TRACE(steps.Step);
+            for (auto& bin : counted) bin.Count = 0;
+            const auto expected = countsByTheFirstRule(samples, steps, counted);
+            countSamples(samples, steps, counted);
+            for (std::size_t b = 0; b < counted.size(); ++b) ASSERT_EQ(counted[b].Count, expected[b]) << b;
+        }
     }
 }
 

@@ -7,8 +7,8 @@
 // that keeps the old bytes safe on disk before the first of them changes can wait), the flushes
 // of a journaled save made plainly (a small file beside it made and flushed with its folder, the
 // block written and flushed, the small file removed and the folder flushed again, so that the
-// save outlasts a power cut once it returns), and a plain read of it alone. The version a save goes over is
-// the block, so the path must not grow with the data file.
+// save outlasts a power cut once it returns). The version a save goes over is the block, so the
+// path must not grow with the data file.
 
 #include <benchmark/benchmark.h>
 
@@ -94,8 +94,7 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
                            if (::fsync(beside) != 0) std::abort();
                            readWriteFlush();
                        }},
-                      {"plain_journal_flushes",
-                       [&] {
+                      {"plain_journal_flushes", [&] {
                            const int journal =
                                ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
                            if (journal < 0) std::abort();
@@ -105,10 +104,6 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
                            if (::unlink(journalPath.c_str()) != 0 || ::fsync(folder) != 0) std::abort();
                            // Closed on a thread of its own, as the save closes its journal.
                            std::thread([journal] { ::close(journal); }).detach();
-                       }},
-                      {"plain_read", [&] {
-                           if (::pread(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
-                           benchmark::DoNotOptimize(block.data());
                        }}});
     }
     ::close(fd);

@@ -1,27 +1,30 @@
 // The spectrum of 16,384 samples (the longest transform, tables built for the call) beside
-// FFTW's single-precision transforms of the same samples into the same magnitudes, in the same
-// rounds: the complex transform (the work the program does: N complex points) and the
-// real-input transform (half that work), each with a plan made ahead (the transform alone) and
-// planned for each call (as the program builds its tables for each call). FFTW is the
-// reference. Beside them, a part of the path: the program's own transform with its tables made
-// ahead, the same bits as the path (checked), so its ratio tells what building the tables for
-// each call costs and nothing more: it is the reference the path's goal is held against, as the
-// label says, since no faster transform in the path's bit-exact order is known. This file is built with the
-// numeric flags of the program's transform, so FFTW's magnitudes are computed as the path's are.
+// plain transforms of the same samples into the same magnitudes, in the same rounds. The goal's
+// reference is a textbook transform written here, independent of the program's: an iterative
+// radix-2 transform in single precision over the same N complex points (the samples loaded in
+// bit-reversed order, log2 N stages of butterflies, each twiddle a complex multiply), its
+// twiddles made ahead (the program makes its own for each call, so this reference does a little
+// less than the path). Beside it FFTW's single-precision transforms: the complex transform (the
+// work the program does: N complex points) and the real-input transform (half that work), each
+// with a plan made ahead (the transform alone) and planned for each call. And a part of the path:
+// the program's own transform with its tables made ahead, the same bits as the path (checked).
+// This file is built with the numeric flags of the program's transform, so the references'
+// magnitudes are computed as the path's are; each reference's magnitudes are checked against the
+// path's before the timing.
 //
 // What bit-exactness costs: the program's transform keeps the single-precision order of its
 // definition, every butterfly of every stage rounded to floats in turn on N complex points, so
 // that its magnitudes are the same bits on every machine. That order rules out the real-input
-// transform (it forms other sums), FFTW's mixed radices and its fused multiply-adds, and no
-// faster transform in that order is known to set beside it. The ratio of the part
-// "transform_tables_ahead" to "fftw_complex_ahead" (both a transform alone) is what the exact
-// order costs beside the fastest transform of the same kind, and to "fftw_real_ahead" what it
-// costs beside the fastest of any kind.
+// transform (it forms other sums), FFTW's mixed radices and its fused multiply-adds. The ratio
+// to "plain_radix2" is what the path costs beside a straightforward transform of the same kind,
+// to "fftw_complex_ahead" beside the fastest transform of the same kind, and to
+// "fftw_real_ahead" beside the fastest of any kind.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -58,6 +61,77 @@ void magnitudes(const fftwf_complex* spectrum, std::vector<float>& out) {
         out[static_cast<std::size_t>(k)] = std::sqrt(re * re + im * im);
     }
     out[kLength / 2] = 0.0f;
+}
+
+QUORVANE_VECTOR_CLONES
+void plainTransform(const float* x, float* re, float* im, const float* cosine, const float* sine,
+                    const int* reversed) {
+    for (int n = 0; n < kLength; ++n) {
+        re[reversed[n]] = x[n];
+        im[n] = 0.0f;
+    }
+    for (int size = 2; size <= kLength; size *= 2) {
+        const int half = size / 2;
+        const int stride = kLength / size;
+        for (int start = 0; start < kLength; start += size) {
+            for (int k = 0; k < half; ++k) {
+                const float wr = cosine[k * stride];
+                const float wi = sine[k * stride];
+                const int a = start + k;
+                const int b = a + half;
+                const float tr = wr * re[b] - wi * im[b];
+                const float ti = wr * im[b] + wi * re[b];
+                re[b] = re[a] - tr;
+                im[b] = im[a] - ti;
+                re[a] = re[a] + tr;
+                im[a] = im[a] + ti;
+            }
+        }
+    }
+}
+
+// The textbook transform: iterative radix-2, decimation in time, in floats, over N complex
+// points (the imaginary parts zero), its twiddles e^(-2 pi i k / N) for k below N/2 made ahead.
+class PlainRadix2 {
+public:
+    PlainRadix2()
+        : m_re(kLength), m_im(kLength), m_cos(kLength / 2), m_sin(kLength / 2), m_reversed(kLength) {
+        for (int k = 0; k < kLength / 2; ++k) {
+            const double a = 2.0 * std::numbers::pi * k / kLength;
+            m_cos[static_cast<std::size_t>(k)] = static_cast<float>(std::cos(a));
+            m_sin[static_cast<std::size_t>(k)] = static_cast<float>(-std::sin(a));
+        }
+        const int bits = std::countr_zero(static_cast<unsigned>(kLength));
+        for (int n = 0; n < kLength; ++n) {
+            int r = 0;
+            for (int b = 0; b < bits; ++b) r |= ((n >> b) & 1) << (bits - 1 - b);
+            m_reversed[static_cast<std::size_t>(n)] = r;
+        }
+    }
+
+    void run(const std::vector<float>& x, std::vector<float>& out) {
+        plainTransform(x.data(), m_re.data(), m_im.data(), m_cos.data(), m_sin.data(), m_reversed.data());
+        for (int k = 0; k < kLength / 2; ++k) {
+            const float re = m_re[static_cast<std::size_t>(k + 1)] / kLength;
+            const float im = m_im[static_cast<std::size_t>(k + 1)] / kLength;
+            out[static_cast<std::size_t>(k)] = std::sqrt(re * re + im * im);
+        }
+        out[kLength / 2] = 0.0f;
+    }
+
+private:
+    std::vector<float> m_re, m_im, m_cos, m_sin;
+    std::vector<int> m_reversed;
+};
+
+// The largest difference of `reference` from `out`, relative to the largest magnitude.
+double relativeDifference(const std::vector<float>& out, const std::vector<float>& reference) {
+    float largest = 0.0f, difference = 0.0f;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        largest = std::max(largest, reference[k]);
+        difference = std::max(difference, std::abs(out[k] - reference[k]));
+    }
+    return largest > 0 ? difference / largest : 0.0;
 }
 
 // FFTW's arrays and a plan of one kind of transform.
@@ -107,9 +181,9 @@ private:
 
 void BM_Spectrum(benchmark::State& state) {
     state.SetLabel(
-        "amplitude spectrum of 16,384 samples, tables built for the call; its goal is held against the "
-        "program's own bit-exact transform with its tables made ahead (a part of the path); FFTW's "
-        "transforms, in other orders, are references beside it");
+        "amplitude spectrum of 16,384 samples, tables built for the call; its goal is held against a "
+        "plain radix-2 transform of the same N complex points written apart from the program's (twiddles "
+        "made ahead); FFTW's transforms are references beside it");
     const std::vector<float> x = signal();
     std::vector<float> out(kLength / 2 + 1);
     std::vector<float> reference(kLength / 2 + 1);
@@ -121,6 +195,9 @@ void BM_Spectrum(benchmark::State& state) {
     analysis::spectrum::amplitudeSpectrum(x, out);
     analysis::spectrum::amplitudeSpectrumWithTables(x, cosine, sine, exact);
     if (exact != out) return state.SkipWithError("the tables made ahead give other bits");
+    PlainRadix2 plain;
+    plain.run(x, reference);
+    if (relativeDifference(out, reference) > 1e-5) return state.SkipWithError("the plain transform differs");
     PairedTiming timing;
     for (auto _ : state) {
         timing.round({{"path",
@@ -133,6 +210,7 @@ void BM_Spectrum(benchmark::State& state) {
                            analysis::spectrum::amplitudeSpectrumWithTables(x, cosine, sine, exact);
                            benchmark::DoNotOptimize(exact.data());
                        }},
+                      {"plain_radix2", [&] { plain.run(x, reference); }},
                       {"fftw_complex_ahead", [&] { complexAhead.run(x, reference); }},
                       {"fftw_real_ahead", [&] { realAhead.run(x, reference); }},
                       {"fftw_complex_each_call", [&] { complexEach.run(x, reference); }},
@@ -142,12 +220,7 @@ void BM_Spectrum(benchmark::State& state) {
     timing.report(state);
     // The same magnitudes: the largest difference from FFTW's, relative to the largest magnitude.
     realAhead.run(x, reference);
-    float largest = 0.0f, difference = 0.0f;
-    for (std::size_t k = 0; k < out.size(); ++k) {
-        largest = std::max(largest, reference[k]);
-        difference = std::max(difference, std::abs(out[k] - reference[k]));
-    }
-    state.counters["difference_from_fftw"] = largest > 0 ? difference / largest : 0.0;
+    state.counters["difference_from_fftw"] = relativeDifference(out, reference);
 }
 BENCHMARK(BM_Spectrum)->Unit(benchmark::kMicrosecond);
 

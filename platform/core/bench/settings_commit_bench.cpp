@@ -1,8 +1,8 @@
 // A setting the user confirms (a download folder, Auto Download's tick), saved as the programs
 // save it: the user's own setting through the settings store, its commit flushed before the save
 // returns. Beside it, in the same rounds, the same row written by plain SQLite into a file of its
-// own in the same write-ahead mode: its commit left unflushed (synchronous=NORMAL, as the store
-// committed before) and flushed (synchronous=FULL).
+// own in the same write-ahead mode, its commit flushed (synchronous=FULL): the same work, done
+// plainly.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/settings_store.h"
+#include "tools/benchsupport/bench_main.h"
 #include "tools/benchsupport/paired_timing.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -56,14 +57,13 @@ private:
 
 void BM_ConfirmedSettingSave(benchmark::State& state) {
     state.SetLabel(
-        "a confirmed setting saved: the settings store's commit, beside plain SQLite's unflushed and "
-        "flushed");
+        "a confirmed setting saved: the settings store's commit, beside plain SQLite's flushed commit of "
+        "the same row");
     test_support::ScratchDir scratch;
     auto store = platform::SettingsStore::open(scratch.str() + "/settings.db");
     if (!store) return state.SkipWithError("no settings store");
-    PlainCommit unflushed(scratch.str() + "/unflushed.db", "NORMAL");
     PlainCommit flushed(scratch.str() + "/flushed.db", "FULL");
-    if (!unflushed.ready() || !flushed.ready()) return state.SkipWithError("no plain SQLite file");
+    if (!flushed.ready()) return state.SkipWithError("no plain SQLite file");
     PairedTiming timing;
     bool failed = false;
     std::size_t round = 0;
@@ -76,7 +76,6 @@ void BM_ConfirmedSettingSave(benchmark::State& state) {
                                **store, platform::SettingsStore::Deliberate::Kind::UserSet);
                            failed |= !(*store)->saveString(kSection, kName, folder);
                        }},
-                      {"plain_unflushed", [&] { failed |= !unflushed.write(folder); }},
                       {"plain_flushed", [&] { failed |= !flushed.write(folder); }}});
         if (failed) return state.SkipWithError("a save failed");
     }
@@ -86,4 +85,5 @@ void BM_ConfirmedSettingSave(benchmark::State& state) {
 BENCHMARK(BM_ConfirmedSettingSave)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace
-BENCHMARK_MAIN();
+
+QUORVANE_BENCHMARK_MAIN();

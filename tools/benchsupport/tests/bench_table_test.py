@@ -241,6 +241,24 @@ class BenchTable(unittest.TestCase):
         self.assertEqual(self.out.read_bytes(), before)
 
 
+class SharedMain(unittest.TestCase):
+    """Every benchmark program's main is the shared one (tools/benchsupport/bench_main.h), which
+    exits 1 when a benchmark cannot set up: Google Benchmark's own main exits 0 then."""
+
+    def test_no_benchmark_source_uses_the_librarys_own_main(self):
+        root = Path(SCRIPT).resolve().parent.parent
+        parts = lambda p: p.relative_to(root).parts  # noqa: E731
+        sources = [p for p in root.rglob("*.cpp") if ("bench" in parts(p) or "benchsupport" in parts(p))
+                   and not any(part.startswith("build") for part in parts(p))]
+        self.assertTrue(sources)
+        own_main = [str(p.relative_to(root)) for p in sources
+                    if re.search(r"(?<!QUORVANE_)BENCHMARK_MAIN\(", p.read_text())]
+        self.assertEqual(own_main, [])
+        # The programs that write their own main are the drawing ones, through the shared one.
+        mains = [str(p.relative_to(root)) for p in sources if re.search(r"\bint main\(", p.read_text())]
+        self.assertEqual(mains, ["tools/benchsupport/gui_bench_main.cpp"])
+
+
 if __name__ == "__main__":
     SCRIPT = sys.argv.pop(1)
     unittest.main()
