@@ -109,9 +109,11 @@ struct LinkedSetupSaves : ::testing::Test {
             auto* window = qobject_cast<shared::ui::frmCalibration*>(&dialog);
             EXPECT_NE(window, nullptr);
             if (!window) return 0;
+            // Names that differ within the 16 characters a name holds: a channel renamed to a
+            // name a descriptor has takes that descriptor, as a car load links a tag id.
             for (const std::int16_t id : renamed)
                 platform::storeText(ctx.car->Entries[static_cast<std::size_t>(id)].ChannelName,
-                                    "A Name Nobody Has " + std::to_string(id));
+                                    "Nobody Has " + std::to_string(id));
             window->pickChannel = [channel] { return channel; };
             window->selectChannel();
             window->setMethod(4);

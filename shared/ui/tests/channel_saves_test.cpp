@@ -110,7 +110,8 @@ TEST(PendingChannelSave, AChannelWhoseNameCameBackIsWrittenIntoThatDescriptorNot
     const struct {
         const char* name;
         Back back;
-    } cases[] = {{"renamed back", Back::RenamedBack}, {"appended by another program", Back::AppendedElsewhere}};
+    } cases[] = {{"renamed back", Back::RenamedBack},
+                 {"appended by another program", Back::AppendedElsewhere}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test_support::ScratchDir scratch;
@@ -183,7 +184,8 @@ TEST(PairedRetry, AnOkAfterAJournalWasKeptWritesBothFilesOrNeither) {
                                          *platform::readFile(setup.carFile().string()));
     const std::array<std::int16_t, 1> ids{kWheelSpeed};
     const auto work = [&] {
-        platform::setPutBackHandler([&](const std::string& text) { keep(saidFile, "notice: " + text + "\n"); });
+        platform::setPutBackHandler(
+            [&](const std::string& text) { keep(saidFile, "notice: " + text + "\n"); });
         platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
             keep(saidFile, "box: " + request.text.toStdString() + "\n");
             return platform::ui::MessageReply{};
@@ -200,15 +202,15 @@ TEST(PairedRetry, AnOkAfterAJournalWasKeptWritesBothFilesOrNeither) {
             return false;
         }
         keep(saidFile, fs::exists(platform::pairedJournalPathOf(setup.dsc().string())) ? "journal kept\n"
-                                                                                        : "no journal\n");
+                                                                                       : "no journal\n");
         folder_trace::mark();
         windowsOk();
         keep(saidFile, shared::ui::saveDescriptorsAndCarFile(program.ctx, ids) ? "saved\n" : "refused\n");
         return true;
     };
     const auto layOutOriginal = [&] {
-        return folder_trace::layOut(
-            folder, {{"CHANNEL.DSC", original.first}, {setup.carFile().filename().string(), original.second}});
+        return folder_trace::layOut(folder, {{"CHANNEL.DSC", original.first},
+                                             {setup.carFile().filename().string(), original.second}});
     };
     std::string whyNot;
     const auto clean = folder_trace::traceFolder(folder, work, whyNot);
@@ -227,7 +229,8 @@ TEST(PairedRetry, AnOkAfterAJournalWasKeptWritesBothFilesOrNeither) {
         ++kept;
         EXPECT_FALSE(fs::exists(platform::pairedJournalPathOf(setup.dsc().string()))) << said;
         const auto dsc = fileDescriptors(folder);
-        const bool renamed = platform::fetchText(dsc.Descriptors[kWheelSpeed].ChannelName) == "Wheel Speed FL";
+        const bool renamed =
+            platform::fetchText(dsc.Descriptors[kWheelSpeed].ChannelName) == "Wheel Speed FL";
         shared::CarStore cars{"8.1.0"};
         ASSERT_TRUE(cars.LoadCarFile(folder, 1).ok());
         const bool teeth = cars.record().DigitalChannels[0].Teeth == 48;
@@ -271,14 +274,16 @@ TEST(PairedRetry, ARefusedFlushAfterTheRenameSaysTheFileHoldsTheNewName) {
     std::size_t inPlace = 0;
     for (std::size_t k = 0; k < clean->flushCalls; ++k) {
         SCOPED_TRACE("flush " + std::to_string(k));
-        ASSERT_TRUE(folder_trace::layOut(
-            folder, {{"CHANNEL.DSC", original.first}, {setup.carFile().filename().string(), original.second}}));
+        ASSERT_TRUE(folder_trace::layOut(folder, {{"CHANNEL.DSC", original.first},
+                                                  {setup.carFile().filename().string(), original.second}}));
         fs::remove(saidFile);
-        const auto trace = folder_trace::traceFolder(folder, work, whyNot, folder_trace::FlushFailure{k, false});
+        const auto trace =
+            folder_trace::traceFolder(folder, work, whyNot, folder_trace::FlushFailure{k, false});
         ASSERT_TRUE(trace);
         const std::string said = keptIn(saidFile);
         const bool renamed =
-            platform::fetchText(fileDescriptors(folder).Descriptors[kWheelSpeed].ChannelName) == "Wheel Speed FL";
+            platform::fetchText(fileDescriptors(folder).Descriptors[kWheelSpeed].ChannelName) ==
+            "Wheel Speed FL";
         if (renamed) {
             ++inPlace;
             EXPECT_NE(said.find("holds the new contents"), std::string::npos) << said;
