@@ -68,14 +68,20 @@ void askPerGroup(const platform::Error& refused, const shared::ChannelDescriptor
 // read the bytes they had in `base`.
 void keepBases(shared::ChannelDescriptorTable& table, const std::vector<std::uint8_t>& base,
                const std::vector<platform::FileChange>& refused) {
+    // The bytes as read are shared by the table's copies and never changed in place: the table
+    // takes a new read with the refused records' old bytes.
+    std::vector<std::uint8_t> asRead = table.AsRead.bytes();
+    bool kept = false;
     for (const platform::FileChange& change : refused) {
         const auto from = static_cast<std::size_t>(change.offset);
         const std::size_t to = from + change.bytes.size();
-        if (base.size() < to || table.AsRead.size() < to) continue;
+        if (base.size() < to || asRead.size() < to) continue;
         std::copy(base.begin() + static_cast<std::ptrdiff_t>(from),
                   base.begin() + static_cast<std::ptrdiff_t>(to),
-                  table.AsRead.begin() + static_cast<std::ptrdiff_t>(from));
+                  asRead.begin() + static_cast<std::ptrdiff_t>(from));
+        kept = true;
     }
+    if (kept) table.AsRead = std::move(asRead);
 }
 
 }  // namespace
