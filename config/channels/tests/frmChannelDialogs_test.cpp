@@ -144,8 +144,9 @@ TEST_F(ChannelForms, FuelQuantitiesAreNeverNegative) {
     typeAndLeave(fuel, fuel.totalBox(), "-1");
     EXPECT_EQ(fuel.totalBox()->text(), QString::fromStdString(shared::FormatValue(0.0f)));
     EXPECT_EQ(titled("Fuel Calibration").size(), 1u);
-    fuel.tankBox()->setText("700");
-    fuel.countUp()->setChecked(true);
+    fuel.tankBox()->selectAll();
+    QTest::keyClicks(fuel.tankBox(), "700");  // typed and clicked, as the user does
+    fuel.countUp()->click();
     fuel.cmdOK_Click();
     EXPECT_EQ(record.TotalFuel, 0);
     EXPECT_EQ(shared::WordToUnsigned(record.TankSize), 65535);

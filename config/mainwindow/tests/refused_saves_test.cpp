@@ -45,6 +45,7 @@
 #include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/user_input.h"
 #include "tools/testsupport/other_saver.h"
 #include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -63,10 +64,10 @@ int renameTheFirstDigitalInput(QDialog& dialog) {
 
 // TMS Registration with the barometer at 15 and the first sensor moved to the right rear wheel.
 void moveTheFirstTyreSensor(config::features::ui::frmTMSRegister& window) {
-    window.pressureBox()->setText("15");
+    test_support::typeOver(window.pressureBox(), "15");
     auto edit = test_support::onNextDialog<config::features::ui::frmTMSEdit>(
         [](config::features::ui::frmTMSEdit& sensor) {
-            sensor.locationList()->setCurrentIndex(3);
+            test_support::pick(sensor.locationList(), 3);
             sensor.cmdOK_Click();
         });
     window.EditOneChannel();
@@ -214,7 +215,7 @@ TEST_F(RefusedSaves, NoThenOkUnchangedInTheNextWindowAsksAndWritesNothing) {
             auto* power = qobject_cast<config::features::ui::frmPower*>(&dialog);
             EXPECT_NE(power, nullptr);
             auto* list = dialog.findChild<QComboBox*>("cboPower");
-            list->setCurrentIndex(list->findText("After 1 Minute"));
+            test_support::pick(list, list->findText("After 1 Minute"));
             {
                 test_support::FileSizeLimit full(c.room);
                 power->cmdOK_Click();
@@ -256,7 +257,7 @@ TEST_F(RefusedSaves, NoOnEditChannelLeavesNothingForTheNextWindowToAsk) {
     const auto before = test_support::snapshotFolder(setup);
     {
         shared::ui::frmChlEdit edit(ctx, id);
-        edit.findChild<QLineEdit*>("txtscale(1)")->setText("150");
+        test_support::typeOver(edit.findChild<QLineEdit*>("txtscale(1)"), "150");
         messages.queueAnswer(Answer::No);
         edit.findChild<QPushButton*>("cmdOK")->click();
         ASSERT_EQ(fresh().size(), 1u) << texts();
@@ -560,7 +561,14 @@ TEST_F(RefusedSaves, TmsRegistrationWritesBothFilesOrNeither) {
         });
         action("mnuTmsRegister")->trigger();
         EXPECT_EQ(*platform::readFile(tms), registration);
-        EXPECT_EQ(main->carStore().record().TmsBarometer, barometer);
+        // The program's copy is the car file's: the window follows another program's save of it.
+        const auto bytes = platform::readFile(carPath());
+        const auto file =
+            bytes.ok() ? shared::CarConfig::fromBytes(*bytes) : shared::CarConfig::fromBytes({});
+        if (file.ok())
+            EXPECT_EQ(main->carStore().record().TmsBarometer, file->TmsBarometer);
+        else
+            EXPECT_EQ(main->carStore().record().TmsBarometer, barometer);
         expectNeitherWritten(c, before, carPath(), goodCar);
     }
     // Both written when nothing stands in the way: another program's change to another sensor
@@ -803,7 +811,7 @@ TEST_F(RefusedSaves, WhileASaveOfTwoFilesAsksAnotherProgramReadsAndSavesBothAtOn
              window->selectChannel();
              window->setMethod(4);
              auto parameters = test_support::onNextDialog<QDialog>([](QDialog& d) {
-                 d.findChild<QLineEdit*>("txtscale(1)")->setText("777");
+                 test_support::typeOver(d.findChild<QLineEdit*>("txtscale(1)"), "777");
                  QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
              });
              window->findChild<QAction*>("mnuParameters")->trigger();
