@@ -377,7 +377,10 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
             EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
         }
         EXPECT_EQ(main->carStore().record().DigitalChannels[0].Teeth, 4);
-        EXPECT_EQ(platform::fetchText(main->channelContext().car->Entries[64].ChannelName), oldName);
+        // The refused name is in no copy: the channel's name is as a file holds it (the one read, or
+        // another program's "Wheel Speed" once the program followed that save).
+        const std::string name = platform::fetchText(main->channelContext().car->Entries[64].ChannelName);
+        EXPECT_TRUE(name == oldName || name == "Wheel Speed") << name;
 
         // Nothing is left to ask about (the next window over a car file that is no file would
         // only say so as it reads the car again).
