@@ -113,6 +113,14 @@ inline std::int16_t chooseNewChannel(config::features::ui::frmMRTelem& window) {
     return -1;
 }
 
+// Puts every file of a snapshot of the install folder back as it was.
+inline void restoreInstalled(const fs::path& home, const test_support::FolderSnapshot& installed) {
+    for (const auto& [name, entry] : installed) {
+        if (entry.rfind("file: ", 0) == 0)
+            test_support::restoreFile(home / name, std::vector<std::uint8_t>(entry.begin() + 6, entry.end()));
+    }
+}
+
 inline std::string joined(const std::vector<std::string>& rows) {
     std::string out;
     for (const auto& r : rows) out += "\n  " + r;

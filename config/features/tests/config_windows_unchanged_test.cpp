@@ -357,11 +357,7 @@ TEST_F(ConfigWindowsOnTheSample, AnotherProgramsSaveWhileAWindowStandsStaysOnAnU
                                                      std::string(now->begin(), now->end()));
         for (const auto& m : messages.requests())
             ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
-        for (const auto& [name, entry] : installed) {
-            if (entry.rfind("file: ", 0) == 0)
-                test_support::restoreFile(m_home / name,
-                                          std::vector<std::uint8_t>(entry.begin() + 6, entry.end()));
-        }
+        restoreInstalled(m_home, installed);
     }
 }
 
@@ -427,11 +423,7 @@ TEST_F(ConfigWindowsOnTheSample, EveryWindowTheMenusAndTheCarTreeOpenIsInTheTabl
             found.insert(window);
             if (!listedWindows().count(window)) missing += "\n  " + window + " (" + source + ")";
         });
-        for (const auto& [name, entry] : installed) {
-            if (entry.rfind("file: ", 0) == 0)
-                test_support::restoreFile(m_home / name,
-                                          std::vector<std::uint8_t>(entry.begin() + 6, entry.end()));
-        }
+        restoreInstalled(m_home, installed);
     };
     for (const auto& name : commands) {
         reach(name, [&](config::frmMDIForm& main) {

@@ -336,11 +336,7 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
                 });
             });
             EXPECT_EQ(c.inFile(), c.before) << "the value set is written";
-            for (const auto& [name, entry] : installed) {
-                if (entry.rfind("file: ", 0) == 0)
-                    test_support::restoreFile(m_home / name,
-                                              std::vector<std::uint8_t>(entry.begin() + 6, entry.end()));
-            }
+            restoreInstalled(m_home, installed);
         }
     }
 }

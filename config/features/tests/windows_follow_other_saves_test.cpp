@@ -296,11 +296,7 @@ TEST_F(WindowsFollowOtherSaves, FollowingARenamedDescriptorWritesNothingUntilThe
         });
         for (const auto& m : messages.requests())
             ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
-        for (const auto& [name, entry] : installed) {
-            if (entry.rfind("file: ", 0) == 0)
-                test_support::restoreFile(m_home / name,
-                                          std::vector<std::uint8_t>(entry.begin() + 6, entry.end()));
-        }
+        restoreInstalled(m_home, installed);
     }
 }
 
@@ -459,11 +455,7 @@ TEST_F(WindowsFollowOtherSaves, AChannelLeftWithoutADescriptorIsAppendedOnceAfte
             EXPECT_EQ(later.Descriptors.size(), before.Descriptors.size() + 1);
             EXPECT_EQ(namedThrottle(later), 1);
         });
-        for (const auto& [name, entry] : installed) {
-            if (entry.rfind("file: ", 0) == 0)
-                test_support::restoreFile(m_home / name,
-                                          std::vector<std::uint8_t>(entry.begin() + 6, entry.end()));
-        }
+        restoreInstalled(m_home, installed);
     }
 }
 

@@ -41,6 +41,7 @@
 #include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/user_input.h"
 #include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -195,7 +196,8 @@ TEST_F(LinkedSetupSaves, EachWindowWritesBothFilesWithNoBox) {
                  EXPECT_NE(window, nullptr);
                  auto edit = test_support::onNextDialog<config::features::ui::frmChlTelltale>(
                      [](config::features::ui::frmChlTelltale& telltale) {
-                         telltale.maximumOption()->setChecked(!telltale.maximumOption()->isChecked());
+                         test_support::clickTo(telltale.maximumOption(),
+                                               !telltale.maximumOption()->isChecked());
                          telltale.cmdOK_Click();
                      });
                  window->EditOneChannel();
@@ -227,10 +229,10 @@ TEST_F(LinkedSetupSaves, EachWindowWritesBothFilesWithNoBox) {
          [&] {
              main->runDialog = [](QDialog& dialog) {
                  auto* window = qobject_cast<config::features::ui::frmTMSRegister*>(&dialog);
-                 window->pressureBox()->setText("15");
+                 test_support::typeOver(window->pressureBox(), "15");
                  auto edit = test_support::onNextDialog<config::features::ui::frmTMSEdit>(
                      [](config::features::ui::frmTMSEdit& sensor) {
-                         sensor.locationList()->setCurrentIndex(3);
+                         test_support::pick(sensor.locationList(), 3);
                          sensor.cmdOK_Click();
                      });
                  window->EditOneChannel();

@@ -85,6 +85,7 @@
 #include "tools/helpfile/help_file.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/user_input.h"
 #include "tools/testsupport/qstring_print.h"
 
 namespace {
@@ -927,7 +928,7 @@ TEST_F(MainWindow, LoginLevelIsShownInTheStatusBar) {
     auto main = start();
     auto modal = test_support::onNextDialog([](QWidget& login) {
         EXPECT_EQ(login.windowTitle(), "User Login");
-        login.findChild<QComboBox*>("cboName")->setCurrentIndex(3);
+        test_support::pick(login.findChild<QComboBox*>("cboName"), 3);
         auto* password = login.findChild<QLineEdit*>("txtPassword");
         QTest::keyClicks(password, "qwelbrix");
         QTest::keyClick(password, Qt::Key_Return);
@@ -1254,7 +1255,7 @@ config::frmSetup* asSheet(QWidget* dialog) {
 void typeInto(config::frmSetup& sheet, int row, const QString& text) {
     sheet.grdProperties_Click(row);
     ASSERT_TRUE(sheet.editor()->isVisible());
-    sheet.editor()->setText(text);
+    test_support::typeOver(sheet.editor(), text);
 }
 
 TEST_F(MainWindow, SetupSheetStoresAnEditStillOpenWhenOkIsPressed) {
@@ -1804,7 +1805,7 @@ TEST_F(MainWindow, CopySetupsBetweenCars) {
         // Car 1 onto car 1 is refused and keeps the selection.
         window->CopySetup();
         EXPECT_TRUE(window->items()->item(1)->isSelected());
-        window->choiceBox(config::CopyWindow::Destination)->setCurrentIndex(1);
+        test_support::pick(window->choiceBox(config::CopyWindow::Destination), 1);
         window->CopySetup();
         EXPECT_FALSE(window->items()->item(1)->isSelected());
         EXPECT_FALSE(window->copyButton()->isEnabled());
@@ -1840,7 +1841,7 @@ TEST_F(MainWindow, CopyCalibrationsIntoANewLibraryAndPrintThem) {
         EXPECT_FALSE(window->destinationList()->isVisible());
         window->CreateLibrary();
         auto* destType = window->typeBox(config::CopyWindow::Destination);
-        destType->setCurrentIndex(1);
+        test_support::pick(destType, 1);
         emit destType->activated(1);
         ASSERT_EQ(window->choiceBox(config::CopyWindow::Destination)->count(), 1);
         EXPECT_EQ(window->choiceBox(config::CopyWindow::Destination)->itemText(0),
@@ -1850,7 +1851,7 @@ TEST_F(MainWindow, CopyCalibrationsIntoANewLibraryAndPrintThem) {
         EXPECT_FALSE(window->copyButton()->isEnabled());
         // The library as source lists its one entry; print it.
         auto* sourceType = window->typeBox(config::CopyWindow::Source);
-        sourceType->setCurrentIndex(1);
+        test_support::pick(sourceType, 1);
         emit sourceType->activated(1);
         ASSERT_EQ(window->sourceList()->count(), 1);
         window->sourceList()->item(0)->setSelected(true);
@@ -1984,7 +1985,7 @@ TEST_F(MainWindow, CopyCalibrationsIntoManyChannelsOfOneCar) {
     auto modal = test_support::onNextDialog([](QWidget& dialog) {
         auto* window = qobject_cast<config::frmCopyCals*>(&dialog);
         ASSERT_NE(window, nullptr);
-        window->manyChannels()->setChecked(true);
+        test_support::clickTo(window->manyChannels(), true);
         EXPECT_FALSE(window->destinationList()->isHidden());
         ASSERT_EQ(window->destinationList()->count(), 64);
         window->sourceList()->item(3)->setSelected(true);
@@ -1992,7 +1993,7 @@ TEST_F(MainWindow, CopyCalibrationsIntoManyChannelsOfOneCar) {
         window->destinationList()->item(9)->setSelected(true);
         window->CopyCalibration();
         EXPECT_TRUE(window->destinationList()->selectedItems().isEmpty());
-        window->manyChannels()->setChecked(false);
+        test_support::clickTo(window->manyChannels(), false);
         EXPECT_TRUE(window->destinationList()->isHidden());
         window->Close();
     });
@@ -2077,10 +2078,10 @@ TEST_F(MainWindow, FeatureListsEditTheChosenEntryAndTheirCancelDropsTheEdit) {
          [](config::frmMDIForm& w) { w.openSetupItem(shared::SetupItem::TellTales); },
          [](QDialog& d) {
              auto& editor = dynamic_cast<fui::frmChlTelltale&>(d);
-             editor.maximumOption()->setChecked(true);
-             editor.rpmBoxQualified()->setChecked(true);
-             editor.rpmBox()->setText("6500");
-             editor.enableBox()->setChecked(true);
+             test_support::clickTo(editor.maximumOption(), true);
+             test_support::clickTo(editor.rpmBoxQualified(), true);
+             test_support::typeOver(editor.rpmBox(), "6500");
+             test_support::clickTo(editor.enableBox(), true);
          },
          3, QStringList{"Max", "Yes", " 6500", "On"},
          [](const shared::CarConfig& r) {
@@ -2090,10 +2091,10 @@ TEST_F(MainWindow, FeatureListsEditTheChosenEntryAndTheirCancelDropsTheEdit) {
          [this](config::frmMDIForm& w) { action(w, "mnuOutputs")->trigger(); },
          [](QDialog& d) {
              auto& editor = dynamic_cast<fui::frmOutputEdit&>(d);
-             editor.thresholdBox()->setText("2.5");
-             editor.conditionOption(1)->setChecked(true);
-             editor.outputList()->setCurrentIndex(1);
-             editor.enableBox()->setChecked(true);
+             test_support::typeOver(editor.thresholdBox(), "2.5");
+             test_support::clickTo(editor.conditionOption(1), true);
+             test_support::pick(editor.outputList(), 1);
+             test_support::clickTo(editor.enableBox(), true);
          },
          1, QStringList{"Aux 2", " 2.500", " 0.000", "Under", "On"},
          [](const shared::CarConfig& r) {
@@ -2102,9 +2103,9 @@ TEST_F(MainWindow, FeatureListsEditTheChosenEntryAndTheirCancelDropsTheEdit) {
         {"alarms from the car tree",
          [](config::frmMDIForm& w) { w.openSetupItem(shared::SetupItem::SystemAlarms); },
          [](QDialog& d) {
-             d.findChild<QLineEdit*>("txtMessage")->setText("hot");
-             d.findChild<QRadioButton*>("optCondition(1)")->setChecked(true);
-             d.findChild<QCheckBox*>("chkEnable")->setChecked(true);
+             test_support::typeOver(d.findChild<QLineEdit*>("txtMessage"), "hot");
+             test_support::clickTo(d.findChild<QRadioButton*>("optCondition(1)"), true);
+             test_support::clickTo(d.findChild<QCheckBox*>("chkEnable"), true);
          },
          2, QStringList{" 0.000", " 0.000", " - ", " 0.000", "Under", "On"},
          [](const shared::CarConfig& r) {
@@ -2232,7 +2233,7 @@ TEST_F(MainWindow, EnterEditsTheHighlightedEntryInEveryListWindow) {
             for (int k = 0; k < c.downs; ++k) QTest::keyClick(list, Qt::Key_Down);
             auto editor = test_support::onNextDialog<QDialog>([&](QDialog& d) {
                 ++edits;
-                EXPECT_TRUE(d.windowTitle().contains(" :  " + entry + " (1)"))
+                EXPECT_TRUE(d.windowTitle().contains(" : " + entry + " - car 1"))
                     << d.windowTitle().toStdString();
                 c.change(d);
                 QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);

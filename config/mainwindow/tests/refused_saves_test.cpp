@@ -45,6 +45,7 @@
 #include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/user_input.h"
 #include "tools/testsupport/other_saver.h"
 #include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -63,10 +64,10 @@ int renameTheFirstDigitalInput(QDialog& dialog) {
 
 // TMS Registration with the barometer at 15 and the first sensor moved to the right rear wheel.
 void moveTheFirstTyreSensor(config::features::ui::frmTMSRegister& window) {
-    window.pressureBox()->setText("15");
+    test_support::typeOver(window.pressureBox(), "15");
     auto edit = test_support::onNextDialog<config::features::ui::frmTMSEdit>(
         [](config::features::ui::frmTMSEdit& sensor) {
-            sensor.locationList()->setCurrentIndex(3);
+            test_support::pick(sensor.locationList(), 3);
             sensor.cmdOK_Click();
         });
     window.EditOneChannel();
@@ -214,7 +215,7 @@ TEST_F(RefusedSaves, NoThenOkUnchangedInTheNextWindowAsksAndWritesNothing) {
             auto* power = qobject_cast<config::features::ui::frmPower*>(&dialog);
             EXPECT_NE(power, nullptr);
             auto* list = dialog.findChild<QComboBox*>("cboPower");
-            list->setCurrentIndex(list->findText("After 1 Minute"));
+            test_support::pick(list, list->findText("After 1 Minute"));
             {
                 test_support::FileSizeLimit full(c.room);
                 power->cmdOK_Click();
@@ -256,7 +257,7 @@ TEST_F(RefusedSaves, NoOnEditChannelLeavesNothingForTheNextWindowToAsk) {
     const auto before = test_support::snapshotFolder(setup);
     {
         shared::ui::frmChlEdit edit(ctx, id);
-        edit.findChild<QLineEdit*>("txtscale(1)")->setText("150");
+        test_support::typeOver(edit.findChild<QLineEdit*>("txtscale(1)"), "150");
         messages.queueAnswer(Answer::No);
         edit.findChild<QPushButton*>("cmdOK")->click();
         ASSERT_EQ(fresh().size(), 1u) << texts();
@@ -375,10 +376,18 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
         if (c.answer == Answer::No) {
             EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
         }
+<<<<<<< ours
         // No value of the window's stays in the program's copies: they hold what was read, or the
         // other program's save where the window followed it at OK.
         EXPECT_NE(main->carStore().record().DigitalChannels[0].Teeth, 5);
         EXPECT_NE(platform::fetchText(main->channelContext().car->Entries[64].ChannelName), "Engine Speed");
+=======
+        EXPECT_EQ(main->carStore().record().DigitalChannels[0].Teeth, 4);
+        // The refused name is in no copy: the channel's name is as a file holds it (the one read, or
+        // another program's "Wheel Speed" once the program followed that save).
+        const std::string name = platform::fetchText(main->channelContext().car->Entries[64].ChannelName);
+        EXPECT_TRUE(name == oldName || name == "Wheel Speed") << name;
+>>>>>>> theirs
 
         // Nothing is left to ask about (the next window over a car file that is no file would
         // only say so as it reads the car again).
@@ -562,7 +571,14 @@ TEST_F(RefusedSaves, TmsRegistrationWritesBothFilesOrNeither) {
         });
         action("mnuTmsRegister")->trigger();
         EXPECT_EQ(*platform::readFile(tms), registration);
-        EXPECT_EQ(main->carStore().record().TmsBarometer, barometer);
+        // The program's copy is the car file's: the window follows another program's save of it.
+        const auto bytes = platform::readFile(carPath());
+        const auto file =
+            bytes.ok() ? shared::CarConfig::fromBytes(*bytes) : shared::CarConfig::fromBytes({});
+        if (file.ok())
+            EXPECT_EQ(main->carStore().record().TmsBarometer, file->TmsBarometer);
+        else
+            EXPECT_EQ(main->carStore().record().TmsBarometer, barometer);
         expectNeitherWritten(c, before, carPath(), goodCar);
     }
     // Both written when nothing stands in the way: another program's change to another sensor
@@ -805,7 +821,7 @@ TEST_F(RefusedSaves, WhileASaveOfTwoFilesAsksAnotherProgramReadsAndSavesBothAtOn
              window->selectChannel();
              window->setMethod(4);
              auto parameters = test_support::onNextDialog<QDialog>([](QDialog& d) {
-                 d.findChild<QLineEdit*>("txtscale(1)")->setText("777");
+                 test_support::typeOver(d.findChild<QLineEdit*>("txtscale(1)"), "777");
                  QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
              });
              window->findChild<QAction*>("mnuParameters")->trigger();

@@ -32,7 +32,8 @@ namespace shared::ui::test {
 inline void typeAndLeave(QWidget& dialog, QLineEdit* box, const QString& text) {
     dialog.show();
     box->setFocus();
-    box->setText(text);
+    box->selectAll();
+    QTest::keyClicks(box, text);  // typed, as the user does: the box is the user's
     QEvent out(QEvent::FocusOut);
     QApplication::sendEvent(box, &out);
 }

@@ -21,9 +21,13 @@ namespace {
 
 using shared::ui::FollowedControls;
 
-struct Window {
+// The one application first: the window's widgets need it.
+struct App {
+    App() { test_support::guiApp(); }
+};
+
+struct Window : App {
     Window() {
-        test_support::guiApp();
         units->setObjectName("txtUnits");
         other->setObjectName("txtOther");
         list->addItems({"A", "B", "C"});
