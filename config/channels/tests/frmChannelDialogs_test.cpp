@@ -153,12 +153,7 @@ TEST_F(ChannelForms, FuelQuantitiesAreNeverNegative) {
     typeAndLeave(fuel, fuel.totalBox(), "-1");
     EXPECT_EQ(fuel.totalBox()->text(), QString::fromStdString(shared::FormatValue(0.0f)));
     EXPECT_EQ(titled("Fuel Calibration").size(), 1u);
-<<<<<<< ours
     typeInto(fuel.tankBox(), "700");
-=======
-    fuel.tankBox()->selectAll();
-    QTest::keyClicks(fuel.tankBox(), "700");  // typed and clicked, as the user does
->>>>>>> theirs
     fuel.countUp()->click();
     fuel.cmdOK_Click();
     EXPECT_EQ(record.TotalFuel, 0);

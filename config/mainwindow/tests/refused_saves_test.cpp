@@ -376,18 +376,10 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
         if (c.answer == Answer::No) {
             EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
         }
-<<<<<<< ours
         // No value of the window's stays in the program's copies: they hold what was read, or the
         // other program's save where the window followed it at OK.
         EXPECT_NE(main->carStore().record().DigitalChannels[0].Teeth, 5);
         EXPECT_NE(platform::fetchText(main->channelContext().car->Entries[64].ChannelName), "Engine Speed");
-=======
-        EXPECT_EQ(main->carStore().record().DigitalChannels[0].Teeth, 4);
-        // The refused name is in no copy: the channel's name is as a file holds it (the one read, or
-        // another program's "Wheel Speed" once the program followed that save).
-        const std::string name = platform::fetchText(main->channelContext().car->Entries[64].ChannelName);
-        EXPECT_TRUE(name == oldName || name == "Wheel Speed") << name;
->>>>>>> theirs
 
         // Nothing is left to ask about (the next window over a car file that is no file would
         // only say so as it reads the car again).
