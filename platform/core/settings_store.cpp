@@ -796,7 +796,7 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
     // saving the same value would flush at every tick. The program takes it as written.
     if (std::optional<std::string> stored;
         readStored(foldCase(sec), foldCase(name), call.wait(), stored) && stored == written) {
-        call.succeeded();
+        // Only read: whether writes get through now is left as the last write found it.
         tookAsWritten(key, written);
         return {};
     }
