@@ -3,7 +3,10 @@
 translation unit) the build puts it in: a batch lets one source use a header another source of
 it included, so a missing #include shows only in a build without batches. A second build without
 batches would compile and optimise everything again; this check only parses each source alone
-(-fsyntax-only) with the flags of its batch, all at once on every core.
+(-fsyntax-only) with the flags of its batch, all at once on every core. A source that comes first
+in its batch (or has a batch of its own) follows nothing there, so the build compiled it alone
+already: it is not parsed again. It costs about 5 s of processor time a source (some 800 sources:
+about 8 minutes on 8 cores, 35 on 2), printed at the end.
 
 Reads the build folder's compile_commands.json (configure with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON;
 the moc files the sources include must have been made, so run it after the build). Names each

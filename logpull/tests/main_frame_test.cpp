@@ -574,13 +574,6 @@ TEST(OnScreenFrame, MovesAndCutsAFrameIntoTheAvailableArea) {
     EXPECT_EQ(onScreenFrame(QRect(10, 40, 100, 100), area), QRect(10, 40, 100, 100));
 }
 
-// The file's identity as written: a write through a new file and a rename changes it.
-std::pair<ino_t, std::int64_t> writtenAs(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return {0, 0};
-    return {info.st_ino, static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-}
-
 // Every editor of the program, left with OK (or closed) without a change, writes no file and no
 // settings row: not the car file, not the workspace, not the zero notice.
 TEST_F(MainFrameTest, EditorsLeftWithNothingChangedWriteNothing) {

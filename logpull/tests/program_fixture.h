@@ -11,8 +11,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdint>
 #include <functional>
+#include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "logpull/logpull_settings.h"
@@ -73,6 +76,13 @@ protected:
     std::unique_ptr<CLogpullApp> app;
     std::unique_ptr<CMainFrame> frame;
 };
+
+/// The file's identity as written: a write through a new file and a rename changes it.
+inline std::pair<ino_t, std::int64_t> writtenAs(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {0, 0};
+    return {info.st_ino, static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
 
 /// Works the next modal dialog once it is open: `act` gets it (a failed check should
 /// reject it so that nothing waits).

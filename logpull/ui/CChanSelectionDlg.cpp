@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "logpull/channel_definitions.h"
 #include "logpull/ui/CLogpullApp.h"
@@ -41,6 +43,10 @@ CChanSelectionDlg::CChanSelectionDlg(const CLogpullApp& app, const std::vector<s
         platform::ui::widthForColumns(*m_list, columns),
         platform::ui::heightForRows(*m_list, std::min(kRows, std::max(m_list->count(), 1))));
     layout->addWidget(m_list);
+    // Only a change of an entry's check mark after the fill is the user's.
+    connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        m_edited.touch(std::to_string(item->data(Qt::UserRole).toUInt()));
+    });
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -48,12 +54,25 @@ CChanSelectionDlg::CChanSelectionDlg(const CLogpullApp& app, const std::vector<s
 }
 
 void CChanSelectionDlg::accept() {
-    m_channels.clear();
-    for (int i = 0; i < m_list->count() && m_channels.size() < kChannelIds; ++i) {
-        if (m_list->item(i)->checkState() == Qt::Checked) {
-            m_channels.push_back(static_cast<std::uint16_t>(m_list->item(i)->data(Qt::UserRole).toUInt()));
-        }
+    std::map<std::uint16_t, bool> edited;  // an entry the user changed: ticked
+    std::vector<std::uint16_t> ticked;
+    for (int i = 0; i < m_list->count(); ++i) {
+        const auto id = static_cast<std::uint16_t>(m_list->item(i)->data(Qt::UserRole).toUInt());
+        if (!m_edited.touched(std::to_string(id))) continue;
+        const bool on = m_list->item(i)->checkState() == Qt::Checked;
+        edited[id] = on;
+        if (on) ticked.push_back(id);
     }
+    std::vector<std::uint16_t> channels;
+    for (std::uint16_t id : m_channels) {
+        const auto it = edited.find(id);
+        if (it == edited.end() || it->second) channels.push_back(id);
+    }
+    for (std::uint16_t id : ticked) {
+        if (channels.size() >= kChannelIds) break;
+        if (std::find(channels.begin(), channels.end(), id) == channels.end()) channels.push_back(id);
+    }
+    m_channels = std::move(channels);
     QDialog::accept();
 }
 

@@ -229,7 +229,8 @@ int CMonitorView::ZeroSelectedChannels() {
 
 void CMonitorView::OnEditChannels() {
     CChanSelectionDlg dlg(m_app, m_channels, this);
-    if (dlg.exec() != QDialog::Accepted) return;
+    // A list the user left as it was changes nothing: not the rows, not the window's size.
+    if (dlg.exec() != QDialog::Accepted || dlg.channelList() == m_channels) return;
     m_channels = dlg.channelList();
     if (!m_channels.empty()) {
         ShowChannels();
