@@ -68,14 +68,16 @@ void askPerGroup(const platform::Error& refused, const shared::ChannelDescriptor
 // read the bytes they had in `base`.
 void keepBases(shared::ChannelDescriptorTable& table, const std::vector<std::uint8_t>& base,
                const std::vector<platform::FileChange>& refused) {
+    std::vector<std::uint8_t> asRead = table.AsRead.bytes();
     for (const platform::FileChange& change : refused) {
         const auto from = static_cast<std::size_t>(change.offset);
         const std::size_t to = from + change.bytes.size();
-        if (base.size() < to || table.AsRead.size() < to) continue;
+        if (base.size() < to || asRead.size() < to) continue;
         std::copy(base.begin() + static_cast<std::ptrdiff_t>(from),
                   base.begin() + static_cast<std::ptrdiff_t>(to),
-                  table.AsRead.begin() + static_cast<std::ptrdiff_t>(from));
+                  asRead.begin() + static_cast<std::ptrdiff_t>(from));
     }
+    table.AsRead = std::move(asRead);
 }
 
 }  // namespace
