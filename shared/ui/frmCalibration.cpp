@@ -27,6 +27,8 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/surface_view.h"
 #include "platform/ui/unusable_file.h"
+#include "shared/car_field_io.h"
+#include "shared/channel_descriptors.h"
 #include "shared/dialog_values.h"
 #include "shared/format_helpers.h"
 #include "shared/ui/form_util.h"
@@ -411,6 +413,18 @@ void frmCalibration::markChanged(bool everyChannel) {
 }
 
 void frmCalibration::followCalibrations() {
+    // The entries were read again from the files: the parameters the user set here go back over
+    // them, each field the user changed, the others as the file now holds them.
+    for (const auto& [id, set] : m_parameters) {
+        auto& now = m_ctx.car->Entries[static_cast<std::size_t>(id)];
+        if (now == set.users) continue;
+        const auto index = now.DescriptorIndex;
+        const auto available = now.Available;
+        now = readRecord<shared::ChannelDescriptor>(
+            changedDescriptorFields(descriptorBytesOf(now), set.shown, set.users));
+        now.DescriptorIndex = index;
+        now.Available = available;
+    }
     if (!m_ctx.record) return;
     bool shownFollowed = false;
     for (std::int16_t id = 0; id < 64; ++id) {
@@ -501,7 +515,10 @@ void frmCalibration::previousChannel() {
 
 void frmCalibration::channelParameters() {
     if (!m_opener) return;
+    const shared::ChannelDescriptor shown = entry();
     if (!editParameters(m_channel)) return;
+    if (auto [at, first] = m_parameters.try_emplace(m_channel, ParametersSet{shown, entry()}); !first)
+        at->second.users = entry();
     m_changed = true;
     LoadChannelData();
 }

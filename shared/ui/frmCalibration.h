@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -147,6 +148,14 @@ private:
     std::int16_t m_selected = 0;
     bool m_changed = false;
     std::set<std::int16_t> m_edited;  // the channels whose calibration the user edited here
+    // A channel's parameters as Channel Parameters showed them first, and as the user left them.
+    struct ParametersSet {
+        shared::ChannelDescriptor shown;
+        shared::ChannelDescriptor users;
+    };
+    // The channels whose parameters the user set here: laid again over the entries each time they
+    // follow another program's save, so the save writes them.
+    std::map<std::int16_t, ParametersSet> m_parameters;
     bool m_accepted = false;
     bool m_closing = false;
     std::int32_t m_held = 0;

@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "config/features/ui/frmPower.h"
 #include "config/mainwindow/ui/frmSetup.h"
@@ -82,6 +86,16 @@ struct CalibrationBase : ::testing::Test {
         });
         ASSERT_TRUE(settings->saveString(shared::kChannelDataSection, shared::kZeroFlagName, "TRUE").ok());
         main->Timer1_Timer();
+    }
+    // The program's ticks until `done` holds (the copies followed another program's save).
+    bool followsUntil(const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            main->Timer1_Timer();
+            QCoreApplication::processEvents();
+        }
+        return true;
     }
     // Opens Edit Calibration and runs `inside` on the window.
     void editCalibration(const std::function<void(shared::ui::frmCalibration&)>& inside) {
@@ -210,6 +224,119 @@ TEST_F(CalibrationBase, TheWindowWritesOnlyWhatItChanged) {
         EXPECT_EQ(disk.AnalogCalibrations[0].ZeroOffset, c.throttle);
         EXPECT_EQ(disk.AnalogCalibrations[1].ZeroOffset, c.brake);
         EXPECT_EQ(disk.AnalogCalibrations[1].CalMethod, c.method);
+    }
+}
+
+// Another program's save while the window stands changes a value of Brake Press; the window
+// follows and shows it; the user sets the value back to the one it first showed. The save compared
+// with what the window opened on, so the value set back counted as no change: nothing was written
+// and nothing said, and the file kept the other program's value. Now the save goes over the values
+// as the window last followed them: the user's value is written, with no box (the file did not
+// change it again since the user set it).
+TEST_F(CalibrationBase, AValueSetBackAfterAnotherProgramsSaveIsWritten) {
+    const auto opened = main->carStore().record().AnalogCalibrations[1];
+    struct Case {
+        const char* name;
+        std::function<void(shared::AnalogCalibration&)> theirs;
+        std::function<void(shared::ui::frmCalibration&)> setBack;
+        std::function<bool(const shared::AnalogCalibration&)> isTheirs;
+    };
+    const Case cases[] = {
+        {"a point's value", [](shared::AnalogCalibration& c) { c.EngPoints[0] += 33.0f; },
+         [&](shared::ui::frmCalibration& w) {
+             w.selectPoint(0);
+             w.askValue = [&](const std::string& prompt, float start) {
+                 return std::optional<float>(prompt.find("Y Value") != std::string::npos ? opened.EngPoints[0]
+                                                                                         : start);
+             };
+             w.EditCalValue();
+         },
+         [&](const shared::AnalogCalibration& c) { return c.EngPoints[0] == opened.EngPoints[0] + 33.0f; }},
+        {"the zero offset", [](shared::AnalogCalibration& c) { c.ZeroOffset = 10.0f; },
+         [](shared::ui::frmCalibration& w) {
+             w.askValue = [](const std::string&, float) { return std::optional<float>(-60.0f); };
+             w.channelOffset();
+         },
+         [](const shared::AnalogCalibration& c) { return c.ZeroOffset == 10.0f; }},
+        {"the calibration method", [](shared::AnalogCalibration& c) { c.CalMethod = 4; },
+         [&](shared::ui::frmCalibration& w) { w.setMethod(opened.CalMethod); },
+         [](const shared::AnalogCalibration& c) { return c.CalMethod == 4; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        again();
+        bool closed = false;
+        editCalibration([&](shared::ui::frmCalibration& window) {
+            window.pickChannel = [] { return std::int16_t{1}; };
+            window.selectChannel();
+            otherProgramChanges([&](CarConfig& r) { c.theirs(r.AnalogCalibrations[1]); });
+            ASSERT_TRUE(
+                followsUntil([&] { return c.isTheirs(main->carStore().record().AnalogCalibrations[1]); }));
+            c.setBack(window);
+            window.saveChanges();
+            closed = window.result() == QDialog::Accepted;
+        });
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(fresh().empty()) << texts();
+        const auto disk = carOnDisk().AnalogCalibrations[1];
+        EXPECT_FALSE(c.isTheirs(disk)) << "the value set back is written";
+        EXPECT_EQ(disk.EngPoints[0], opened.EngPoints[0]);
+        EXPECT_EQ(disk.ZeroOffset, opened.ZeroOffset);
+        EXPECT_EQ(disk.CalMethod, opened.CalMethod);
+    }
+}
+
+// Another program names Brake Press's channel anew in the car file while the window stands; the
+// window follows and shows the new name; the user types the first name back in Channel Parameters.
+// The save compared the name with the one the window opened on and took it as no rename: the car
+// file kept the other program's name, with no box, and the channel's name went into the descriptor
+// file as a second "Brake Press". A save after another program's later save lost the name typed
+// altogether (the follow read the entries afresh). Now the channel takes its descriptor again and
+// the car file its name, whether another save was followed between the two or not.
+TEST_F(CalibrationBase, AChannelNameTypedBackAfterAnotherProgramsSaveIsWritten) {
+    for (const bool laterSave : {false, true}) {
+        SCOPED_TRACE(laterSave ? "another program's save followed before Save" : "saved at once");
+        again();
+        const auto descriptors = *platform::readFile(descriptorPath());
+        auto ctx = main->channelContext();
+        auto& car = *ctx.car;
+        const std::int16_t index = car.Entries[1].DescriptorIndex;
+        bool closed = false;
+        editCalibration([&](shared::ui::frmCalibration& window) {
+            window.pickChannel = [] { return std::int16_t{1}; };
+            window.selectChannel();
+            otherProgramChanges([](CarConfig& r) { platform::storeText(r.TagIds[1], "Brake Front"); });
+            ASSERT_TRUE(followsUntil(
+                [&] { return platform::fetchText(car.Entries[1].ChannelName) == "Brake Front"; }));
+            EXPECT_EQ(window.findChild<QLineEdit*>("txtChannel")->text(), "Brake Front");
+            auto parameters = test_support::onNextDialog<QDialog>([](QDialog& d) {
+                auto* name = d.findChild<QLineEdit*>("txtChannel");
+                name->setFocus();
+                name->selectAll();
+                QTest::keyClicks(name, "Brake Press");
+                QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+            });
+            window.findChild<QAction*>("mnuParameters")->trigger();
+            ASSERT_TRUE(parameters.wait());
+            if (laterSave) {
+                otherProgramChanges([](CarConfig& r) { r.AnalogCalibrations[5].CalMethod = 1; });
+                ASSERT_TRUE(followsUntil(
+                    [&] { return main->carStore().record().AnalogCalibrations[5].CalMethod == 1; }));
+                EXPECT_EQ(window.findChild<QLineEdit*>("txtChannel")->text(), "Brake Press")
+                    << "the name typed stays";
+            }
+            window.saveChanges();
+            closed = window.result() == QDialog::Accepted;
+        });
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(fresh().empty()) << texts();
+        EXPECT_EQ(platform::fetchText(carOnDisk().TagIds[1]), "Brake Press");
+        EXPECT_EQ(platform::readFile(descriptorPath())->size(), descriptors.size())
+            << "no descriptor appended";
+        EXPECT_EQ(car.Entries[1].DescriptorIndex, index) << "the channel has its descriptor again";
+        if (laterSave) {
+            EXPECT_EQ(carOnDisk().AnalogCalibrations[5].CalMethod, 1) << "the other program's save stands";
+        }
     }
 }
 

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <QDialog>
 
 #include "shared/channel_edit.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/frmCalibration.h"
 #include "config/channels/ui/frmChlData.h"
 #include "config/channels/ui/frmDigital.h"
@@ -67,9 +69,11 @@ shared::ui::ChannelContext frmMDIForm::channelContext() {
 
 void frmMDIForm::OpenCalibrationWindow() {
     auto ctx = channelContext();
-    // The window's base: the record and the channel names as it opened. Nothing refreshes it while
-    // the window is open (the download program's zero offsets go into the program's record only),
-    // so its save writes what the user changed and no more.
+    // The window's base: the record and the channel names as the window shows them from the file.
+    // It follows another program's save as the window does, in the channels and names the user has
+    // not set here; the download program's zero offsets go into the program's record only. The
+    // save writes what the user set against it, so a value set back to the one first shown is
+    // written too.
     CalibrationBase base{m_session.Cars.record(), {}};
     auto& car = m_session.Channels.carChannels();
     for (std::size_t id = 0; id < 64; ++id) {
@@ -79,7 +83,24 @@ void frmMDIForm::OpenCalibrationWindow() {
     shared::ui::WorkingCalibrations working = base.record.AnalogCalibrations;
     shared::ui::frmCalibration window(ctx, working, true, 0, this);
     window.showAbout = [this] { About(); };
-    window.save = [&] { return saveCalibrations(ctx, base, working); };
+    window.save = [&] {
+        const CalibrationBase followed = base;  // as it stands when the save starts
+        return saveCalibrations(ctx, followed, working, window.editedChannels());
+    };
+    // After the window's own follow, which lays the user's channel parameters over the entries.
+    connect(&m_follow, &shared::ui::FileFollow::followed, &window, [&] {
+        CalibrationBase followed{m_session.Cars.record(), base.names};
+        for (std::size_t id = 0; id < 64; ++id) {
+            if (window.editedChannels().contains(static_cast<std::int16_t>(id)))
+                followed.record.AnalogCalibrations[id] = base.record.AnalogCalibrations[id];
+            const auto& name = car.Entries[id].ChannelName;
+            if (id < car.Settled.size() && name != car.Settled[id].ChannelName)
+                followed.record.TagIds[id] = base.record.TagIds[id];  // named by the user here
+            else
+                followed.names[id] = nameKey(std::string_view(name.data(), name.size()));
+        }
+        base = std::move(followed);
+    });
     runDialog(window);
     if (window.accepted()) return;
     // Closed without a save: the channels are again as the descriptor file holds them.
@@ -91,7 +112,8 @@ void frmMDIForm::OpenCalibrationWindow() {
 }
 
 bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const CalibrationBase& base,
-                                  const shared::ui::WorkingCalibrations& working) {
+                                  const shared::ui::WorkingCalibrations& working,
+                                  const std::set<std::int16_t>& edited) {
     auto& record = m_session.Cars.record();
     auto& car = m_session.Channels.carChannels();
     const auto& table = m_session.Channels.descriptors();
@@ -104,9 +126,12 @@ bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const Calibra
     shared::CarConfig mine = base.record;
     std::vector<std::int16_t> appended;
     for (std::size_t id = 0; id < 64; ++id) {
-        // The two characters behind the coefficients are the record's own.
-        mine.AnalogCalibrations[id] = working[id];
-        mine.AnalogCalibrations[id].Reserved = base.record.AnalogCalibrations[id].Reserved;
+        // Only the channels the user edited; the two characters behind the coefficients are the
+        // record's own.
+        if (edited.contains(static_cast<std::int16_t>(id))) {
+            mine.AnalogCalibrations[id] = working[id];
+            mine.AnalogCalibrations[id].Reserved = base.record.AnalogCalibrations[id].Reserved;
+        }
         auto& entry = car.Entries[id];
         const std::string now = nameKey(std::string_view(entry.ChannelName.data(), entry.ChannelName.size()));
         if (now == base.names[id]) continue;

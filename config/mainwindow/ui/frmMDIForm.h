@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -210,17 +211,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    /// What the calibration window opened on: the car record and the 64 analog channel names
-    /// (right-trimmed, upper case).
+    /// What the calibration window shows from the file: the car record and the 64 analog channel
+    /// names (right-trimmed, upper case) as it opened, followed since in what the user has not set.
     struct CalibrationBase {
         shared::CarConfig record;
         std::array<std::string, 64> names;
     };
-    /// The calibration window's save: the fields it changed against `base`, the renamed channels'
-    /// descriptors and the car file, both files or neither. False: nothing of it was saved, and
-    /// the car channel table holds the window's entries again.
+    /// The calibration window's save: the fields of the `edited` channels changed against `base`,
+    /// the renamed channels' descriptors and the car file, both files or neither. False: nothing of
+    /// it was saved, and the car channel table holds the window's entries again.
     bool saveCalibrations(shared::ui::ChannelContext& ctx, const CalibrationBase& base,
-                          const std::array<shared::AnalogCalibration, 64>& working);
+                          const std::array<shared::AnalogCalibration, 64>& working,
+                          const std::set<std::int16_t>& edited);
     void buildMenus();
     void buildToolbar();
     void bindCommands();
