@@ -170,7 +170,8 @@ TEST_F(WindowWritesTest, EachMonitorWindowWritesOnlyWhatItsUserDid) {
         withNextDialog([](QDialog* dialog) { tabThroughThenOk(dialog); });
         window.open(*view);
 
-        EXPECT_EQ(view->channelList(), (std::vector<std::uint16_t>{7, 400, 3})) << "the channels as they were";
+        EXPECT_EQ(view->channelList(), (std::vector<std::uint16_t>{7, 400, 3}))
+            << "the channels as they were";
         EXPECT_EQ(test_support::snapshotFolder(dir / "Setup"), setup);
         EXPECT_EQ(test_support::settingsRows((dir / "settings.db").string()), rows);
         frame->OnSaveWorkspace();

@@ -35,6 +35,7 @@
 #include "tools/loggersim/in_process_link.h"
 #include "tools/loggersim/logger.h"
 #include "tools/testsupport/child.h"
+#include "tools/testsupport/user_input.h"
 
 namespace config::features::test {
 namespace {
@@ -85,8 +86,10 @@ TEST_F(FeatureEditorWindows, StandardDashOkStoresTheWorkingCopyAndSaves) {
     w.GetSatChannel(0);
     EXPECT_EQ(child<QComboBox>(w, "cboRPM")->currentText(), "16000");
     EXPECT_TRUE(child<QRadioButton>(w, "optLamp(5)")->isChecked());
-    child<QLineEdit>(w, "txtShift")->setText("20000");
-    child<QComboBox>(w, "cboGear")->setCurrentIndex(2);
+    w.selectTab(1);  // the user types on the page shown: Scales, then Shift Lamps
+    test_support::typeOver(child<QLineEdit>(w, "txtShift"), "20000");
+    w.selectTab(2);
+    test_support::pick(child<QComboBox>(w, "cboGear"), 2);
     w.showGear(2);
     typeAndLeave(w, child<QLineEdit>(w, "txtShiftRPM(0)"), "70000");
     child<QPushButton>(w, "cmdOK")->click();
@@ -200,21 +203,21 @@ TEST_F(FeatureEditorWindows, AlarmEditorRefusesAnRpmLimitItsFieldCannotHold) {
     alarm.Flags = 64;
     shared::DialogAccepted = shared::kFalse;
     ui::frmAlarmEdit w(ctx, alarm);
-    EXPECT_EQ(w.windowTitle(), "Edit Alarms :  Channel 4 (2)");
+    EXPECT_EQ(w.windowTitle(), "Edit Alarms : Channel 4 - car 2");
     EXPECT_EQ(child<QLineEdit>(w, "txtChannel")->text(), "Channel 4");
     EXPECT_TRUE(child<QLineEdit>(w, "txtRPM")->isEnabled());
     w.pickChannel = [](std::int16_t) { return std::int16_t{11}; };
     w.cmdBrowse_Click();
     EXPECT_EQ(alarm.ChannelId, 11);  // stored at once
-    child<QLineEdit>(w, "txtRPM")->setText("40000");
-    child<QLineEdit>(w, "txtMessage")->setText("hot");
+    test_support::typeOver(child<QLineEdit>(w, "txtRPM"), "40000");
+    test_support::typeOver(child<QLineEdit>(w, "txtMessage"), "hot");
     child<QPushButton>(w, "cmdOK")->click();
     ASSERT_EQ(titled("Edit Alarms").size(), 1u);
     EXPECT_EQ(titled("Edit Alarms")[0].text, qs(features::kAlarmRpmRangeText));
     EXPECT_EQ(alarm.RpmValue, 1200);  // never wrapped to -25536
     EXPECT_FALSE(w.accepted());
     EXPECT_EQ(shared::DialogAccepted, shared::kFalse);
-    child<QLineEdit>(w, "txtRPM")->setText("9000");
+    test_support::typeOver(child<QLineEdit>(w, "txtRPM"), "9000");
     child<QPushButton>(w, "cmdOK")->click();
     EXPECT_TRUE(w.accepted());
     EXPECT_EQ(shared::DialogAccepted, shared::kTrue);
@@ -260,7 +263,7 @@ TEST_F(FeatureEditorWindows, TelltaleEnableLimitsItsBoxes) {
     EXPECT_EQ(w.speedBox()->text(), " 295.0");
     typeAndLeave(w, w.rpmBox(), "-5");
     EXPECT_EQ(w.rpmBox()->text(), " 0.000");
-    w.resetOption(2)->setChecked(true);
+    test_support::clickTo(w.resetOption(2), true);
     child<QPushButton>(w, "cmdOK")->click();
     EXPECT_EQ(record.TelltaleSpeed, 2950);
     EXPECT_EQ(record.TelltaleRPM, 0);
@@ -388,7 +391,7 @@ TEST_F(FeatureEditorWindows, SteeringWheelOpensStoredCodesAndSavesWhatTheUserCho
     EXPECT_EQ(record.DisplayIntensity, 1);
     EXPECT_EQ(record.NeutralLamp, 6);  // shown as its lowest lamp and left so: kept as stored
     EXPECT_EQ(record.SteeringWheelType, 4);
-    EXPECT_EQ(record.RpmChannel, 128);
+    EXPECT_EQ(record.RpmChannel, 2000);  // a channel the list cannot offer is kept as stored
     EXPECT_EQ(record.TimeFormat, 1);
     EXPECT_EQ(record.ShiftLamps[0][0], 11000);
 }

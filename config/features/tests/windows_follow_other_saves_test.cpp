@@ -37,6 +37,7 @@
 #include "shared/ui/frmCalibration.h"
 #include "shared/telemetry_packets.h"
 #include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/user_input.h"
 
 namespace windows_follow {
 
@@ -415,8 +416,8 @@ TEST_F(WindowsFollowOtherSaves, AChannelLeftWithoutADescriptorIsAppendedOnceAfte
                 if (c.box) other = [&] { otherSetsText(64, 0, "Wheel Speed"); };
                 main.runDialog = [&](QDialog& dialog) {
                     auto* window = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
-                    window->nameBox(0)->setText("Engine Speed");
-                    window->teethBox(0)->setText("5");
+                    test_support::typeOver(window->nameBox(0), "Engine Speed");
+                    test_support::typeOver(window->teethBox(0), "5");
                     meanwhile();
                     window->cmdOK_Click();
                     EXPECT_EQ(dialog.result(), QDialog::Accepted);

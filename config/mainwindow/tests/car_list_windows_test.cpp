@@ -40,6 +40,7 @@
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/user_input.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ std::vector<ListWindow> listWindows() {
         {"Digital Inputs", [](config::frmMDIForm& m) { m.findChild<QAction*>("mnuDigital")->trigger(); },
          [](QDialog& d) {
              auto& w = dynamic_cast<config::channels::ui::DigitalInputsForm&>(d);
-             w.teethBox(1)->setText("5");
+             test_support::typeOver(w.teethBox(1), "5");
              w.cmdOK_Click();
          },
          [](CarConfig& r) { r.DigitalChannels[1].TyreCircumference = 2000; },

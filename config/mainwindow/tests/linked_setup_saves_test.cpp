@@ -167,8 +167,8 @@ TEST_F(LinkedSetupSaves, EachWindowWritesBothFilesWithNoBox) {
          [&] {
              main->runDialog = [](QDialog& dialog) {
                  auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
-                 digital->nameBox(0)->setText("Engine Speed");
-                 digital->teethBox(0)->setText("5");
+                 test_support::typeOver(digital->nameBox(0), "Engine Speed");
+                 test_support::typeOver(digital->teethBox(0), "5");
                  digital->cmdOK_Click();
                  EXPECT_EQ(dialog.result(), QDialog::Accepted);
                  return 0;
@@ -305,7 +305,8 @@ TEST_F(LinkedSetupSaves, AFailedSaveIsPutBackBeforeOneBoxSaysSo) {
          [&] {
              main->runDialog = [&](QDialog& dialog) {
                  auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
-                 digital->teethBox(0)->setText(digital->teethBox(0)->text() == "9" ? "8" : "9");
+                 test_support::typeOver(digital->teethBox(0),
+                                        digital->teethBox(0)->text() == "9" ? "8" : "9");
                  carUnwritable();
                  digital->cmdOK_Click();
                  EXPECT_NE(dialog.result(), QDialog::Accepted);

@@ -55,8 +55,8 @@ namespace {
 // Digital Inputs with the first input named "Engine Speed" and given 5 teeth, then OK.
 int renameTheFirstDigitalInput(QDialog& dialog) {
     auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
-    digital->nameBox(0)->setText("Engine Speed");
-    digital->teethBox(0)->setText("5");
+    test_support::typeOver(digital->nameBox(0), "Engine Speed");
+    test_support::typeOver(digital->teethBox(0), "5");
     digital->cmdOK_Click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     return 0;
@@ -349,8 +349,8 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
         main->runDialog = [&](QDialog& dialog) {
             auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
             EXPECT_NE(digital, nullptr);
-            digital->nameBox(0)->setText("Engine Speed");
-            digital->teethBox(0)->setText("5");
+            test_support::typeOver(digital->nameBox(0), "Engine Speed");
+            test_support::typeOver(digital->teethBox(0), "5");
             messages.queueAnswer(c.answer);
             digital->cmdOK_Click();
             EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -435,7 +435,7 @@ TEST_F(RefusedSaves, DigitalInputsIntoASetupFolderThatWentAwaySaysSo) {
         mark();
         main->runDialog = [](QDialog& dialog) {
             auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
-            digital->teethBox(0)->setText("5");
+            test_support::typeOver(digital->teethBox(0), "5");
             digital->cmdOK_Click();
             EXPECT_NE(dialog.result(), QDialog::Accepted);
             return 0;
@@ -797,8 +797,8 @@ TEST_F(RefusedSaves, WhileASaveOfTwoFilesAsksAnotherProgramReadsAndSavesBothAtOn
          [this] { otherProgramSetsText(64, 0, 32, "Wheel Speed"); },
          [](QDialog& dialog) {
              auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
-             digital->nameBox(0)->setText("Engine Speed");
-             digital->teethBox(0)->setText("5");
+             test_support::typeOver(digital->nameBox(0), "Engine Speed");
+             test_support::typeOver(digital->teethBox(0), "5");
              digital->cmdOK_Click();
              return 0;
          },
