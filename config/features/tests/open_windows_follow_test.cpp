@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include <QLabel>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -350,18 +350,18 @@ TEST_F(OpenWindowsFollow, ARenameByAnotherProgramIsSaidInTheStatusBar) {
         const std::string name = platform::fetchText(d.ChannelName);
         platform::storeText(d.ChannelName, "Pedal");
         ASSERT_TRUE(shared::UpdateChannelDescriptor(setup().string(), table, d, name).ok());
-        auto* pane = main.findChild<QLabel*>("paneNotice");
-        ASSERT_NE(pane, nullptr);
+        auto* bar = main.findChild<QStatusBar*>("stbSetup");
+        ASSERT_NE(bar, nullptr);
         const QString said =
             QString::fromStdString("Another program renamed " + name + " to Pedal in CHANNEL.DSC: " + name +
                                    " keeps its settings here and cannot store them there.");
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 main.Timer1_Timer();
-                return pane->text() == said;
+                return bar->currentMessage() == said;
             },
             10000))
-            << pane->text().toStdString();
+            << bar->currentMessage().toStdString();
     });
 }
 

@@ -77,10 +77,6 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
         m_panes[i]->setMinimumWidth(shared::ui::px(2400));
         bar->addWidget(m_panes[i]);
     }
-    // What the program tells without stopping the user (a channel another program renamed).
-    m_notice = new QLabel(bar);
-    m_notice->setObjectName("paneNotice");
-    bar->addWidget(m_notice, 1);
 
     m_actions.storeCode = [this](std::int16_t code) { m_session.PopupCode = code; };
     m_menus = new platform::ui::ActionMenus(m_actions, *this);
@@ -571,7 +567,9 @@ void frmMDIForm::followFiles() {
     if (!followed.any()) return;
     setStatusPane(2, qs(defPaneText(dscVersion())));
     // A channel renamed there is said where it does not stop the user, as every program says it.
-    for (const auto& r : followed.renamed) m_notice->setText(qs(shared::renamedChannelText(r)));
+    // Said over the bar's panes until the next message, as analysis says it: a long notice never
+    // widens the window.
+    for (const auto& r : followed.renamed) statusBar()->showMessage(qs(shared::renamedChannelText(r)));
     if (m_tree && (followed.car || followed.descriptors)) m_tree->LoadTreeData();
     emit m_follow.followed();
 }

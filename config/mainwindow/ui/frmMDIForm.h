@@ -263,7 +263,6 @@ private:
     QMdiArea* m_mdi;
     shared::ui::frmCfgTree* m_tree = nullptr;
     std::array<QLabel*, 4> m_panes{};
-    QLabel* m_notice = nullptr;
     QTimer* Timer1;
     QToolBar* Toolbar1;
     std::unique_ptr<QPrinter> m_printer;
