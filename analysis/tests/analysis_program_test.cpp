@@ -398,8 +398,8 @@ TEST(AnalysisProgram, AnUntouchedRunOnTheSampleWritesNoRowAtClose) {
 }
 
 // The run command's sample left alone writes and flushes nothing: its tick (every three seconds)
-// looks for new data and follows the descriptor file by its stamp. Six and a half seconds cover
-// two ticks.
+// looks for new data and follows the descriptor file by its stamp. Ten seconds cover
+// three ticks.
 TEST(AnalysisProgram, LeftIdleOnTheSampleItWritesAndFlushesNothing) {
     SampleStore sample;
     {
@@ -423,9 +423,8 @@ TEST(AnalysisProgram, LeftIdleOnTheSampleItWritesAndFlushesNothing) {
         },
         20000))
         << program.errorText();
-    EXPECT_EQ(test_support::whatAnIdleProgramDid(
-                  log, std::chrono::milliseconds(6500),
-                  {sample.settingsPath, sample.settingsPath + "-wal", sample.home + "/Setup/CHANNEL.DSC"}),
+    EXPECT_EQ(test_support::whatAnIdleProgramDid(log, {sample.settingsPath, sample.settingsPath + "-wal",
+                                                       sample.home + "/Setup/CHANNEL.DSC"}),
               "");
     EXPECT_TRUE(program.running()) << program.errorText();
 }

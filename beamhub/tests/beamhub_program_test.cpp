@@ -391,8 +391,8 @@ TEST_F(BeamhubProgramTest, DatagramsFlowWhileEachNoticeStandsUnanswered) {
 }
 
 // Serving the radio feeder's frames with nothing else to do, the server writes and flushes
-// nothing: it only reads its settings (at each frame) and sends datagrams. Three seconds cover
-// fifteen frames and three of its retry timer's periods.
+// nothing: it only reads its settings (at each frame) and sends datagrams. Ten seconds cover
+// fifty frames and ten of its retry timer's periods.
 TEST_F(BeamhubProgramTest, ServingTheRadioFeederItWritesAndFlushesNothing) {
 #if !defined(BEAMHUB_PROGRAM) || !defined(RADIOFEEDER_PROGRAM)
     GTEST_SKIP() << "the radio server and the feeder are built only with the programs";
@@ -415,9 +415,7 @@ TEST_F(BeamhubProgramTest, ServingTheRadioFeederItWritesAndFlushesNothing) {
     // Serving: the feeder's frames go out as datagrams.
     ASSERT_TRUE(rig->listener.next(10000).has_value()) << program.errorText();
     ASSERT_TRUE(rig->listener.next(3000).has_value()) << program.errorText();
-    EXPECT_EQ(
-        test_support::whatAnIdleProgramDid(log, std::chrono::seconds(3), {storePath(), storePath() + "-wal"}),
-        "");
+    EXPECT_EQ(test_support::whatAnIdleProgramDid(log, {storePath(), storePath() + "-wal"}), "");
     EXPECT_TRUE(rig->listener.next(3000).has_value()) << "still serving";
     EXPECT_TRUE(program.terminateAndWait(5000)) << program.errorText();
     feeder.kill();

@@ -263,8 +263,8 @@ TEST(ConfigProgram, ATerminationRequestWhileItWaitsForAnotherProgramsSaveEndsItW
 }
 
 // Left alone, the program writes and flushes nothing: its tick (every two seconds) follows the other
-// programs' saves by looking at the files, and reads only what changed. Six and a half seconds
-// cover three ticks.
+// programs' saves by looking at the files, and reads only what changed. Ten seconds cover
+// five ticks.
 TEST(ConfigProgram, LeftIdleItWritesAndFlushesNothing) {
     test_support::ScratchDir dir;
     const std::string home = dir.file("home");
@@ -286,9 +286,8 @@ TEST(ConfigProgram, LeftIdleItWritesAndFlushesNothing) {
         },
         20000))
         << program.errorText();
-    EXPECT_EQ(test_support::whatAnIdleProgramDid(log, std::chrono::milliseconds(6500),
-                                                 {settingsPath, settingsPath + "-wal", car, descriptors}),
-              "");
+    EXPECT_EQ(
+        test_support::whatAnIdleProgramDid(log, {settingsPath, settingsPath + "-wal", car, descriptors}), "");
     EXPECT_TRUE(program.running()) << program.errorText();
 }
 

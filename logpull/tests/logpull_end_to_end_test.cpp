@@ -159,7 +159,7 @@ protected:
 
 // Logpull on line with the logger and left alone writes nothing: its tick (every 200 ms once on
 // line) answered config's live value and the logger's number by saving them again unchanged, and
-// each save was a flushed commit, ten a second all day. Three seconds cover fifteen ticks.
+// each save was a flushed commit, ten a second all day. Ten seconds cover fifty ticks.
 TEST_F(LogpullEndToEnd, LeftIdleOnLineItWritesAndFlushesNothing) {
     ASSERT_TRUE(m_store->saveInt(s::kSettings, s::kAutoDownload, 0));
     startEmulator();
@@ -167,9 +167,7 @@ TEST_F(LogpullEndToEnd, LeftIdleOnLineItWritesAndFlushesNothing) {
     ASSERT_TRUE(waitFor([&] { return currentLcu() == "42"; }, 20000))
         << readAll(m_dir / "messages.log").size();
     const std::string settings = (m_dir / "settings.db").string();
-    EXPECT_EQ(
-        test_support::whatAnIdleProgramDid(m_flushes, std::chrono::seconds(3), {settings, settings + "-wal"}),
-        "");
+    EXPECT_EQ(test_support::whatAnIdleProgramDid(m_flushes, {settings, settings + "-wal"}), "");
     EXPECT_EQ(currentLcu(), "42");
     EXPECT_EQ(m_logpull.state(), QProcess::Running);
 }

@@ -22,12 +22,11 @@ std::vector<std::string> FlushLog::flushes() const {
     return lines;
 }
 
-std::string whatAnIdleProgramDid(const FlushLog& log, std::chrono::milliseconds idle,
-                                 const std::vector<std::string>& files) {
+std::string whatAnIdleProgramDid(const FlushLog& log, const std::vector<std::string>& files) {
     std::vector<std::optional<platform::FileStamp>> before;
     for (const std::string& file : files) before.push_back(platform::fileStampOf(file));
     const std::size_t flushed = log.flushes().size();
-    std::this_thread::sleep_for(idle);
+    std::this_thread::sleep_for(kIdleSpell);
     std::string did;
     const auto now = log.flushes();
     for (std::size_t i = flushed; i < now.size(); ++i) did += "flushed: " + now[i] + "\n";

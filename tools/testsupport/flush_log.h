@@ -24,10 +24,13 @@ private:
     std::string m_path;
 };
 
-/// Leaves a program that notes its flushes in `log` alone for `idle` (the measure, not a wait):
-/// what it flushed meanwhile and which of `files` changed (their size, times or file id), one
-/// line each; empty when it flushed and changed nothing.
-std::string whatAnIdleProgramDid(const FlushLog& log, std::chrono::milliseconds idle,
-                                 const std::vector<std::string>& files);
+/// How long a program is left idle to show that it writes nothing: every timer of the programs
+/// runs several times over.
+inline constexpr std::chrono::seconds kIdleSpell{10};
+
+/// Leaves a program that notes its flushes in `log` alone for `kIdleSpell` (the measure, not a
+/// wait): what it flushed meanwhile and which of `files` changed (their size, times or file id),
+/// one line each; empty when it flushed and changed nothing.
+std::string whatAnIdleProgramDid(const FlushLog& log, const std::vector<std::string>& files);
 
 }  // namespace test_support
