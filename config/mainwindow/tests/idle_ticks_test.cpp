@@ -1,6 +1,6 @@
 // The main window's tick, which follows other programs' saves, never waits for one: config left
-// idle beside another program's save held part way on a car it does not show stays responsive,
-// keeps what it last read of that car, and shows the car as saved once the save ends.
+// idle for 30 s beside another program's save held part way on a car it does not show stays
+// responsive, keeps what it last read of that car, and shows the car as saved once the save ends.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,10 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QTest>
+#include <QTimer>
 
 #include "config/mainwindow/tests/started_config.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
@@ -48,6 +52,9 @@ std::chrono::nanoseconds waitedForAProcessor() {
     if (!(stat >> onCpu >> waiting)) return {};
     return std::chrono::nanoseconds(waiting);
 }
+
+// How long the other program's save stands while config is left idle: many of its two-second ticks.
+constexpr std::chrono::seconds kHeldSpell{30};
 
 QStringList carList(const config::frmMDIForm& main) {
     QStringList entries;
@@ -93,29 +100,36 @@ TEST(ConfigIdleTicks, AnotherProgramsSaveHeldOnACarNotShownNeverHoldsTheTick) {
 
         auto held = c.hold(setup, carNamed(setup, "GT7 Evo"));
         ASSERT_TRUE(held);
-        // The held save stands for a while: every tick meanwhile is short (the time it waited for
-        // a processor on this busy machine left out).
+        // The held save stands for 30 s while config is left idle: its own timer runs the tick (timed
+        // here, the time this thread waited for a processor on this busy machine left out), and
+        // no tick lasts longer than 50 ms.
         std::chrono::steady_clock::duration longest{};
         int ticks = 0;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        while (std::chrono::steady_clock::now() < until) {
+        auto* timer = main->findChild<QTimer*>("Timer1");
+        ASSERT_NE(timer, nullptr);
+        ASSERT_TRUE(
+            QObject::disconnect(timer, &QTimer::timeout, main.get(), &config::frmMDIForm::Timer1_Timer));
+        QObject::connect(timer, &QTimer::timeout, main.get(), [&] {
             const auto start = std::chrono::steady_clock::now();
             const auto queuedBefore = waitedForAProcessor();
             main->Timer1_Timer();
             const auto queued = waitedForAProcessor() - queuedBefore;
             longest = std::max(longest, std::chrono::steady_clock::now() - start - queued);
-            QCoreApplication::processEvents();
             ++ticks;
-        }
+        });
+        QEventLoop idle;
+        QTimer::singleShot(kHeldSpell, &idle, &QEventLoop::quit);
+        idle.exec();
+        EXPECT_GE(ticks, 10);
         EXPECT_LT(longest, std::chrono::milliseconds(50))
             << ticks << " ticks, the longest "
             << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
         EXPECT_EQ(carList(*main).filter("Car 07").value(0), car7) << "what was last read of car 7 stands";
 
-        // Once the save ended, the next tick shows the car as it was saved.
+        // Once the save ended, the window's own tick shows the car as it was saved.
         ASSERT_TRUE(held->finish());
-        main->Timer1_Timer();
-        EXPECT_TRUE(carList(*main).filter("Car 07").value(0).contains("GT7 Evo"))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return carList(*main).filter("Car 07").value(0).contains("GT7 Evo"); }, 10000))
             << carList(*main).join("; ").toStdString();
         for (std::size_t i = saidAtStart; i < messages.requests().size(); ++i)
             ADD_FAILURE() << "said: " << messages.requests()[i].title.toStdString() << ": "

@@ -97,6 +97,7 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
         [this]() -> const shared::CarChannelTable& { return m_session.Channels.carChannels(); }));
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
     Timer1->setInterval(2000);
     connect(Timer1, &QTimer::timeout, this, &frmMDIForm::Timer1_Timer);  // started by the load
 }
