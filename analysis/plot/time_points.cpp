@@ -29,11 +29,7 @@ std::int32_t pixelOfPlace(float twips) {
 platform::ui::PixelPoint placeOne(const float* samples, const TimePlacing& p, std::int64_t i) {
     auto x = static_cast<float>((static_cast<double>(i) - p.FirstPos) * p.PerSample + kPlotLeft);
     auto y = static_cast<float>(p.Bottom - (static_cast<double>(samples[i]) - p.ScaleMinimum) * p.Factor);
-    // Only the bottom is the tile's: a value above its tile rises into the tiles above it.
-    if (y > p.Baseline) y = static_cast<float>(p.Baseline);
-    if (y < kPlotTop) y = kPlotTop;
-    if (x > p.Right) x = static_cast<float>(p.Right);
-    if (x < kPlotLeft) x = kPlotLeft;
+    KeepInsidePlot(x, y, p.Baseline, p.Right);
     return {pixelOfPlace(x), pixelOfPlace(y)};
 }
 
@@ -117,6 +113,13 @@ __attribute__((target("avx2"))) void placeAvx2(const float* samples, const TimeP
 #endif
 
 }  // namespace
+
+void KeepInsidePlot(float& x, float& y, double baseline, double right) {
+    if (y > baseline) y = static_cast<float>(baseline);
+    if (y < kPlotTop) y = kPlotTop;
+    if (x > right) x = static_cast<float>(right);
+    if (x < kPlotLeft) x = kPlotLeft;
+}
 
 void PlaceTimePointsOneByOne(const float* samples, const TimePlacing& p, platform::ui::PixelPoint* out) {
     const std::int64_t count = p.Count;

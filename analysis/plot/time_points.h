@@ -22,6 +22,11 @@ struct TimePlacing {
     double Right = 0;
 };
 
+/// A place in twips kept inside the plot: y within [kPlotTop, baseline] (only the bottom is the
+/// tile's: a value above its tile rises into the tiles above it), x within [kPlotLeft, right].
+/// A place that is no number stays so.
+void KeepInsidePlot(float& x, float& y, double baseline, double right);
+
 /// The Count points, written to `out`: each place in twips as a float, kept within
 /// [kPlotLeft, Right] and [kPlotTop, Baseline], rounded half to even and divided by the twips a
 /// pixel. Several points are computed side by side where the machine can, with the same bits.

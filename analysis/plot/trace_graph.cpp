@@ -188,11 +188,7 @@ bool TraceGraph::PlotTrace(std::int16_t outing, std::int16_t lap, std::int16_t c
 inline TraceGraph::PlotPlace TraceGraph::placeInPlot(const TracePoints& trace, float x, std::int64_t i) {
     auto y = static_cast<float>(
         trace.Bottom - (static_cast<double>(trace.Samples.data()[i]) - trace.ScaleMinimum) * trace.Factor);
-    // Only the bottom is the tile's: a value above its tile rises into the tiles above it.
-    if (y > trace.Baseline) y = static_cast<float>(trace.Baseline);
-    if (y < kPlotTop) y = kPlotTop;
-    if (x > trace.Right) x = static_cast<float>(trace.Right);
-    if (x < kPlotLeft) x = kPlotLeft;
+    KeepInsidePlot(x, y, trace.Baseline, trace.Right);
     return {x, y};
 }
 
