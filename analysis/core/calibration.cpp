@@ -195,12 +195,33 @@ void linearInt16(const std::uint8_t* bytes, double b, double c, float zo, float*
     }
 }
 
+// The same where no sum can leave the float range: toFloat keeps every value, and the loop
+// spares its test.
+QUORVANE_VECTOR_CLONES
+void linearInt16InRange(const std::uint8_t* bytes, double b, double c, float zo, float* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = platform::loadLittle<std::int16_t>(bytes + 2 * i);
+        out[i] = static_cast<float>(b * x + c) + zo;
+    }
+}
+
+// True when b x + c lies within the float range for every 16-bit x: both coefficients finite,
+// and the largest magnitude the sum can reach, with the rounding of the product and the sum,
+// well below FLT_MAX.
+bool int16SumsWithinFloatRange(double b, double c) {
+    return std::isfinite(b) && std::isfinite(c) && std::fabs(b) * 32768.0 + std::fabs(c) <= FLT_MAX / 2;
+}
+
 }  // namespace
 
 bool CalibrateLinearInt16Into(const CalibrationPlan& p, std::span<const std::uint8_t> bytes,
                               std::span<float> out) {
     if (p.kind != Kind::Linear || bytes.size() < 2 * out.size()) return false;
-    linearInt16(bytes.data(), p.b, p.c, p.zeroOffset, out.data(), out.size());
+    if (int16SumsWithinFloatRange(p.b, p.c)) {
+        linearInt16InRange(bytes.data(), p.b, p.c, p.zeroOffset, out.data(), out.size());
+    } else {
+        linearInt16(bytes.data(), p.b, p.c, p.zeroOffset, out.data(), out.size());
+    }
     return true;
 }
 

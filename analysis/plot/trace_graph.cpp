@@ -7,6 +7,7 @@
 #include "analysis/core/reference_lap.h"
 #include "analysis/plot/autoscale.h"
 #include "analysis/plot/distance_places.h"
+#include "analysis/plot/time_points.h"
 #include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_colours.h"
 #include "platform/core/cp1252.h"
@@ -29,18 +30,6 @@ std::uint64_t traceKey(std::int16_t outing, std::int16_t lap, std::int16_t chann
 // truncated towards zero.
 std::int32_t toPixel(double twips) {
     return static_cast<std::int32_t>(platform::roundHalfEven(twips)) / platform::ui::kTwipsPerPixel;
-}
-
-// toPixel of a place the plot's bounds keep at 0 twips or more, without a call: adding and
-// taking away 2^52 rounds a non-negative double below 2^52 to a whole number, halves to even,
-// by the arithmetic's own rounding, as roundHalfEven does; anything else (a place that is not a
-// number) through roundHalfEven itself. The division by a constant stays a multiplication.
-inline std::int32_t pixelOfPlace(float twips) {
-    constexpr double kTwo52 = 4503599627370496.0;
-    const double t = twips;
-    const auto rounded = t >= 0.0 && t < 2147483647.0 ? static_cast<std::int32_t>((t + kTwo52) - kTwo52)
-                                                      : static_cast<std::int32_t>(platform::roundHalfEven(t));
-    return rounded / platform::ui::kTwipsPerPixel;
 }
 
 std::int32_t floorIndex(double position) { return static_cast<std::int32_t>(std::floor(position)); }
@@ -199,11 +188,7 @@ bool TraceGraph::PlotTrace(std::int16_t outing, std::int16_t lap, std::int16_t c
 inline TraceGraph::PlotPlace TraceGraph::placeInPlot(const TracePoints& trace, float x, std::int64_t i) {
     auto y = static_cast<float>(
         trace.Bottom - (static_cast<double>(trace.Samples.data()[i]) - trace.ScaleMinimum) * trace.Factor);
-    // Only the bottom is the tile's: a value above its tile rises into the tiles above it.
-    if (y > trace.Baseline) y = static_cast<float>(trace.Baseline);
-    if (y < kPlotTop) y = kPlotTop;
-    if (x > trace.Right) x = static_cast<float>(trace.Right);
-    if (x < kPlotLeft) x = kPlotLeft;
+    KeepInsidePlot(x, y, trace.Baseline, trace.Right);
     return {x, y};
 }
 
@@ -212,20 +197,13 @@ void TraceGraph::computeTimePoints(TracePoints& trace) {
     // each trace.
     const std::int64_t count =
         trace.Last < trace.First ? 0 : (static_cast<std::int64_t>(trace.Last) - trace.First) / trace.Step + 1;
-    trace.Points.reserve(trace.Points.size() + static_cast<std::size_t>(count));
-    const float* samples = trace.Samples.data();
-    const std::int64_t step = trace.Step;
-    // The samples a step apart each lie on a cache line of their own, fresh from the read: the
-    // loads are asked for some steps ahead, so that they do not wait one after another.
-    constexpr std::int64_t kAhead = 16;
-    std::int64_t i = trace.First;
-    for (std::int64_t k = 0; k < count; ++k, i += step) {
-        if (k + kAhead < count) __builtin_prefetch(samples + i + kAhead * step);
-        const auto x =
-            static_cast<float>((static_cast<double>(i) - trace.FirstPos) * trace.PerSample + kPlotLeft);
-        const PlotPlace place = placeInPlot(trace, x, i);
-        trace.Points.push_back({pixelOfPlace(place.X), pixelOfPlace(place.Y)});
-    }
+    const std::size_t at = trace.Points.size();
+    trace.Points.resize(at + static_cast<std::size_t>(count));
+    const TimePlacing placing{trace.First,        trace.Step,      static_cast<std::int32_t>(count),
+                              trace.FirstPos,     trace.PerSample, trace.Factor,
+                              trace.ScaleMinimum, trace.Bottom,    trace.Baseline,
+                              trace.Right};
+    PlaceTimePoints(trace.Samples.data(), placing, trace.Points.data() + at);
 }
 
 bool TraceGraph::computeDistancePoints(TracePoints& trace, float traceRate) {

@@ -2,17 +2,26 @@
 // filled) read into a data file, over the in-process link and over the emulator socket. Beside
 // each download, in the same rounds, its floor: the same transfers the download makes (recorded
 // from a download before the rounds) replayed by a plain loop into a reused buffer, through the
-// same link; over the socket, written and read with plain system calls. Beside them the link
-// limit: the bytes moved at USB full speed (19 bulk packets of 64 bytes a 1 ms frame).
+// same link; over the socket, written and read with plain system calls. The floor then stores
+// what a download stores, as plainly: the data file the download wrote, written whole into a new
+// file, flushed, renamed into place and its folder flushed, and the download's three flushed
+// settings commits (its registration and its notice to the analysis program) made by plain
+// SQLite in the same write-ahead mode; the file is removed, as the download's is. Beside them
+// the link limit: the bytes moved at USB full speed (19 bulk packets of 64 bytes a 1 ms frame).
 
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <filesystem>
-#include <memory>
-#include <vector>
-
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "tools/benchsupport/bench_main.h"
 #include "logpull/car_files.h"
@@ -27,6 +36,7 @@
 #include "platform/usb/socket_io.h"
 #include "shared/car_config.h"
 #include "tools/benchsupport/paired_timing.h"
+#include "tools/benchsupport/plain_commit.h"
 #include "tools/loggersim/in_process_link.h"
 #include "tools/loggersim/logger.h"
 #include "tools/loggersim/socket_server.h"
@@ -157,6 +167,65 @@ bool replayOverSocket(int fd, const std::vector<std::vector<std::uint8_t>>& fram
     return true;
 }
 
+// Writes all of `bytes` to `fd`; false when a write fails.
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Flushes the folder `dir` itself (the names in it); false when it cannot.
+bool flushFolder(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
+// What a download stores, stored plainly: the data file written whole into a new file, flushed,
+// renamed into place and its folder flushed, then removed; and `commits` flushed settings commits.
+class PlainStore {
+public:
+    PlainStore(const fs::path& dataDir, const fs::path& settingsFile, std::vector<std::uint8_t> image,
+               int commits)
+        : m_dir(dataDir), m_image(std::move(image)), m_commits(commits),
+          m_settings(settingsFile.string(), "FULL") {}
+
+    bool ready() const { return m_settings.ready() && !m_image.empty(); }
+
+    bool store() {
+        const fs::path staged = m_dir / ".plain-download";
+        const fs::path named = m_dir / "PLAIN.DAT";
+        const int fd = ::open(staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) return false;
+        const bool written = writeAll(fd, m_image) && ::fsync(fd) == 0;
+        ::close(fd);
+        if (!written || std::rename(staged.c_str(), named.c_str()) != 0 || !flushFolder(m_dir)) return false;
+        ++m_round;
+        for (int k = 0; k < m_commits; ++k) {
+            if (!m_settings.write("row " + std::to_string(k), std::to_string(m_round))) return false;
+        }
+        std::error_code ec;
+        return fs::remove(named, ec);
+    }
+
+private:
+    fs::path m_dir;
+    std::vector<std::uint8_t> m_image;
+    int m_commits;
+    benchsupport::PlainCommit m_settings;
+    long m_round = 0;
+};
+
+// The flushed settings commits of one download: the download's registration, and its notice
+// to the analysis program (the file, and that it is new).
+constexpr int kDownloadCommits = 3;
+
 struct Bench {
     Bench() {
         fs::create_directories(dir / "Data");
@@ -170,8 +239,9 @@ struct Bench {
         logger.logOuting(600000);  // long enough to wrap every region
     }
 
-    // One download; its file's size, or -1 when it failed.
-    std::int64_t download(logpull::CUsbDevice& device) {
+    // One download; its file's size, or -1 when it failed. `image`, when given, gets the
+    // file's bytes.
+    std::int64_t download(logpull::CUsbDevice& device, std::vector<std::uint8_t>* image = nullptr) {
         SilentPrompts prompts;
         NoProgress progress;
         logpull::CarFile car;
@@ -179,6 +249,10 @@ struct Bench {
         device.Poll();
         if (!logpull::DownloadOuting(device, prompts, progress, *store, car, path, {0})) return -1;
         const auto bytes = static_cast<std::int64_t>(fs::file_size(path));
+        if (image) {
+            std::ifstream in(path, std::ios::binary);
+            image->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
         fs::remove(path);
         return bytes;
     }
@@ -188,7 +262,7 @@ struct Bench {
         auto recording = std::make_unique<RecordingLink>(link);
         RecordingLink& kept = *recording;
         logpull::CUsbDevice device(std::move(recording));
-        if (download(device) < 0) return {};
+        if (download(device, &image) < 0) return {};
         return kept.transfers;
     }
 
@@ -197,12 +271,14 @@ struct Bench {
     void run(benchmark::State& state, logpull::CUsbDevice& device, const std::vector<Transfer>& transfers,
              Floor floor) {
         if (transfers.empty()) return state.SkipWithError("no download to replay");
+        PlainStore plainStore(dir / "Data", dir / "plain.db", image, kDownloadCommits);
+        if (!plainStore.ready()) return state.SkipWithError("no plain store");
         PairedTiming timing;
         std::int64_t fileBytes = 0;
         bool failed = false;
         for (auto _ : state) {
             timing.round({{"path", [&] { failed |= (fileBytes = download(device)) < 0; }},
-                          {"floor_replay", [&] { failed |= !floor(); }}});
+                          {"floor_replay_and_store", [&] { failed |= !floor() || !plainStore.store(); }}});
             if (failed) return state.SkipWithError("download or replay failed");
         }
         timing.report(state);
@@ -218,6 +294,8 @@ struct Bench {
     fs::path dir = scratch.path();
     std::unique_ptr<platform::SettingsStore> store;
     loggersim::Logger logger{1, 2};
+    // The data file of the recorded download.
+    std::vector<std::uint8_t> image;
 };
 
 void BM_DownloadInProcess(benchmark::State& state) {
@@ -226,10 +304,12 @@ void BM_DownloadInProcess(benchmark::State& state) {
     loggersim::InProcessLink replayLink(bench.logger);
     const auto transfers = bench.record(replayLink);
     logpull::CUsbDevice device(std::make_unique<loggersim::InProcessLink>(bench.logger));
+    // Its time is mostly the flushes of the file, its folder and the settings.
+    benchsupport::markSystemCallBound(state);
     std::vector<std::uint8_t> buffer;
     bench.run(state, device, transfers, [&] { return replayThroughLink(replayLink, transfers, buffer); });
 }
-BENCHMARK(BM_DownloadInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
 void BM_DownloadOverEmulatorSocket(benchmark::State& state) {
     state.SetLabel(
@@ -254,7 +334,7 @@ void BM_DownloadOverEmulatorSocket(benchmark::State& state) {
     std::vector<std::uint8_t> buffer;
     bench.run(state, device, transfers, [&] { return replayOverSocket(plain->get(), frames, buffer); });
 }
-BENCHMARK(BM_DownloadOverEmulatorSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadOverEmulatorSocket)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
 }  // namespace
 

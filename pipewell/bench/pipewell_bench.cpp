@@ -239,7 +239,7 @@ void listenerReceive(benchmark::State& state) {
     ::shutdown(toPair.get(), SHUT_RDWR);
     toListener->CloseConnection(&ok);
 }
-BENCHMARK(listenerReceive)->Arg(256)->Arg(4096)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(listenerReceive)->Arg(256)->Arg(4096)->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(60);
 
 }  // namespace
 

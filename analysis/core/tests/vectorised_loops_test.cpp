@@ -179,8 +179,17 @@ TEST(VectorisedCalibration, SixteenBitSamplesInOnePassKeepTheBitsOfTheirDoubles)
     const struct {
         double b, c;
         float zo;
-    } plans[] = {{0.0123, -3.7, 0.25f}, {1.0, 0.0, 0.0f},   {-1.0e-7, 1.0e-30, -0.0f},
-                 {1.0e36, 5.0, 1.5f},   {0.0, -0.0, -0.0f}, {1.0e-3, std::nan(""), 2.0f}};
+    } plans[] = {{0.0123, -3.7, 0.25f},
+                 {1.0, 0.0, 0.0f},
+                 {-1.0e-7, 1.0e-30, -0.0f},
+                 {1.0e36, 5.0, 1.5f},
+                 {0.0, -0.0, -0.0f},
+                 {1.0e-3, std::nan(""), 2.0f},
+                 {-1.0e-50, -0.0, 0.0f},
+                 {FLT_MAX / 32768.0, 0.0, 0.0f},
+                 {FLT_MAX / 65536.0, FLT_MAX / 2.0, 0.0f},
+                 {FLT_MAX / 131072.0, -FLT_MAX / 4.0, 0.0f},
+                 {1.0, std::numeric_limits<double>::infinity(), 1.0f}};
     for (const auto& p : plans) {
         CalibrationPlan plan;
         plan.kind = CalibrationPlan::Kind::Linear;

@@ -177,7 +177,7 @@ void BM_FirstRedraw(benchmark::State& state) {
     state.counters["polylines"] = static_cast<double>(lines.size());
     state.counters["points"] = static_cast<double>(benchsupport::pointsOf(lines));
 }
-BENCHMARK(BM_FirstRedraw)->Arg(1)->Arg(kFiles)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_FirstRedraw)->Arg(1)->Arg(kFiles)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_CachedRedraw(benchmark::State& state) {
     state.SetLabel("time graph redraw of 320 fetched traces");
