@@ -14,6 +14,7 @@
 #include "config/features/ui/frmDisplay.h"
 #include "config/features/ui/frmSteering.h"
 #include "shared/car_config.h"
+#include "shared/channel_lists.h"
 #include "shared/ui/tests/channel_forms_fixture.h"
 #include "tools/testsupport/child.h"
 
@@ -39,6 +40,16 @@ TEST_F(DashWindowsOwnBits, OkWithNothingTouchedKeepsWhatTheWindowShowsOnlyInPart
         ui::frmSteering w(ctx);
         child<QPushButton>(w, "cmdOK")->click();
     };
+    // A record the standard dash shows whole (High, 13000 RPM, a shift point on the scale, an
+    // offered gear channel): each case stores one value it shows only in part.
+    const auto plain = [this] {
+        shared::CarConfig r{};
+        r.DisplayIntensity = 11;
+        r.MaxRpmCode = 70;
+        r.ShiftPointer = 70;
+        r.GearChannel = static_cast<std::int16_t>(shared::availableChannelItems(car).front().Data);
+        return r;
+    };
     const Case cases[] = {
         {"Standard Dash, codes the steering wheel stores",
          [](shared::CarConfig& r) {
@@ -54,6 +65,8 @@ TEST_F(DashWindowsOwnBits, OkWithNothingTouchedKeepsWhatTheWindowShowsOnlyInPart
          standard},
         {"Standard Dash, time format bits besides the one shown",
          [](shared::CarConfig& r) { r.TimeFormat = 0x0101; }, standard},
+        {"Standard Dash, legend bits of no legend",
+         [](shared::CarConfig& r) { r.Annunciators[2] = 8 | 0x8000; }, standard},
         {"Steering Wheel, precisions packed from other channels",
          [](shared::CarConfig& r) {
              r.DashScreens[0][0] = 10;
@@ -64,7 +77,7 @@ TEST_F(DashWindowsOwnBits, OkWithNothingTouchedKeepsWhatTheWindowShowsOnlyInPart
     car.Entries[10].DashPrecisionDigits = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        record = shared::CarConfig{};
+        record = plain();
         c.stored(record);
         const auto before = record.toBytes();
         c.okOnWindow();

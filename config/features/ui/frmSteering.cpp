@@ -17,7 +17,10 @@
 #include <cstddef>
 #include <string>
 
+#include "config/features/ui/logging_table_lists.h"
 #include "config/features/wheel_dash.h"
+#include "platform/core/cp1252.h"
+#include "shared/car_record_rules.h"
 #include "platform/core/number_rules.h"
 #include "shared/channel_lists.h"
 #include "shared/format_helpers.h"
@@ -55,6 +58,8 @@ constexpr std::array<std::int32_t, 4> kAlarmColours = {kLedDefault, 0x00FFFF, 0x
 constexpr std::array<const char*, 5> kNeutralNames = {"None", "Green", "Yellow", "Orange", "Red"};
 constexpr std::array<const char*, 2> kTimeNames = {"Standard - (000.00)", "Truncated - (00.00)"};
 constexpr std::array<const char*, 2> kBarNames = {"Left Channel", "Right Channel"};
+// A bar graph's values in a box, named and worded as every window of the car file names them.
+constexpr std::array<const char*, 2> kBarFields = {"left bar graph, ", "right bar graph, "};
 const std::string kGearKey = "gear channel";
 const std::string kRpmKey = "rpm channel";
 const std::string kNeutralKey = "neutral lamp";
@@ -62,7 +67,8 @@ const std::string kTimeKey = "time format";
 
 std::string barKey(std::size_t bar, const char* value) { return "bar " + std::to_string(bar) + " " + value; }
 std::string wheelPageName(std::size_t page) { return std::string(kWheelPageNames[page]); }
-std::string scaleText(float scale) { return shared::FormatValue(scale); }
+// A scale as a box words it, as the car file's fields are worded.
+std::string scaleText(float scale) { return std::string(platform::trim(shared::FormatValue(scale))); }
 
 }  // namespace
 
@@ -163,13 +169,12 @@ void frmSteering::fill() {
     if (channelFilled(kRpmKey, "RPM Channel", file.RpmChannel)) m_fields.RpmChannel = file.RpmChannel;
     for (std::size_t b = 0; b < 2; ++b) {
         const auto& bar = file.BarGraphs[b];
-        if (channelFilled(barKey(b, "channel"), kBarNames[b], bar.ChannelId))
+        const std::string field = kBarFields[b];
+        if (channelFilled(barKey(b, "channel"), field + "channel", bar.ChannelId))
             m_fields.BarGraphs[b].ChannelId = bar.ChannelId;
-        if (m_followed.filled(barKey(b, "lower"), std::string(kBarNames[b]) + " Lower Scale",
-                              scaleText(bar.LowerScale)))
+        if (m_followed.filled(barKey(b, "lower"), field + "lower scale", scaleText(bar.LowerScale)))
             m_fields.BarGraphs[b].LowerScale = bar.LowerScale;
-        if (m_followed.filled(barKey(b, "upper"), std::string(kBarNames[b]) + " Upper Scale",
-                              scaleText(bar.UpperScale)))
+        if (m_followed.filled(barKey(b, "upper"), field + "upper scale", scaleText(bar.UpperScale)))
             m_fields.BarGraphs[b].UpperScale = bar.UpperScale;
     }
     for (std::size_t lamp = 0; lamp < file.ShiftLamps.size(); ++lamp) {
@@ -458,6 +463,9 @@ void frmSteering::cmdOK_Click() {
         const auto at = m_itemWords.find(key);
         return at == m_itemWords.end() ? std::string() : at->second();
     };
+    // The bar graphs as the user saw them when pressing OK, for the rule between their scales.
+    shared::CarConfig shown = *m_ctx.record;
+    shown.BarGraphs = m_fields.BarGraphs;
     if (!m_followed.askAtOk(m_ctx.follow,
                             m_ctx.cars ? m_ctx.cars->currentCarFilePath().string() : std::string(),
                             m_ctx.cars ? m_ctx.cars->setupName() : "car " + std::to_string(m_ctx.currentCar),
@@ -500,6 +508,14 @@ void frmSteering::cmdOK_Click() {
     };
     // A precision that does not fit its half byte stops here, the window open, nothing written.
     if (!applyWheelDashChoices(f, choices(), channelChosen ? precision : std::function<int(int)>{})) return;
+    // A scale the user set over one another program changed since must not cross it: said, the
+    // window open as edited, nothing written.
+    shared::CarConfig merged = *m_ctx.record;
+    writeDashFields(merged, f);
+    if (const auto broken = shared::brokenRecordRule(shown, *m_ctx.record, merged)) {
+        showRefusal("Dash Setup", "The car file cannot take this window's values: " + *broken + ".");
+        return;
+    }
     writeDashFields(*m_ctx.record, f);
     if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
@@ -556,8 +572,8 @@ void frmBarGraph::fill() {
     const auto items = shared::availableChannelItems(m_car);
     for (std::size_t b = 0; b < 2; ++b) {
         cboChannel[b]->setCurrentIndex(shared::itemOfData(items, m_bars[b].ChannelId, 0));
-        txtScale[2 * b]->setText(qs(scaleText(m_bars[b].LowerScale)));
-        txtScale[2 * b + 1]->setText(qs(scaleText(m_bars[b].UpperScale)));
+        txtScale[2 * b]->setText(qs(shared::FormatValue(m_bars[b].LowerScale)));
+        txtScale[2 * b + 1]->setText(qs(shared::FormatValue(m_bars[b].UpperScale)));
     }
 }
 
