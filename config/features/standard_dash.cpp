@@ -1,7 +1,9 @@
 #include "config/features/standard_dash.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
@@ -42,6 +44,18 @@ void writeDashFields(shared::CarConfig& r, const DashFields& f) {
     r.SteeringWheelType = f.SteeringWheelType;
     r.BarGraphs = f.BarGraphs;
     r.DashPrecision = f.DashPrecision;
+}
+
+std::string dashScreenKey(std::size_t page, std::size_t position) {
+    return "screen " + std::to_string(page) + " " + std::to_string(position);
+}
+
+std::string dashSatelliteKey(std::size_t page, std::size_t satellite) {
+    return "satellite " + std::to_string(page) + " " + std::to_string(satellite);
+}
+
+std::string shiftLampKey(std::size_t lamp, std::size_t gear) {
+    return "shift lamp " + std::to_string(lamp) + " " + std::to_string(gear);
 }
 
 std::int16_t clampMaxRpmCode(std::int16_t code) { return std::clamp<std::int16_t>(code, 10, 100); }
@@ -94,6 +108,34 @@ std::int16_t clickLegend(std::int16_t word, int group, int index) {
     return shared::UnsignedToWord(sum);
 }
 
+namespace {
+
+std::uint16_t legendMask(int group) {
+    std::uint16_t mask = 0;
+    for (int i = 0; i < kLegendCounts[static_cast<std::size_t>(group)]; ++i)
+        mask = static_cast<std::uint16_t>(mask | (1u << (groupBase(group) + i)));
+    return mask;
+}
+
+}  // namespace
+
+std::int16_t legendGroupOver(std::int16_t file, std::int16_t window, int group) {
+    const std::uint16_t mask = legendMask(group);
+    const auto bits = static_cast<std::uint16_t>((static_cast<std::uint16_t>(file) & ~mask) |
+                                                 (static_cast<std::uint16_t>(window) & mask));
+    return static_cast<std::int16_t>(bits);
+}
+
+std::string legendGroupText(std::int16_t word, int group) {
+    std::string lit;
+    for (int i = 0; i < kLegendCounts[static_cast<std::size_t>(group)]; ++i) {
+        if (!legendLit(word, group, i)) continue;
+        if (!lit.empty()) lit += ", ";
+        lit += kLegendNames[static_cast<std::size_t>(group)][static_cast<std::size_t>(i)];
+    }
+    return lit.empty() ? "none" : lit;
+}
+
 int standardBrightnessOption(std::int16_t word) {
     switch (word) {
     case 1: return 0;
@@ -115,12 +157,14 @@ std::int16_t timeFormatWord(std::int16_t word, bool truncated) {
 }
 
 void applyStandardDashChoices(DashFields& f, const StandardDashChoices& c) {
-    f.MaxRpmCode = maxRpmCodeOfItem(c.MaxRpmItem);
-    f.ShiftPointer = shiftPointFor(f.MaxRpmCode, c.ShiftRpm);
-    f.GearChannel = c.GearChannel;
-    f.NeutralLamp = c.NeutralLamp ? 1 : 0;
-    f.DisplayIntensity = standardBrightnessWord(c.BrightnessOption);
-    f.TimeFormat = timeFormatWord(f.TimeFormat, c.Truncated);
+    if (c.MaxRpmItem) f.MaxRpmCode = maxRpmCodeOfItem(*c.MaxRpmItem);
+    if (c.MaxRpmItem || c.ShiftRpm)
+        f.ShiftPointer =
+            shiftPointFor(clampMaxRpmCode(f.MaxRpmCode), c.ShiftRpm.value_or(f.ShiftPointer * 100.0));
+    if (c.GearChannel) f.GearChannel = *c.GearChannel;
+    if (c.NeutralLamp) f.NeutralLamp = *c.NeutralLamp ? 1 : 0;
+    if (c.BrightnessOption) f.DisplayIntensity = standardBrightnessWord(*c.BrightnessOption);
+    if (c.Truncated) f.TimeFormat = timeFormatWord(f.TimeFormat, *c.Truncated);
 }
 
 }  // namespace config::features

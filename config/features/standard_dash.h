@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "shared/car_config.h"
@@ -34,6 +36,14 @@ struct DashFields {
 };
 
 DashFields readDashFields(const shared::CarConfig& record);
+
+/// The gears of the shift-lamp thresholds, as the dash windows name them.
+inline constexpr std::array<const char*, 7> kGearNames = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th"};
+/// The keys under which the dash windows hold the values they show outside a control: a page's
+/// display position, a page's satellite, a shift-lamp threshold.
+std::string dashScreenKey(std::size_t page, std::size_t position);
+std::string dashSatelliteKey(std::size_t page, std::size_t satellite);
+std::string shiftLampKey(std::size_t lamp, std::size_t gear);
 void writeDashFields(shared::CarConfig& record, const DashFields& fields);
 
 // Max RPM: code = Max RPM / 100 - 60, 10..100 (7000..16000 RPM); the list holds 7000..16000.
@@ -51,10 +61,22 @@ std::int16_t shiftPointFor(std::int16_t maxRpmCode, double typedRpm);
 // Annunciator legends: group g (0..3) stands above display position g + 1; legend i of a group
 // is bit 4g + i of the page's word.
 inline constexpr std::array<int, 4> kLegendCounts = {3, 3, 2, 3};
+inline constexpr std::array<std::array<const char*, 3>, 4> kLegendNames = {{
+    {"Oil P", "Oil T", "Fuel"},
+    {"Oil P", "Oil T", "Fuel P"},
+    {"H2O T", "LAPS", nullptr},
+    {"Oil P", "Oil T", "BATT"},
+}};
 bool legendLit(std::int16_t word, int group, int index);
 /// The word after a click on a legend: a lit legend goes out; an unlit one lights and puts out
 /// the others of its group. The word holds only the bits of lit legends.
 std::int16_t clickLegend(std::int16_t word, int group, int index);
+
+/// The word `file` with the legend bits of group `group` as `window` holds them: a click owns the
+/// legends of its group, and every other bit stays as the file holds it.
+std::int16_t legendGroupOver(std::int16_t file, std::int16_t window, int group);
+/// The legend of group `group` lit in a word, as the window names it; "none" when none is lit.
+std::string legendGroupText(std::int16_t word, int group);
 
 /// Brightness option of the standard dash: 0 "Low" (1), 1 "Medium" (6), 2 "High" (11, and any
 /// other stored value).
@@ -64,15 +86,17 @@ std::int16_t standardBrightnessWord(int option);
 /// The time format word with "truncated" (bit 0) set or cleared; its other bits stay as stored.
 std::int16_t timeFormatWord(std::int16_t word, bool truncated);
 
-/// The standard dash's OK: scales, gear channel, lamp, brightness and time format into the
-/// working copy. `gearChannel` is the id of the chosen list item.
+/// The standard dash's OK: the values the user set (none where the user left a control as the
+/// file holds it) into the working copy, each at the bits it owns. `GearChannel` is the id of the
+/// chosen list item. The shift point is worked out anew where the user set it or the Max RPM (its
+/// limits follow the scale), from the typed RPM or else from the stored point.
 struct StandardDashChoices {
-    int MaxRpmItem = 0;
-    double ShiftRpm = 0;
-    std::int16_t GearChannel = 0;
-    bool NeutralLamp = false;
-    int BrightnessOption = 2;
-    bool Truncated = false;
+    std::optional<int> MaxRpmItem;
+    std::optional<double> ShiftRpm;
+    std::optional<std::int16_t> GearChannel;
+    std::optional<bool> NeutralLamp;
+    std::optional<int> BrightnessOption;
+    std::optional<bool> Truncated;
 };
 void applyStandardDashChoices(DashFields& fields, const StandardDashChoices& choices);
 

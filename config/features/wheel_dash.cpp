@@ -79,23 +79,22 @@ bool packDashPrecision(DashFields& fields, const std::function<int(int channelId
     return true;
 }
 
-bool applyWheelDashChoices(DashFields& fields, const WheelDashChoices& opened, const WheelDashChoices& c,
+bool applyWheelDashChoices(DashFields& fields, const WheelDashChoices& c,
                            const std::function<int(int channelId)>& precisionOf) {
     DashFields next = fields;
-    if (c.NeutralItem != opened.NeutralItem) next.NeutralLamp = neutralLampWord(c.NeutralItem);
-    if (c.BrightnessOption != opened.BrightnessOption)
-        next.DisplayIntensity = wheelBrightnessWord(c.BrightnessOption);
-    if (c.Truncated != opened.Truncated) next.TimeFormat = timeFormatWord(next.TimeFormat, c.Truncated);
-    if (!packDashPrecision(next, precisionOf)) return false;
-    if (c.VersionItem != opened.VersionItem) next.SteeringWheelType = wheelVersionCode(c.VersionItem);
+    if (c.NeutralItem) next.NeutralLamp = neutralLampWord(*c.NeutralItem);
+    if (c.BrightnessOption) next.DisplayIntensity = wheelBrightnessWord(*c.BrightnessOption);
+    if (c.Truncated) next.TimeFormat = timeFormatWord(next.TimeFormat, *c.Truncated);
+    if (precisionOf && !packDashPrecision(next, precisionOf)) return false;
+    if (c.VersionItem) next.SteeringWheelType = wheelVersionCode(*c.VersionItem);
     fields = next;
     return true;
 }
 
-void storeBarGraph(shared::BarGraph& bar, const BarGraphShown& opened, const BarGraphShown& now) {
-    if (now.ChannelItem != opened.ChannelItem) bar.ChannelId = now.ChannelId;
-    if (now.Lower != opened.Lower) bar.LowerScale = static_cast<float>(platform::Val(now.Lower));
-    if (now.Upper != opened.Upper) bar.UpperScale = static_cast<float>(platform::Val(now.Upper));
+void storeBarGraph(shared::BarGraph& bar, const BarGraphEdits& edits) {
+    if (edits.ChannelId) bar.ChannelId = *edits.ChannelId;
+    if (edits.Lower) bar.LowerScale = static_cast<float>(platform::Val(*edits.Lower));
+    if (edits.Upper) bar.UpperScale = static_cast<float>(platform::Val(*edits.Upper));
 }
 
 }  // namespace config::features

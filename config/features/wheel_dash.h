@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,32 +57,33 @@ bool rpmChannelOffered(int versionItem);
 /// the fields unchanged) when a packed byte would not fit, a precision above 15.
 bool packDashPrecision(DashFields& fields, const std::function<int(int channelId)>& precisionOf);
 
+/// The steering-wheel dash's choices the user made; none where the user left a menu or option as
+/// the file holds it.
 struct WheelDashChoices {
-    int NeutralItem = -1;
-    int BrightnessOption = 2;
-    bool Truncated = false;
-    int VersionItem = 0;
+    std::optional<int> NeutralItem;  // -1 "&None", else the colour
+    std::optional<int> BrightnessOption;
+    std::optional<bool> Truncated;
+    std::optional<int> VersionItem;
 };
-/// A bar graph as its window shows it: the channel carried by the chosen list item, and the texts
-/// of the two scales.
-struct BarGraphShown {
-    int ChannelItem = -1;
-    std::int16_t ChannelId = 0;
-    std::string Lower;
-    std::string Upper;
+/// A bar graph's values the user set in its window: the channel of the chosen list item and the
+/// texts of the scales; none where the window shows the stored value.
+struct BarGraphEdits {
+    std::optional<std::int16_t> ChannelId;
+    std::optional<std::string> Lower;
+    std::optional<std::string> Upper;
 };
-/// The bar graph's OK: each value the user changed since the window opened (`opened`) is taken
-/// from what it shows now; one left as shown keeps the stored value to the bit (a scale of 12.345
-/// shown as "12.35", a channel the list does not offer).
-void storeBarGraph(shared::BarGraph& bar, const BarGraphShown& opened, const BarGraphShown& now);
+/// The bar graph's OK: each value the user set is taken from what the window shows; every other
+/// keeps the stored value to the bit (a scale of 12.345 shown as "12.35", a channel the list does
+/// not offer).
+void storeBarGraph(shared::BarGraph& bar, const BarGraphEdits& edits);
 
 /// The steering-wheel dash's OK, in its order: lamp, brightness, time format, precisions and
-/// version into the working copy. False, with nothing changed, when the precisions do not fit.
-/// A choice left as the window opened on it (`opened`) keeps the stored word, which may be one
-/// the window shows only in part (a brightness word no option carries, lamp bits besides the
-/// lowest).
-bool applyWheelDashChoices(DashFields& fields, const WheelDashChoices& opened,
-                           const WheelDashChoices& choices,
+/// version into the working copy, each choice the user made at the bits it owns; a word the user
+/// left keeps its stored value, also one the window shows only in part (a brightness word no
+/// option carries, lamp bits besides the lowest). The precisions are packed anew where
+/// `precisionOf` is given (the user chose a channel they derive from). False, with nothing
+/// changed, when they do not fit.
+bool applyWheelDashChoices(DashFields& fields, const WheelDashChoices& choices,
                            const std::function<int(int channelId)>& precisionOf);
 
 }  // namespace config::features

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTabBar>
 #include <QTimer>
 #include <QDialog>
 #include <QLineEdit>
@@ -53,6 +54,7 @@
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_rows.h"
+#include "tools/testsupport/user_input.h"
 #include "shared/car_tree_logic.h"
 #include "config/features/tests/config_sample_windows.h"
 
@@ -247,9 +249,10 @@ const std::vector<ChangeCase>& changes() {
         {"Standard Dash: the brightness",
          [](config::frmMDIForm& main) { main.DashSetup(0); },
          [](QWidget& w) {
+             w.findChild<QTabBar*>("tbsOptions")->setCurrentIndex(3);  // Satellites, with the brightness
              auto* low = w.findChild<QRadioButton*>("optInt(0)");
              ASSERT_NE(low, nullptr);
-             low->setChecked(true);
+             test_support::clickTo(low, true);
              pressOk(w);
          },
          {{0x2CA, 0x2CB}},

@@ -114,7 +114,7 @@ TEST(WheelDash, GearChannelGoesToEveryPageAndPrecisionsArePackedInTheirBytes) {
     choices.NeutralItem = 3;
     choices.BrightnessOption = 3;
     choices.VersionItem = 3;
-    ASSERT_TRUE(applyWheelDashChoices(fields, WheelDashChoices{}, choices, precision));
+    ASSERT_TRUE(applyWheelDashChoices(fields, choices, precision));
     writeDashFields(record, fields);
     const auto bytes = record.toBytes();
     EXPECT_EQ(bytes[0x91C + 5 * 2 + 0], 0x12);
@@ -128,8 +128,7 @@ TEST(WheelDash, GearChannelGoesToEveryPageAndPrecisionsArePackedInTheirBytes) {
     // A precision that does not fit its nibble stops the OK with nothing changed.
     const DashFields before = fields;
     choices.NeutralItem = 0;
-    EXPECT_FALSE(
-        applyWheelDashChoices(fields, WheelDashChoices{}, choices, [](int id) { return id == 11 ? 16 : 0; }));
+    EXPECT_FALSE(applyWheelDashChoices(fields, choices, [](int id) { return id == 11 ? 16 : 0; }));
     EXPECT_EQ(fields.NeutralLamp, before.NeutralLamp);
     EXPECT_EQ(fields.DashPrecision, before.DashPrecision);
 }

@@ -96,10 +96,12 @@ TEST_F(FeatureEditorWindows, StandardDashOkStoresTheWorkingCopyAndSaves) {
     EXPECT_EQ(offered, 0);
     EXPECT_EQ(record.DashScreens[0][3], 1023);
     EXPECT_EQ(record.SatelliteChannels[0][0], 0);
-    EXPECT_EQ(record.MaxRpmCode, 100);
+    // Shown at the nearest entry and left so: the stored values stay; the typed shift point keeps
+    // to the scale shown.
+    EXPECT_EQ(record.MaxRpmCode, 120);
     EXPECT_EQ(record.ShiftPointer, 159);
-    EXPECT_EQ(record.NeutralLamp, 1);
-    EXPECT_EQ(record.GearChannel, child<QComboBox>(w, "cboGChannel")->itemData(0).toInt());
+    EXPECT_EQ(record.NeutralLamp, 8);
+    EXPECT_EQ(record.GearChannel, 900);
     EXPECT_EQ(record.ShiftLamps[0][2], -1);  // 65535 and above as the word 0xFFFF
     EXPECT_EQ(record.ShiftLamps[4][2], 7777);
     EXPECT_EQ(saves, 1);
@@ -332,7 +334,7 @@ TEST_F(FeatureEditorWindows, SteeringWheelCancelLeavesTheRecordAsItWas) {
     satellites.setPage(2);
     satellites.GetNewChannel(3);
     EXPECT_EQ(satellites.channelLabel(3), "Channel 43");
-    EXPECT_EQ(w.working().SatelliteChannels[2][3], 43);
+    EXPECT_EQ(satellites.chosen().at({2, 3}), 43);
     w.menuAction("mnuExit")->trigger();
     EXPECT_EQ(record.toBytes(), before);
     EXPECT_EQ(saves, 0);
@@ -359,11 +361,12 @@ TEST_F(FeatureEditorWindows, SteeringWheelOpensStoredCodesAndSavesWhatTheUserCho
         ++shiftTables;
         lamps[0][0] = 11000;
     };
-    w.setVersion(1);  // Kiroda: no shift lamps
+    auto* version = child<QComboBox>(w, "cboVersion");
+    test_support::pick(version, 1);  // Kiroda: no shift lamps
     EXPECT_FALSE(w.menuAction("mnuShiftLamps")->isEnabled());
     emit child<shared::ui::DashControl>(w, "ioLedRPM(3)")->activated();
     EXPECT_EQ(shiftTables, 0);
-    w.setVersion(3);
+    test_support::pick(version, 3);
     EXPECT_TRUE(w.menuAction("mnuShiftLamps")->isEnabled());
     EXPECT_TRUE(w.menuAction("mnuRPM")->isEnabled());
     emit child<shared::ui::DashControl>(w, "ioLedRPM(3)")->activated();
@@ -402,7 +405,7 @@ TEST_F(FeatureEditorWindows, BarGraphWindowStoresOnOkOnly) {
     {
         ui::frmBarGraph w(car, bars);
         EXPECT_EQ(w.scaleBox(3)->text(), " 20.00");
-        w.channelList(0)->setCurrentIndex(3);
+        test_support::pick(w.channelList(0), 3);
         typeAndLeave(w, w.scaleBox(1), "12.5x");
         EXPECT_EQ(w.scaleBox(1)->text(), " 12.50");
         child<QPushButton>(w, "cmdCancel")->click();
@@ -412,6 +415,8 @@ TEST_F(FeatureEditorWindows, BarGraphWindowStoresOnOkOnly) {
     EXPECT_EQ(w.channelList(1)->currentData().toInt(), 5);
     typeAndLeave(w, w.scaleBox(1), "12.5");
     child<QPushButton>(w, "cmdOK")->click();
+    // The window's OK gives the values the user set; the steering window stores them.
+    for (std::size_t b = 0; b < 2; ++b) features::storeBarGraph(bars[b], w.edits()[b]);
     EXPECT_EQ(bars[0].UpperScale, 12.5f);
     EXPECT_EQ(bars[0].ChannelId, w.channelList(0)->itemData(0).toInt());
     EXPECT_EQ(bars[1].LowerScale, 1.0f);

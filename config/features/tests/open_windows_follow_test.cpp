@@ -13,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <QComboBox>
+#include <QStringList>
+#include <QTabBar>
 
 #include "config/channels/ui/frmChlData.h"
 #include "config/features/logging_table.h"
@@ -20,6 +23,8 @@
 #include "config/features/ui/feature_list.h"
 #include "config/features/ui/frmLogTable.h"
 #include "config/features/ui/frmMRTelem.h"
+#include "config/features/ui/frmSteering.h"
+#include "config/features/wheel_dash.h"
 #include "config/obmath/ui/frmOBConstants.h"
 #include "config/obmath/ui/frmOBMath.h"
 #include "shared/math/math_constants.h"
@@ -31,6 +36,9 @@
 #include "shared/channel_descriptors.h"
 #include "shared/channel_lists.h"
 #include "shared/format_helpers.h"
+#include "platform/core/number_rules.h"
+#include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/user_input.h"
 
 namespace open_windows_follow {
 
@@ -134,6 +142,18 @@ protected:
         ASSERT_TRUE(shared::math::SaveGlobalConstants(setup().string(), load.Constants, load.Layout,
                                                       load.State, platform::WriteIntent::Own)
                         .ok());
+    }
+    QString maxRpmInFile() const { return QString::number((fileRecord().MaxRpmCode + 60) * 100); }
+    QString lampOnInFile() const {
+        return QString::fromStdString(platform::Format(fileRecord().QualifyingLed / 10.0, "0.00"));
+    }
+    QString versionInFile() const {
+        const auto item = config::features::wheelVersionItem(fileRecord().SteeringWheelType);
+        return QString::fromStdString(
+            std::string(config::features::kWheelVersionNames[static_cast<std::size_t>(item)]));
+    }
+    QString barScaleInFile() const {
+        return QString::fromStdString(shared::FormatValue(fileRecord().BarGraphs[0].UpperScale));
     }
     void otherProgramSavesRate(std::uint8_t code) const {
         otherProgramSavesCar([code](shared::CarConfig& r) {
@@ -246,6 +266,20 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
             QTest::keyClicks(edit, value);
         };
     };
+    const QString maxRpmBefore = maxRpmInFile();
+    const QString versionBefore = versionInFile();
+    // The car's channel names as the windows show them, by id; another channel than the first
+    // satellite's, under a name of its own, for the other program's save.
+    QStringList names;
+    runConfig([&](config::frmMDIForm& main) {
+        const auto ctx = main.channelContext();
+        for (const auto& entry : ctx.car->Entries)
+            names << QString::fromStdString(shared::trimmedName(entry));
+    });
+    std::int16_t theirSatellite = kThrottle;
+    while (names.count(names.value(theirSatellite)) != 1 ||
+           theirSatellite == shared::ClampChannelId(fileRecord().SatelliteChannels[0][0]))
+        ++theirSatellite;
     const Case cases[] = {
         {"Define Onboard Math, a channel's math string",
          [](config::frmMDIForm& main) { main.openSupportItem(shared::SupportItem::OnboardMath); }, direct,
@@ -298,6 +332,91 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
          },
          [](QWidget&) {}, [this] { return unitsInFile(); }, [this] { otherProgramSavesUnits("deg"); }, "%",
          "deg", false},
+        // The dash and qualifying windows.
+        {"Standard Dash, the Max RPM", [](config::frmMDIForm& main) { main.DashSetup(0); }, direct,
+         [](QWidget& w) { return w.findChild<QComboBox*>("cboRPM")->currentText(); },
+         [](QWidget& w, const QString& value) {
+             w.findChild<QTabBar*>("tbsOptions")->setCurrentIndex(1);  // Scales
+             auto* list = w.findChild<QComboBox*>("cboRPM");
+             test_support::pick(list, list->findText(value));
+         },
+         [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return maxRpmInFile(); },
+         [this, maxRpmBefore] {
+             otherProgramSavesCar(
+                 [&](shared::CarConfig& r) { r.MaxRpmCode = maxRpmBefore == "14000" ? 60 : 80; });
+         },
+         maxRpmBefore, maxRpmBefore == "14000" ? "12000" : "14000"},
+        {"Qualifying Mode, the lamp's on time", treeItem(shared::SetupItem::QualifyingMode), direct,
+         box("txtLED"), typeBox("txtLED"), [](QWidget& w) { clickNamed(w, "cmdOK"); },
+         [this] { return lampOnInFile(); },
+         [this] { otherProgramSavesCar([](shared::CarConfig& r) { r.QualifyingLed = 123; }); },
+         lampOnInFile(), "12.30"},
+        {"Steering Wheel, the version", [](config::frmMDIForm& main) { main.DashSetup(1); }, direct,
+         [](QWidget& w) { return w.findChild<QComboBox*>("cboVersion")->currentText(); },
+         [](QWidget& w, const QString& value) {
+             auto* list = w.findChild<QComboBox*>("cboVersion");
+             test_support::pick(list, list->findText(value));
+         },
+         [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return versionInFile(); },
+         [this, versionBefore] {
+             otherProgramSavesCar(
+                 [&](shared::CarConfig& r) { r.SteeringWheelType = versionBefore == "Marwell" ? 4 : 2; });
+         },
+         versionBefore, versionBefore == "Marwell" ? "Sanvora" : "Marwell"},
+        {"Steering Wheel, a bar graph's scale set in Bargraph Channels",
+         [](config::frmMDIForm& main) { main.DashSetup(1); }, direct,
+         [](QWidget& w) {
+             return QString::fromStdString(shared::FormatValue(
+                 as<config::features::ui::frmSteering>(w).working().BarGraphs[0].UpperScale));
+         },
+         [](QWidget& w, const QString& value) {
+             auto bars = test_support::onNextDialog<QWidget>([&](QWidget& d) {
+                 test_support::typeOver(as<config::features::ui::frmBarGraph>(d).scaleBox(1), value);
+                 clickNamed(d, "cmdOK");
+             });
+             as<config::features::ui::frmSteering>(w).showBarGraphs();
+             EXPECT_TRUE(bars.wait());
+         },
+         [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return barScaleInFile(); },
+         [this] { otherProgramSavesCar([](shared::CarConfig& r) { r.BarGraphs[0].UpperScale = 77.0f; }); },
+         barScaleInFile(), QString::fromStdString(shared::FormatValue(77.0f))},
+        {"Bargraph Channels inside Steering Wheel, a scale",
+         [](config::frmMDIForm& main) { main.DashSetup(1); },
+         [](QWidget& steering, const Step& step) {
+             auto bars = test_support::onNextDialog<QWidget>([&](QWidget& d) { step(d); });
+             as<config::features::ui::frmSteering>(steering).showBarGraphs();
+             EXPECT_TRUE(bars.wait());
+             as<config::features::ui::frmSteering>(steering).cmdOK_Click();
+         },
+         [](QWidget& w) { return as<config::features::ui::frmBarGraph>(w).scaleBox(1)->text(); },
+         [](QWidget& w, const QString& value) {
+             test_support::typeOver(as<config::features::ui::frmBarGraph>(w).scaleBox(1), value);
+         },
+         [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return barScaleInFile(); },
+         [this] { otherProgramSavesCar([](shared::CarConfig& r) { r.BarGraphs[0].UpperScale = 77.0f; }); },
+         barScaleInFile(), QString::fromStdString(shared::FormatValue(77.0f)), false},
+        {"Satellites inside Steering Wheel, a satellite's channel",
+         [](config::frmMDIForm& main) { main.DashSetup(1); },
+         [](QWidget& steering, const Step& step) {
+             auto satellites = test_support::onNextDialog<QWidget>([&](QWidget& d) { step(d); });
+             as<config::features::ui::frmSteering>(steering).showSatellites();
+             EXPECT_TRUE(satellites.wait());
+             as<config::features::ui::frmSteering>(steering).cmdOK_Click();
+         },
+         [](QWidget& w) { return as<config::features::ui::frmSatellites>(w).channelLabel(0); },
+         [&names](QWidget& w, const QString& value) {
+             auto& window = as<config::features::ui::frmSatellites>(w);
+             const auto id = static_cast<std::int16_t>(names.indexOf(value));
+             window.pickChannel = [id](std::int16_t) { return id; };
+             window.GetNewChannel(0);
+         },
+         [](QWidget& w) { clickNamed(w, "cmdOK"); },
+         [this, &names] { return names.value(shared::ClampChannelId(fileRecord().SatelliteChannels[0][0])); },
+         [this, theirSatellite] {
+             otherProgramSavesCar([&](shared::CarConfig& r) { r.SatelliteChannels[0][0] = theirSatellite; });
+         },
+         names.value(shared::ClampChannelId(fileRecord().SatelliteChannels[0][0])),
+         names.value(theirSatellite), false},
     };
     const auto installed = test_support::snapshotFolder(m_home);
     for (const Case& c : cases) {

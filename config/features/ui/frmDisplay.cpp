@@ -11,6 +11,10 @@
 #include <QRadioButton>
 #include <QTabBar>
 
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
 #include "platform/core/number_rules.h"
 #include "shared/channel_lists.h"
 #include "shared/format_helpers.h"
@@ -26,12 +30,12 @@ using shared::ui::ss;
 
 namespace {
 
-constexpr std::array<std::array<const char*, 3>, 4> kLegendTexts = {{
-    {"Oil P", "Oil T", "Fuel"},
-    {"Oil P", "Oil T", "Fuel P"},
-    {"H2O T", "LAPS", nullptr},
-    {"Oil P", "Oil T", "BATT"},
-}};
+constexpr auto& kLegendTexts = kLegendNames;
+
+std::string legendKey(std::size_t page, std::size_t group) {
+    return "legends " + std::to_string(page) + " " + std::to_string(group);
+}
+std::string dashPageName(std::size_t page) { return std::string(kDashPageNames[page]); }
 constexpr const char* kLit = "QLabel { color: blue; }";
 constexpr const char* kUnlit = "QLabel { color: palette(mid); }";
 
@@ -61,30 +65,50 @@ frmDisplay::frmDisplay(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     auto* cancel = namedControl<QPushButton>(this, "cmdCancel", 6360, 4980, 1200, 375);
     cancel->setText("Cancel");
 
-    // Load: the working copy, then the controls from it.
-    m_fields = readDashFields(*ctx.record);
+    // Load: the lists, then the working copy and the controls from the record.
     for (auto* list : {cboPage, cboSat}) {
         for (auto name : kDashPageNames) list->addItem(qs(name));
     }
     cboPage->setCurrentIndex(0);
     cboSat->setCurrentIndex(0);
-    LoadButtonNames();
-    LoadSatNames();
-    optInt[static_cast<std::size_t>(standardBrightnessOption(m_fields.DisplayIntensity))]->setChecked(true);
     for (int rpm = 7000; rpm <= 16000; rpm += 1000) cboRPM->addItem(QString::number(rpm));
-    const char* gears[] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th"};
-    for (const char* g : gears) cboGear->addItem(g);
+    for (const char* g : kGearNames) cboGear->addItem(g);
     cboGear->setCurrentIndex(0);
-    showGear(0);
-    m_fields.MaxRpmCode = clampMaxRpmCode(m_fields.MaxRpmCode);
-    cboRPM->setCurrentIndex(maxRpmItem(m_fields.MaxRpmCode));
-    txtShift->setText(QString::number(m_fields.ShiftPointer * 100));
-    shared::ui::selectWhole(txtShift);
     const auto channels = shared::availableChannelItems(*ctx.car);
     for (const auto& item : channels) cboGChannel->addItem(qs(item.Text), item.Data);
-    cboGChannel->setCurrentIndex(shared::itemOfData(channels, m_fields.GearChannel, 0));
-    optLamp[m_fields.NeutralLamp != 0 ? 5 : 0]->setChecked(true);
-    optTime[(m_fields.TimeFormat & 1) ? 1 : 0]->setChecked(true);
+    // The values held outside a control, each named and worded as the window shows it.
+    const auto channelWords = [this](const std::int16_t& id) {
+        const std::int16_t* at = &id;
+        return [this, at] { return ss(channelName(*at)); };
+    };
+    for (std::size_t p = 0; p < 4; ++p) {
+        for (std::size_t k = 0; k < 6; ++k)
+            m_itemWords[dashScreenKey(p, k)] = channelWords(m_fields.DashScreens[p][k]);
+        for (std::size_t sat = 0; sat < 4; ++sat)
+            m_itemWords[dashSatelliteKey(p, sat)] = channelWords(m_fields.SatelliteChannels[p][sat]);
+        for (std::size_t g = 0; g < 4; ++g) {
+            m_itemWords[legendKey(p, g)] = [this, p, g] {
+                return legendGroupText(m_fields.Annunciators[p], static_cast<int>(g));
+            };
+        }
+    }
+    for (std::size_t lamp = 0; lamp < 5; ++lamp) {
+        for (std::size_t gear = 0; gear < 7; ++gear)
+            m_itemWords[shiftLampKey(lamp, gear)] = [this, lamp, gear] {
+                return std::to_string(m_fields.ShiftLamps[lamp][gear]);
+            };
+    }
+    fill();
+    shared::ui::selectWhole(txtShift);
+    m_followed.watch(cboRPM, txtShift, cboGChannel);
+    for (auto* b : optLamp) m_followed.watch(b);
+    for (auto* b : optTime) m_followed.watch(b);
+    for (auto* b : optInt) m_followed.watch(b);
+    m_followed.followWith(ctx.follow, this, [this] { fill(); });
+    for (int lamp = 0; lamp < 4; ++lamp) {
+        connect(txtShiftRPM[static_cast<std::size_t>(lamp)], &QLineEdit::textEdited, this,
+                [this, lamp] { shiftRpmTyped(lamp); });
+    }
     selectTab(0);
 
     connect(cboPage, &QComboBox::activated, this, [this] { LoadButtonNames(); });
@@ -94,6 +118,72 @@ frmDisplay::frmDisplay(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     connect(ok, &QPushButton::clicked, this, &frmDisplay::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+void frmDisplay::fill() {
+    const DashFields file = readDashFields(*m_ctx.record);
+    // The values held outside a control: the file's, where the user has not set them.
+    const auto channelFilled = [this](const std::string& key, const std::string& name, std::int16_t id) {
+        return m_followed.filled(key, name, ss(channelName(id)));
+    };
+    for (std::size_t p = 0; p < 4; ++p) {
+        for (std::size_t k = 0; k < 6; ++k) {
+            if (channelFilled(dashScreenKey(p, k), dashPageName(p) + " position " + std::to_string(k + 1),
+                              file.DashScreens[p][k]))
+                m_fields.DashScreens[p][k] = file.DashScreens[p][k];
+        }
+        for (std::size_t sat = 0; sat < 4; ++sat) {
+            if (channelFilled(dashSatelliteKey(p, sat),
+                              dashPageName(p) + " satellite " + std::to_string(sat + 1),
+                              file.SatelliteChannels[p][sat]))
+                m_fields.SatelliteChannels[p][sat] = file.SatelliteChannels[p][sat];
+        }
+        // Each group of legends is the user's once clicked; the bits of no legend are the file's.
+        std::int16_t word = file.Annunciators[p];
+        for (std::size_t g = 0; g < 4; ++g) {
+            const int group = static_cast<int>(g);
+            if (!m_followed.filled(legendKey(p, g),
+                                   dashPageName(p) + " legends above position " + std::to_string(g + 2),
+                                   legendGroupText(file.Annunciators[p], group)))
+                word = legendGroupOver(word, m_fields.Annunciators[p], group);
+        }
+        m_fields.Annunciators[p] = word;
+    }
+    for (std::size_t lamp = 0; lamp < 5; ++lamp) {
+        for (std::size_t gear = 0; gear < 7; ++gear) {
+            if (m_followed.filled(shiftLampKey(lamp, gear),
+                                  "RPM " + std::to_string(lamp + 1) + " of " + kGearNames[gear],
+                                  std::to_string(file.ShiftLamps[lamp][gear])))
+                m_fields.ShiftLamps[lamp][gear] = file.ShiftLamps[lamp][gear];
+        }
+    }
+    // The values of the controls: the file's (the user's edits are put back after a follow).
+    m_fields.MaxRpmCode = file.MaxRpmCode;
+    m_fields.ShiftPointer = file.ShiftPointer;
+    m_fields.GearChannel = file.GearChannel;
+    m_fields.NeutralLamp = file.NeutralLamp;
+    m_fields.DisplayIntensity = file.DisplayIntensity;
+    m_fields.TimeFormat = file.TimeFormat;
+    optInt[static_cast<std::size_t>(standardBrightnessOption(file.DisplayIntensity))]->setChecked(true);
+    // A Max RPM outside the list shows at its nearest entry; the record keeps it until one is chosen.
+    cboRPM->setCurrentIndex(maxRpmItem(file.MaxRpmCode));
+    txtShift->setText(QString::number(file.ShiftPointer * 100));
+    const auto channels = shared::availableChannelItems(*m_ctx.car);
+    cboGChannel->setCurrentIndex(shared::itemOfData(channels, file.GearChannel, 0));
+    optLamp[file.NeutralLamp != 0 ? 5 : 0]->setChecked(true);
+    optTime[(file.TimeFormat & 1) ? 1 : 0]->setChecked(true);
+    LoadButtonNames();
+    LoadSatNames();
+    // The shift-lamp boxes of the gear shown: a box the user typed in keeps the user's text.
+    const auto gear = static_cast<std::size_t>(shownGear());
+    for (std::size_t lamp = 0; lamp < 4; ++lamp) {
+        if (m_followed.touched(shiftLampKey(lamp, gear))) continue;
+        txtShiftRPM[lamp]->setText(QString::number(m_fields.ShiftLamps[lamp][gear]));
+    }
+}
+
+int frmDisplay::shownGear() const { return std::max(cboGear->currentIndex(), 0); }
+
+int frmDisplay::shownPage() const { return std::max(cboPage->currentIndex(), 0); }
 
 QWidget* frmDisplay::buildDisplayPage(QWidget* page) {
     auto* frame = new QGroupBox("Display", page);
@@ -199,11 +289,12 @@ void frmDisplay::LoadButtonNames() {
 }
 
 void frmDisplay::GetNewChannel(int position) {
-    const auto page = static_cast<std::size_t>(std::max(cboPage->currentIndex(), 0));
+    const auto page = static_cast<std::size_t>(shownPage());
     auto& id = m_fields.DashScreens[page][static_cast<std::size_t>(position)];
     const std::int16_t chosen = pickChannel(id);
     if (chosen == -1) return;
     id = chosen;
+    m_followed.touch(dashScreenKey(page, static_cast<std::size_t>(position)));
     LoadButtonNames();
 }
 
@@ -218,12 +309,16 @@ void frmDisplay::GetSatChannel(int position) {
     const std::int16_t chosen = pickChannel(id);
     if (chosen == -1) return;
     id = chosen;
+    m_followed.touch(dashSatelliteKey(page, static_cast<std::size_t>(position)));
     LoadSatNames();
 }
 
 void frmDisplay::clickLegend(int group, int index) {
-    const auto page = static_cast<std::size_t>(std::max(cboPage->currentIndex(), 0));
-    m_fields.Annunciators[page] = features::clickLegend(m_fields.Annunciators[page], group, index);
+    const auto page = static_cast<std::size_t>(shownPage());
+    // The click owns the legends of its group; the word's other bits stay as they are.
+    const std::int16_t clicked = features::clickLegend(m_fields.Annunciators[page], group, index);
+    m_fields.Annunciators[page] = legendGroupOver(m_fields.Annunciators[page], clicked, group);
+    m_followed.touch(legendKey(page, static_cast<std::size_t>(group)));
     LoadButtonNames();
 }
 
@@ -241,8 +336,15 @@ void frmDisplay::showGear(int gear) {
     }
 }
 
+void frmDisplay::shiftRpmTyped(int lamp) {
+    m_followed.touch(shiftLampKey(static_cast<std::size_t>(lamp), static_cast<std::size_t>(shownGear())));
+    storeShiftRpm(lamp);
+}
+
 void frmDisplay::storeShiftRpm(int lamp) {
-    const auto gear = static_cast<std::size_t>(std::max(cboGear->currentIndex(), 0));
+    const auto gear = static_cast<std::size_t>(shownGear());
+    // A box the user has not typed in stands for the value as stored.
+    if (!m_followed.touched(shiftLampKey(static_cast<std::size_t>(lamp), gear))) return;
     m_fields.ShiftLamps[static_cast<std::size_t>(lamp)][gear] =
         shared::UnsignedToWord(platform::Val(ss(txtShiftRPM[static_cast<std::size_t>(lamp)]->text())));
 }
@@ -293,18 +395,47 @@ void frmDisplay::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmDisplay::cmdOK_Click() {
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (txtShiftRPM[i]->hasFocus()) storeShiftRpm(static_cast<int>(i));
+    const auto words = [this](const std::string& key) {
+        const auto at = m_itemWords.find(key);
+        return at == m_itemWords.end() ? std::string() : at->second();
+    };
+    if (!m_followed.askAtOk(m_ctx.follow,
+                            m_ctx.cars ? m_ctx.cars->currentCarFilePath().string() : std::string(),
+                            m_ctx.cars ? m_ctx.cars->setupName() : "car " + std::to_string(m_ctx.currentCar),
+                            "Dash Setup", words))
+        return;  // No: nothing is written, and the window stays open as edited
+    // The record as it stands, with what the user set, each value at the bits it owns.
+    DashFields f = readDashFields(*m_ctx.record);
+    for (std::size_t p = 0; p < 4; ++p) {
+        for (std::size_t k = 0; k < 6; ++k) {
+            if (m_followed.touched(dashScreenKey(p, k))) f.DashScreens[p][k] = m_fields.DashScreens[p][k];
+        }
+        for (std::size_t sat = 0; sat < 4; ++sat) {
+            if (m_followed.touched(dashSatelliteKey(p, sat)))
+                f.SatelliteChannels[p][sat] = m_fields.SatelliteChannels[p][sat];
+        }
+        for (std::size_t g = 0; g < 4; ++g) {
+            if (m_followed.touched(legendKey(p, g)))
+                f.Annunciators[p] =
+                    legendGroupOver(f.Annunciators[p], m_fields.Annunciators[p], static_cast<int>(g));
+        }
+    }
+    for (std::size_t lamp = 0; lamp < 5; ++lamp) {
+        for (std::size_t gear = 0; gear < 7; ++gear) {
+            if (m_followed.touched(shiftLampKey(lamp, gear)))
+                f.ShiftLamps[lamp][gear] = m_fields.ShiftLamps[lamp][gear];
+        }
     }
     StandardDashChoices c;
-    c.MaxRpmItem = std::max(cboRPM->currentIndex(), 0);
-    c.ShiftRpm = platform::Val(ss(txtShift->text()));
-    c.GearChannel = static_cast<std::int16_t>(cboGChannel->currentData().toInt());
-    c.NeutralLamp = !optLamp[0]->isChecked();
-    c.BrightnessOption = optInt[0]->isChecked() ? 0 : optInt[1]->isChecked() ? 1 : 2;
-    c.Truncated = optTime[1]->isChecked();
-    applyStandardDashChoices(m_fields, c);
-    writeDashFields(*m_ctx.record, m_fields);
+    c.MaxRpmItem = m_followed.index(cboRPM);
+    if (const auto shift = m_followed.text(txtShift)) c.ShiftRpm = platform::Val(*shift);
+    if (m_followed.edited(cboGChannel))
+        c.GearChannel = static_cast<std::int16_t>(cboGChannel->currentData().toInt());
+    if (const auto lamp = m_followed.option(optLamp)) c.NeutralLamp = *lamp != 0;
+    c.BrightnessOption = m_followed.option(optInt);
+    if (const auto time = m_followed.option(optTime)) c.Truncated = *time == 1;
+    applyStandardDashChoices(f, c);
+    writeDashFields(*m_ctx.record, f);
     if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }

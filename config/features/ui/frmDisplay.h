@@ -2,10 +2,14 @@
 // "Dash Setup": the standard dash of the loaded car. Four pages of six display channels with
 // their annunciator legends, four satellites per page, brightness, Max RPM and shift point,
 // time format, shift-lamp thresholds per gear, neutral lamp and gear channel, on four tabs.
-// Everything is edited in a working copy; OK writes it into the loaded record and saves the car
-// file, Cancel leaves the record as it was.
+// The window shows a working copy of the record; OK writes what the user set into the loaded
+// record, each value at the bits it owns, and saves the car file; Cancel leaves the record as it
+// was. While the window stands, what the user has not touched follows another program's save.
 
 #include <array>
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <QDialog>
@@ -13,6 +17,7 @@
 #include "config/features/standard_dash.h"
 #include "config/features/ui/channel_pick.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/followed_controls.h"
 
 class QComboBox;
 class QLabel;
@@ -54,9 +59,18 @@ private:
     void buildLampsPage(QWidget* page);
     void buildSatellitesPage(QWidget* page);
     QString channelName(std::int16_t id) const;
+    // Shows the record as it stands in every value the user has not touched.
+    void fill();
+    // The shift-lamp box `lamp` of the gear shown, typed in by the user.
+    void shiftRpmTyped(int lamp);
+    int shownGear() const;
+    int shownPage() const;
 
     shared::ui::ChannelContext& m_ctx;
     DashFields m_fields;
+    shared::ui::FollowedControls m_followed;
+    // The values the window holds outside a control, as it words them, by their keys.
+    std::map<std::string, std::function<std::string()>> m_itemWords;
     QTabBar* tbsOptions;
     std::array<QWidget*, 4> picOptions{};
     QComboBox* cboPage;

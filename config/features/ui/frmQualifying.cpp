@@ -1,5 +1,8 @@
 #include "config/features/ui/frmQualifying.h"
 
+#include <algorithm>
+#include <string>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -82,16 +85,32 @@ frmQualifying::frmQualifying(shared::ui::ChannelContext& ctx, QWidget* parent) :
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(import, &QPushButton::clicked, this, &frmQualifying::cmdImport_Click);
     for (int n = 1; n <= 8; ++n) cboSplit->addItem(QString::number(n));
-    connect(cboSplit, &QComboBox::currentIndexChanged, this, &frmQualifying::countChosen);
+    // The user's pick of a count; the program's own selection (a fill, an import) applies no rule.
+    connect(cboSplit, &QComboBox::activated, this, &frmQualifying::countChosen);
 
     chooseFile = [this] {
         return ss(QFileDialog::getOpenFileName(this, "Qualify Mode", qs(m_ctx.setupDirectory),
                                                "Qualify Mode (*.QMT *.qmt)"));
     };
-    showFields(loadQualifying(*ctx.record));
+    const auto fill = [this] { showFields(loadQualifying(*m_ctx.record)); };
+    fill();
     for (std::size_t k = 0; k < kQualifyingSplits; ++k) m_edited.watch(txtSplit[k], txtSplitD[k]);
     for (QCheckBox* box : chkLamp) m_edited.watch(box);
     m_edited.watch(cboSplit, txtLED, chkQualify, chkLearn, chkDistance);
+    // Another program's save shows in the values the user has not touched; the boxes in use and the
+    // lap time follow the count as the window then shows it.
+    m_edited.followWith(ctx.follow, this, fill, [this] {
+        showSplitsInUse(cboSplit->currentIndex() + 1);
+        UpdateLaptime();
+    });
+}
+
+void frmQualifying::showSplitsInUse(int count) {
+    for (std::size_t k = 0; k < kQualifyingSplits; ++k) {
+        const bool enabled = static_cast<int>(k) < count;
+        txtSplit[k]->setEnabled(enabled);
+        txtSplitD[k]->setEnabled(enabled);
+    }
 }
 
 void frmQualifying::showFields(const QualifyingFields& f) {
@@ -102,10 +121,8 @@ void frmQualifying::showFields(const QualifyingFields& f) {
     for (std::size_t k = 0; k < kQualifyingSplits; ++k) {
         txtSplit[k]->setText(qs(f.Times[k]));
         txtSplitD[k]->setText(qs(f.Distances[k]));
-        const bool enabled = static_cast<int>(k) < f.SplitCount;
-        txtSplit[k]->setEnabled(enabled);
-        txtSplitD[k]->setEnabled(enabled);
     }
+    showSplitsInUse(f.SplitCount);
     txtLED->setText(qs(f.LampOn));
     chkQualify->setChecked(f.Lamp);
     chkLearn->setChecked(f.SelfLearning);
@@ -148,6 +165,11 @@ void frmQualifying::countChosen(int index) {
     QualifyingFields f = fields();
     applySplitCount(f, index + 1);
     showUsersFields(f);
+    // The boxes above the count hold the user's zeros, also those that showed zero already.
+    for (std::size_t k = static_cast<std::size_t>(std::max(index + 1, 0)); k < kQualifyingSplits; ++k) {
+        m_edited.mark(txtSplit[k]);
+        m_edited.mark(txtSplitD[k]);
+    }
 }
 
 void frmQualifying::showUsersFields(const QualifyingFields& f) {
@@ -194,6 +216,13 @@ void frmQualifying::importFile(const std::string& path) {
 }
 
 void frmQualifying::cmdOK_Click() {
+    // A value the user set that another program changed since is asked about before anything is
+    // stored; the values the user did not set are the file's as the record now holds it.
+    if (!m_edited.askAtOk(m_ctx.follow,
+                          m_ctx.cars ? m_ctx.cars->currentCarFilePath().string() : std::string(),
+                          m_ctx.cars ? m_ctx.cars->setupName() : "car " + std::to_string(m_ctx.currentCar),
+                          "Qualifying Mode"))
+        return;  // No: nothing is written, and the window stays open as edited
     if (auto refused = storeQualifying(fields(), setByUser(), *m_ctx.record)) {
         showRefusal(refused->Title, refused->Text);
         return;

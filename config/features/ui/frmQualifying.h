@@ -1,7 +1,8 @@
 #pragma once
 // "Qualifying Mode": up to eight splits with their times and distances, the lap time they add
 // up to, the qualifying lamp and its options; "Import" reads a qualifying mode file that the
-// analysis program exported. OK stores the values in the car and writes the car file.
+// analysis program exported. OK stores the values the user set in the car and writes the car
+// file; the others follow another program's save while the window stands.
 
 #include <array>
 #include <functional>
@@ -48,6 +49,8 @@ private:
     void showFields(const QualifyingFields& f);
     void showUsersFields(const QualifyingFields& f);
     void countChosen(int index);
+    // Enables the split boxes of splits 1 to `count`.
+    void showSplitsInUse(int count);
 
     shared::ui::ChannelContext& m_ctx;
     shared::ui::EditedControls m_edited;

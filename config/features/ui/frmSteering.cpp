@@ -13,7 +13,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "config/features/ui/logging_table_lists.h"
 #include "config/features/wheel_dash.h"
+#include "platform/core/cp1252.h"
+#include "shared/car_record_rules.h"
 #include "platform/core/number_rules.h"
 #include "shared/channel_lists.h"
 #include "shared/format_helpers.h"
@@ -48,6 +55,20 @@ constexpr std::int32_t kLightGrey = 0xC0C0C0;
 // 0x00BBGGRR: from the centre outwards red, orange, yellow, the default colour, blue.
 constexpr std::array<std::int32_t, 5> kShiftColours = {0x0000FF, 0x0080FF, 0x00FFFF, kLedDefault, 0xFF0000};
 constexpr std::array<std::int32_t, 4> kAlarmColours = {kLedDefault, 0x00FFFF, 0x0080FF, 0x0000FF};
+constexpr std::array<const char*, 5> kNeutralNames = {"None", "Green", "Yellow", "Orange", "Red"};
+constexpr std::array<const char*, 2> kTimeNames = {"Standard - (000.00)", "Truncated - (00.00)"};
+constexpr std::array<const char*, 2> kBarNames = {"Left Channel", "Right Channel"};
+// A bar graph's values in a box, named and worded as every window of the car file names them.
+constexpr std::array<const char*, 2> kBarFields = {"left bar graph, ", "right bar graph, "};
+const std::string kGearKey = "gear channel";
+const std::string kRpmKey = "rpm channel";
+const std::string kNeutralKey = "neutral lamp";
+const std::string kTimeKey = "time format";
+
+std::string barKey(std::size_t bar, const char* value) { return "bar " + std::to_string(bar) + " " + value; }
+std::string wheelPageName(std::size_t page) { return std::string(kWheelPageNames[page]); }
+// A scale as a box words it, as the car file's fields are worded.
+std::string scaleText(float scale) { return std::string(platform::trim(shared::FormatValue(scale))); }
 
 }  // namespace
 
@@ -56,14 +77,26 @@ frmSteering::frmSteering(shared::ui::ChannelContext& ctx, QWidget* parent) : QDi
     setWindowTitle(QString("Dash Setup (%1)").arg(ctx.currentCar));
     setFixedSize(shared::ui::px(10200), shared::ui::px(7620));
     pickChannel = anyChannelPick(*ctx.car, this);
-    m_fields = readDashFields(*ctx.record);
     showBarGraphs = [this] {
-        frmBarGraph dialog(*m_ctx.car, m_fields.BarGraphs, this);
-        dialog.exec();
+        frmBarGraph dialog(*m_ctx.car, m_fields.BarGraphs, m_ctx.follow, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        const auto edits = dialog.edits();
+        for (std::size_t b = 0; b < 2; ++b) {
+            storeBarGraph(m_fields.BarGraphs[b], edits[b]);
+            if (edits[b].ChannelId) touch(barKey(b, "channel"));
+            if (edits[b].Lower) touch(barKey(b, "lower"));
+            if (edits[b].Upper) touch(barKey(b, "upper"));
+        }
     };
     showSatellites = [this] {
         frmSatellites dialog(m_ctx, m_fields, this);
-        dialog.exec();
+        if (dialog.exec() != QDialog::Accepted) return;
+        for (const auto& [at, id] : dialog.chosen()) {
+            const auto page = static_cast<std::size_t>(at.first);
+            const auto satellite = static_cast<std::size_t>(at.second);
+            m_fields.SatelliteChannels[page][satellite] = id;
+            touch(dashSatelliteKey(page, satellite));
+        }
     };
     buildMenus();
     buildWheel();
@@ -72,15 +105,117 @@ frmSteering::frmSteering(shared::ui::ChannelContext& ctx, QWidget* parent) : QDi
     // Load.
     m_page = 0;
     optPage[0]->setChecked(true);
-    LoadButtonNames();
-    const int brightness = wheelBrightnessOption(m_fields.DisplayIntensity);
-    optInt[static_cast<std::size_t>(brightness)]->setChecked(true);
-    UpdateSegmentColors(brightness <= 2 ? brightness : 2);
-    mnuNeutral[static_cast<std::size_t>(neutralLampItem(m_fields.NeutralLamp) + 1)]->setChecked(true);
-    mnuTime[(m_fields.TimeFormat & 1) ? 1 : 0]->setChecked(true);
     for (auto name : kWheelVersionNames) cboVersion->addItem(qs(name));
-    setVersion(wheelVersionItem(m_fields.SteeringWheelType));
-    m_opened = choices();
+    // The values held outside a control, each worded as the window shows it.
+    const auto channelWords = [this](const std::int16_t& id) {
+        const std::int16_t* at = &id;
+        return [this, at] { return ss(channelName(*at)); };
+    };
+    for (std::size_t p = 0; p < 4; ++p) {
+        for (std::size_t k = 0; k < kGearPosition; ++k)
+            m_itemWords[dashScreenKey(p, k)] = channelWords(m_fields.DashScreens[p][k]);
+        for (std::size_t sat = 0; sat < 4; ++sat)
+            m_itemWords[dashSatelliteKey(p, sat)] = channelWords(m_fields.SatelliteChannels[p][sat]);
+    }
+    m_itemWords[kGearKey] = channelWords(m_fields.GearChannel);
+    m_itemWords[kRpmKey] = channelWords(m_fields.RpmChannel);
+    m_itemWords[kNeutralKey] = [this] {
+        return std::string(kNeutralNames[static_cast<std::size_t>(neutralShown() + 1)]);
+    };
+    m_itemWords[kTimeKey] = [this] { return std::string(kTimeNames[mnuTime[1]->isChecked() ? 1 : 0]); };
+    for (std::size_t b = 0; b < 2; ++b) {
+        m_itemWords[barKey(b, "channel")] = channelWords(m_fields.BarGraphs[b].ChannelId);
+        m_itemWords[barKey(b, "lower")] = [this, b] { return scaleText(m_fields.BarGraphs[b].LowerScale); };
+        m_itemWords[barKey(b, "upper")] = [this, b] { return scaleText(m_fields.BarGraphs[b].UpperScale); };
+    }
+    for (std::size_t lamp = 0; lamp < m_fields.ShiftLamps.size(); ++lamp) {
+        for (std::size_t gear = 0; gear < m_fields.ShiftLamps[lamp].size(); ++gear)
+            m_itemWords[shiftLampKey(lamp, gear)] = [this, lamp, gear] {
+                return std::to_string(m_fields.ShiftLamps[lamp][gear]);
+            };
+    }
+    fill();
+    shown();
+    for (auto* b : optInt) m_followed.watch(b);
+    m_followed.watch(cboVersion);
+    m_followed.followWith(
+        ctx.follow, this, [this] { fill(); }, [this] { shown(); });
+}
+
+void frmSteering::fill() {
+    const DashFields file = readDashFields(*m_ctx.record);
+    const auto channelFilled = [this](const std::string& key, const std::string& name, std::int16_t id) {
+        return m_followed.filled(key, name, ss(channelName(id)));
+    };
+    for (std::size_t p = 0; p < 4; ++p) {
+        for (std::size_t k = 0; k < kGearPosition; ++k) {
+            if (channelFilled(dashScreenKey(p, k), wheelPageName(p) + " display " + std::to_string(k + 1),
+                              file.DashScreens[p][k]))
+                m_fields.DashScreens[p][k] = file.DashScreens[p][k];
+        }
+        for (std::size_t sat = 0; sat < 4; ++sat) {
+            if (channelFilled(dashSatelliteKey(p, sat),
+                              wheelPageName(p) + " satellite " + std::to_string(sat + 1),
+                              file.SatelliteChannels[p][sat]))
+                m_fields.SatelliteChannels[p][sat] = file.SatelliteChannels[p][sat];
+        }
+    }
+    // The gear channel stands at the gear display of every page too.
+    if (channelFilled(kGearKey, "Gear Channel", file.GearChannel)) {
+        m_fields.GearChannel = file.GearChannel;
+        for (std::size_t p = 0; p < 4; ++p)
+            m_fields.DashScreens[p][kGearPosition] = file.DashScreens[p][kGearPosition];
+    }
+    if (channelFilled(kRpmKey, "RPM Channel", file.RpmChannel)) m_fields.RpmChannel = file.RpmChannel;
+    for (std::size_t b = 0; b < 2; ++b) {
+        const auto& bar = file.BarGraphs[b];
+        const std::string field = kBarFields[b];
+        if (channelFilled(barKey(b, "channel"), field + "channel", bar.ChannelId))
+            m_fields.BarGraphs[b].ChannelId = bar.ChannelId;
+        if (m_followed.filled(barKey(b, "lower"), field + "lower scale", scaleText(bar.LowerScale)))
+            m_fields.BarGraphs[b].LowerScale = bar.LowerScale;
+        if (m_followed.filled(barKey(b, "upper"), field + "upper scale", scaleText(bar.UpperScale)))
+            m_fields.BarGraphs[b].UpperScale = bar.UpperScale;
+    }
+    for (std::size_t lamp = 0; lamp < file.ShiftLamps.size(); ++lamp) {
+        for (std::size_t gear = 0; gear < file.ShiftLamps[lamp].size(); ++gear) {
+            if (m_followed.filled(shiftLampKey(lamp, gear),
+                                  "Shift Lamp " + std::to_string(lamp + 1) + " of " + kGearNames[gear],
+                                  std::to_string(file.ShiftLamps[lamp][gear])))
+                m_fields.ShiftLamps[lamp][gear] = file.ShiftLamps[lamp][gear];
+        }
+    }
+    const int neutral = neutralLampItem(file.NeutralLamp);
+    if (m_followed.filled(kNeutralKey, "Neutral Lamp", kNeutralNames[static_cast<std::size_t>(neutral + 1)]))
+        mnuNeutral[static_cast<std::size_t>(neutral + 1)]->setChecked(true);
+    const int time = (file.TimeFormat & 1) ? 1 : 0;
+    if (m_followed.filled(kTimeKey, "Time Format", kTimeNames[static_cast<std::size_t>(time)]))
+        mnuTime[static_cast<std::size_t>(time)]->setChecked(true);
+    // The words shown only: what the user set is written at OK from the controls and menus.
+    m_fields.NeutralLamp = file.NeutralLamp;
+    m_fields.DisplayIntensity = file.DisplayIntensity;
+    m_fields.TimeFormat = file.TimeFormat;
+    m_fields.SteeringWheelType = file.SteeringWheelType;
+    m_fields.DashPrecision = file.DashPrecision;
+    optInt[static_cast<std::size_t>(wheelBrightnessOption(file.DisplayIntensity))]->setChecked(true);
+    cboVersion->setCurrentIndex(wheelVersionItem(file.SteeringWheelType));
+    LoadButtonNames();
+}
+
+void frmSteering::shown() {
+    int brightness = 2;
+    for (std::size_t i = 0; i < optInt.size(); ++i) {
+        if (optInt[i]->isChecked()) brightness = static_cast<int>(i);
+    }
+    UpdateSegmentColors(brightness <= 2 ? brightness : 2);
+    setVersion(std::max(cboVersion->currentIndex(), 0));
+}
+
+int frmSteering::neutralShown() const {
+    for (int i = 1; i < 5; ++i) {
+        if (mnuNeutral[static_cast<std::size_t>(i)]->isChecked()) return i - 1;
+    }
+    return -1;
 }
 
 void frmSteering::buildMenus() {
@@ -118,6 +253,7 @@ void frmSteering::buildMenus() {
         QAction* a = neutral->addAction(colours[i]);
         a->setObjectName(indexed("mnuNeutral", i - 1));
         a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this] { touch(kNeutralKey); });
         neutralGroup->addAction(a);
         mnuNeutral[static_cast<std::size_t>(i)] = a;
     }
@@ -129,6 +265,7 @@ void frmSteering::buildMenus() {
         QAction* a = time->addAction(formats[i]);
         a->setObjectName(indexed("mnuTime", i));
         a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this] { touch(kTimeKey); });
         timeGroup->addAction(a);
         mnuTime[static_cast<std::size_t>(i)] = a;
     }
@@ -249,6 +386,7 @@ void frmSteering::GetNewChannel(int position) {
     const std::int16_t chosen = pickChannel(id);
     if (chosen == -1) return;
     id = chosen;
+    touch(dashScreenKey(static_cast<std::size_t>(m_page), static_cast<std::size_t>(position)));
     LoadButtonNames();
 }
 
@@ -256,13 +394,16 @@ void frmSteering::GetGearChannel() {
     const std::int16_t chosen = pickChannel(m_fields.GearChannel);
     if (chosen == -1) return;
     setGearChannel(m_fields, chosen);
+    touch(kGearKey);
     lblChannel[kGearPosition]->setText(channelName(chosen));
 }
 
 void frmSteering::GetRPMChannel() {
     // A stored channel beyond the ids is offered as 128 and kept unless another is chosen.
     const std::int16_t chosen = pickChannel(openedRpmChannel(m_fields.RpmChannel));
-    if (chosen != -1) m_fields.RpmChannel = chosen;
+    if (chosen == -1) return;
+    m_fields.RpmChannel = chosen;
+    touch(kRpmKey);
 }
 
 void frmSteering::UpdateSegmentColors(int option) {
@@ -294,7 +435,14 @@ void frmSteering::activateDisplay(int index) {
 
 void frmSteering::activateShiftLight() {
     if (!shiftLampsOffered(cboVersion->currentIndex()) || !showShiftLamps) return;
+    const auto before = m_fields.ShiftLamps;
     showShiftLamps(m_fields.ShiftLamps);
+    // The thresholds the table changed are the user's.
+    for (std::size_t lamp = 0; lamp < before.size(); ++lamp) {
+        for (std::size_t gear = 0; gear < before[lamp].size(); ++gear) {
+            if (m_fields.ShiftLamps[lamp][gear] != before[lamp][gear]) touch(shiftLampKey(lamp, gear));
+        }
+    }
 }
 
 void frmSteering::activateAlarmLamp() {
@@ -303,30 +451,72 @@ void frmSteering::activateAlarmLamp() {
 
 WheelDashChoices frmSteering::choices() const {
     WheelDashChoices c;
-    c.NeutralItem = -1;
-    for (int i = 1; i < 5; ++i) {
-        if (mnuNeutral[static_cast<std::size_t>(i)]->isChecked()) {
-            c.NeutralItem = i - 1;
-            break;
-        }
-    }
-    c.BrightnessOption = -1;
-    for (int i = 0; i < 5; ++i) {
-        if (optInt[static_cast<std::size_t>(i)]->isChecked()) c.BrightnessOption = i;
-    }
-    c.Truncated = mnuTime[1]->isChecked();
-    c.VersionItem = std::max(cboVersion->currentIndex(), 0);
+    if (m_followed.touched(kNeutralKey)) c.NeutralItem = neutralShown();
+    c.BrightnessOption = m_followed.option(optInt);
+    if (m_followed.touched(kTimeKey)) c.Truncated = mnuTime[1]->isChecked();
+    c.VersionItem = m_followed.index(cboVersion);
     return c;
 }
 
 void frmSteering::cmdOK_Click() {
+    const auto words = [this](const std::string& key) {
+        const auto at = m_itemWords.find(key);
+        return at == m_itemWords.end() ? std::string() : at->second();
+    };
+    // The bar graphs as the user saw them when pressing OK, for the rule between their scales.
+    shared::CarConfig shown = *m_ctx.record;
+    shown.BarGraphs = m_fields.BarGraphs;
+    if (!m_followed.askAtOk(m_ctx.follow,
+                            m_ctx.cars ? m_ctx.cars->currentCarFilePath().string() : std::string(),
+                            m_ctx.cars ? m_ctx.cars->setupName() : "car " + std::to_string(m_ctx.currentCar),
+                            "Dash Setup", words))
+        return;  // No: nothing is written, and the window stays open as edited
+    // The record as it stands, with what the user set, each value at the bits it owns.
+    DashFields f = readDashFields(*m_ctx.record);
+    bool channelChosen = false;
+    const auto take = [this, &channelChosen](const std::string& key, auto& into, const auto& value,
+                                             bool channel) {
+        if (!m_followed.touched(key)) return;
+        into = value;
+        channelChosen = channelChosen || channel;
+    };
+    for (std::size_t p = 0; p < 4; ++p) {
+        for (std::size_t k = 0; k < kGearPosition; ++k)
+            take(dashScreenKey(p, k), f.DashScreens[p][k], m_fields.DashScreens[p][k], true);
+        for (std::size_t sat = 0; sat < 4; ++sat)
+            take(dashSatelliteKey(p, sat), f.SatelliteChannels[p][sat], m_fields.SatelliteChannels[p][sat],
+                 true);
+    }
+    if (m_followed.touched(kGearKey)) {
+        setGearChannel(f, m_fields.GearChannel);
+        channelChosen = true;
+    }
+    take(kRpmKey, f.RpmChannel, m_fields.RpmChannel, false);
+    for (std::size_t b = 0; b < 2; ++b) {
+        take(barKey(b, "channel"), f.BarGraphs[b].ChannelId, m_fields.BarGraphs[b].ChannelId, false);
+        take(barKey(b, "lower"), f.BarGraphs[b].LowerScale, m_fields.BarGraphs[b].LowerScale, false);
+        take(barKey(b, "upper"), f.BarGraphs[b].UpperScale, m_fields.BarGraphs[b].UpperScale, false);
+    }
+    for (std::size_t lamp = 0; lamp < f.ShiftLamps.size(); ++lamp) {
+        for (std::size_t gear = 0; gear < f.ShiftLamps[lamp].size(); ++gear)
+            take(shiftLampKey(lamp, gear), f.ShiftLamps[lamp][gear], m_fields.ShiftLamps[lamp][gear], false);
+    }
+    // The precisions derive from the channels shown: packed anew where the user chose one.
     const auto& car = *m_ctx.car;
-    auto precision = [&car](int id) {
+    const std::function<int(int)> precision = [&car](int id) {
         return static_cast<int>(car.Entries[static_cast<std::size_t>(id)].DashPrecisionDigits);
     };
     // A precision that does not fit its half byte stops here, the window open, nothing written.
-    if (!applyWheelDashChoices(m_fields, m_opened, choices(), precision)) return;
-    writeDashFields(*m_ctx.record, m_fields);
+    if (!applyWheelDashChoices(f, choices(), channelChosen ? precision : std::function<int(int)>{})) return;
+    // A scale the user set over one another program changed since must not cross it: said, the
+    // window open as edited, nothing written.
+    shared::CarConfig merged = *m_ctx.record;
+    writeDashFields(merged, f);
+    if (const auto broken = shared::brokenRecordRule(shown, *m_ctx.record, merged)) {
+        showRefusal("Dash Setup", "The car file cannot take this window's values: " + *broken + ".");
+        return;
+    }
+    writeDashFields(*m_ctx.record, f);
     if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }
@@ -341,20 +531,19 @@ int frmSteering::segmentColor(int display) const {
     return iSSeg[static_cast<std::size_t>(display)]->segmentColor();
 }
 
-frmBarGraph::frmBarGraph(const shared::CarChannelTable& car, std::array<shared::BarGraph, 2>& bars,
-                         QWidget* parent)
-    : QDialog(parent), m_bars(bars) {
+frmBarGraph::frmBarGraph(const shared::CarChannelTable& car, const std::array<shared::BarGraph, 2>& bars,
+                         shared::ui::FileFollow* follow, QWidget* parent)
+    : QDialog(parent), m_car(car), m_bars(bars) {
     setObjectName("frmBarGraph");
     setWindowTitle("Bargraph Channels");
     setFixedSize(shared::ui::px(7800), shared::ui::px(2900));
     const auto items = shared::availableChannelItems(car);
     for (int b = 0; b < 2; ++b) {
-        auto* frame = new QGroupBox(b == 0 ? "Left Channel" : "Right Channel", this);
+        auto* frame = new QGroupBox(kBarNames[static_cast<std::size_t>(b)], this);
         place(frame, 120 + 3840 * b, 60, 3720, 2100);
         auto* list =
             namedControl<QComboBox>(frame, qPrintable(indexed("cboChannel", b)), 120, 330, 3480, 315);
         for (const auto& item : items) list->addItem(qs(item.Text), item.Data);
-        list->setCurrentIndex(shared::itemOfData(items, bars[static_cast<std::size_t>(b)].ChannelId, 0));
         cboChannel[static_cast<std::size_t>(b)] = list;
         auto box = [this, frame](int k, const char* caption, int top) {
             txtScale[static_cast<std::size_t>(k)] =
@@ -362,11 +551,6 @@ frmBarGraph::frmBarGraph(const shared::CarChannelTable& car, std::array<shared::
         };
         box(2 * b + 1, "&Upper Scale :", 900);
         box(2 * b, "&Lower Scale :", 1350);
-        txtScale[static_cast<std::size_t>(2 * b)]->setText(
-            qs(shared::FormatValue(bars[static_cast<std::size_t>(b)].LowerScale)));
-        txtScale[static_cast<std::size_t>(2 * b + 1)]->setText(
-            qs(shared::FormatValue(bars[static_cast<std::size_t>(b)].UpperScale)));
-        m_opened[static_cast<std::size_t>(b)] = shown(static_cast<std::size_t>(b));
     }
     auto* ok = namedControl<QPushButton>(this, "cmdOK", 5160, 2340, 1200, 375);
     ok->setText("OK");
@@ -374,30 +558,50 @@ frmBarGraph::frmBarGraph(const shared::CarChannelTable& car, std::array<shared::
     cancel->setText("Cancel");
     connect(ok, &QPushButton::clicked, this, &frmBarGraph::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    fill();
+    for (std::size_t b = 0; b < 2; ++b) {
+        const std::string bar = kBarNames[b];
+        m_followed.watch(cboChannel[b], bar);
+        m_followed.watch(txtScale[2 * b], bar + " Lower Scale");
+        m_followed.watch(txtScale[2 * b + 1], bar + " Upper Scale");
+    }
+    m_followed.followWith(follow, this, [this] { fill(); });
+}
+
+void frmBarGraph::fill() {
+    const auto items = shared::availableChannelItems(m_car);
+    for (std::size_t b = 0; b < 2; ++b) {
+        cboChannel[b]->setCurrentIndex(shared::itemOfData(items, m_bars[b].ChannelId, 0));
+        txtScale[2 * b]->setText(qs(shared::FormatValue(m_bars[b].LowerScale)));
+        txtScale[2 * b + 1]->setText(qs(shared::FormatValue(m_bars[b].UpperScale)));
+    }
 }
 
 bool frmBarGraph::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
+        // A box the user typed in shows its value as stored; one left as shown keeps the stored value.
         for (auto* box : txtScale) {
-            if (watched == box)
+            if (watched == box && m_followed.edited(box))
                 box->setText(qs(shared::FormatValue(static_cast<float>(platform::Val(ss(box->text()))))));
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-BarGraphShown frmBarGraph::shown(std::size_t bar) const {
-    return {cboChannel[bar]->currentIndex(),
-            static_cast<std::int16_t>(cboChannel[bar]->currentData().toInt()), ss(txtScale[2 * bar]->text()),
-            ss(txtScale[2 * bar + 1]->text())};
+std::array<BarGraphEdits, 2> frmBarGraph::edits() const {
+    std::array<BarGraphEdits, 2> out;
+    for (std::size_t b = 0; b < 2; ++b) {
+        if (m_followed.edited(cboChannel[b]))
+            out[b].ChannelId = static_cast<std::int16_t>(cboChannel[b]->currentData().toInt());
+        out[b].Lower = m_followed.text(txtScale[2 * b]);
+        out[b].Upper = m_followed.text(txtScale[2 * b + 1]);
+    }
+    return out;
 }
 
-void frmBarGraph::cmdOK_Click() {
-    for (std::size_t b = 0; b < 2; ++b) storeBarGraph(m_bars[b], m_opened[b], shown(b));
-    accept();
-}
+void frmBarGraph::cmdOK_Click() { accept(); }
 
-frmSatellites::frmSatellites(shared::ui::ChannelContext& ctx, DashFields& fields, QWidget* parent)
+frmSatellites::frmSatellites(shared::ui::ChannelContext& ctx, const DashFields& fields, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_fields(fields) {
     setObjectName("frmSatellites");
     setWindowTitle(QString("Satellites (%1)").arg(ctx.currentCar));
@@ -431,12 +635,16 @@ frmSatellites::frmSatellites(shared::ui::ChannelContext& ctx, DashFields& fields
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     LoadSatNames();
+    // The channels not chosen here show the working copy, which follows another program's save.
+    m_followed.followWith(ctx.follow, this, [this] { LoadSatNames(); });
 }
 
 void frmSatellites::LoadSatNames() {
     const auto& sats = m_fields.SatelliteChannels[static_cast<std::size_t>(m_page)];
     for (std::size_t s = 0; s < 4; ++s) {
-        const auto& entry = m_ctx.car->Entries[static_cast<std::size_t>(shared::ClampChannelId(sats[s]))];
+        const auto chosen = m_chosen.find({m_page, static_cast<int>(s)});
+        const std::int16_t id = chosen == m_chosen.end() ? sats[s] : chosen->second;
+        const auto& entry = m_ctx.car->Entries[static_cast<std::size_t>(shared::ClampChannelId(id))];
         lblChannel[s]->setText(qs(shared::trimmedName(entry)));
         iSSeg[s]->setValue(0.0, std::clamp<int>(entry.DashPrecisionDigits, 0, 4));
     }
@@ -448,11 +656,16 @@ void frmSatellites::setPage(int page) {
 }
 
 void frmSatellites::GetNewChannel(int satellite) {
-    auto& id =
-        m_fields.SatelliteChannels[static_cast<std::size_t>(m_page)][static_cast<std::size_t>(satellite)];
-    const std::int16_t chosen = pickChannel(id);
+    const auto at = std::make_pair(m_page, satellite);
+    const auto chosenBefore = m_chosen.find(at);
+    const std::int16_t shownId =
+        chosenBefore != m_chosen.end()
+            ? chosenBefore->second
+            : m_fields
+                  .SatelliteChannels[static_cast<std::size_t>(m_page)][static_cast<std::size_t>(satellite)];
+    const std::int16_t chosen = pickChannel(shownId);
     if (chosen == -1) return;
-    id = chosen;
+    m_chosen[at] = chosen;
     LoadSatNames();
 }
 

@@ -1,13 +1,19 @@
 #pragma once
 // "Dash Setup" of a steering-wheel dash: a picture of the wheel whose displays, shift lights,
 // alarm lamps and LED bars open their editors when clicked, with the wheel version, the page,
-// the brightness and the menus of channels, lamps, time format and satellites. Everything is
-// edited in a working copy ("Bargraph Channels" and "Satellites" edit it too); OK packs the
-// display precisions, writes the copy into the loaded record and saves the car file; Cancel
-// and "E&xit" leave the record as it was. The system alarms window keeps its own OK.
+// the brightness and the menus of channels, lamps, time format and satellites. The window shows a
+// working copy of the record ("Bargraph Channels" and "Satellites" add their OK's values to it);
+// OK writes what the user set into the loaded record, each value at the bits it owns, packs the
+// display precisions where a channel was chosen, and saves the car file; Cancel and "E&xit" leave
+// the record as it was. While the windows stand, what the user has not touched follows another
+// program's save. The system alarms window keeps its own OK.
 
 #include <array>
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 
 #include <QDialog>
 
@@ -16,6 +22,7 @@
 #include "config/features/wheel_dash.h"
 #include "config/features/ui/channel_pick.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/followed_controls.h"
 
 class QAction;
 class QComboBox;
@@ -74,12 +81,21 @@ private:
     void buildControls();
     QString channelName(std::int16_t id) const;
 
-    shared::ui::ChannelContext& m_ctx;
-    // The window's choices as its menus and options show them.
+    // Shows the record as it stands in every value the user has not touched.
+    void fill();
+    // What derives from the values shown: segment colours, the version's menus.
+    void shown();
+    // The user set an item the window holds outside a control.
+    void touch(const std::string& key) { m_followed.touch(key); }
+    // The window's choices the user made, as its menus and options show them.
     WheelDashChoices choices() const;
+    int neutralShown() const;
 
+    shared::ui::ChannelContext& m_ctx;
     DashFields m_fields;
-    WheelDashChoices m_opened;  // the choices as the window opened on them
+    shared::ui::FollowedControls m_followed;
+    // The values the window holds outside a control, as it words them, by their keys.
+    std::map<std::string, std::function<std::string()>> m_itemWords;
     int m_page = 0;
     std::array<shared::ui::SevenSegmentDisplay*, 6> iSSeg{};
     std::array<QLabel*, 6> lblChannel{};
@@ -97,45 +113,52 @@ private:
     QLabel* m_status;
 };
 
-/// "Bargraph Channels": the channels and scales of the two LED bars, stored into the working
-/// copy on OK.
+/// "Bargraph Channels": the channels and scales of the two LED bars of the working copy `bars`,
+/// which it follows while it stands; OK gives the values the user set (edits).
 class frmBarGraph : public QDialog {
     Q_OBJECT
 public:
-    frmBarGraph(const shared::CarChannelTable& car, std::array<shared::BarGraph, 2>& bars,
-                QWidget* parent = nullptr);
+    frmBarGraph(const shared::CarChannelTable& car, const std::array<shared::BarGraph, 2>& bars,
+                shared::ui::FileFollow* follow = nullptr, QWidget* parent = nullptr);
     QComboBox* channelList(int bar) const { return cboChannel[static_cast<std::size_t>(bar)]; }
     QLineEdit* scaleBox(int k) const { return txtScale[static_cast<std::size_t>(k)]; }
+    /// The values the user set, by bar.
+    std::array<BarGraphEdits, 2> edits() const;
     void cmdOK_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    BarGraphShown shown(std::size_t bar) const;
+    void fill();
 
-    std::array<shared::BarGraph, 2>& m_bars;
-    std::array<BarGraphShown, 2> m_opened{};
+    const shared::CarChannelTable& m_car;
+    const std::array<shared::BarGraph, 2>& m_bars;
+    shared::ui::FollowedControls m_followed;
     std::array<QComboBox*, 2> cboChannel{};
     std::array<QLineEdit*, 4> txtScale{};
 };
 
-/// "Satellites": the four satellite channels of each page, stored into the working copy at
-/// once; OK and Cancel only close.
+/// "Satellites": the four satellite channels of each page of the working copy `fields`, which it
+/// follows while it stands; OK gives the channels the user chose (chosen), Cancel none.
 class frmSatellites : public QDialog {
     Q_OBJECT
 public:
-    frmSatellites(shared::ui::ChannelContext& ctx, DashFields& fields, QWidget* parent = nullptr);
+    frmSatellites(shared::ui::ChannelContext& ctx, const DashFields& fields, QWidget* parent = nullptr);
     ChannelPick pickChannel;
     void setPage(int page);
     void GetNewChannel(int satellite);
     QString channelLabel(int satellite) const;
+    /// The channels chosen, by page and satellite.
+    const std::map<std::pair<int, int>, std::int16_t>& chosen() const { return m_chosen; }
 
 private:
     void LoadSatNames();
 
     shared::ui::ChannelContext& m_ctx;
-    DashFields& m_fields;
+    const DashFields& m_fields;
+    shared::ui::FollowedControls m_followed;
+    std::map<std::pair<int, int>, std::int16_t> m_chosen;
     int m_page = 0;
     std::array<QLabel*, 4> lblChannel{};
     std::array<shared::ui::SevenSegmentDisplay*, 4> iSSeg{};

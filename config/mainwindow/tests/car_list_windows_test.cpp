@@ -111,7 +111,9 @@ void clickOk(QWidget& w) { w.findChild<QPushButton*>("cmdOK")->click(); }
 void throughBarGraphs(QDialog& d, std::optional<QString> scale, const std::function<void()>& meanwhile = {}) {
     auto& dash = dynamic_cast<config::features::ui::frmSteering&>(d);
     auto watch = test_support::onNextDialog<QDialog>([&](QDialog& bars) {
-        if (scale) dynamic_cast<config::features::ui::frmBarGraph&>(bars).scaleBox(1)->setText(*scale);
+        if (scale)
+            test_support::typeOver(dynamic_cast<config::features::ui::frmBarGraph&>(bars).scaleBox(1),
+                                   *scale);
         clickOk(bars);
     });
     dash.showBarGraphs();
