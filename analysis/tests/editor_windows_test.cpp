@@ -164,7 +164,7 @@ const std::vector<EditorCase>& editorCases() {
         {"Outing Information",
          "mnuEditOuting",
          "frmComments",
-         [](QDialog& w) { control<QLineEdit>(w, "txtComment(0)").setText("New rear wing"); },
+         [](QDialog& w) { test_support::typeOver(&control<QLineEdit>(w, "txtComment(0)"), "New rear wing"); },
          {{kOuting, 0x140, 0x160}}},
         {"Set Lap Color", "mnuSetLapColor", "frmChlColor", {}, {}},
         {"Channel Color", "mnuChannelColor", "frmChlColor", {}, {}},
@@ -664,6 +664,34 @@ std::function<bool(const std::string&, const QString&)> inDescriptors(
     };
 }
 
+// A text field of `size` bytes at `at` of the file `name` below the install folder: another
+// program stores `theirs` in it, blank padded; and whether it holds the text shown.
+std::function<platform::Status(const std::string&)> textSavedMeanwhile(const char* name, std::size_t at,
+                                                                       std::size_t size, std::string theirs) {
+    return [=](const std::string& home) {
+        const fs::path file = fs::path(home) / name;
+        auto bytes = platform::readFile(file.string());
+        if (!bytes || bytes->size() < at + size)
+            return platform::Status::fail(platform::ErrorCode::Io, "cannot read " + file.string());
+        std::string text = theirs;
+        text.resize(size, ' ');
+        std::copy(text.begin(), text.end(), bytes->begin() + static_cast<std::ptrdiff_t>(at));
+        test_support::saveMeanwhile(file, *bytes);
+        return platform::Status{};
+    };
+}
+std::function<bool(const std::string&, const QString&)> textHeld(const char* name, std::size_t at,
+                                                                 std::size_t size) {
+    return [=](const std::string& home, const QString& shown) {
+        auto bytes = platform::readFile((fs::path(home) / name).string());
+        if (!bytes || bytes->size() < at + size) return false;
+        std::string held(bytes->begin() + static_cast<std::ptrdiff_t>(at),
+                         bytes->begin() + static_cast<std::ptrdiff_t>(at + size));
+        while (!held.empty() && (held.back() == ' ' || held.back() == '\0')) held.pop_back();
+        return held == shown.trimmed().toStdString();
+    };
+}
+
 const std::vector<FileSetBack>& fileSetBacks() {
     static const std::vector<FileSetBack> values = {
         {"Channel Scalings", "txtscale(1)",
@@ -678,6 +706,8 @@ const std::vector<FileSetBack>& fileSetBacks() {
          inDescriptors([](const shared::ChannelDescriptor& d, const QString& shown) {
              return d.UpperScale == shown.toFloat();
          })},
+        {"Outing Information", "txtComment(0)", [](QDialog&) {},
+         textSavedMeanwhile(kOuting, 0x140, 32, "Theirs"), textHeld(kOuting, 0x140, 32)},
     };
     return values;
 }
@@ -706,7 +736,7 @@ const std::set<std::string_view> kFileRowsLeft = {
     "Channel Color",        "Trace Color",         "Channel Parameters", "Channel Events",
     "Channel Table",        "Digital Filter",      "Define Constants",   "Define Math Channels",
     "Enter/Edit Splits",    "Current Calibration", "ECU Calibration",    "Expansion Calibration",
-    "Add Channel(s)",       "Track Data",          "Outing Information",
+    "Add Channel(s)",       "Track Data",
 };
 
 const EditorCase* caseNamed(std::string_view name) {
