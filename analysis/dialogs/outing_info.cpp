@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "analysis/dialogs/data_file_header.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_change.h"
+#include "platform/core/file_state.h"
 #include "platform/core/number_rules.h"
+#include "shared/car_config.h"
 
 namespace analysis::dialogs {
 namespace {
@@ -46,6 +52,72 @@ OutingInfoForm fillOutingInfo(const core::OutingRecord& o) {
     return f;
 }
 
+namespace {
+
+// A header field the outing info window edits: its box, its name in a box, and its value as the
+// window shows it.
+struct HeaderField {
+    const char* box;
+    const char* name;
+    std::string (*shown)(const shared::CarConfig&);
+    void (*take)(shared::CarConfig& into, const shared::CarConfig& from);
+};
+
+const HeaderField kHeaderFields[] = {
+    {"Driver", "Driver", [](const shared::CarConfig& h) { return platform::fetchText(h.DriverName); },
+     [](shared::CarConfig& i, const shared::CarConfig& f) { i.DriverName = f.DriverName; }},
+    {"Track", "Track", [](const shared::CarConfig& h) { return platform::fetchText(h.TrackName); },
+     [](shared::CarConfig& i, const shared::CarConfig& f) { i.TrackName = f.TrackName; }},
+    {"Car", "Car", [](const shared::CarConfig& h) { return platform::fetchText(h.CarName); },
+     [](shared::CarConfig& i, const shared::CarConfig& f) { i.CarName = f.CarName; }},
+    {"Comment1", "Comment 1", [](const shared::CarConfig& h) { return platform::fetchText(h.Comment1); },
+     [](shared::CarConfig& i, const shared::CarConfig& f) { i.Comment1 = f.Comment1; }},
+    {"Comment2", "Comment 2", [](const shared::CarConfig& h) { return platform::fetchText(h.Comment2); },
+     [](shared::CarConfig& i, const shared::CarConfig& f) { i.Comment2 = f.Comment2; }},
+    {"Session", "Session", [](const shared::CarConfig& h) { return std::to_string(h.SessionNumber + 1); },
+     [](shared::CarConfig& i, const shared::CarConfig& f) { i.SessionNumber = f.SessionNumber; }},
+    {"Outing", "Outing", [](const shared::CarConfig& h) { return std::to_string(h.OutingNumber + 1); },
+     [](shared::CarConfig& i, const shared::CarConfig& f) { i.OutingNumber = f.OutingNumber; }},
+    {"OutLap", "Out Lap", [](const shared::CarConfig& h) { return std::to_string(h.LapNumber + 1); },
+     [](shared::CarConfig& i, const shared::CarConfig& f) { i.LapNumber = f.LapNumber; }},
+    {"Pace", "Pace", [](const shared::CarConfig& h) { return std::to_string(h.PaceLaps); },
+     [](shared::CarConfig& i, const shared::CarConfig& f) { i.PaceLaps = f.PaceLaps; }},
+};
+
+// A field the user edited back to the value the outing read, that the file changed since: a write
+// over the header as read would keep the file's, so it is asked about naming both values, and a
+// Yes writes the user's (the header as read then takes the file's value there).
+platform::Status setBackOverTheFile(core::OutingRecord& o, const shared::CarConfig& base,
+                                    const shared::CarConfig& mine, const std::set<std::string>& edited,
+                                    platform::WriteIntent intent) {
+    auto now = readOutingHeader(o);
+    if (!now) return {};  // the write says why it cannot be made
+    shared::CarConfig asRead = base;
+    std::vector<platform::FileChange> asked;
+    for (const HeaderField& h : kHeaderFields) {
+        if (!edited.contains(h.box) || h.shown(mine) != h.shown(base) || h.shown(*now) == h.shown(base))
+            continue;
+        if (intent.confirmed(platform::FileChange::Kind::Field, o.DataFilePath, "the header", 0, h.name)) {
+            h.take(asRead, *now);
+            continue;
+        }
+        platform::FileChange c;
+        c.kind = platform::FileChange::Kind::Field;
+        c.path = o.DataFilePath;
+        c.name = "the header";
+        c.field = h.name;
+        c.nowText = h.shown(*now);
+        c.windowText = h.shown(mine);
+        c.why = "it changed since it was read";
+        asked.push_back(std::move(c));
+    }
+    if (!asked.empty()) return platform::changedError(o.DataFilePath, std::move(asked));
+    o.HeaderRead = asRead.toBytes();
+    return {};
+}
+
+}  // namespace
+
 platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f,
                                  platform::WriteIntent intent) {
     const auto session = boxNumber(f.Session);
@@ -67,19 +139,26 @@ platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f,
     platform::storeText(changed.Comment1, f.Comment1);
     platform::storeText(changed.Comment2, f.Comment2);
 
-    // Only the boxes the user changed reach the file, over the header as the outing read it.
+    // Only the boxes the user edited reach the file, over the header as the outing read it.
     const OutingInfoForm shown = fillOutingInfo(o);
+    const auto edited = [&f](const char* box, const std::string& mine, const std::string& was) {
+        return f.Edited ? f.Edited->contains(box) : mine != was;
+    };
     auto header = outingHeaderAsRead(o);
     if (!header) return infoFailed(header.message());
-    if (f.Driver != shown.Driver) header->DriverName = changed.Driver;
-    if (f.Track != shown.Track) header->TrackName = changed.Track;
-    if (f.Car != shown.Car) header->CarName = changed.Car;
-    if (f.Comment1 != shown.Comment1) header->Comment1 = changed.Comment1;
-    if (f.Comment2 != shown.Comment2) header->Comment2 = changed.Comment2;
-    if (f.Session != shown.Session) header->SessionNumber = static_cast<std::int16_t>(s - 1);
-    if (f.Outing != shown.Outing) header->OutingNumber = static_cast<std::int16_t>(n - 1);
-    if (f.OutLap != shown.OutLap) header->LapNumber = static_cast<std::int16_t>(l - 1);
-    if (f.Pace != shown.Pace) header->PaceLaps = p;
+    const shared::CarConfig base = *header;
+    if (edited("Driver", f.Driver, shown.Driver)) header->DriverName = changed.Driver;
+    if (edited("Track", f.Track, shown.Track)) header->TrackName = changed.Track;
+    if (edited("Car", f.Car, shown.Car)) header->CarName = changed.Car;
+    if (edited("Comment1", f.Comment1, shown.Comment1)) header->Comment1 = changed.Comment1;
+    if (edited("Comment2", f.Comment2, shown.Comment2)) header->Comment2 = changed.Comment2;
+    if (edited("Session", f.Session, shown.Session)) header->SessionNumber = static_cast<std::int16_t>(s - 1);
+    if (edited("Outing", f.Outing, shown.Outing)) header->OutingNumber = static_cast<std::int16_t>(n - 1);
+    if (edited("OutLap", f.OutLap, shown.OutLap)) header->LapNumber = static_cast<std::int16_t>(l - 1);
+    if (edited("Pace", f.Pace, shown.Pace)) header->PaceLaps = p;
+    if (f.Edited) {
+        if (auto setBack = setBackOverTheFile(o, base, *header, *f.Edited, intent); !setBack) return setBack;
+    }
     if (auto written = writeOutingHeader(o, *header, intent); !written) {
         if (written.code() == platform::ErrorCode::Changed) return written;
         return infoFailed(written.message());

@@ -4,6 +4,8 @@
 // file header of its logger data file. Everything typed is checked before anything changes; the
 // file is written first and the record follows, so the two never disagree.
 
+#include <optional>
+#include <set>
 #include <string>
 
 #include "analysis/core/outing_records.h"
@@ -28,17 +30,22 @@ struct OutingInfoForm {
     std::string Outing;
     std::string OutLap;
     std::string Pace;
+    /// The boxes the user edited, by the names above ("Driver", "Comment1", ...): only those are
+    /// written, also one set back to the text it showed. None: each box whose text differs from
+    /// the record's.
+    std::optional<std::set<std::string>> Edited;
 };
 
 OutingInfoForm fillOutingInfo(const core::OutingRecord& outing);
 
 /// OK: the numbers read (rounded halves to even; session, outing and out lap outside 1..999
 /// become 1, pace laps outside 0..999 become 1), the header fields of the boxes the user
-/// changed written into the file, then the record, its label and laps after pace. A number
+/// edited (form.Edited) written into the file, then the record, its label and laps after pace. A number
 /// beyond 16 bits or a file that cannot be written gives kUpdateOutingInfoFailedText with
 /// nothing changed; a field changed in the file since the outing read it gives
 /// ErrorCode::Changed, naming the file and the field, with nothing changed, unless `intent` is
-/// Confirmed. Nothing changed writes nothing.
+/// Confirmed; so does an edited field set back to the value the outing read that the file changed
+/// since (naming both values), which a Yes writes. Nothing changed writes nothing.
 platform::Status applyOutingInfo(core::OutingRecord& outing, const OutingInfoForm& form,
                                  platform::WriteIntent intent = platform::WriteIntent::Own);
 

@@ -38,6 +38,17 @@ const std::vector<DefaultGroup>& defaultGroups() {
 
 std::string groupEntry(std::size_t i) { return "mnuChlMacro(" + std::to_string(i) + ")"; }
 
+// A group's setting name as the store compares it.
+std::string channelGroupKey(std::string_view name) {
+    return platform::SettingsStore::nameKey(fixedText(name, kGroupNameLength));
+}
+
+const ChannelGroup* findChannelGroup(const std::vector<ChannelGroup>& groups, const std::string& key) {
+    for (const auto& g : groups)
+        if (channelGroupKey(g.Name) == key) return &g;
+    return nullptr;
+}
+
 }  // namespace
 
 std::string groupListText(const std::vector<std::string>& channels) {
@@ -120,14 +131,8 @@ platform::Status SaveChannelGroups(platform::SettingsStore& store, const Channel
                                    const ChannelGroupTable& table, const platform::WriteIntent& intent) {
     const std::string section = analysisSection(kGroups);
     if (auto st = CheckChannelGroups(table); !st) return st;
-    const auto key = [](std::string_view name) {
-        return platform::SettingsStore::nameKey(fixedText(name, kGroupNameLength));
-    };
-    const auto readAs = [&](const std::string& k) -> const ChannelGroup* {
-        for (const auto& g : asRead.Groups)
-            if (key(g.Name) == k) return &g;
-        return nullptr;
-    };
+    const auto key = channelGroupKey;
+    const auto readAs = [&](const std::string& k) { return findChannelGroup(asRead.Groups, k); };
     // A group is written under the name it is stored by, which may be longer than the 20
     // characters the table keeps: as read, or, for a group the window added, as another program
     // may have stored it meanwhile.
@@ -164,6 +169,45 @@ platform::Status SaveChannelGroups(platform::SettingsStore& store, const Channel
     }
     return platform::saveSettingsMerged(store, std::span(&base, 1), std::span(&window, 1), intent,
                                         analysisSettingsWords());
+}
+
+void FollowChannelGroups(ChannelGroupTable& asRead, ChannelGroupTable& table, const ChannelGroupTable& now) {
+    // The groups the user touched: added, deleted, or given other channels.
+    std::set<std::string> touched;
+    for (const auto& g : asRead.Groups) {
+        const ChannelGroup* mine = findChannelGroup(table.Groups, channelGroupKey(g.Name));
+        if (mine == nullptr || mine->Channels != g.Channels) touched.insert(channelGroupKey(g.Name));
+    }
+    for (const auto& g : table.Groups)
+        if (findChannelGroup(asRead.Groups, channelGroupKey(g.Name)) == nullptr)
+            touched.insert(channelGroupKey(g.Name));
+    const auto isTouched = [&touched](std::string_view name) {
+        return touched.contains(channelGroupKey(name));
+    };
+
+    ChannelGroupTable base;
+    base.Read.section = now.Read.section.empty() ? asRead.Read.section : now.Read.section;
+    std::vector<ChannelGroup> shown;
+    for (const auto& g : now.Groups) {
+        if (!isTouched(g.Name)) {
+            base.Groups.push_back(g);
+            shown.push_back(g);
+        } else if (const ChannelGroup* mine = findChannelGroup(table.Groups, channelGroupKey(g.Name))) {
+            shown.push_back(*mine);
+        }
+    }
+    for (const auto& g : table.Groups)
+        if (isTouched(g.Name) && findChannelGroup(now.Groups, channelGroupKey(g.Name)) == nullptr)
+            shown.push_back(g);
+    for (const auto& g : asRead.Groups)
+        if (isTouched(g.Name)) base.Groups.push_back(g);
+    for (const auto& value : now.Read.values)
+        if (!isTouched(value.first)) base.Read.values.push_back(value);
+    for (const auto& value : asRead.Read.values)
+        if (isTouched(value.first)) base.Read.values.push_back(value);
+    asRead = std::move(base);
+    table.Groups = std::move(shown);
+    table.Read = now.Read;
 }
 
 platform::Status SaveChannelsOn(platform::SettingsStore& store, std::string_view section,

@@ -59,6 +59,12 @@ platform::Status CheckChannelGroups(const ChannelGroupTable& table);
 platform::Status SaveChannelGroups(platform::SettingsStore& store, const ChannelGroupTable& asRead,
                                    const ChannelGroupTable& table,
                                    const platform::WriteIntent& intent = platform::WriteIntent::Own);
+/// Another program's save of the groups while a window edits them (`table`, weighed against
+/// `asRead`), `now` the groups as stored: each group the user did not add, delete or change takes
+/// the stored one (one added or deleted there too), in `table` and in `asRead`; a group the user
+/// touched keeps the user's in `table` and the value first read in `asRead`, so that a save asks
+/// about it where the store changed it since.
+void FollowChannelGroups(ChannelGroupTable& asRead, ChannelGroupTable& table, const ChannelGroupTable& now);
 /// Writes "Channels" in a section: the short names of the channels shown in the outing's
 /// current lap, each followed by ",".
 platform::Status SaveChannelsOn(platform::SettingsStore& store, std::string_view section,

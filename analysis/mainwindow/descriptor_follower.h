@@ -15,6 +15,9 @@ public:
     /// window shows it where the user has not touched a value, and says the descriptors of its
     /// channels another program renamed in this save (`renamed`).
     virtual void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) = 0;
+    /// At each tick while it is the modal window: the settings values it shows are read anew and
+    /// shown where the user has not touched them.
+    virtual void settingsFollowed() {}
 
 protected:
     ~DescriptorFollower() = default;

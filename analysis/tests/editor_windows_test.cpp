@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -49,6 +52,7 @@
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_rows.h"
+#include "tools/testsupport/user_input.h"
 #include "tools/testdata/descriptor_file_writer.h"
 
 namespace {
@@ -160,7 +164,7 @@ const std::vector<EditorCase>& editorCases() {
         {"Outing Information",
          "mnuEditOuting",
          "frmComments",
-         [](QDialog& w) { control<QLineEdit>(w, "txtComment(0)").setText("New rear wing"); },
+         [](QDialog& w) { test_support::typeOver(&control<QLineEdit>(w, "txtComment(0)"), "New rear wing"); },
          {{kOuting, 0x140, 0x160}}},
         {"Set Lap Color", "mnuSetLapColor", "frmChlColor", {}, {}},
         {"Channel Color", "mnuChannelColor", "frmChlColor", {}, {}},
@@ -636,31 +640,109 @@ std::string unshowable(const std::string& text) {
     return text;
 }
 
-// A value of the channel descriptor file a window shows in a box: another program saves every
-// descriptor with `theirs` while the window stands, and the user types the value the box first
+// A value of a file below the install folder a window shows in a box: another program saves the
+// file with another value while the window stands, and the user types the value the box first
 // showed back into it (with what else the window needs to store it in the file).
 struct FileSetBack {
-    const char* command;  // a window of the table
+    const char* window;  // the name of a window of the table
     const char* box;
     std::function<void(QDialog&)> alsoSet;
-    std::function<platform::Status(const std::string& dsc)> theirs;
-    // Whether a descriptor of the file holds the value the box showed.
-    std::function<bool(const shared::ChannelDescriptor&, const QString& shown)> holds;
+    // Another program's save of the file, below the install folder `home`.
+    std::function<platform::Status(const std::string& home)> theirs;
+    // Whether the file below `home` holds the value the box showed.
+    std::function<bool(const std::string& home, const QString& shown)> holds;
 };
+
+// Whether a descriptor of the channel descriptor file below `home` satisfies `is`.
+std::function<bool(const std::string&, const QString&)> inDescriptors(
+    std::function<bool(const shared::ChannelDescriptor&, const QString& shown)> is) {
+    return [is = std::move(is)](const std::string& home, const QString& shown) {
+        shared::ChannelDescriptorTable file;
+        if (!shared::ReadChannelDescriptors(home + "/Setup", file).ok()) return false;
+        return std::any_of(file.Descriptors.begin(), file.Descriptors.end(),
+                           [&](const shared::ChannelDescriptor& d) { return is(d, shown); });
+    };
+}
+
+// A text field of `size` bytes at `at` of the file `name` below the install folder: another
+// program stores `theirs` in it, blank padded; and whether it holds the text shown.
+std::function<platform::Status(const std::string&)> textSavedMeanwhile(const char* name, std::size_t at,
+                                                                       std::size_t size, std::string theirs) {
+    return [=](const std::string& home) {
+        const fs::path file = fs::path(home) / name;
+        auto bytes = platform::readFile(file.string());
+        if (!bytes || bytes->size() < at + size)
+            return platform::Status::fail(platform::ErrorCode::Io, "cannot read " + file.string());
+        std::string text = theirs;
+        text.resize(size, ' ');
+        std::copy(text.begin(), text.end(), bytes->begin() + static_cast<std::ptrdiff_t>(at));
+        test_support::saveMeanwhile(file, *bytes);
+        return platform::Status{};
+    };
+}
+std::function<bool(const std::string&, const QString&)> textHeld(const char* name, std::size_t at,
+                                                                 std::size_t size) {
+    return [=](const std::string& home, const QString& shown) {
+        auto bytes = platform::readFile((fs::path(home) / name).string());
+        if (!bytes || bytes->size() < at + size) return false;
+        std::string held(bytes->begin() + static_cast<std::ptrdiff_t>(at),
+                         bytes->begin() + static_cast<std::ptrdiff_t>(at + size));
+        while (!held.empty() && (held.back() == ' ' || held.back() == '\0')) held.pop_back();
+        return held == shown.trimmed().toStdString();
+    };
+}
 
 const std::vector<FileSetBack>& fileSetBacks() {
     static const std::vector<FileSetBack> values = {
-        {"mnuChannelScalings", "txtscale(1)",
+        {"Channel Scalings", "txtscale(1)",
          [](QDialog& w) {
-             w.findChild<QCheckBox*>("chkAuto")->setChecked(false);
-             w.findChild<QCheckBox*>("chkGlobal")->setChecked(true);
+             test_support::clickTo(w.findChild<QCheckBox*>("chkAuto"), false);
+             test_support::clickTo(w.findChild<QCheckBox*>("chkGlobal"), true);
          },
-         [](const std::string& dsc) { return testdata::changeEveryDescriptorUpperScale(dsc, 777.0f); },
-         [](const shared::ChannelDescriptor& d, const QString& shown) {
+         [](const std::string& home) {
+             return testdata::changeEveryDescriptorUpperScale(shared::ChannelDescriptorPath(home + "/Setup"),
+                                                              777.0f);
+         },
+         inDescriptors([](const shared::ChannelDescriptor& d, const QString& shown) {
              return d.UpperScale == shown.toFloat();
-         }},
+         })},
+        {"Outing Information", "txtComment(0)", [](QDialog&) {},
+         textSavedMeanwhile(kOuting, 0x140, 32, "Theirs"), textHeld(kOuting, 0x140, 32)},
     };
     return values;
+}
+
+// Why a window that writes a file shows no value another program may save, so that no value of
+// it can be set back after such a save.
+const std::map<std::string, std::string>& windowsShowingNoSavedValue() {
+    static const std::map<std::string, std::string> windows = {
+        {"Outing Properties", "a read-only summary of the outing: nothing is saved"},
+        {"Shift Beacon", "its boxes take the shift the user types, no stored value"},
+        {"Zero Channels", "its box takes the reading wanted at the cursor, no stored value"},
+        {"Remove Scalings", "a command that puts the descriptors' scalings back: it shows no value"},
+    };
+    return windows;
+}
+
+// Given their set-back by the settings work.
+const std::set<std::string_view> kRowsComing = {
+    "Color Palette",   "Qualifying Mode", "Save Macro", "Histogram Y Scale", "Bit Settings",
+    "XY Axis Channel", "3D X Axis",       "3D Y Axis",  "3D Z Axis",         "Indicator Channel",
+};
+
+// Windows whose file value is not yet set back here.
+const std::set<std::string_view> kFileRowsLeft = {
+    "Insert/Delete Beacon", "Hide Laps",           "Setup Sheet",        "Set Lap Color",
+    "Channel Color",        "Trace Color",         "Channel Parameters", "Channel Events",
+    "Channel Table",        "Digital Filter",      "Define Constants",   "Define Math Channels",
+    "Enter/Edit Splits",    "Current Calibration", "ECU Calibration",    "Expansion Calibration",
+    "Add Channel(s)",       "Track Data",
+};
+
+const EditorCase* caseNamed(std::string_view name) {
+    for (const EditorCase& c : editorCases())
+        if (name == c.name) return &c;
+    return nullptr;
 }
 
 }  // namespace every_window
@@ -844,13 +926,12 @@ TEST_F(EveryWindowThatWrites, WritesWhatTheUserDidAndNothingElse) {
     }
 }
 
-// The same for a value of the channel descriptor file: the value first shown, typed back after
+// The same for a value of a file: the value first shown, typed back after
 // another program's save, is written (or asked naming both values, and written on Yes).
 TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritten) {
-    const std::string dsc = shared::ChannelDescriptorPath(home + "/Setup");
     for (const every_window::FileSetBack& v : every_window::fileSetBacks()) {
-        const EditorCase* c = every_window::writerOf(v.command);
-        ASSERT_NE(c, nullptr) << v.command << " is no window of the table";
+        const EditorCase* c = every_window::caseNamed(v.window);
+        ASSERT_NE(c, nullptr) << v.window << " is no window of the table";
         SCOPED_TRACE(c->name);
         QString first;
         const std::size_t asked = messages.requests().size();
@@ -858,20 +939,18 @@ TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritte
         openAndRun(*c, [&](QDialog& w) {
             auto& box = control<QLineEdit>(w, v.box);
             first = box.text();
-            ASSERT_TRUE(v.theirs(dsc).ok());
+            ASSERT_TRUE(v.theirs(home).ok());
             program->main().Timer1_Timer();
             v.alsoSet(w);
             box.setFocus();
             box.selectAll();
             QTest::keyClick(&box, Qt::Key_Delete);
-            QTest::keyClicks(&box, first);
+            // Typed with one more letter taken back: an empty value is typed back too.
+            QTest::keyClicks(&box, first + "x");
+            QTest::keyClick(&box, Qt::Key_Backspace);
             pressOK(w);
         });
-        shared::ChannelDescriptorTable file;
-        ASSERT_TRUE(shared::ReadChannelDescriptors(home + "/Setup", file).ok());
-        EXPECT_TRUE(std::any_of(file.Descriptors.begin(), file.Descriptors.end(),
-                                [&](const shared::ChannelDescriptor& d) { return v.holds(d, first); }))
-            << "never dropped silently: " << first.toStdString();
+        EXPECT_TRUE(v.holds(home, first)) << "never dropped silently: " << first.toStdString();
         if (messages.requests().size() > asked) {
             const std::string said = messages.requests().back().text.toStdString();
             EXPECT_NE(said.find(first.toStdString()), std::string::npos) << said;
@@ -879,6 +958,35 @@ TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritte
             (void)platform::ui::msgBox("not asked", platform::ui::Buttons::YesNo);
         }
     }
+}
+
+// Every window that writes checks a value set back after another program's save: a settings value
+// (its row's set-back) or a file value (a file set-back), or says why it shows no value another
+// program may save.
+TEST(EveryWindowThatWritesTable, EveryWindowChecksAValueSetBackOrSaysWhyItShowsNone) {
+    for (const EditorCase& c : editorCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        const bool settings = c.setBack.box != nullptr;
+        const bool file =
+            std::any_of(every_window::fileSetBacks().begin(), every_window::fileSetBacks().end(),
+                        [&](const every_window::FileSetBack& v) { return name == v.window; });
+        const bool none = every_window::windowsShowingNoSavedValue().contains(name);
+        const bool coming =
+            every_window::kRowsComing.contains(name) || every_window::kFileRowsLeft.contains(name);
+        EXPECT_TRUE(settings || file || none || coming)
+            << name
+            << ": a window that writes sets a value back after another program's save, or says why it "
+               "shows no value another program may save";
+        EXPECT_FALSE(none && (settings || file)) << name << " sets a value back, yet says it shows none";
+    }
+    // Each entry names a window of the table.
+    for (const auto& [name, why] : every_window::windowsShowingNoSavedValue())
+        EXPECT_NE(every_window::caseNamed(name), nullptr) << name << " is no window of the table";
+    for (const every_window::FileSetBack& v : every_window::fileSetBacks())
+        EXPECT_NE(every_window::caseNamed(v.window), nullptr) << v.window << " is no window of the table";
+    for (const auto* left : {&every_window::kRowsComing, &every_window::kFileRowsLeft})
+        for (std::string_view name : *left) EXPECT_NE(every_window::caseNamed(name), nullptr) << name;
 }
 
 }  // namespace

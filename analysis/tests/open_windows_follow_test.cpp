@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -23,9 +24,11 @@
 
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/settings_store.h"
 #include "shared/channel_descriptors.h"
 #include "shared/ui/form_util.h"
 #include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/settings_rows.h"
 
 namespace {
 
@@ -242,4 +245,30 @@ TEST_F(OpenWindowsFollow, ADescriptorAnotherProgramRenamedIsSaidAndShownWhereUnt
         name)
         << "the channel keeps its name";
     EXPECT_EQ(platform::fetchText(stored(index).ChannelName), "Wheel Speed") << "nothing written";
+}
+
+// Add Channel(s) left open while another program saves the channel groups: the group list shows
+// the stored groups at the main window's tick, and OK writes none of them.
+TEST_F(OpenWindowsFollow, AddChannelsShowsTheGroupsAnotherProgramSavedAtTheTick) {
+    const std::string section = "Analysis\\Groups";
+    openAndRun("mnuAddChannels", "frmChlSelect", [&](QDialog& w) {
+        auto* groups = w.findChild<QListWidget*>("lstGroup");
+        ASSERT_NE(groups, nullptr);
+        const auto shows = [groups](const QString& name) {
+            for (int i = 0; i < groups->count(); ++i)
+                if (groups->item(i)->text().trimmed() == name) return true;
+            return false;
+        };
+        EXPECT_FALSE(shows("Theirs"));
+        {
+            auto other = platform::SettingsStore::open(settingsPath);
+            ASSERT_TRUE(other.ok());
+            ASSERT_TRUE((*other)->saveString(section, "Theirs", "RPM,"));
+        }
+        // The main window's own timer, not a call: the window stands open as the user left it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shows("Theirs"); }, kTickWaitMs));
+        const auto before = test_support::settingsRows(settingsPath);
+        QTest::mouseClick(w.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        EXPECT_EQ(test_support::settingsRows(settingsPath), before) << "OK writes no group it did not change";
+    });
 }

@@ -43,6 +43,7 @@
 #include "platform/ui/message_box.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/user_input.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -100,7 +101,7 @@ const std::vector<WindowCase>& windowCases() {
          "mnuEditOuting",
          "frmComments",
          pressOK,
-         [](QDialog& w) { control<QLineEdit>(w, "txtComment(0)").setText("New rear wing"); },
+         [](QDialog& w) { test_support::typeOver(&control<QLineEdit>(w, "txtComment(0)"), "New rear wing"); },
          0x140,
          0x160,
          [](std::size_t, bool again) {
@@ -341,7 +342,7 @@ TEST_F(OutingWindowsMeanwhile, OutingInfoEachAnswerCoversExactlyWhatItsBoxShowed
         if (c.beforeOpen) otherProgramWrites();
         openAndRun(info, [&](QDialog& w) {
             if (!c.beforeOpen) otherProgramWrites();
-            control<QLineEdit>(w, "txtComment(0)").setText(QString::fromStdString(mine));
+            test_support::typeOver(&control<QLineEdit>(w, "txtComment(0)"), QString::fromStdString(mine));
             if (c.asked) messages.queueAnswer(*c.asked);
             info.save(w);
             openAfter = w.isVisible();

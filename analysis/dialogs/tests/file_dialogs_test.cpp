@@ -29,6 +29,7 @@
 #include "tools/testdata/stand_in_files.h"
 #include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/user_input.h"
 #include "tools/testsupport/read_only_file.h"
 
 namespace analysis::dialogs::ui {
@@ -266,8 +267,8 @@ TEST_F(FileDialogs, OutingInformationIsStoredAndTheTreeRebuilt) {
         d.show();
         EXPECT_EQ(d.windowTitle(), "Edit Outing");
         EXPECT_EQ(child<QLineEdit>(d, "txtSession")->text(), "001");
-        child<QLineEdit>(d, "txtDriver")->setText("Ayrton");
-        child<QLineEdit>(d, "txtSession")->setText("7");
+        test_support::typeOver(child<QLineEdit>(d, "txtDriver"), "Ayrton");
+        test_support::typeOver(child<QLineEdit>(d, "txtSession"), "7");
         child<QPushButton>(d, "cmdOK")->click();
         EXPECT_TRUE(d.accepted());
     }
@@ -279,7 +280,7 @@ TEST_F(FileDialogs, OutingInformationIsStoredAndTheTreeRebuilt) {
     fs::remove(path);
     frmComments d(host);
     d.show();
-    child<QLineEdit>(d, "txtDriver")->setText("Alain");
+    test_support::typeOver(child<QLineEdit>(d, "txtDriver"), "Alain");
     child<QPushButton>(d, "cmdOK")->click();
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].title, "Outing Info");
@@ -367,7 +368,7 @@ TEST_F(FileDialogs, AFileThatIsNotTheOutingsOwnIsRefusedByEveryWindowThatWritesI
 
         frmComments info(host);
         info.show();
-        child<QLineEdit>(info, "txtDriver")->setText("Alain");
+        test_support::typeOver(child<QLineEdit>(info, "txtDriver"), "Alain");
         child<QPushButton>(info, "cmdOK")->click();
         ASSERT_EQ(messages.requests().size(), seen + 1);
         EXPECT_EQ(messages.requests().back().title, "Outing Info");

@@ -18,6 +18,7 @@
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/settings_holder.h"
 #include "tools/testsupport/settings_rows.h"
+#include "tools/testsupport/user_input.h"
 
 namespace analysis::dialogs::ui {
 namespace {
@@ -275,6 +276,88 @@ TEST_F(ChannelPickDialog, OkMergesTheGroupsAtTheGroup) {
                 << "the window keeps what the user set";
         }
         d.close();
+    }
+}
+
+// Another program saves the groups while the window stands: at the follow every group the user
+// did not save or delete here shows the stored one (changed, added or deleted there), the user's
+// stay, the channels' selection stays; OK writes only the user's groups, and asks about one the
+// store changed after the user saved it, naming it.
+TEST_F(ChannelPickDialog, GroupsTheUserDidNotTouchFollowAnotherProgramsSave) {
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    const std::string section = "Analysis\\Groups";
+    const struct {
+        const char* name;
+        bool userSavesCooling;
+        Values theirs;  // the store after another program's save
+        std::vector<QString> shown;
+        Values stored;  // after OK
+        bool asked;
+    } cases[] = {
+        {"untouched: Engine changed, Brakes added",
+         false,
+         {{"Engine", "RPM,"}, {"Cooling", "Water Temp,"}, {"Brakes", "Oil Temp,"}},
+         {"Engine", "Cooling", "Brakes"},
+         {{"Engine", "RPM,"}, {"Cooling", "Water Temp,"}, {"Brakes", "Oil Temp,"}},
+         false},
+        {"Cooling saved here: Engine deleted there, Brakes added",
+         true,
+         {{"Cooling", "Water Temp,"}, {"Brakes", "Oil Temp,"}},
+         {"Cooling", "Brakes"},
+         {{"Cooling", "Water Temp,Oil Pressure,"}, {"Brakes", "Oil Temp,"}},
+         false},
+        {"Cooling saved here and changed there",
+         true,
+         {{"Engine", "Oil Temp,Oil Pressure,"}, {"Cooling", "RPM,"}},
+         {"Engine", "Cooling"},
+         {{"Engine", "Oil Temp,Oil Pressure,"}, {"Cooling", "Water Temp,Oil Pressure,"}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opened = platform::SettingsStore::open(host.settings().path());
+        ASSERT_TRUE(opened.ok());
+        platform::SettingsStore& other = **opened;
+        ASSERT_TRUE(other.deleteSection(section));
+        ASSERT_TRUE(other.saveString(section, "Engine", "Oil Temp,Oil Pressure,"));
+        ASSERT_TRUE(other.saveString(section, "Cooling", "Water Temp,"));
+        mainwindow::ActionTable actions(mainwindow::mainWindowRows());
+        mainwindow::ReadChannelGroups(host.settings(), groups, actions);
+
+        platform::ui::ScopedMessageHandler answers;
+        answers.queueAnswer(platform::ui::Answer::Yes);
+        frmChlSelect d(host, groups, "Add Channel(s) to Lap");
+        d.show();
+        if (c.userSavesCooling) {
+            auto* list = d.findChild<QListWidget*>("lstChannel");
+            list->clearSelection();
+            list->item(1)->setSelected(true);
+            list->item(2)->setSelected(true);
+            auto answer = test_support::onNextDialog<frmChlGroups>([](frmChlGroups& names) {
+                test_support::pick(test_support::child<QComboBox>(names, "cboGroup"), 1);
+                test_support::child<QPushButton>(names, "cmdOK")->click();
+            });
+            d.findChild<QPushButton*>("cmdSave")->click();
+        }
+        const std::vector<int> selected = selectedRows(d);
+        ASSERT_TRUE(other.deleteSection(section));
+        for (const auto& [name, text] : c.theirs) ASSERT_TRUE(other.saveString(section, name, text));
+        d.settingsFollowed();
+
+        auto* lstGroup = d.findChild<QListWidget*>("lstGroup");
+        std::vector<QString> shown;
+        for (int i = 0; i < lstGroup->count(); ++i) shown.push_back(lstGroup->item(i)->text().trimmed());
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(selectedRows(d), selected) << "the follow leaves the channels selected as they are";
+
+        QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        EXPECT_EQ(answers.requests().size(), c.asked ? 1u : 0u);
+        if (c.asked && !answers.requests().empty()) {
+            EXPECT_TRUE(answers.requests()[0].text.contains("Cooling"))
+                << answers.requests()[0].text.toStdString();
+        }
+        EXPECT_EQ(other.getAllSettings(section), c.stored);
+        EXPECT_FALSE(d.isVisible());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "analysis/dialogs/ui/frmChlSelect.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -139,6 +141,56 @@ void frmChlSelect::DisplayGroups() {
     if (lstGroup->count() > 0) {
         lstGroup->setCurrentRow(0);
         lstGroup_Click();
+    }
+}
+
+void frmChlSelect::showGroupNames() {
+    const QListWidgetItem* current = lstGroup->currentItem();
+    const QString currentName = current ? current->text() : QString();
+    QSignalBlocker block(lstGroup);
+    QStringList names;
+    for (const auto& g : m_groups.Groups) names.push_back(qs(g.Name));
+    QStringList shown;
+    for (int i = 0; i < lstGroup->count(); ++i) shown.push_back(lstGroup->item(i)->text());
+    if (names == shown) return;
+    lstGroup->clear();
+    lstGroup->addItems(names);
+    const int at = static_cast<int>(names.indexOf(currentName));
+    if (lstGroup->count() > 0) lstGroup->setCurrentRow(at >= 0 ? at : 0, QItemSelectionModel::NoUpdate);
+    if (at >= 0) lstGroup->item(at)->setSelected(true);
+}
+
+void frmChlSelect::settingsFollowed() {
+    mainwindow::ChannelGroupTable now;
+    mainwindow::ReadChannelGroups(m_host.settings(), now, m_host.actions());
+    if (now.Read.values == m_groupsAsRead.Read.values && now.Read.section == m_groupsAsRead.Read.section) {
+        return;
+    }
+    mainwindow::FollowChannelGroups(m_groupsAsRead, m_groups, now);
+    showGroupNames();
+}
+
+void frmChlSelect::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
+    auto entries = listChannels(outing(), FilterText);
+    if (entries == m_entries) return;
+    // The channels selected stay selected, under their names as they stand.
+    std::vector<std::int16_t> selected;
+    const auto chosen = selection();
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        if (chosen[i]) selected.push_back(m_entries[i].Channel);
+    const std::int16_t current =
+        lstChannel->currentRow() >= 0 && static_cast<std::size_t>(lstChannel->currentRow()) < m_entries.size()
+            ? m_entries[static_cast<std::size_t>(lstChannel->currentRow())].Channel
+            : std::int16_t{-1};
+    m_entries = std::move(entries);
+    QSignalBlocker block(lstChannel);
+    lstChannel->clear();
+    for (const auto& e : m_entries) lstChannel->addItem(qs(e.Text));
+    for (int i = 0; i < lstChannel->count(); ++i) {
+        const std::int16_t channel = m_entries[static_cast<std::size_t>(i)].Channel;
+        if (channel == current) lstChannel->setCurrentRow(i, QItemSelectionModel::NoUpdate);
+        lstChannel->item(i)->setSelected(std::find(selected.begin(), selected.end(), channel) !=
+                                         selected.end());
     }
 }
 

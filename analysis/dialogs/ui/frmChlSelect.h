@@ -1,7 +1,9 @@
 #pragma once
 // "Select channels": channels of the current outing chosen by name (typing narrows the list)
 // or by channel group; groups saved and deleted here are stored at OK and dropped at Cancel.
-// Closing the window is Cancel.
+// Closing the window is Cancel. Left open while another program saves the groups or the channel
+// descriptors, the groups the user has not saved or deleted here show the stored ones at the
+// program's tick, and the channel list shows the channels as they stand, keeping what is selected.
 
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include <QDialog>
 
 #include "analysis/dialogs/channel_pick.h"
+#include "analysis/mainwindow/descriptor_follower.h"
 #include "analysis/mainwindow/folder_host.h"
 
 class QComboBox;
@@ -19,7 +22,7 @@ class QStatusBar;
 
 namespace analysis::dialogs::ui {
 
-class frmChlSelect : public QDialog {
+class frmChlSelect : public QDialog, public mainwindow::DescriptorFollower {
     Q_OBJECT
 public:
     frmChlSelect(mainwindow::FolderHost& host, mainwindow::ChannelGroupTable& groups,
@@ -32,6 +35,9 @@ public:
     void DisplayGroups();
     void reject() override;  // Cancel, Escape and the close box
 
+    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
+    void settingsFollowed() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -42,10 +48,14 @@ private:
     void cmdDel_Click();
     const core::OutingRecord& outing() const;
     std::vector<bool> selection() const;
+    /// Shows the groups' names anew, the same group current, the channels' selection as it is.
+    void showGroupNames();
 
     mainwindow::FolderHost& m_host;
     mainwindow::ChannelGroupTable& m_groups;
-    const mainwindow::ChannelGroupTable m_groupsAsRead;  // as the window opened: OK writes what changed
+    // As stored when the window opened, or when the store last followed for each group the user
+    // has not touched: OK writes what the user changed against it.
+    mainwindow::ChannelGroupTable m_groupsAsRead;
     std::string FilterText;
     std::vector<ChannelListEntry> m_entries;
     ChannelPickResult m_result;

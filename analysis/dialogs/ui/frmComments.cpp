@@ -1,5 +1,9 @@
 #include "analysis/dialogs/ui/frmComments.h"
 
+#include <utility>
+
+#include <QLineEdit>
+
 #include "analysis/core/record_access.h"
 #include "analysis/dialogs/ui/form_parts.h"
 #include "platform/ui/message_box.h"
@@ -67,6 +71,8 @@ frmComments::frmComments(mainwindow::FolderHost& host, QWidget* parent) : QDialo
     for (QLineEdit* b :
          {txtComment[0], txtComment[1], txtDriver, txtTrack, txtCar, txtSession, txtOuting, txtLap, txtPace})
         shared::ui::selectWhole(b);
+    m_edited.watch(txtComment[0], txtComment[1], txtDriver, txtTrack, txtCar, txtSession, txtOuting, txtLap,
+                   txtPace);
 }
 
 void frmComments::cmdOK_Click() {
@@ -80,6 +86,14 @@ void frmComments::cmdOK_Click() {
     f.Outing = ss(txtOuting->text());
     f.OutLap = ss(txtLap->text());
     f.Pace = ss(txtPace->text());
+    f.Edited.emplace();
+    const std::pair<const QLineEdit*, const char*> boxes[] = {
+        {txtDriver, "Driver"},       {txtTrack, "Track"},         {txtCar, "Car"},
+        {txtComment[0], "Comment1"}, {txtComment[1], "Comment2"}, {txtSession, "Session"},
+        {txtOuting, "Outing"},       {txtLap, "OutLap"},          {txtPace, "Pace"},
+    };
+    for (const auto& [box, field] : boxes)
+        if (m_edited.touched(box)) f.Edited->insert(field);
     core::AnalysisSession& s = m_host.session();
     core::OutingRecord& outing = s.currentFolder().Outings[static_cast<std::size_t>(s.CurrentOuting)];
     auto applied = applyOutingInfo(outing, f);

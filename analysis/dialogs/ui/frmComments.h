@@ -8,6 +8,7 @@
 
 #include "analysis/dialogs/outing_info.h"
 #include "analysis/mainwindow/folder_host.h"
+#include "shared/ui/followed_controls.h"
 
 class QLineEdit;
 
@@ -25,6 +26,7 @@ private:
 
     mainwindow::FolderHost& m_host;
     bool m_accepted = false;
+    shared::ui::FollowedControls m_edited;  // the boxes the user edited: OK writes only those
     QLineEdit* txtDriver;
     QLineEdit* txtTrack;
     QLineEdit* txtCar;

@@ -441,6 +441,7 @@ void frmMDIForm::Timer1_Timer() {
     if (QApplication::activePopupWidget()) return;
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || dynamic_cast<DescriptorFollower*>(modal)) followDescriptorFile();
+    if (auto* follower = dynamic_cast<DescriptorFollower*>(modal)) follower->settingsFollowed();
     if (modal) return;
     PickUpSteps steps;
     steps.LoadNewOuting = [this](const std::string& path) {

@@ -111,6 +111,7 @@ frmMathScales::frmMathScales(const std::string& name, std::string setupDirectory
     for (int d = 0; d <= 4; ++d) cboDec->addItem(QString::number(d));
     for (const auto& group : m_table.GroupNames) cboGroup->addItem(qs(group));
     EditChannel();
+    m_followed.watch(cboGroup, "Group");
     cmdOK->setFocus();
 }
 
@@ -127,6 +128,16 @@ void frmMathScales::EditChannel() {
     cboGroup->setCurrentIndex(cboGroup->count() - 1);
     cboDec->setCurrentIndex(1);
     showColour(0);
+}
+
+void frmMathScales::fillGroups(const std::array<std::string, shared::kChannelGroupCount>& names) {
+    for (int g = 0; g < cboGroup->count() && g < static_cast<int>(names.size()); ++g)
+        cboGroup->setItemText(g, qs(names[static_cast<std::size_t>(g)]));
+    cboGroup->setCurrentIndex(cboGroup->count() - 1);
+}
+
+void frmMathScales::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
+    m_followed.refill([this] { fillGroups(m_table.GroupNames); });
 }
 
 void frmMathScales::showColour(std::int16_t index) {

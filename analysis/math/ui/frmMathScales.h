@@ -1,15 +1,20 @@
 #pragma once
 // "Math Scalings": the display settings of a new math channel (units, graph scale or automatic
 // scaling, screen band, group, colour, decimals), appended as its channel descriptor to the
-// channel descriptor file by OK; Cancel, Escape and the close box store nothing.
+// channel descriptor file by OK; Cancel, Escape and the close box store nothing. Left open while
+// another program saves the descriptor file, the group list shows the file's group names, the
+// group the user picked staying picked (OK stores the group's place, never its name).
 
 #include <QDialog>
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "analysis/mainwindow/descriptor_follower.h"
 #include "shared/channel_descriptors.h"
 #include "shared/palette.h"
+#include "shared/ui/followed_controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +23,7 @@ class QLineEdit;
 
 namespace analysis::math::ui {
 
-class frmMathScales : public QDialog {
+class frmMathScales : public QDialog, public mainwindow::DescriptorFollower {
     Q_OBJECT
 public:
     /// `pickColour` gets the current palette index and gives the chosen one; without it the
@@ -30,10 +35,15 @@ public:
     /// Sets the controls to the defaults of a new math channel.
     void EditChannel();
 
+    /// The table holds the file as it stands: the group list shows its names.
+    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
+
 private:
     void cmdOK_Click();
     void cmdColor_Click();
     void showColour(std::int16_t index);
+    /// The group list from `names`, the last group picked (a new channel's default).
+    void fillGroups(const std::array<std::string, shared::kChannelGroupCount>& names);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::string m_name;
@@ -43,6 +53,7 @@ private:
     std::function<std::int16_t(std::int16_t)> m_pickColour;
     std::int16_t m_colour = 0;
     bool m_done = false;
+    shared::ui::FollowedControls m_followed;
 
     QLineEdit* txtChannel;
     std::array<QLineEdit*, 2> txtscale{};

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QListWidget>
 #include <QMenu>
@@ -17,7 +18,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <utility>
 #include <fstream>
 #include <stdexcept>
 
@@ -38,6 +42,8 @@
 #include "sample_outing.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/child.h"
+#include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/user_input.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/gui_app.h"
@@ -619,6 +625,48 @@ TEST(FrmMathScales, AFailedWriteIsReportedUnderTheDialogsTitleAndLeavesTheFile) 
     EXPECT_EQ(*platform::readFile(path.string()), before);
     EXPECT_EQ(table.DescriptorCount(), 3);
     EXPECT_FALSE(dialog.isVisible()) << "the editor goes on with the channel all the same";
+}
+
+// Math Scalings left open while another program renames groups in the descriptor file: the
+// group list shows the file's names at the follow, the group the user picked staying picked; OK
+// stores the group's place without a box, and the file's names stand.
+TEST(FrmMathScales, FollowsTheFilesGroupNamesKeepingThePickedGroup) {
+    test_support::guiApp();
+    for (const int picked : {-1, 2}) {  // -1: the list untouched
+        SCOPED_TRACE(picked);
+        test_support::ScratchDir scratch;
+        const auto path = scratch.path() / "CHANNEL.DSC";
+        ASSERT_TRUE(testdata::DescriptorFileWriter().fillTo(3).write(path));
+        shared::ChannelDescriptorTable table;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(scratch.str(), table));
+        platform::ui::ScopedMessageHandler messages;
+        ui::frmMathScales dialog("Ratio", scratch.str(), table, shared::DefaultPalette(),
+                                 [](std::int16_t k) { return k; });
+        dialog.show();
+        auto* groups = child<QComboBox>(&dialog, "cboGroup");
+        if (picked >= 0) test_support::pick(groups, picked);
+        // Another program renames groups 2 and 9; the session follows the file.
+        auto bytes = *platform::readFile(path.string());
+        for (const auto& [group, name] : {std::pair{2, "Theirs"}, std::pair{9, "Late"}}) {
+            const auto at = bytes.begin() + 24 + 16 * group;
+            std::fill(at, at + 16, ' ');
+            std::copy(name, name + std::strlen(name), at);
+        }
+        test_support::saveMeanwhile(path, bytes);
+        ASSERT_TRUE(shared::ReadChannelDescriptors(scratch.str(), table));
+        dialog.descriptorFileFollowed({});
+        EXPECT_EQ(groups->itemText(9), "Late");
+        EXPECT_EQ(groups->itemText(2), "Theirs");
+        EXPECT_EQ(groups->currentIndex(), picked >= 0 ? picked : 9);
+
+        QTest::mouseClick(child<QPushButton>(&dialog, "cmdOK"), Qt::LeftButton);
+        EXPECT_TRUE(messages.requests().empty());
+        shared::ChannelDescriptorTable stored;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(scratch.str(), stored));
+        ASSERT_EQ(stored.DescriptorCount(), 4);
+        EXPECT_EQ(stored.Descriptors[3].GroupIndex, picked >= 0 ? picked : 9);
+        EXPECT_EQ(stored.GroupNames[2], "Theirs") << "the file's names stand";
+    }
 }
 
 }  // namespace
