@@ -37,7 +37,8 @@ void FollowedChoices::follow() {
 
 void FollowedChoices::followWith(QObject* window, std::function<void()> fill, std::function<void()> shown) {
     // A change made to `shown` since is the user's before the file's values come in.
-    if (m_ctx.follow) QObject::connect(m_ctx.follow, &shared::ui::FileFollow::followed, window, [this] { userSet(); });
+    if (m_ctx.follow)
+        QObject::connect(m_ctx.follow, &shared::ui::FileFollow::followed, window, [this] { userSet(); });
     m_controls.followWith(
         m_ctx.follow, window,
         [this, fill = std::move(fill)] {
@@ -80,7 +81,8 @@ void showChannelIn(QComboBox* list, std::vector<shared::PickItem>& items, std::v
         list->clear();
         for (const auto& item : items) list->addItem(shared::ui::qs(item.Text), item.Data);
     } else if (shared::itemOfData(items, id, -1) < 0) {
-        const auto at = std::find_if(fresh.begin(), fresh.end(), [id](const auto& item) { return item.Data == id; });
+        const auto at =
+            std::find_if(fresh.begin(), fresh.end(), [id](const auto& item) { return item.Data == id; });
         if (at != fresh.end()) {
             items.push_back(*at);
             list->addItem(shared::ui::qs(at->Text), at->Data);
