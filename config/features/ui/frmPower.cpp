@@ -61,7 +61,7 @@ frmPower::frmPower(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog(p
     auto* cancel = namedControl<QPushButton>(this, "cmdCancel", 3000, 780, 1200, 375);
     cancel->setText("Cancel");
     fill();
-    m_edited.watch(cboPower);
+    m_edited.watch(cboPower, "power off delay");
     // While it stands, a delay the user has not chosen follows another program's save.
     m_edited.followWith(ctx.follow, this, [this] { fill(); });
     connect(ok, &QPushButton::clicked, this, &frmPower::cmdOK_Click);
