@@ -221,8 +221,9 @@ TEST_F(FeatureListsFollow, AFollowLeavesTheBoxTheUserTypesInAsItIs) {
          "321"},
         {"Edit Alarms inside System Alarms",
          [](config::frmMDIForm& main, const Step& step) {
-             throughEditor(main, {treeItem(shared::SetupItem::SystemAlarms), editFirstAlarm, step},
-                           [](QWidget&) {}, false);
+             throughEditor(
+                 main, {treeItem(shared::SetupItem::SystemAlarms), editFirstAlarm, step}, [](QWidget&) {},
+                 false);
          },
          "txtThreshold", "txtAdjust",
          [](shared::CarConfig& r) {
