@@ -6,6 +6,7 @@
 
 #include "config/features/aux_outputs.h"
 #include "config/features/system_alarms.h"
+#include "config/features/telltale_outputs.h"
 #include "shared/format_helpers.h"
 #include "shared/ui/form_util.h"
 
