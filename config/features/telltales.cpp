@@ -32,12 +32,17 @@ std::vector<EntryRow> telltaleRows(const TelltaleTable& telltales, const shared:
     return rows;
 }
 
+std::string telltaleChannelName(const shared::TelltaleEntry& t, const shared::CarChannelTable& car) {
+    const auto& source = car.Entries[static_cast<std::size_t>(shared::ClampChannelId(t.ChannelId))];
+    return shared::trimmedName(source) + ((t.Flags & kMaximum) ? " - Max" : " - Min");
+}
+
 std::vector<std::int16_t> UpdateTelltales(shared::CarConfig& record, shared::CarChannelTable& car) {
     std::vector<std::int16_t> written;
     for (std::size_t i = 0; i < kTelltaleCount; ++i) {
         const auto& t = record.Telltales[i];
         const auto& source = car.Entries[static_cast<std::size_t>(shared::ClampChannelId(t.ChannelId))];
-        const std::string name = shared::trimmedName(source) + ((t.Flags & kMaximum) ? " - Max" : " - Min");
+        const std::string name = telltaleChannelName(t, car);
         const auto units = source.ChannelUnits;
         const auto bytes = source.DataLength;
         const auto id = static_cast<std::int16_t>(kFirstTelltaleChannel + i);

@@ -23,6 +23,10 @@ inline constexpr std::size_t kTelltaleCount = 16;
 using TelltaleTable = decltype(shared::CarConfig::Telltales);
 std::vector<EntryRow> telltaleRows(const TelltaleTable& telltales, const shared::CarChannelTable& car);
 
+/// The name a tell-tale's channel takes: its source channel's right-trimmed name with " - Max" or
+/// " - Min" (before it is cut to the 32 characters of the field).
+std::string telltaleChannelName(const shared::TelltaleEntry& telltale, const shared::CarChannelTable& car);
+
 /// The tell-tale list's OK: channel 112 + i takes the name of tell-tale i's source channel with
 /// " - Max" or " - Min", its units and its bytes per sample, for all 16 whether enabled or
 /// not; then every logging table entry of an available channel takes that channel's bytes per

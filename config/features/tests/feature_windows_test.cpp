@@ -210,7 +210,7 @@ TEST_F(FeatureEditorWindows, AlarmEditorRefusesAnRpmLimitItsFieldCannotHold) {
     EXPECT_TRUE(child<QLineEdit>(w, "txtRPM")->isEnabled());
     w.pickChannel = [](std::int16_t) { return std::int16_t{11}; };
     w.cmdBrowse_Click();
-    EXPECT_EQ(alarm.ChannelId, 11);  // stored at once
+    EXPECT_EQ(alarm.ChannelId, 4);  // stored at OK: a Cancel leaves the alarm as it was
     test_support::typeOver(child<QLineEdit>(w, "txtRPM"), "40000");
     test_support::typeOver(child<QLineEdit>(w, "txtMessage"), "hot");
     child<QPushButton>(w, "cmdOK")->click();
@@ -224,6 +224,7 @@ TEST_F(FeatureEditorWindows, AlarmEditorRefusesAnRpmLimitItsFieldCannotHold) {
     EXPECT_TRUE(w.accepted());
     EXPECT_EQ(shared::DialogAccepted, shared::kTrue);
     EXPECT_EQ(alarm.RpmValue, 9000);
+    EXPECT_EQ(alarm.ChannelId, 11);
     EXPECT_EQ(platform::fetchText(alarm.Message), "HOT");
     EXPECT_EQ(saves, 0);  // the alarm list writes the car file
 }
@@ -299,7 +300,7 @@ TEST_F(FeatureEditorWindows, PowerDialogsKeepEachOthersValues) {
     {
         ui::frmPower w(ctx);
         EXPECT_EQ(w.delayList()->currentText(), "After 300 Secs");  // a delay the list lacks, as itself
-        w.delayList()->setCurrentIndex(6);
+        test_support::pick(w.delayList(), 6);
         child<QPushButton>(w, "cmdOK")->click();
         EXPECT_EQ(record.PowerOffDelay, 250);
     }
@@ -310,7 +311,7 @@ TEST_F(FeatureEditorWindows, PowerDialogsKeepEachOthersValues) {
     w.tabs()->setCurrentIndex(1);
     EXPECT_TRUE(w.box(2)->isChecked());
     EXPECT_FALSE(w.box(2)->isEnabled());
-    w.box(0)->setChecked(false);
+    test_support::clickTo(w.box(0), false);
     EXPECT_TRUE(w.box(2)->isEnabled());
     child<QPushButton>(w, "cmdOK")->click();
     EXPECT_EQ(record.PowerOptions[0], 1 | 2 | 8);  // shown as "Always" alone, and left so: kept whole

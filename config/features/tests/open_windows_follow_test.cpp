@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include <QComboBox>
 #include <QStatusBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,7 +22,13 @@
 #include "config/features/logging_table.h"
 #include "config/features/tests/config_sample_windows.h"
 #include "config/features/ui/feature_list.h"
+#include "config/features/engine_logbook.h"
+#include "config/features/power_options.h"
+#include "config/features/ui/frmAlarms.h"
+#include "config/features/ui/frmLogBook.h"
 #include "config/features/ui/frmLogTable.h"
+#include "config/features/ui/frmOutputs.h"
+#include "config/features/ui/frmTelltales.h"
 #include "config/features/ui/frmMRTelem.h"
 #include "config/features/ui/frmSteering.h"
 #include "config/features/wheel_dash.h"
@@ -29,6 +36,7 @@
 #include "config/obmath/ui/frmOBMath.h"
 #include "shared/math/math_constants.h"
 #include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/user_input.h"
 #include "shared/telemetry_packets.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/raw_write.h"
@@ -43,6 +51,7 @@
 namespace open_windows_follow {
 
 using namespace config_sample_windows;
+namespace fui = config::features::ui;
 
 constexpr std::int16_t kThrottle = 3;
 constexpr std::uint8_t kRate100 = 3;
@@ -187,6 +196,19 @@ void editThrottleFrom(QWidget& data, const Step& step) {
     EXPECT_TRUE(editor.wait());
 }
 
+// A window's inner editor, opened from it by `open`: `step` runs on the editor, then the window's OK
+// writes what the editor recorded.
+std::function<void(QWidget&, const Step&)> inner(std::function<void(QWidget&)> open) {
+    return [open = std::move(open)](QWidget& window, const Step& step) {
+        auto editor = test_support::onNextDialog<QWidget>([&](QWidget& d) { step(d); });
+        open(window);
+        EXPECT_TRUE(editor.wait());
+        clickNamed(window, "cmdOK");
+    };
+}
+
+QString formatted(float value) { return QString::fromStdString(shared::FormatValue(value)); }
+
 struct Case {
     const char* name;
     Opener open;
@@ -254,6 +276,15 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
     };
     const QString wheelBefore = wheelInFile();
     const QString driverBefore = driverInFile();
+    const shared::CarConfig installedCar = fileRecord();
+    const float logbookLimit = installedCar.LogbookEntries[0].LogbookLimit;
+    const float alarmThreshold = installedCar.Alarms[0].Threshold;
+    const float alarmRpm = installedCar.AlarmRPM;
+    const float telltaleRpm = installedCar.Telltales[0].RpmValue;
+    const float telltaleEnableRpm = installedCar.TelltaleRPM;
+    const float outputThreshold = installedCar.Outputs[0].Threshold;
+    const std::int16_t powerDelay = installedCar.PowerOffDelay;
+    const auto ok = [](QWidget& w) { clickNamed(w, "cmdOK"); };
     const auto box = [](const char* name) {
         return [name](QWidget& w) { return w.findChild<QLineEdit*>(name)->text(); };
     };
@@ -417,6 +448,73 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
          },
          names.value(shared::ClampChannelId(fileRecord().SatelliteChannels[0][0])),
          names.value(theirSatellite), false},
+        // The feature lists and their editors.
+        {"Engine Logbook, the engine name", menu("mnuLogbook"), direct, box("txtName"), typeBox("txtName"),
+         ok,
+         [this] { return QString::fromStdString(*config::features::loadLogbookNames(fileRecord()).Name); },
+         [this] {
+             otherProgramSavesCar(
+                 [](shared::CarConfig& r) { platform::storeText(r.EngineName, "Other V8"); });
+         },
+         "Sample V8", "Other V8"},
+        {"Edit Logbook inside Engine Logbook, an entry's threshold", menu("mnuLogbook"),
+         inner([](QWidget& w) { as<fui::frmLogBook>(w).EditOneChannel(); }), box("txtLimit"),
+         typeBox("txtLimit"), ok, [this] { return formatted(fileRecord().LogbookEntries[0].LogbookLimit); },
+         [this] {
+             otherProgramSavesCar([](shared::CarConfig& r) { r.LogbookEntries[0].LogbookLimit = 12.5f; });
+         },
+         formatted(logbookLimit), formatted(12.5f)},
+        {"Engine Logbook's list, an entry's threshold", menu("mnuLogbook"), direct,
+         [](QWidget& w) { return fui::rowTexts(as<fui::frmLogBook>(w).list(), 0).value(2); },
+         [](QWidget& w, const QString& value) {
+             inner([](QWidget& list) { as<fui::frmLogBook>(list).EditOneChannel(); })(w, [&](QWidget& edit) {
+                 typeInto(edit, "txtLimit", value.toLatin1().constData());
+                 clickNamed(edit, "cmdOK");
+             });
+         },
+         [](QWidget&) {}, [this] { return formatted(fileRecord().LogbookEntries[0].LogbookLimit); },
+         [this] {
+             otherProgramSavesCar([](shared::CarConfig& r) { r.LogbookEntries[0].LogbookLimit = 12.5f; });
+         },
+         formatted(logbookLimit), formatted(12.5f), false},
+        {"Edit Alarms inside System Alarms, an alarm's threshold", treeItem(shared::SetupItem::SystemAlarms),
+         inner([](QWidget& w) { as<fui::frmAlarms>(w).EditOneChannel(); }), box("txtThreshold"),
+         typeBox("txtThreshold"), ok, [this] { return formatted(fileRecord().Alarms[0].Threshold); },
+         [this] { otherProgramSavesCar([](shared::CarConfig& r) { r.Alarms[0].Threshold = 90.5f; }); },
+         formatted(alarmThreshold), formatted(90.5f)},
+        {"Alarm Enable inside System Alarms, the RPM", treeItem(shared::SetupItem::SystemAlarms),
+         inner([](QWidget& w) { clickNamed(w, "cmdEnable"); }), box("txtRPM"), typeBox("txtRPM"), ok,
+         [this] { return formatted(fileRecord().AlarmRPM); },
+         [this] { otherProgramSavesCar([](shared::CarConfig& r) { r.AlarmRPM = 4000; }); },
+         formatted(alarmRpm), formatted(4000)},
+        {"Edit Tell-tale inside System Tell-tales, a tell-tale's RPM limit",
+         treeItem(shared::SetupItem::TellTales),
+         inner([](QWidget& w) { as<fui::frmTelltales>(w).EditOneChannel(); }), box("txtRPM"),
+         typeBox("txtRPM"), ok, [this] { return formatted(fileRecord().Telltales[0].RpmValue); },
+         [this] { otherProgramSavesCar([](shared::CarConfig& r) { r.Telltales[0].RpmValue = 6000; }); },
+         formatted(telltaleRpm), formatted(6000)},
+        {"Tell-tale Enable inside System Tell-tales, the RPM", treeItem(shared::SetupItem::TellTales),
+         inner([](QWidget& w) { clickNamed(w, "cmdEnable"); }), box("txtRPM"), typeBox("txtRPM"), ok,
+         [this] { return formatted(fileRecord().TelltaleRPM); },
+         [this] { otherProgramSavesCar([](shared::CarConfig& r) { r.TelltaleRPM = 3000; }); },
+         formatted(telltaleEnableRpm), formatted(3000)},
+        {"Edit Outputs inside Auxiliary Outputs, an output's threshold", menu("mnuOutputs"),
+         inner([](QWidget& w) { as<fui::frmOutputs>(w).EditOneChannel(); }), box("txtThreshold"),
+         typeBox("txtThreshold"), ok, [this] { return formatted(fileRecord().Outputs[0].Threshold); },
+         [this] { otherProgramSavesCar([](shared::CarConfig& r) { r.Outputs[0].Threshold = 2.5f; }); },
+         formatted(outputThreshold), formatted(2.5f)},
+        {"Power Options, the power-off delay", treeItem(shared::SetupItem::Power), direct,
+         [](QWidget& w) { return w.findChild<QComboBox*>("cboPower")->currentText(); },
+         [](QWidget& w, const QString& value) {
+             auto* list = w.findChild<QComboBox*>("cboPower");
+             test_support::pick(list, list->findText(value));
+         },
+         ok,
+         [this] {
+             return QString::fromStdString(config::features::powerDelayText(fileRecord().PowerOffDelay));
+         },
+         [this] { otherProgramSavesCar([](shared::CarConfig& r) { r.PowerOffDelay = 30; }); },
+         QString::fromStdString(config::features::powerDelayText(powerDelay)), "After 30 Secs"},
     };
     const auto installed = test_support::snapshotFolder(m_home);
     for (const Case& c : cases) {

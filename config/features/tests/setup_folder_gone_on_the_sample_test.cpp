@@ -33,6 +33,7 @@
 #include "shared/car_files.h"
 #include "shared/tyre_sensors.h"
 #include "shared/ui/frmCalibration.h"
+#include "tools/testsupport/user_input.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void toggle(QWidget& w, const char* name) {
 // Power Options shows the delay or, at some system levels, the excitation masks.
 void changePower(QWidget& w) {
     if (auto* delay = w.findChild<QComboBox*>("cboPower"))
-        return delay->setCurrentIndex((delay->currentIndex() + 1) % delay->count());
+        return test_support::pick(delay, (delay->currentIndex() + 1) % delay->count());
     toggle(w, "chkExcite(1)");
 }
 

@@ -1,6 +1,10 @@
 #include "config/features/ui/frmAlarmEdit.h"
 #include "config/features/ui/form_parts.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -12,6 +16,7 @@
 #include "config/features/alarm_editor.h"
 #include "config/features/engine_logbook.h"
 #include "config/features/telltale_outputs.h"
+#include "config/features/ui/followed_choices.h"
 #include "config/features/ui/logging_table_lists.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_lists.h"
@@ -88,8 +93,24 @@ frmAlarmEdit::frmAlarmEdit(shared::ui::ChannelContext& ctx, shared::AlarmEntry& 
     auto* cancel = namedControl<QPushButton>(this, "cmdCancel", 5220, 4800, 1200, 375);
     cancel->setText("Cancel");
 
-    const AlarmFields f = loadAlarmFields(alarm, *ctx.car);
-    txtChannel->setText(qs(f.Channel));
+    fillFromAlarm();
+    m_edited.watch(txtThreshold, txtAdjust, txtMessage, txtRPM, txtMask, chkEnable, chkRPM, chkAuto, chkOnly);
+    for (std::size_t i = 0; i < 4; ++i) m_edited.watch(optCondition[i], chkLamp[i]);
+    m_edited.watch(txtChannel, "Channel");
+    // While it stands, what the user has not set follows another program's save, as the list does.
+    m_edited.followWith(ctx.follow, this, [this] { fillFromAlarm(); });
+
+    connect(chkRPM, &QCheckBox::toggled, txtRPM, &QLineEdit::setEnabled);
+    connect(browse, &QPushButton::clicked, this, &frmAlarmEdit::cmdBrowse_Click);
+    connect(ok, &QPushButton::clicked, this, &frmAlarmEdit::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmAlarmEdit::fillFromAlarm() {
+    if (!m_edited.touched(txtChannel)) m_channel = m_alarm.ChannelId;
+    const AlarmFields f = loadAlarmFields(m_alarm, *m_ctx.car);
+    txtChannel->setText(qs(shared::trimmedName(
+        m_ctx.car->Entries[static_cast<std::size_t>(shared::ClampChannelId(m_channel))])));
     txtThreshold->setText(qs(*f.Threshold));
     txtAdjust->setText(qs(*f.Adjust));
     txtMessage->setText(qs(*f.Message));
@@ -103,13 +124,6 @@ frmAlarmEdit::frmAlarmEdit(shared::ui::ChannelContext& ctx, shared::AlarmEntry& 
     chkOnly->setChecked(*f.LampOnly);
     for (std::size_t i = 0; i < 4; ++i) chkLamp[i]->setChecked(*f.Lamps[i]);
     txtRPM->setEnabled(*f.RpmQualified);
-    m_edited.watch(txtThreshold, txtAdjust, txtMessage, txtRPM, txtMask, chkEnable, chkRPM, chkAuto, chkOnly);
-    for (std::size_t i = 0; i < 4; ++i) m_edited.watch(optCondition[i], chkLamp[i]);
-
-    connect(chkRPM, &QCheckBox::toggled, txtRPM, &QLineEdit::setEnabled);
-    connect(browse, &QPushButton::clicked, this, &frmAlarmEdit::cmdBrowse_Click);
-    connect(ok, &QPushButton::clicked, this, &frmAlarmEdit::cmdOK_Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool frmAlarmEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -123,9 +137,11 @@ bool frmAlarmEdit::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmAlarmEdit::cmdBrowse_Click() {
-    const std::int16_t chosen = pickChannel(m_alarm.ChannelId);
+    // The channel chosen is stored at OK: a Cancel leaves the alarm as it was.
+    const std::int16_t chosen = pickChannel(m_channel);
     if (chosen == -1) return;
-    m_alarm.ChannelId = chosen;
+    m_channel = chosen;
+    m_edited.mark(txtChannel);
     txtChannel->setText(qs(
         shared::trimmedName(m_ctx.car->Entries[static_cast<std::size_t>(shared::ClampChannelId(chosen))])));
 }
@@ -143,6 +159,7 @@ void frmAlarmEdit::cmdOK_Click() {
     f.AutoClear = m_edited.checked(chkAuto);
     f.LampOnly = m_edited.checked(chkOnly);
     for (std::size_t i = 0; i < 4; ++i) f.Lamps[i] = m_edited.checked(chkLamp[i]);
+    if (!editorAsksAtOk(m_edited, m_ctx, std::string(kAlarmEditTitle))) return;  // No: it stays open
     if (const auto refused = storeAlarmFields(m_alarm, f)) {
         platform::ui::msgBox(qs(refused->Text), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, qs(kAlarmEditTitle));
@@ -152,6 +169,27 @@ void frmAlarmEdit::cmdOK_Click() {
         shared::ui::selectWhole(box);
         return;
     }
+    const bool channel = m_edited.edited(txtChannel);
+    if (channel) m_alarm.ChannelId = m_channel;
+    std::vector<std::string> names;
+    const std::pair<bool, const char*> set[] = {{channel, "Channel"},
+                                                {f.Threshold.has_value(), "Threshold"},
+                                                {f.Adjust.has_value(), "Adjustment"},
+                                                {f.Message.has_value(), "Message"},
+                                                {f.Rpm.has_value(), "RPM Limit"},
+                                                {f.Mask.has_value(), "MaskTime"},
+                                                {f.Condition.has_value(), "Condition"},
+                                                {f.Enable.has_value(), "Enable Alarm"},
+                                                {f.RpmQualified.has_value(), "RPM Qualified"},
+                                                {f.AutoClear.has_value(), "Auto Clear"},
+                                                {f.LampOnly.has_value(), "Lamp Only"},
+                                                {f.Lamps[0].has_value(), "Green"},
+                                                {f.Lamps[1].has_value(), "Yellow"},
+                                                {f.Lamps[2].has_value(), "Orange"},
+                                                {f.Lamps[3].has_value(), "Red"}};
+    for (const auto& [on, name] : set)
+        if (on) names.push_back(name);
+    sayUserSet(this, names);
     m_accepted = true;
     shared::DialogAccepted = shared::kTrue;
     accept();

@@ -1,9 +1,11 @@
 #pragma once
 // "Edit Alarms": one alarm (channel, condition, threshold, adjustment, message, mask time, RPM
-// limit, options and lamps), the entry of the alarm list's working copy it is handed. "..."
-// stores a chosen channel into it at once; OK stores what the user set and sets the dialog result flag;
-// it never writes the car file, which the alarm list does. An RPM limit or mask time that its field cannot
-// hold is refused with a message, and the dialog stays open.
+// limit, options and lamps), the entry of the alarm list it is handed, as the list shows it. OK
+// stores what the user set (the channel chosen with "..." among it), tells the list which values
+// those were and sets the dialog result flag; it never writes the car file, which the alarm list
+// does. An RPM limit or mask time that its field cannot hold is refused with a message, and the
+// dialog stays open. While it stands the controls the user has not set follow another program's
+// save, and OK asks about a value set that it changed.
 
 #include <array>
 
@@ -29,6 +31,8 @@ public:
 
     void cmdBrowse_Click();
     void cmdOK_Click();
+    /// Every control from the alarm, but those the user set.
+    void fillFromAlarm();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +40,7 @@ protected:
 private:
     shared::ui::ChannelContext& m_ctx;
     shared::AlarmEntry& m_alarm;
+    std::int16_t m_channel = 0;  // chosen with "...", stored on OK
     bool m_accepted = false;
     shared::ui::EditedControls m_edited;
     QLineEdit* txtChannel;

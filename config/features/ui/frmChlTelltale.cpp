@@ -10,6 +10,7 @@
 #include <QTabWidget>
 
 #include "config/features/engine_logbook.h"
+#include "config/features/ui/followed_choices.h"
 #include "config/features/ui/logging_table_lists.h"
 #include "shared/channel_lists.h"
 #include "shared/ui/channel_pickers.h"
@@ -62,20 +63,21 @@ frmChlTelltale::frmChlTelltale(shared::ui::ChannelContext& ctx, shared::Telltale
     connect(ok, &QPushButton::clicked, this, &frmChlTelltale::cmdOK_Click);
     optMin->setChecked(true);
     LoadChannels();
+    m_edited.watch(txtRPM, cboChannel, optMin, optMax, chkRPM, chkEnable);
+    // While it stands, what the user has not set follows another program's save, as the list does.
+    m_edited.followWith(ctx.follow, this, [this] { LoadChannels(); });
 }
 
 void frmChlTelltale::LoadChannels() {
-    const TelltaleChoice c = loadTelltale(
-        m_entry,
-        m_items = entryChannelItems(*m_ctx.record, *m_ctx.car, m_ctx.accessLevel, m_entry.ChannelId));
+    showChannelIn(cboChannel, m_items,
+                  entryChannelItems(*m_ctx.record, *m_ctx.car, m_ctx.accessLevel, m_entry.ChannelId),
+                  m_entry.ChannelId, m_edited.touched(cboChannel));
+    const TelltaleChoice c = loadTelltale(m_entry, m_items);
     txtRPM->setText(qs(*c.Rpm));
     shared::ui::selectWhole(txtRPM);
-    for (const auto& item : m_items) cboChannel->addItem(qs(item.Text), item.Data);
-    cboChannel->setCurrentIndex(*c.Item);
     (*c.Maximum ? optMax : optMin)->setChecked(true);
     chkRPM->setChecked(*c.RpmQualified);
     chkEnable->setChecked(*c.Enabled);
-    m_edited.watch(txtRPM, cboChannel, optMin, optMax, chkRPM, chkEnable);
 }
 
 void frmChlTelltale::cmdOK_Click() {
@@ -85,10 +87,18 @@ void frmChlTelltale::cmdOK_Click() {
     c.RpmQualified = m_edited.checked(chkRPM);
     c.Enabled = m_edited.checked(chkEnable);
     c.Rpm = m_edited.text(txtRPM);
+    if (!editorAsksAtOk(m_edited, m_ctx, "Edit Tell-tale")) return;  // No: it stays open as edited
     if (auto refused = storeTelltale(c, m_items, *m_ctx.record, m_entry)) {
         showRefusal(refused->Title, refused->Text);
         return;
     }
+    std::vector<std::string> names;
+    if (c.Item) names.push_back("Channel");
+    if (c.Maximum) names.push_back("Type");
+    if (c.RpmQualified) names.push_back("RPM Qualified");
+    if (c.Enabled) names.push_back("Enable Telltale");
+    if (c.Rpm) names.push_back("RPM Limit");
+    sayUserSet(this, names);
     accept();
 }
 
@@ -141,9 +151,22 @@ frmOutputEdit::frmOutputEdit(shared::ui::ChannelContext& ctx, shared::OutputEntr
     connect(chkRPM, &QCheckBox::toggled, txtRPM, &QLineEdit::setEnabled);
     txtThreshold->installEventFilter(this);
 
-    for (const auto& item : outputItems(entry)) cboOut->addItem(qs(item));
-    const OutputChoice c = loadOutput(entry);
-    txtChannel->setText(qs(channelRow(*ctx.car, *c.ChannelId).Name));
+    fillFromEntry();
+    m_edited.watch(txtThreshold, txtRPM, txtMask, chkEnable, chkRPM, cboOut);
+    for (QRadioButton* option : optCondition) m_edited.watch(option);
+    m_edited.watch(txtChannel, "Channel");
+    // While it stands, what the user has not set follows another program's save, as the list does.
+    m_edited.followWith(ctx.follow, this, [this] { fillFromEntry(); });
+}
+
+void frmOutputEdit::fillFromEntry() {
+    if (!m_edited.touched(txtChannel)) m_channel = m_entry.ChannelId;
+    // The outputs offered for the entry; where the user picked, they stay, the entry's output added.
+    if (!m_edited.touched(cboOut)) cboOut->clear();
+    for (const auto& item : outputItems(m_entry))
+        if (cboOut->findText(qs(item)) < 0) cboOut->addItem(qs(item));
+    const OutputChoice c = loadOutput(m_entry);
+    txtChannel->setText(qs(channelRow(*m_ctx.car, m_channel).Name));
     txtThreshold->setText(qs(*c.Threshold));
     txtRPM->setText(qs(*c.Rpm));
     txtMask->setText(qs(*c.Mask));
@@ -153,8 +176,6 @@ frmOutputEdit::frmOutputEdit(shared::ui::ChannelContext& ctx, shared::OutputEntr
     chkRPM->setChecked(*c.RpmQualified);
     txtRPM->setEnabled(*c.RpmQualified);
     cboOut->setCurrentIndex(*c.Output);
-    m_edited.watch(txtThreshold, txtRPM, txtMask, chkEnable, chkRPM, cboOut);
-    for (QRadioButton* option : optCondition) m_edited.watch(option);
 }
 
 void frmOutputEdit::cmdBrowse_Click() {
@@ -176,10 +197,21 @@ void frmOutputEdit::cmdOK_Click() {
     c.Enabled = m_edited.checked(chkEnable);
     c.RpmQualified = m_edited.checked(chkRPM);
     c.Output = m_edited.index(cboOut);
+    if (!editorAsksAtOk(m_edited, m_ctx, "Edit Outputs")) return;  // No: it stays open as edited
     if (auto refused = storeOutput(c, m_entry)) {
         showRefusal(refused->Title, refused->Text);
         return;
     }
+    std::vector<std::string> names;
+    if (c.ChannelId) names.push_back("Channel");
+    if (c.Threshold) names.push_back("Threshold");
+    if (c.Rpm) names.push_back("RPM Limit");
+    if (c.Mask) names.push_back("MaskTime");
+    if (c.Condition) names.push_back("Condition");
+    if (c.Enabled) names.push_back("Enable Output");
+    if (c.RpmQualified) names.push_back("RPM Qualified");
+    if (c.Output) names.push_back("Output");
+    sayUserSet(this, names);
     accept();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // "Edit Tell-tale" (frmChlTelltale) and "Edit Outputs" (frmOutputEdit): the editors of one
-// tell-tale and of one auxiliary output rule. Each edits the entry it is given and stores
-// on OK what the user set there; the list window that opened it keeps the entries and writes
-// the car file.
+// tell-tale and of one auxiliary output rule. Each edits the entry it is given (the list window's,
+// as the list shows it) and stores on OK what the user set there, telling the list window which
+// values those were; the list window writes the car file. While an editor stands, the controls the
+// user has not set follow another program's save, and OK asks about a value set that it changed.
 
 #include <QDialog>
 
@@ -48,6 +49,8 @@ public:
     frmOutputEdit(shared::ui::ChannelContext& ctx, shared::OutputEntry& entry, QWidget* parent = nullptr);
     void cmdBrowse_Click();
     void cmdOK_Click();
+    /// Every control from the entry, but those the user set.
+    void fillFromEntry();
     QLineEdit* channelBox() const { return txtChannel; }
     QLineEdit* thresholdBox() const { return txtThreshold; }
     QLineEdit* rpmBox() const { return txtRPM; }

@@ -1,6 +1,9 @@
 #include "config/features/ui/frmLogBook.h"
 
 #include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <QComboBox>
 #include <QEvent>
@@ -35,11 +38,32 @@ QPushButton* okCancel(QDialog* dialog, int left, int top, bool vertical, QPushBu
     return ok;
 }
 
+std::string entryRecord(std::size_t k) { return "log book entry " + std::to_string(k + 1); }
+
+// The values of each entry its editor sets, at the bits each control owns.
+std::vector<ChoiceField> logbookFields(const shared::CarChannelTable& car) {
+    std::vector<ChoiceField> fields;
+    for (std::size_t k = 0; k < std::tuple_size_v<LogbookEntries>; ++k) {
+        const std::string record = entryRecord(k);
+        const int entry = static_cast<int>(k);
+        const auto at = [k](auto& r) -> auto& { return r.LogbookEntries[k]; };
+        fields.push_back(memberField(
+            record, "Channel", entry, [at](auto& r) -> auto& { return at(r).ChannelId; },
+            [&car](std::int16_t id) { return channelRow(car, id).Name; }));
+        fields.push_back(memberField(
+            record, "Threshold", entry, [at](auto& r) -> auto& { return at(r).LogbookLimit; },
+            [](float v) { return shared::FormatValue(v); }));
+        fields.push_back(bitsField(
+            record, "Mode", entry, [at](auto& r) -> auto& { return at(r).LogbookMode; }, 1,
+            [](std::int16_t mode) { return std::string((mode & 1) != 0 ? "Under" : "Over"); }));
+    }
+    return fields;
+}
+
 }  // namespace
 
 frmLogEdit::frmLogEdit(shared::ui::ChannelContext& ctx, shared::LogbookEntry& entry, QWidget* parent)
-    : QDialog(parent), m_entry(entry),
-      m_items(entryChannelItems(*ctx.record, *ctx.car, ctx.accessLevel, entry.ChannelId)) {
+    : QDialog(parent), m_ctx(ctx), m_entry(entry) {
     setObjectName("frmLogEdit");
     setWindowTitle(entryCaption("Edit Logbook", channelRow(*ctx.car, entry.ChannelId).Name, ctx.currentCar));
     setFixedSize(shared::ui::px(5200), shared::ui::px(2500));
@@ -58,13 +82,20 @@ frmLogEdit::frmLogEdit(shared::ui::ChannelContext& ctx, shared::LogbookEntry& en
     connect(ok, &QPushButton::clicked, this, &frmLogEdit::cmdOK_Click);
     txtLimit->installEventFilter(this);
 
-    for (const auto& item : m_items) cboChannel->addItem(qs(item.Text), item.Data);
-    const LogbookEntryChoice c = loadLogbookEntry(entry, m_items);
-    cboChannel->setCurrentIndex(*c.Item);
+    fill();
+    m_edited.watch(cboChannel, txtLimit, optUnder, optOver);
+    // While it stands, what the user has not set follows another program's save, as the list does.
+    m_edited.followWith(ctx.follow, this, [this] { fill(); });
+}
+
+void frmLogEdit::fill() {
+    showChannelIn(cboChannel, m_items,
+                  entryChannelItems(*m_ctx.record, *m_ctx.car, m_ctx.accessLevel, m_entry.ChannelId),
+                  m_entry.ChannelId, m_edited.touched(cboChannel));
+    const LogbookEntryChoice c = loadLogbookEntry(m_entry, m_items);
     txtLimit->setText(qs(*c.Limit));
     shared::ui::selectWhole(txtLimit);
     (*c.Under ? optUnder : optOver)->setChecked(true);
-    m_edited.watch(cboChannel, txtLimit, optUnder, optOver);
 }
 
 void frmLogEdit::leaveLimit() {
@@ -77,7 +108,13 @@ void frmLogEdit::cmdOK_Click() {
     leaveLimit();
     LogbookEntryChoice c{m_edited.index(cboChannel), m_edited.text(txtLimit), std::nullopt};
     if (m_edited.edited(optUnder) || m_edited.edited(optOver)) c.Under = optUnder->isChecked();
+    if (!editorAsksAtOk(m_edited, m_ctx, "Edit Logbook")) return;  // No: it stays open as edited
     storeLogbookEntry(c, m_items, m_entry);
+    std::vector<std::string> names;
+    if (c.Item) names.push_back("Channel");
+    if (c.Limit) names.push_back("Threshold");
+    if (c.Under) names.push_back("Mode");
+    sayUserSet(this, names);
     accept();
 }
 
@@ -87,7 +124,7 @@ bool frmLogEdit::eventFilter(QObject* watched, QEvent* event) {
 }
 
 frmLogBook::frmLogBook(shared::ui::ChannelContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_entries(ctx.record->LogbookEntries) {
+    : QDialog(parent), m_ctx(ctx), m_choices(ctx, logbookFields(*ctx.car)) {
     setObjectName("frmLogBook");
     setWindowTitle(featureCaption("Engine Logbook", ctx.currentCar));
     setFixedSize(shared::ui::px(5900), shared::ui::px(4300));
@@ -108,21 +145,31 @@ frmLogBook::frmLogBook(shared::ui::ChannelContext& ctx, QWidget* parent)
     auto* ok = okCancel(this, 4560, 1240, true, nullptr);
     connect(ok, &QPushButton::clicked, this, &frmLogBook::cmdOK_Click);
 
-    const LogbookNames names = loadLogbookNames(*ctx.record);
+    fill();
+    m_choices.controls().watch(txtName, txtNumber);
+    LoadChannelData();
+    m_choices.followWith(
+        this, [this] { fill(); }, [this] { LoadChannelData(); });
+}
+
+void frmLogBook::fill() {
+    const LogbookNames names = loadLogbookNames(*m_ctx.record);
     txtName->setText(qs(*names.Name));
     // Four digits are typed; a longer number another tool stored is shown whole.
-    txtNumber->setMaxLength(std::max(4, static_cast<int>(names.Number->size())));
+    txtNumber->setMaxLength(std::max({4, static_cast<int>(names.Number->size()), txtNumber->maxLength()}));
     txtNumber->setText(qs(*names.Number));
     shared::ui::selectWhole(txtName);
     shared::ui::selectWhole(txtNumber);
-    m_edited.watch(txtName, txtNumber);
-    LoadChannelData();
+}
+
+void frmLogBook::setInEditor(const std::vector<std::string>& names) {
+    m_choices.userSet(entryRecord(static_cast<std::size_t>(m_current)), names);
 }
 
 void frmLogBook::LoadChannelData() {
     std::vector<ListRow> list;
     int tag = 0;
-    for (const auto& row : logbookRows(m_entries, *m_ctx.car)) {
+    for (const auto& row : logbookRows(m_choices.shown().LogbookEntries, *m_ctx.car)) {
         list.push_back(
             {tag++, shared::ChannelClass(row.Id), {row.Name, row.Units, row.Columns[0], row.Columns[1]}});
     }
@@ -130,12 +177,20 @@ void frmLogBook::LoadChannelData() {
 }
 
 void frmLogBook::EditOneChannel() {
-    frmLogEdit dialog(m_ctx, m_entries[static_cast<std::size_t>(m_current)], this);
+    frmLogEdit dialog(m_ctx, m_choices.shown().LogbookEntries[static_cast<std::size_t>(m_current)], this);
     if (dialog.exec() == QDialog::Accepted) LoadChannelData();
 }
 
 void frmLogBook::cmdOK_Click() {
-    storeLogbook({m_edited.text(txtName), m_edited.text(txtNumber)}, m_entries, *m_ctx.record);
+    if (!m_choices.askAtOk("Engine Logbook")) return;  // No: the window stays open as edited
+    const LogbookNames names{m_choices.controls().text(txtName), m_choices.controls().text(txtNumber)};
+    if (!m_choices.anySet() && !names.Name && !names.Number) {
+        accept();  // nothing set: nothing written
+        return;
+    }
+    shared::CarConfig record = m_choices.merged();
+    storeLogbook(names, record.LogbookEntries, record);
+    *m_ctx.record = record;
     if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }

@@ -1,11 +1,14 @@
 #pragma once
 // "Engine Logbook": the engine's name and number and its eight log book entries; frmLogEdit
-// edits one entry. The window edits a copy of the entries: OK stores what the user set of the
-// name, the number and the entries and writes the car file, Cancel drops them all.
+// edits one entry. The window shows the program's record with the user's choices over it: OK
+// writes what the user set of the name, the number and the entries over the car file as it stands,
+// Cancel drops them all. While the window and its editor stand, the values the user did not set
+// follow another program's save.
 
 #include <QDialog>
 
 #include "config/features/engine_logbook.h"
+#include "config/features/ui/followed_choices.h"
 #include "config/features/ui/logging_table_lists.h"
 #include "shared/ui/channel_context.h"
 #include "shared/ui/edited_controls.h"
@@ -30,6 +33,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fill();
+
+    shared::ui::ChannelContext& m_ctx;
     shared::LogbookEntry& m_entry;
     std::vector<shared::PickItem> m_items;
     shared::ui::EditedControls m_edited;
@@ -39,7 +45,7 @@ private:
     QRadioButton* optOver;
 };
 
-class frmLogBook : public QDialog {
+class frmLogBook : public QDialog, public EditorsChoices {
     Q_OBJECT
 public:
     frmLogBook(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr);
@@ -50,12 +56,14 @@ public:
     QLineEdit* nameBox() const { return txtName; }
     QLineEdit* numberBox() const { return txtNumber; }
     int currentEntry() const { return m_current; }
+    void setInEditor(const std::vector<std::string>& names) override;
 
 private:
+    void fill();
+
     shared::ui::ChannelContext& m_ctx;
-    LogbookEntries m_entries;
+    FollowedChoices m_choices;
     int m_current = 0;
-    shared::ui::EditedControls m_edited;
     QLineEdit* txtName;
     QLineEdit* txtNumber;
     FeatureList* lvwLogBook;

@@ -1,16 +1,59 @@
 #include "config/features/ui/frmOutputs.h"
 
+#include <set>
+
 #include <QPushButton>
 
 #include "config/features/aux_outputs.h"
+#include "config/features/system_alarms.h"
+#include "config/features/telltale_outputs.h"
+#include "shared/format_helpers.h"
 #include "shared/ui/form_util.h"
 
 namespace config::features::ui {
 
 using shared::ui::namedControl;
 
+namespace {
+
+std::string outputRecord(std::size_t k) { return "output " + std::to_string(k + 1); }
+
+// The values of an output its editor sets, each at the bits its control owns.
+std::vector<ChoiceField> outputFields(const shared::CarChannelTable& car) {
+    std::vector<ChoiceField> fields;
+    for (std::size_t k = 0; k < kListedOutputs; ++k) {
+        const std::string record = outputRecord(k);
+        const int entry = static_cast<int>(k);
+        const auto at = [k](auto& r) -> auto& { return r.Outputs[k]; };
+        const auto flags = [at](auto& r) -> auto& { return at(r).Flags; };
+        fields.push_back(memberField(
+            record, "Channel", entry, [at](auto& r) -> auto& { return at(r).ChannelId; },
+            [&car](std::int16_t id) { return channelRow(car, id).Name; }));
+        fields.push_back(memberField(
+            record, "Threshold", entry, [at](auto& r) -> auto& { return at(r).Threshold; },
+            [](float v) { return shared::FormatValue(v); }));
+        fields.push_back(memberField(
+            record, "RPM Limit", entry, [at](auto& r) -> auto& { return at(r).RpmValue; },
+            [](std::int16_t v) { return std::to_string(v); }));
+        fields.push_back(memberField(
+            record, "MaskTime", entry, [at](auto& r) -> auto& { return at(r).MaskTime; },
+            [](std::int16_t v) { return shared::FormatValue(static_cast<float>(v / 1000.0)); }));
+        fields.push_back(
+            bitsField(record, "Condition", entry, flags, 7, [](std::int16_t f) { return conditionName(f); }));
+        fields.push_back(bitsField(record, "Enable Output", entry, flags, shared::kEnabledFlag,
+                                   [](std::int16_t f) { return onOffWords(f & shared::kEnabledFlag); }));
+        fields.push_back(bitsField(record, "RPM Qualified", entry, flags, shared::kRpmQualifiedFlag,
+                                   [](std::int16_t f) { return onOffWords(f & shared::kRpmQualifiedFlag); }));
+        fields.push_back(
+            bitsField(record, "Output", entry, flags, 0xFF00, [](std::int16_t f) { return outputName(f); }));
+    }
+    return fields;
+}
+
+}  // namespace
+
 frmOutputs::frmOutputs(shared::ui::ChannelContext& ctx, QWidget* parent)
-    : EntryListWindow(ctx, parent), m_outputs(ctx.record->Outputs) {
+    : EntryListWindow(ctx, parent), m_choices(ctx, outputFields(*ctx.car)) {
     setObjectName("frmOutputs");
     setWindowTitle(QString("Auxillary Outputs (%1)").arg(ctx.currentCar));
     setFixedSize(shared::ui::px(6600), shared::ui::px(2800));
@@ -28,14 +71,28 @@ frmOutputs::frmOutputs(shared::ui::ChannelContext& ctx, QWidget* parent)
     auto* cancel = namedControl<QPushButton>(this, "cmdCancel", 5280, 2200, 1200, 375);
     cancel->setText("Cancel");
     LoadChannelData();
+    m_choices.followWith(this, {}, [this] { LoadChannelData(); });
     connect(ok, &QPushButton::clicked, this, &frmOutputs::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::vector<EntryRow> frmOutputs::rows() const { return outputRows(m_outputs, *m_ctx.car); }
+std::vector<EntryRow> frmOutputs::rows() const { return outputRows(m_choices.shown().Outputs, *m_ctx.car); }
+
+void frmOutputs::setInEditor(const std::vector<std::string>& names) {
+    m_choices.userSet(outputRecord(static_cast<std::size_t>(currentEntry())), names);
+}
 
 void frmOutputs::cmdOK_Click() {
-    m_ctx.record->Outputs = m_outputs;
+    if (!m_choices.askAtOk("Auxillary Outputs")) return;  // No: the window stays open as edited
+    if (!m_choices.anySet()) {
+        accept();  // nothing set: nothing written
+        return;
+    }
+    std::set<int> entries;
+    shared::CarConfig record = m_choices.merged(&entries);
+    // An output stored anew is cleared, as its editor clears it.
+    for (int k : entries) record.Outputs[static_cast<std::size_t>(k)].Cleared = 0;
+    *m_ctx.record = record;
     if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }

@@ -1,14 +1,17 @@
 #pragma once
 // "Power Options": the sensor power-off delay (frmPower), or at system levels 3 and 4 the
-// conditions that enable each sensor supply (frmPower4, one tab per supply, edited in working
-// masks). Each saves the car file on OK and leaves the other's values alone.
+// conditions that enable each sensor supply (frmPower4, one tab per supply). Each writes on OK what
+// the user set over the car file as it stands and leaves the other's values alone; while it stands
+// what the user has not set follows another program's save.
 
 #include <array>
 
 #include <QDialog>
 
 #include "config/features/power_options.h"
+#include "config/features/ui/followed_choices.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/followed_controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,7 +27,10 @@ public:
     void cmdOK_Click();
 
 private:
+    void fill();
+
     shared::ui::ChannelContext& m_ctx;
+    shared::ui::FollowedControls m_edited;
     QComboBox* cboPower;
 };
 
@@ -44,10 +50,10 @@ protected:
 private:
     void showBoxes();
     void tickChanged(int j, bool ticked);
-    void takeTab();
+    void takeTab(bool clicked = false);
 
     shared::ui::ChannelContext& m_ctx;
-    std::array<std::int16_t, 6> m_masks{};
+    FollowedChoices m_choices;
     std::int16_t m_shownMask = 0;  // the boxes' mask as the shown tab opened
     ExcitationBoxes m_boxes;
     int m_tab = 0;

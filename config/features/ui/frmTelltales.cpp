@@ -1,6 +1,10 @@
 #include "config/features/ui/frmTelltales.h"
 #include "config/features/ui/form_parts.h"
 
+#include <algorithm>
+#include <set>
+#include <string>
+
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +14,8 @@
 
 #include "config/features/telltales.h"
 #include "platform/ui/busy_cursor.h"
+#include "shared/channel_ids.h"
+#include "shared/format_helpers.h"
 #include "shared/ui/form_util.h"
 
 namespace config::features::ui {
@@ -20,8 +26,50 @@ using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
 
+namespace {
+
+std::string telltaleRecord(std::size_t k) { return "tell-tale " + std::to_string(k + 1); }
+
+// The name of a tell-tale's channel, which OK derives from the tell-tale: an item of its own, so
+// that a rename by another program since the tell-tale was set is asked about.
+std::string channelNameKey(std::size_t k) { return telltaleRecord(k) + ": channel name"; }
+
+std::string asStored(std::string name) {
+    name.resize(std::min<std::size_t>(name.size(), 32));
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
+// The values of each tell-tale its editor sets, at the bits each control owns; the bit of a falling
+// calibration derives from the channel and is no choice. The enable settings are the loaded
+// record's, which the enable dialog sets.
+std::vector<ChoiceField> telltaleFields(const shared::CarChannelTable& car) {
+    std::vector<ChoiceField> fields;
+    for (std::size_t k = 0; k < kTelltaleCount; ++k) {
+        const std::string record = telltaleRecord(k);
+        const int entry = static_cast<int>(k);
+        const auto at = [k](auto& r) -> auto& { return r.Telltales[k]; };
+        const auto flags = [at](auto& r) -> auto& { return at(r).Flags; };
+        fields.push_back(memberField(
+            record, "Channel", entry, [at](auto& r) -> auto& { return at(r).ChannelId; },
+            [&car](std::int16_t id) { return channelRow(car, id).Name; }));
+        fields.push_back(memberField(
+            record, "RPM Limit", entry, [at](auto& r) -> auto& { return at(r).RpmValue; },
+            [](std::int16_t v) { return std::to_string(v); }));
+        fields.push_back(bitsField(record, "Type", entry, flags, 1,
+                                   [](std::int16_t f) { return (f & 1) != 0 ? "Maximum" : "Minimum"; }));
+        fields.push_back(bitsField(record, "RPM Qualified", entry, flags, shared::kRpmQualifiedFlag,
+                                   [](std::int16_t f) { return onOffWords(f & shared::kRpmQualifiedFlag); }));
+        fields.push_back(bitsField(record, "Enable Telltale", entry, flags, shared::kEnabledFlag,
+                                   [](std::int16_t f) { return onOffWords(f & shared::kEnabledFlag); }));
+    }
+    return fields;
+}
+
+}  // namespace
+
 frmTelltales::frmTelltales(shared::ui::ChannelContext& ctx, QWidget* parent)
-    : EntryListWindow(ctx, parent), m_telltales(ctx.record->Telltales) {
+    : EntryListWindow(ctx, parent), m_choices(ctx, telltaleFields(*ctx.car)) {
     setObjectName("frmTelltales");
     setWindowTitle(QString("System Tell-tales (%1)").arg(ctx.currentCar));
     setFixedSize(shared::ui::px(6900), shared::ui::px(4700));
@@ -39,18 +87,57 @@ frmTelltales::frmTelltales(shared::ui::ChannelContext& ctx, QWidget* parent)
 
     showEnable = [this] {
         frmTellOn dialog(m_ctx, this);
-        dialog.exec();
+        if (dialog.exec() == QDialog::Accepted) m_enableSet = true;
     };
+    m_choices.entrySet = [this](int k) {
+        m_choices.controls().touch(channelNameKey(static_cast<std::size_t>(k)));
+    };
+    m_choices.derivedWords = [this](const std::string& key) {
+        for (std::size_t k = 0; k < kTelltaleCount; ++k)
+            if (key == channelNameKey(k))
+                return asStored(telltaleChannelName(m_choices.shown().Telltales[k], *m_ctx.car));
+        return std::string();
+    };
+    followNames();
     LoadChannelData();
+    m_choices.followWith(
+        this, [this] { followNames(); }, [this] { LoadChannelData(); });
     connect(enable, &QPushButton::clicked, this, [this] { showEnable(); });
     connect(ok, &QPushButton::clicked, this, &frmTelltales::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::vector<EntryRow> frmTelltales::rows() const { return telltaleRows(m_telltales, *m_ctx.car); }
+std::vector<EntryRow> frmTelltales::rows() const {
+    return telltaleRows(m_choices.shown().Telltales, *m_ctx.car);
+}
+
+void frmTelltales::followNames() {
+    for (std::size_t k = 0; k < kTelltaleCount; ++k) {
+        const auto& channel = m_ctx.car->Entries[kFirstTelltaleChannel + k];
+        m_choices.controls().filled(channelNameKey(k), "channel name", shared::trimmedName(channel),
+                                    telltaleRecord(k));
+    }
+}
+
+void frmTelltales::setInEditor(const std::vector<std::string>& names) {
+    m_choices.userSet(telltaleRecord(static_cast<std::size_t>(currentEntry())), names);
+}
 
 void frmTelltales::cmdOK_Click() {
-    m_ctx.record->Telltales = m_telltales;
+    if (!m_choices.askAtOk("System Tell-tales")) return;  // No: the window stays open as edited
+    if (!m_choices.anySet() && !m_enableSet) {
+        accept();  // nothing set: nothing written
+        return;
+    }
+    std::set<int> entries;
+    *m_ctx.record = m_choices.merged(&entries);
+    // A tell-tale stored anew takes the direction of its channel's calibration as the file has it.
+    for (int k : entries) {
+        auto& t = m_ctx.record->Telltales[static_cast<std::size_t>(k)];
+        const bool falling = shared::ChannelToUnits(*m_ctx.record, t.ChannelId, 512) >
+                             shared::ChannelToUnits(*m_ctx.record, t.ChannelId, 1024);
+        t.Flags = static_cast<std::int16_t>((t.Flags & ~2) | (falling ? 2 : 0));
+    }
     std::vector<std::int16_t> ids;
     {
         platform::ui::BusyCursor busy;
@@ -82,16 +169,22 @@ frmTellOn::frmTellOn(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog
     auto* cancel = namedControl<QPushButton>(this, "cmdCancel", 4880, 2160, 1200, 375);
     cancel->setText("Cancel");
 
-    const TelltaleEnableFields f = loadTelltaleEnable(*ctx.record);
+    fill();
+    m_edited.watch(txtRPM, txtSpeed, txtMask);
+    for (QRadioButton* option : optReset) m_edited.watch(option);
+    // While it stands, what the user has not set follows another program's save.
+    m_edited.followWith(ctx.follow, this, [this] { fill(); });
+    connect(ok, &QPushButton::clicked, this, &frmTellOn::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmTellOn::fill() {
+    const TelltaleEnableFields f = loadTelltaleEnable(*m_ctx.record);
     txtRPM->setText(qs(*f.Rpm));
     txtSpeed->setText(qs(*f.Speed));
     txtMask->setText(qs(*f.Delay));
     for (QLineEdit* e : {txtRPM, txtSpeed, txtMask}) shared::ui::selectWhole(e);
     optReset[static_cast<std::size_t>(*f.Reset)]->setChecked(true);
-    m_edited.watch(txtRPM, txtSpeed, txtMask);
-    for (QRadioButton* option : optReset) m_edited.watch(option);
-    connect(ok, &QPushButton::clicked, this, &frmTellOn::cmdOK_Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmTellOn::leaveBox(QLineEdit* box) {
@@ -119,6 +212,9 @@ void frmTellOn::cmdOK_Click() {
     f.Speed = m_edited.text(txtSpeed);
     f.Delay = m_edited.text(txtMask);
     f.Reset = m_edited.option(optReset);
+    if (!editorAsksAtOk(m_edited, m_ctx, "Tell-tale Enable")) return;  // No: it stays open as edited
+    // Into the loaded record, which keeps them unsaved until the car file is next saved; it still
+    // follows another program's save of every other value.
     storeTelltaleEnable(*m_ctx.record, f);
     accept();
 }

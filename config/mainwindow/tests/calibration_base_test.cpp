@@ -38,6 +38,7 @@
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/user_input.h"
 
 namespace {
 
@@ -414,7 +415,7 @@ TEST_F(CalibrationBase, CarFileWindowsWriteOnlyTheFieldsTheyChanged) {
         {"Power", "mnuPower",
          [](QDialog& dialog) {
              auto* list = dialog.findChild<QComboBox*>("cboPower");
-             list->setCurrentIndex(list->findText("After 1 Minute"));
+             test_support::pick(list, list->findText("After 1 Minute"));
          },
          [](QDialog& dialog) { qobject_cast<config::features::ui::frmPower*>(&dialog)->cmdOK_Click(); },
          [](QDialog& dialog) { return dialog.findChild<QComboBox*>("cboPower")->currentText(); },

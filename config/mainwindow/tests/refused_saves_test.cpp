@@ -227,7 +227,8 @@ TEST_F(RefusedSaves, NoThenOkUnchangedInTheNextWindowAsksAndWritesNothing) {
         action("mnuPower")->trigger();
         EXPECT_TRUE(stayedOpen);
         ASSERT_FALSE(fresh().empty());
-        EXPECT_EQ(main->carStore().record().PowerOffDelay, stored);
+        // As the file holds it: the window's OK followed the other program's save before it asked.
+        EXPECT_EQ(main->carStore().record().PowerOffDelay, carOnDisk().PowerOffDelay);
         EXPECT_FALSE(main->carStore().changedSinceRead());
         EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
 
