@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
-#include <QComboBox>
 #include <QStringList>
 #include <QTabBar>
 
@@ -46,7 +45,6 @@
 #include "shared/format_helpers.h"
 #include "platform/core/number_rules.h"
 #include "tools/testsupport/next_dialog.h"
-#include "tools/testsupport/user_input.h"
 
 namespace open_windows_follow {
 
