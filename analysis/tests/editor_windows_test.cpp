@@ -124,18 +124,21 @@ T& control(QWidget& window, const char* name) {
     return *c;
 }
 
-// What a control shows, as a box names its value: a box's text, a list's entry, a check box's mark.
+// What a control shows, as a box names its value: a box's text, a list's entry, a check box's mark,
+// the mark of a list's first row.
 std::string shownIn(const QWidget& c) {
+    const auto mark = [](bool on) { return std::string(on ? "True" : "False"); };
     if (auto* box = qobject_cast<const QLineEdit*>(&c)) return box->text().toStdString();
     if (auto* list = qobject_cast<const QComboBox*>(&c)) return list->currentText().toStdString();
-    if (auto* button = qobject_cast<const QAbstractButton*>(&c))
-        return button->isChecked() ? "True" : "False";
-    ADD_FAILURE() << c.objectName().toStdString() << " is no box, list or check box";
+    if (auto* button = qobject_cast<const QAbstractButton*>(&c)) return mark(button->isChecked());
+    if (auto* rows = qobject_cast<const QTreeWidget*>(&c); rows && rows->topLevelItemCount() > 0)
+        return mark(rows->topLevelItem(0)->checkState(0) == Qt::Checked);
+    ADD_FAILURE() << c.objectName().toStdString() << " is no box, list, check box or list of marks";
     return {};
 }
 
 // The user sets the control to show `value` (as shownIn gives it) as the user does: typed over,
-// picked, clicked.
+// picked, clicked, the row's mark set with the space bar.
 void setAsTheUserDoes(QWidget& c, const std::string& value) {
     c.setFocus();
     if (auto* box = qobject_cast<QLineEdit*>(&c))
@@ -147,7 +150,13 @@ void setAsTheUserDoes(QWidget& c, const std::string& value) {
     }
     if (auto* button = qobject_cast<QAbstractButton*>(&c))
         return test_support::clickTo(button, value == "True");
-    ADD_FAILURE() << c.objectName().toStdString() << " is no box, list or check box";
+    if (auto* rows = qobject_cast<QTreeWidget*>(&c); rows && rows->topLevelItemCount() > 0) {
+        rows->setCurrentItem(rows->topLevelItem(0));
+        if (shownIn(c) != value) QTest::keyClick(rows, Qt::Key_Space);
+        EXPECT_EQ(shownIn(c), value) << "the space bar sets the row's mark";
+        return;
+    }
+    ADD_FAILURE() << c.objectName().toStdString() << " is no box, list, check box or list of marks";
 }
 
 // Shows the page of a tabbed window that holds `c`, as the user's click on its tab does.
@@ -271,7 +280,16 @@ const std::vector<EditorCase>& editorCases() {
          {"txtDataIn", "Analysis\\UserOptions\\F0", "HistoScale", "37", "100", "37.00"},
          "mnuHistogram",
          true},
-        {"Bit Settings", "mnuBitSettings", "frmBitSetup", {}, {}, nullptr, {}, {}, "mnuBitIndicator", true},
+        {"Bit Settings",
+         "mnuBitSettings",
+         "frmBitSetup",
+         {},
+         {},
+         nullptr,
+         {},
+         {"lvwBits", "Analysis\\Indicators\\F0", "Active\\B0", "False"},
+         "mnuBitIndicator",
+         true},
         // The channel picks of the plot pop-ups, saved as picked: left without a pick.
         {"XY Axis Channel", "mnuXYAxis", "frmChannels", {}, {}, nullptr, rejectIt, {}, "mnuXYPlots", true},
         {"3D X Axis", "mnuAxes(0)", "frmChannels", {}, {}, nullptr, rejectIt, {}, "mnu3DPlot", true},

@@ -87,6 +87,14 @@ void FolderSettingsSet::watch(QWidget* control, const std::string& name) {
     m_edited.watch(control, folderSettingsValues(m_folder, m_shown), name);
 }
 
+void FolderSettingsSet::edited(const std::string& name) {
+    for (const platform::SettingsValues& section : folderSettingsValues(m_folder, m_shown)) {
+        if (!section.find(name)) continue;
+        m_edited.edit(section.section, name);
+        return;
+    }
+}
+
 void FolderSettingsSet::followWith(shared::ui::FileFollow* follow, QWidget* window,
                                    std::function<void(const core::FolderRecord& shown)> fill) {
     m_edited.followWith(

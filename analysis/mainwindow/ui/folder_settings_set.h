@@ -75,6 +75,9 @@ public:
     void held(const core::FolderRecord& folder) const;
     /// Watches `control`, which shows the folder's setting `name`, for the user's edits.
     void watch(QWidget* control, const std::string& name);
+    /// The user set the folder's setting `name` another way than in a watched control (a pick, a
+    /// list entry's mark, an inner window's OK).
+    void edited(const std::string& name);
     /// Lets `window` follow another program's save of the folder's settings while it stands (at
     /// each tick of `follow`): shown() takes them where the user has not edited them, and `fill`
     /// shows it anew (EditedSettings::followWith).
