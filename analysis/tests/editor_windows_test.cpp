@@ -125,7 +125,7 @@ T& control(QWidget& window, const char* name) {
 }
 
 // What a control shows, as a box names its value: a box's text, a list's entry, a check box's mark,
-// the mark of a list's first row.
+// the mark of a list's first row, a list's selected entry.
 std::string shownIn(const QWidget& c) {
     const auto mark = [](bool on) { return std::string(on ? "True" : "False"); };
     if (auto* box = qobject_cast<const QLineEdit*>(&c)) return box->text().toStdString();
@@ -133,12 +133,14 @@ std::string shownIn(const QWidget& c) {
     if (auto* button = qobject_cast<const QAbstractButton*>(&c)) return mark(button->isChecked());
     if (auto* rows = qobject_cast<const QTreeWidget*>(&c); rows && rows->topLevelItemCount() > 0)
         return mark(rows->topLevelItem(0)->checkState(0) == Qt::Checked);
+    if (auto* entries = qobject_cast<const QListWidget*>(&c))
+        return entries->currentItem() ? entries->currentItem()->text().toStdString() : std::string();
     ADD_FAILURE() << c.objectName().toStdString() << " is no box, list, check box or list of marks";
     return {};
 }
 
 // The user sets the control to show `value` (as shownIn gives it) as the user does: typed over,
-// picked, clicked, the row's mark set with the space bar.
+// picked, clicked, the row's mark set with the space bar, an entry clicked and picked with Enter.
 void setAsTheUserDoes(QWidget& c, const std::string& value) {
     c.setFocus();
     if (auto* box = qobject_cast<QLineEdit*>(&c))
@@ -154,6 +156,17 @@ void setAsTheUserDoes(QWidget& c, const std::string& value) {
         rows->setCurrentItem(rows->topLevelItem(0));
         if (shownIn(c) != value) QTest::keyClick(rows, Qt::Key_Space);
         EXPECT_EQ(shownIn(c), value) << "the space bar sets the row's mark";
+        return;
+    }
+    if (auto* entries = qobject_cast<QListWidget*>(&c)) {
+        // A click on the entry, then Enter picks it.
+        const auto found = entries->findItems(QString::fromStdString(value), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << value << " is no entry of " << c.objectName().toStdString();
+        entries->scrollToItem(found.front());
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
+                          entries->visualItemRect(found.front()).center());
+        EXPECT_EQ(shownIn(c), value);
+        QTest::keyClick(entries, Qt::Key_Return);
         return;
     }
     ADD_FAILURE() << c.objectName().toStdString() << " is no box, list, check box or list of marks";
@@ -291,10 +304,50 @@ const std::vector<EditorCase>& editorCases() {
          "mnuBitIndicator",
          true},
         // The channel picks of the plot pop-ups, saved as picked: left without a pick.
-        {"XY Axis Channel", "mnuXYAxis", "frmChannels", {}, {}, nullptr, rejectIt, {}, "mnuXYPlots", true},
-        {"3D X Axis", "mnuAxes(0)", "frmChannels", {}, {}, nullptr, rejectIt, {}, "mnu3DPlot", true},
-        {"3D Y Axis", "mnuAxes(1)", "frmChannels", {}, {}, nullptr, rejectIt, {}, "mnu3DPlot", true},
-        {"3D Z Axis", "mnuAxes(2)", "frmChannels", {}, {}, nullptr, rejectIt, {}, "mnu3DPlot", true},
+        {"XY Axis Channel",
+         "mnuXYAxis",
+         "frmChannels",
+         {},
+         {},
+         nullptr,
+         rejectIt,
+         {"lstChannels", "Analysis\\UserOptions\\F0", "AxisXYChannel", "RPM             ", "Throttle        ",
+          "RPM"},
+         "mnuXYPlots",
+         true},
+        {"3D X Axis",
+         "mnuAxes(0)",
+         "frmChannels",
+         {},
+         {},
+         nullptr,
+         rejectIt,
+         {"lstChannels", "Analysis\\UserOptions\\F0", "AxisX3DChannel", "Throttle        ",
+          "RPM             ", "Throttle"},
+         "mnu3DPlot",
+         true},
+        {"3D Y Axis",
+         "mnuAxes(1)",
+         "frmChannels",
+         {},
+         {},
+         nullptr,
+         rejectIt,
+         {"lstChannels", "Analysis\\UserOptions\\F0", "AxisY3DChannel", "Throttle        ",
+          "RPM             ", "Throttle"},
+         "mnu3DPlot",
+         true},
+        {"3D Z Axis",
+         "mnuAxes(2)",
+         "frmChannels",
+         {},
+         {},
+         nullptr,
+         rejectIt,
+         {"lstChannels", "Analysis\\UserOptions\\F0", "AxisZ3DChannel", "Throttle        ",
+          "RPM             ", "Throttle"},
+         "mnu3DPlot",
+         true},
         {"Indicator Channel",
          "mnuSelectChannel",
          "frmChannels",
