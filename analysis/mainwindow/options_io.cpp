@@ -15,7 +15,6 @@ constexpr const char* kXSelectNames[8] = {"xSelectAnalog", "xSelectDigital", "xS
                                           "xSelectPCU",    "xSelectMath"};
 
 std::string indexed(const char* name, int i) { return std::string(name) + std::to_string(i); }
-std::string bitName(const char* name, int b) { return std::string(name) + "\\B" + std::to_string(b); }
 
 // Collects the first failure of a run of writes and goes on with none after it.
 class Writes {
@@ -68,10 +67,10 @@ void readFolderOptions(const platform::SettingsStore& store, int n, core::Folder
     o.IndicatorChannel = ind.getFixed("IndicatorChannel", d.IndicatorChannel, kChannelNameLength);
     for (int b = 0; b < core::kBitIndicatorEntries; ++b) {
         core::BitIndicatorEntry& e = o.Indicators[static_cast<std::size_t>(b)];
-        e.Active = ind.getBool(bitName("Active", b), core::kTrue);
-        e.Name = ind.getFixed(bitName("Name", b), "Bit " + std::to_string(b), kChannelNameLength);
-        e.OnColor = ind.getInt(bitName("OnColor", b), 0x00FF00);
-        e.OffColor = ind.getInt(bitName("OffColor", b), 0x005500);
+        e.Active = ind.getBool(indicatorBitSetting("Active", b), core::kTrue);
+        e.Name = ind.getFixed(indicatorBitSetting("Name", b), "Bit " + std::to_string(b), kChannelNameLength);
+        e.OnColor = ind.getInt(indicatorBitSetting("OnColor", b), 0x00FF00);
+        e.OffColor = ind.getInt(indicatorBitSetting("OffColor", b), 0x005500);
     }
 }
 
@@ -116,10 +115,11 @@ std::vector<platform::SettingsValues> folderSettingsValues(int n, const core::Fo
     ind.values.emplace_back("IndicatorChannel", fixedText(o.IndicatorChannel, kChannelNameLength));
     for (int b = 0; b < core::kBitIndicatorEntries; ++b) {
         const core::BitIndicatorEntry& e = o.Indicators[static_cast<std::size_t>(b)];
-        ind.values.emplace_back(bitName("Active", b), std::string(platform::boolSettingText(e.Active != 0)));
-        ind.values.emplace_back(bitName("Name", b), fixedText(e.Name, kChannelNameLength));
-        ind.values.emplace_back(bitName("OnColor", b), std::to_string(e.OnColor));
-        ind.values.emplace_back(bitName("OffColor", b), std::to_string(e.OffColor));
+        ind.values.emplace_back(indicatorBitSetting("Active", b),
+                                std::string(platform::boolSettingText(e.Active != 0)));
+        ind.values.emplace_back(indicatorBitSetting("Name", b), fixedText(e.Name, kChannelNameLength));
+        ind.values.emplace_back(indicatorBitSetting("OnColor", b), std::to_string(e.OnColor));
+        ind.values.emplace_back(indicatorBitSetting("OffColor", b), std::to_string(e.OffColor));
     }
     sections.push_back(std::move(ind));
     platform::SettingsValues t{analysisSection(folderSection("Track", n)), {}};
@@ -223,6 +223,10 @@ bool sameValues(const std::vector<platform::SettingsValues>& one,
 }
 
 }  // namespace
+
+std::string indicatorBitSetting(const char* name, int b) {
+    return std::string(name) + "\\B" + std::to_string(b);
+}
 
 void readUserOptions(const platform::SettingsStore& store, core::AnalysisSession& session) {
     readOptions(store, session.Options, session.ProcessBeacon, session.AlwaysConvert);

@@ -4,6 +4,7 @@
 // whose range matters to the windows (zoom and scroll percents, legend count, colour theme,
 // histogram bins) take their default when the stored value lies outside it.
 
+#include <string>
 #include <vector>
 
 #include "analysis/core/analysis_session.h"
@@ -23,6 +24,9 @@ inline constexpr std::int16_t kMaxColorTheme = 2;
 
 /// The folder's options from "UserOptions\F<n>", "Indicators\F<n>" and "Track\F<n>".
 void readFolderOptions(const platform::SettingsStore& store, int n, core::FolderRecord& folder);
+/// The name of the setting `name` ("Active", "Name", "OnColor", "OffColor") of bit `b` of the
+/// folder's indicator in "Indicators\F<n>".
+std::string indicatorBitSetting(const char* name, int b);
 /// The values of "UserOptions\F<n>" as saveFolderOptions writes them, in its order: what a window
 /// that sets one of them weighs its change by.
 platform::SettingsValues folderOptionValues(int n, const core::FolderRecord& folder);

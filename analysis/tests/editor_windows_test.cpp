@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -66,14 +68,17 @@ struct AllowedChange {
     std::size_t to;
 };
 
-// A settings value a window shows in a box: another program saves `theirs` while the window stands,
-// and the user types the value the box first showed back into it.
+// A settings value a window shows in a control: another program saves `theirs` while the window
+// stands, the window shows it after the main window's tick, and the user sets the control back to
+// the value it first showed (types it, picks it, clicks it).
 struct SetBack {
-    const char* box = nullptr;  // none: the window shows no settings value in a box
+    const char* box = nullptr;  // the control: a box, a list or a check box; none: no such value
     const char* section = nullptr;
     const char* name = nullptr;
     const char* theirs = nullptr;
     const char* stored = nullptr;  // stored before the window opens, where the sample holds none
+    const char* shown = nullptr;   // how the control shows `theirs`, where not as stored (then
+                                   // `stored` is the value first shown, as stored)
 };
 
 struct EditorCase {
@@ -122,6 +127,61 @@ T& control(QWidget& window, const char* name) {
     return *c;
 }
 
+// What a control shows, as a box names its value: a box's text, a list's entry, a check box's mark,
+// the mark of a list's first row, a list's selected entry.
+std::string shownIn(const QWidget& c) {
+    const auto mark = [](bool on) { return std::string(on ? "True" : "False"); };
+    if (auto* box = qobject_cast<const QLineEdit*>(&c)) return box->text().toStdString();
+    if (auto* list = qobject_cast<const QComboBox*>(&c)) return list->currentText().toStdString();
+    if (auto* button = qobject_cast<const QAbstractButton*>(&c)) return mark(button->isChecked());
+    if (auto* rows = qobject_cast<const QTreeWidget*>(&c); rows && rows->topLevelItemCount() > 0)
+        return mark(rows->topLevelItem(0)->checkState(0) == Qt::Checked);
+    if (auto* entries = qobject_cast<const QListWidget*>(&c))
+        return entries->currentItem() ? entries->currentItem()->text().toStdString() : std::string();
+    ADD_FAILURE() << c.objectName().toStdString() << " is no box, list, check box or list of marks";
+    return {};
+}
+
+// The user sets the control to show `value` (as shownIn gives it) as the user does: typed over,
+// picked, clicked, the row's mark set with the space bar, an entry clicked and picked with Enter.
+void setAsTheUserDoes(QWidget& c, const std::string& value) {
+    c.setFocus();
+    if (auto* box = qobject_cast<QLineEdit*>(&c))
+        return test_support::typeOver(box, QString::fromStdString(value));
+    if (auto* list = qobject_cast<QComboBox*>(&c)) {
+        const int at = list->findText(QString::fromStdString(value));
+        ASSERT_GE(at, 0) << value << " is no entry of " << c.objectName().toStdString();
+        return test_support::pick(list, at);
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(&c))
+        return test_support::clickTo(button, value == "True");
+    if (auto* rows = qobject_cast<QTreeWidget*>(&c); rows && rows->topLevelItemCount() > 0) {
+        rows->setCurrentItem(rows->topLevelItem(0));
+        if (shownIn(c) != value) QTest::keyClick(rows, Qt::Key_Space);
+        EXPECT_EQ(shownIn(c), value) << "the space bar sets the row's mark";
+        return;
+    }
+    if (auto* entries = qobject_cast<QListWidget*>(&c)) {
+        // A click on the entry, then Enter picks it.
+        const auto found = entries->findItems(QString::fromStdString(value), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << value << " is no entry of " << c.objectName().toStdString();
+        entries->scrollToItem(found.front());
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
+                          entries->visualItemRect(found.front()).center());
+        EXPECT_EQ(shownIn(c), value);
+        QTest::keyClick(entries, Qt::Key_Return);
+        return;
+    }
+    ADD_FAILURE() << c.objectName().toStdString() << " is no box, list, check box or list of marks";
+}
+
+// Shows the page of a tabbed window that holds `c`, as the user's click on its tab does.
+void showPageOf(QDialog& window, QWidget& c) {
+    auto* tabs = window.findChild<QTabBar*>("tbsOptions");
+    if (tabs == nullptr) return;
+    for (int i = 0; i < tabs->count() && !c.isVisibleTo(&window); ++i) tabs->setCurrentIndex(i);
+}
+
 constexpr const char* kOuting = "Data/SAMPLE01.DAT";
 constexpr const char* kTrack = "Track/SAMPLE.MAP";
 
@@ -152,7 +212,10 @@ const std::vector<EditorCase>& editorCases() {
          "frmTrackData",
          [](QDialog& w) { control<QLineEdit>(w, "txtComment").setText("Dry, 24 C"); },
          // The comment: 32 characters after the lap display flag and the length.
-         {{kTrack, 0x450 + 6, 0x450 + 38}}},
+         {{kTrack, 0x450 + 6, 0x450 + 38}},
+         nullptr,
+         {},
+         {"txtMinLap", "Analysis\\Track\\F0", "MinimumLaptime", "42", "15", "42.00"}},
         {"Setup Sheet",
          "mnuEditSetup",
          "frmSetup",
@@ -230,15 +293,64 @@ const std::vector<EditorCase>& editorCases() {
          {},
          nullptr,
          {},
-         {},
+         {"txtDataIn", "Analysis\\UserOptions\\F0", "HistoScale", "37", "100", "37.00"},
          "mnuHistogram",
          true},
-        {"Bit Settings", "mnuBitSettings", "frmBitSetup", {}, {}, nullptr, {}, {}, "mnuBitIndicator", true},
+        {"Bit Settings",
+         "mnuBitSettings",
+         "frmBitSetup",
+         {},
+         {},
+         nullptr,
+         {},
+         {"lvwBits", "Analysis\\Indicators\\F0", "Active\\B0", "False"},
+         "mnuBitIndicator",
+         true},
         // The channel picks of the plot pop-ups, saved as picked: left without a pick.
-        {"XY Axis Channel", "mnuXYAxis", "frmChannels", {}, {}, nullptr, rejectIt, {}, "mnuXYPlots", true},
-        {"3D X Axis", "mnuAxes(0)", "frmChannels", {}, {}, nullptr, rejectIt, {}, "mnu3DPlot", true},
-        {"3D Y Axis", "mnuAxes(1)", "frmChannels", {}, {}, nullptr, rejectIt, {}, "mnu3DPlot", true},
-        {"3D Z Axis", "mnuAxes(2)", "frmChannels", {}, {}, nullptr, rejectIt, {}, "mnu3DPlot", true},
+        {"XY Axis Channel",
+         "mnuXYAxis",
+         "frmChannels",
+         {},
+         {},
+         nullptr,
+         rejectIt,
+         {"lstChannels", "Analysis\\UserOptions\\F0", "AxisXYChannel", "RPM             ", "Throttle        ",
+          "RPM"},
+         "mnuXYPlots",
+         true},
+        {"3D X Axis",
+         "mnuAxes(0)",
+         "frmChannels",
+         {},
+         {},
+         nullptr,
+         rejectIt,
+         {"lstChannels", "Analysis\\UserOptions\\F0", "AxisX3DChannel", "Throttle        ",
+          "RPM             ", "Throttle"},
+         "mnu3DPlot",
+         true},
+        {"3D Y Axis",
+         "mnuAxes(1)",
+         "frmChannels",
+         {},
+         {},
+         nullptr,
+         rejectIt,
+         {"lstChannels", "Analysis\\UserOptions\\F0", "AxisY3DChannel", "Throttle        ",
+          "RPM             ", "Throttle"},
+         "mnu3DPlot",
+         true},
+        {"3D Z Axis",
+         "mnuAxes(2)",
+         "frmChannels",
+         {},
+         {},
+         nullptr,
+         rejectIt,
+         {"lstChannels", "Analysis\\UserOptions\\F0", "AxisZ3DChannel", "Throttle        ",
+          "RPM             ", "Throttle"},
+         "mnu3DPlot",
+         true},
         {"Indicator Channel",
          "mnuSelectChannel",
          "frmChannels",
@@ -895,28 +1007,30 @@ TEST_F(EveryWindowThatWrites, WritesWhatTheUserDidAndNothingElse) {
             }
             const std::size_t asked = messages.requests().size();
             messages.queueAnswer(platform::ui::Answer::Yes);
+            const std::string theirsShown = v.shown ? v.shown : v.theirs;
             openAndRun(c, [&](QDialog& w) {
-                auto& box = control<QLineEdit>(w, v.box);
-                first = box.text().toStdString();
+                auto& shownBy = control<QWidget>(w, v.box);
+                showPageOf(w, shownBy);
+                first = shownIn(shownBy);
                 {
                     auto store = platform::SettingsStore::open(settingsPath);
                     ASSERT_TRUE(store.ok());
                     ASSERT_TRUE((*store)->saveString(v.section, v.name, v.theirs));
                 }
-                ASSERT_NE(first, v.theirs);
+                ASSERT_NE(first, theirsShown);
                 program->main().Timer1_Timer();
-                box.setFocus();
-                box.selectAll();
-                QTest::keyClick(&box, Qt::Key_Delete);
-                QTest::keyClicks(&box, QString::fromStdString(first));
+                EXPECT_EQ(shownIn(shownBy), theirsShown)
+                    << "another program's save shows while the window stands";
+                setAsTheUserDoes(shownBy, first);
                 leaveUnchanged(c, w);
             });
             auto store = platform::SettingsStore::open(settingsPath);
             ASSERT_TRUE(store.ok());
-            EXPECT_EQ((*store)->getString(v.section, v.name), first) << "never dropped silently";
+            EXPECT_EQ((*store)->getString(v.section, v.name), v.shown && v.stored ? v.stored : first)
+                << "never dropped silently";
             if (messages.requests().size() > asked) {
                 const std::string said = messages.requests().back().text.toStdString();
-                EXPECT_NE(said.find(v.theirs), std::string::npos) << said;
+                EXPECT_NE(said.find(theirsShown), std::string::npos) << said;
                 EXPECT_NE(said.find(first), std::string::npos) << said;
             } else {
                 // The answer queued for a box that was not asked goes to none of the next cases.

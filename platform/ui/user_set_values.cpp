@@ -114,6 +114,23 @@ void UserSetValues::edited(std::string_view section, std::string_view name) {
     m_edited.push_back({std::string(section), {{std::string(name), std::string()}}});
 }
 
+bool UserSetValues::follow(const std::vector<SettingsValues>& now) {
+    bool changed = false;
+    for (const SettingsValues& section : now) {
+        const auto named = [&section](const SettingsValues& s) { return s.section == section.section; };
+        const auto shown = std::find_if(m_shown.begin(), m_shown.end(), named);
+        const auto base = std::find_if(m_base.begin(), m_base.end(), named);
+        if (shown == m_shown.end() || base == m_base.end()) continue;
+        for (const auto& [name, value] : section.values) {
+            if (editedValue(m_edited, section.section, name)) continue;
+            changed = changed || shown->find(name) != value;
+            shown->set(name, value);
+            base->set(name, m_store.find(section.section, name));
+        }
+    }
+    return changed;
+}
+
 void UserSetValues::held(const std::vector<SettingsValues>& copy) const {
     for (const SettingsValues& section : copy) {
         const auto base = std::find_if(m_base.begin(), m_base.end(),

@@ -46,6 +46,13 @@ public:
     /// read it, asks naming both values, so that the user's value is never dropped unsaid.
     void edited(std::string_view section, std::string_view name);
 
+    /// Follows another program's save while the window stands: `now` holds the window's values as
+    /// read from the store as it stands. Each the user has not edited (edited()) becomes the value
+    /// shown, weighed from then on against what the store holds now, so an OK that leaves it writes
+    /// nothing and a later edit of it asks only about a change made after this follow. True where
+    /// a value shown changed.
+    bool follow(const std::vector<SettingsValues>& now);
+
 private:
     SettingsStore& m_store;
     std::vector<SettingsValues> m_shown;

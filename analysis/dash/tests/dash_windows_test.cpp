@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +34,7 @@
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/testsupport/sample_main_window.h"
 #include "analysis/timegraph/ui/graph_window.h"
+#include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/gauges.h"
 #include "analysis/core/channel_data.h"
@@ -339,6 +342,39 @@ TEST_F(BitSetupTest, ListsSixteenRowsWhoseCheckMarksOKStoresAndCancelDiscards) {
     EXPECT_EQ(options.Indicators[4].Active, core::kFalse);
     EXPECT_EQ(options.Indicators[7].Name, "Bit 7           ");
     EXPECT_EQ(options.Indicators[7].OnColor, 0x00FF00);
+}
+
+TEST_F(BitSetupTest, AFollowShowsEveryValueTheUserDidNotSetAndKeepsTheUsers) {
+    std::vector<std::string> told;
+    dialog().userSet = [&told](const std::string& setting) { told.push_back(setting); };
+    // The user clears bit 0's mark with the space bar and picks another channel.
+    list()->setFocus();
+    list()->setCurrentItem(list()->topLevelItem(0));
+    QTest::keyClick(list(), Qt::Key_Space);
+    ASSERT_EQ(list()->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    chosenChannel = "GEAR";
+    child<QPushButton>(dialog(), "cmdChannel")->click();
+    list()->setCurrentItem(list()->topLevelItem(5));
+
+    // Another program's save: every value changed.
+    core::FolderOptions theirs = options;
+    theirs.IndicatorChannel = "SPEED           ";
+    for (auto& bit : theirs.Indicators) bit.Active = core::kFalse;
+    theirs.Indicators[0].Active = core::kTrue;
+    theirs.Indicators[3].Name = "Theirs          ";
+    dialog().follow(theirs);
+    EXPECT_EQ(list()->topLevelItem(0)->checkState(0), Qt::Unchecked) << "the user's mark stays";
+    EXPECT_EQ(list()->topLevelItem(1)->checkState(0), Qt::Unchecked) << "theirs shows";
+    EXPECT_EQ(list()->topLevelItem(3)->text(1), "Theirs          ");
+    EXPECT_EQ(child<QLineEdit>(dialog(), "txtChannel")->text(), "GEAR") << "the user's pick stays";
+    EXPECT_EQ(list()->currentItem(), list()->topLevelItem(5)) << "the row the user is at stays";
+
+    child<QPushButton>(dialog(), "cmdOK")->click();
+    EXPECT_EQ(options.Indicators[0].Active, core::kFalse);
+    EXPECT_EQ(options.Indicators[1].Active, core::kFalse);
+    EXPECT_EQ(platform::trimRight(options.IndicatorChannel), "GEAR");
+    EXPECT_EQ(told, (std::vector<std::string>{"IndicatorChannel", "Active\\B0"}))
+        << "only what the user set is the user's";
 }
 
 TEST_F(BitSetupTest, TheBitEditorStoresSixteenCharactersAndItsColoursOnlyOnOK) {

@@ -1,5 +1,7 @@
 #include "analysis/dash/ui/dash_windows.h"
 
+#include <string>
+
 #include <QColorDialog>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -113,11 +115,19 @@ void ShowBitSettings(MainWindowServices& main) {
         frmBitSetup dialog(
             set.Options, [&popups](const std::string& title) { return popups.pickChannel(title); },
             [&main](std::int32_t colour) { return chooseColour(main, colour); }, main.mainWidget());
+        dialog.userSet = [&saved](const std::string& setting) { saved.edited(setting); };
+        // Another program's save of the indicator shows while the dialog stands.
+        saved.followWith(&main.settingsFollow(), &dialog,
+                         [&dialog](const core::FolderRecord& shown) { dialog.follow(shown.Options); });
         dialog.exec();
-        if (saved.save(set, "the indicator set up here", "Bit Indicators")) {
+        // The indicator as the dialog leaves it, over the other settings as last followed.
+        core::FolderRecord indicator = saved.shown();
+        indicator.Options.IndicatorChannel = set.Options.IndicatorChannel;
+        indicator.Options.Indicators = set.Options.Indicators;
+        if (saved.save(indicator, "the indicator set up here", "Bit Indicators")) {
             core::FolderOptions& options = session.Folders[static_cast<std::size_t>(n)].Options;
-            options.IndicatorChannel = set.Options.IndicatorChannel;
-            options.Indicators = set.Options.Indicators;
+            options.IndicatorChannel = indicator.Options.IndicatorChannel;
+            options.Indicators = indicator.Options.Indicators;
             saved.held(session.Folders[static_cast<std::size_t>(n)]);
         }
     }

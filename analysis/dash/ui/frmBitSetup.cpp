@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/settings_values.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/colour.h"
@@ -114,6 +115,13 @@ frmBitSetup::frmBitSetup(core::FolderOptions& folder, ChannelChooser chooseChann
     connect(lvwBits, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { m_selectedBit = item->data(0, Qt::UserRole).toInt(); });
     connect(lvwBits, &QTreeWidget::itemDoubleClicked, this, [this] { lvwBits_DblClick(); });
+    // A mark the user sets stays in its row through a fill of the list, and is the bit's at OK.
+    connect(lvwBits, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (m_loading || column != 0) return;
+        const int b = item->data(0, Qt::UserRole).toInt();
+        if (b >= 0 && b < core::kBitIndicatorEntries)
+            m_userSet.insert(mainwindow::indicatorBitSetting("Active", b));
+    });
 
     for (int b = 0; b < core::kBitIndicatorEntries; ++b) {
         const auto i = static_cast<std::size_t>(b);
@@ -132,14 +140,43 @@ frmBitSetup::frmBitSetup(core::FolderOptions& folder, ChannelChooser chooseChann
 
 void frmBitSetup::LoadChannels() {
     txtChannel->setText(qs(platform::trimRight(m_folder.IndicatorChannel)));
-    lvwBits->clear();
+    // The rows are filled in place: the row the user is at stays selected.
+    m_loading = true;
     for (int b = 0; b < core::kBitIndicatorEntries; ++b) {
         const core::BitIndicatorEntry& bit = m_folder.Indicators[static_cast<std::size_t>(b)];
-        auto* row = new QTreeWidgetItem(lvwBits, {QString::number(b), qs(bit.Name), QString(), QString()});
-        row->setCheckState(0, bit.Active != 0 ? Qt::Checked : Qt::Unchecked);
-        row->setData(0, Qt::UserRole, b);
+        QTreeWidgetItem* row = lvwBits->topLevelItem(b);
+        if (!row) {
+            row = new QTreeWidgetItem(lvwBits, {QString::number(b), QString(), QString(), QString()});
+            row->setData(0, Qt::UserRole, b);
+        }
+        row->setText(1, qs(bit.Name));
+        if (!m_userSet.contains(mainwindow::indicatorBitSetting("Active", b)))
+            row->setCheckState(0, bit.Active != 0 ? Qt::Checked : Qt::Unchecked);
     }
+    m_loading = false;
     DrawColorBoxes();
+}
+
+void frmBitSetup::markUserSet(const std::string& setting) {
+    m_userSet.insert(setting);
+    if (userSet) userSet(setting);
+}
+
+void frmBitSetup::follow(const core::FolderOptions& now) {
+    const auto take = [this](const std::string& setting, auto& mine, const auto& theirs) {
+        if (!m_userSet.contains(setting)) mine = theirs;
+    };
+    take("IndicatorChannel", m_folder.IndicatorChannel, now.IndicatorChannel);
+    for (int b = 0; b < core::kBitIndicatorEntries; ++b) {
+        const auto i = static_cast<std::size_t>(b);
+        core::BitIndicatorEntry& bit = m_folder.Indicators[i];
+        const core::BitIndicatorEntry& theirs = now.Indicators[i];
+        take(mainwindow::indicatorBitSetting("Active", b), bit.Active, theirs.Active);
+        take(mainwindow::indicatorBitSetting("Name", b), bit.Name, theirs.Name);
+        take(mainwindow::indicatorBitSetting("OnColor", b), bit.OnColor, theirs.OnColor);
+        take(mainwindow::indicatorBitSetting("OffColor", b), bit.OffColor, theirs.OffColor);
+    }
+    LoadChannels();
 }
 
 void frmBitSetup::DrawColorBoxes() {
@@ -177,13 +214,22 @@ void frmBitSetup::cmdChannel_Click() {
     const auto name = m_chooseChannel("Select Channel");
     if (!name) return;
     m_folder.IndicatorChannel = mainwindow::fixedText(*name, kLabelLength);
+    markUserSet("IndicatorChannel");
     LoadChannels();
 }
 
 void frmBitSetup::lvwBits_DblClick() {
     if (m_selectedBit < 0 || m_selectedBit >= core::kBitIndicatorEntries) return;
-    frmBitEdit editor(m_folder.Indicators[static_cast<std::size_t>(m_selectedBit)], m_chooseColour, this);
-    if (editor.exec() == QDialog::Accepted) LoadChannels();
+    core::BitIndicatorEntry& bit = m_folder.Indicators[static_cast<std::size_t>(m_selectedBit)];
+    const core::BitIndicatorEntry before = bit;
+    frmBitEdit editor(bit, m_chooseColour, this);
+    if (editor.exec() != QDialog::Accepted) return;
+    // The values the editor's OK set are the user's.
+    if (bit.Name != before.Name) markUserSet(mainwindow::indicatorBitSetting("Name", m_selectedBit));
+    if (bit.OnColor != before.OnColor) markUserSet(mainwindow::indicatorBitSetting("OnColor", m_selectedBit));
+    if (bit.OffColor != before.OffColor)
+        markUserSet(mainwindow::indicatorBitSetting("OffColor", m_selectedBit));
+    LoadChannels();
 }
 
 void frmBitSetup::cmdOK_Click() {
@@ -196,6 +242,8 @@ void frmBitSetup::cmdOK_Click() {
         bit.Name = mainwindow::fixedText(ss(row->text(1)), kLabelLength);
         bit.OnColor = swatchColour(picOnColor[i]);
         bit.OffColor = swatchColour(picOffColor[i]);
+        const std::string mark = mainwindow::indicatorBitSetting("Active", b);
+        if (m_userSet.contains(mark) && userSet) userSet(mark);
     }
     accept();
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <QDialog>
@@ -56,6 +57,13 @@ public:
     int selectedBit() const { return m_selectedBit; }
     /// A double click on the selected row: the bit editor, then the list refilled after OK.
     void lvwBits_DblClick();
+    /// Told the name of each setting the user sets here ("IndicatorChannel", a bit's setting by
+    /// mainwindow::indicatorBitSetting): the channel picked, a bit edited, and at OK each bit's
+    /// mark the user set.
+    std::function<void(const std::string& setting)> userSet;
+    /// Another program's save of the indicator while the dialog stands: each value the user has
+    /// not set here takes `now`'s, and the list shows them in place.
+    void follow(const core::FolderOptions& now);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,11 +71,14 @@ protected:
 private:
     void cmdChannel_Click();
     void cmdOK_Click();
+    void markUserSet(const std::string& setting);
 
     core::FolderOptions& m_folder;
     ChannelChooser m_chooseChannel;
     ColourChooser m_chooseColour;
     int m_selectedBit = -1;
+    std::set<std::string> m_userSet;
+    bool m_loading = false;  // the program sets the list's marks
     QLineEdit* txtChannel = nullptr;
     QTreeWidget* lvwBits = nullptr;
     std::array<QLabel*, core::kBitIndicatorEntries> picOnColor{};

@@ -3,6 +3,9 @@
 #include <QKeyEvent>
 #include <QListWidget>
 
+#include "analysis/mainwindow/plot_popups.h"
+#include "platform/core/cp1252.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/list_keys.h"
 #include "analysis/dialogs/ui/form_parts.h"
 
@@ -28,6 +31,8 @@ ChannelPickList::ChannelPickList(const char* objectName, const std::string& capt
     connect(cmdOK, &QPushButton::clicked, this, &ChannelPickList::pick);
     connect(cmdCancel, &QPushButton::clicked, this, &ChannelPickList::reject);
     connect(lstChannels, &QListWidget::itemDoubleClicked, this, &ChannelPickList::pick);
+    connect(lstChannels, &QListWidget::currentRowChanged, this,
+            [this] { m_userMoved = m_userMoved || !m_selecting; });
     lstChannels->installEventFilter(this);
     FilterText.clear();
     LoadChannels();
@@ -35,10 +40,35 @@ ChannelPickList::ChannelPickList(const char* objectName, const std::string& capt
 }
 
 void ChannelPickList::LoadChannels() {
+    m_selecting = true;
     lstChannels->clear();
     m_entries = m_loader(FilterText);
     for (const auto& e : m_entries) lstChannels->addItem(qs(e.Text));
     if (lstChannels->count() > 0) lstChannels->setCurrentRow(0);
+    m_selecting = false;
+    selectShownEntry();
+}
+
+void ChannelPickList::selectShown(std::function<std::optional<std::int16_t>()> shown,
+                                  shared::ui::FileFollow* follow) {
+    m_shown = std::move(shown);
+    selectShownEntry();
+    if (!follow) return;
+    shared::ui::FileFollow::follows(this);
+    connect(follow, &shared::ui::FileFollow::followed, this, [this] { selectShownEntry(); });
+}
+
+void ChannelPickList::selectShownEntry() {
+    if (!m_shown || m_userMoved) return;
+    const auto channel = m_shown();
+    if (!channel) return;
+    for (std::size_t row = 0; row < m_entries.size(); ++row) {
+        if (m_entries[row].Channel != *channel) continue;
+        m_selecting = true;
+        lstChannels->setCurrentRow(static_cast<int>(row));
+        m_selecting = false;
+        return;
+    }
 }
 
 void ChannelPickList::pick() {
@@ -76,7 +106,25 @@ frmChannels::frmChannels(const core::AnalysisSession& session, const std::string
               return listChannels(
                   session.currentFolder().Outings[static_cast<std::size_t>(session.CurrentOuting)], filter);
           },
-          parent) {}
+          parent),
+      m_session(session) {}
+
+void frmChannels::showSetting(std::function<std::optional<std::string>()> stored,
+                              shared::ui::FileFollow* follow) {
+    selectShown(
+        [this, stored = std::move(stored)]() -> std::optional<std::int16_t> {
+            const auto text = stored();
+            if (!text) return std::nullopt;
+            const auto& outing =
+                m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
+            for (std::size_t c = 0; c < outing.Channels.size(); ++c)
+                if (platform::trimRight(mainwindow::channelSetting(outing.Channels[c])) ==
+                    platform::trimRight(*text))
+                    return static_cast<std::int16_t>(c);
+            return std::nullopt;
+        },
+        follow);
+}
 
 }  // namespace analysis::dialogs::ui
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 
 class QListWidget;
 
+namespace shared::ui {
+class FileFollow;
+}
+
 namespace analysis::dialogs::ui {
 
 class ChannelPickList : public QDialog {
@@ -25,6 +30,10 @@ public:
     std::int16_t dialogChannel() const { return m_pick; }
     const std::string& filterText() const { return FilterText; }
     void LoadChannels();
+    /// Selects the entry of the channel `shown` names (the channel a setting holds), and again at
+    /// each tick of `follow` (another program's save of the setting) until the user moves the
+    /// selection; `shown` gives the channel's entry number, or none.
+    void selectShown(std::function<std::optional<std::int16_t>()> shown, shared::ui::FileFollow* follow);
 
 protected:
     using Loader = std::function<std::vector<ChannelListEntry>(std::string_view filter)>;
@@ -33,11 +42,15 @@ protected:
 
 private:
     void pick();
+    void selectShownEntry();
 
     Loader m_loader;
     std::vector<ChannelListEntry> m_entries;
     std::string FilterText;
     std::int16_t m_pick = -1;
+    std::function<std::optional<std::int16_t>()> m_shown;
+    bool m_selecting = false;  // the program selects an entry
+    bool m_userMoved = false;  // the user moved the selection
     QListWidget* lstChannels;
 };
 
@@ -45,6 +58,12 @@ class frmChannels : public ChannelPickList {
     Q_OBJECT
 public:
     frmChannels(const core::AnalysisSession& session, const std::string& caption, QWidget* parent = nullptr);
+    /// Selects the channel of the current outing whose channel setting `stored` gives (as the
+    /// store holds it now), following it at each tick of `follow` (selectShown).
+    void showSetting(std::function<std::optional<std::string>()> stored, shared::ui::FileFollow* follow);
+
+private:
+    const core::AnalysisSession& m_session;
 };
 
 /// Shows a pick list modally and hands back its pick.

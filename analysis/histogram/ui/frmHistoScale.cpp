@@ -57,8 +57,10 @@ float frmHistoScale::typedValue() const { return shared::dataInValueOf(ss(txtDat
 
 bool frmHistoScale::autoChecked() const { return chkAuto->isChecked(); }
 
-std::optional<float> frmHistoScale::ask(QWidget* parent, float start, std::int16_t& autoScale) {
+std::optional<float> frmHistoScale::ask(QWidget* parent, float start, std::int16_t& autoScale,
+                                        const std::function<void(frmHistoScale& dialog)>& opened) {
     frmHistoScale dialog(start, autoScale, parent);
+    if (opened) opened(dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     autoScale = dialog.autoChecked() ? shared::kTrue : shared::kFalse;
     return dialog.typedValue();

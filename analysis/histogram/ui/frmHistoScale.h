@@ -3,6 +3,7 @@
 // scaling. Enter in the value box confirms; Escape, Cancel and the close box change nothing.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include <QDialog>
@@ -20,7 +21,9 @@ public:
 
     /// Shows the dialog modally; after OK the option takes the check box and the number typed
     /// comes back; nothing after any other close.
-    static std::optional<float> ask(QWidget* parent, float start, std::int16_t& autoScale);
+    /// `opened` (where given) is handed the dialog before it shows (what follows its values).
+    static std::optional<float> ask(QWidget* parent, float start, std::int16_t& autoScale,
+                                    const std::function<void(frmHistoScale& dialog)>& opened = {});
 
     float typedValue() const;
     bool autoChecked() const;

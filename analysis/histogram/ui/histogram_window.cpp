@@ -1,6 +1,7 @@
 #include "analysis/histogram/ui/histogram_window.h"
 
 #include <QColorDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPoint>
@@ -17,6 +18,7 @@
 #include "analysis/mainwindow/ui/main_window_services.h"
 #include "platform/ui/colour.h"
 #include "shared/ui/frmDataIn.h"
+#include "shared/dialog_values.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::histogram {
@@ -104,7 +106,16 @@ void bindHistogramMenu(MainWindowServices& main, mainwindow::ui::frmPopupMenus& 
         {
             ReentryGuard::Scope busy(main.guard());
             saved.emplace(main.settings(), n, session.currentFolder());
-            typed = frmHistoScale::ask(main.mainWidget(), saved->shown().Options.HistoScale, autoScale);
+            // The scale shown follows another program's save while the dialog stands.
+            typed = frmHistoScale::ask(
+                main.mainWidget(), saved->shown().Options.HistoScale, autoScale, [&](frmHistoScale& dialog) {
+                    auto* box = dialog.findChild<QLineEdit*>("txtDataIn");
+                    saved->watch(box, "HistoScale");
+                    saved->followWith(&main.settingsFollow(), &dialog,
+                                      [box](const core::FolderRecord& shown) {
+                                          box->setText(qs(shared::dataInText(shown.Options.HistoScale)));
+                                      });
+                });
         }
         if (autoScale != session.Options.HistoAutoScale &&
             !mainwindow::ui::setUserOptions(

@@ -27,6 +27,7 @@
 #include "platform/ui/message_box.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/user_input.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -229,6 +230,46 @@ TEST_F(LapDialogsTest, QualifyingExportsTheUserDistanceSections) {
     EXPECT_NE(text.find(", 250.0\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find(", 1000.0\r\n"), std::string::npos) << text;
     EXPECT_EQ(form->settings().getString("Analysis\\UserOptions\\Segments", "S1"), "600");
+}
+
+TEST_F(LapDialogsTest, QualifyingShowsAnotherProgramsDistancesWhileItStandsAndKeepsTheUsers) {
+    openOuting();
+    outing().CurrentLap = 1;  // 1,000 metres
+    form->actions().setEnabled("mnuQualifyMode", true);
+    const char* const segments = "Analysis\\UserOptions\\Segments";
+    const auto anotherProgramSaves = [&](const char* name, const char* distance) {
+        auto other = platform::SettingsStore::open(form->settings().path());
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE((*other)->saveString(segments, name, distance));
+    };
+    auto shown = test_support::onNextDialog<frmQualifying>([&](frmQualifying& q) {
+        auto* list = q.findChild<QListWidget*>("lstSplits");
+        ASSERT_EQ(list->count(), 1) << "no user distances yet: the whole lap";
+        anotherProgramSaves("S0", "400");
+        form->Timer1_Timer();
+        EXPECT_EQ(q.userDistances()[0], 400.0f);
+        EXPECT_EQ(list->count(), 2) << "the sections cut at the distance another program saved";
+        // The user's own distance stays the user's through the next follow.
+        auto edited = test_support::onNextDialog<frmUserSplits>([](frmUserSplits& u) {
+            test_support::typeOver(u.findChild<QLineEdit*>("txtDistance(1)"), "700");
+            u.findChild<QPushButton*>("cmdOK")->click();
+        });
+        q.findChild<QPushButton*>("cmdDistance")->click();
+        EXPECT_TRUE(edited.wait());
+        anotherProgramSaves("S1", "800");
+        form->Timer1_Timer();
+        EXPECT_EQ(q.userDistances()[1], 700.0f);
+        q.findChild<QPushButton*>("cmdCancel")->click();
+    });
+    boxes.queueAnswer(platform::ui::Answer::Yes);
+    ASSERT_TRUE(form->actions().trigger("mnuQualifyMode"));
+    EXPECT_TRUE(shown.wait());
+    EXPECT_EQ(form->settings().getString(segments, "S0"), "400") << "another program's distance stands";
+    // The user's distance changed there since the user set it: asked, and written on Yes.
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_NE(boxes.requests()[0].text.toStdString().find("800"), std::string::npos)
+        << boxes.requests()[0].text.toStdString();
+    EXPECT_EQ(form->settings().getString(segments, "S1"), "700");
 }
 
 TEST_F(LapDialogsTest, TheUserDistancesCloseBoxAfterAnOkKeepsTheDistances) {

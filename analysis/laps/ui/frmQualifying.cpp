@@ -21,6 +21,7 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::laps::ui {
@@ -182,6 +183,27 @@ bool frmQualifying::saveUserDistances() {
     }
     m_saved = true;
     return true;
+}
+
+void frmQualifying::followWith(shared::ui::FileFollow* follow) {
+    if (!follow) return;
+    shared::ui::FileFollow::follows(this);
+    connect(follow, &shared::ui::FileFollow::followed, this, [this] {
+        if (m_saved) return;
+        bool changed = false;
+        for (int i = 0; i < kMaxSections; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (m_distances[k] != m_readDistances[k]) continue;
+            const std::string name = segmentName(i);
+            const auto stored = m_settings.find(m_read.section, name);
+            m_read.set(name, stored);
+            const auto now = static_cast<float>(platform::Val(stored.value_or("0")));
+            changed = changed || now != m_distances[k];
+            m_distances[k] = m_readDistances[k] = now;
+        }
+        // The sections cut at the distances show them anew.
+        if (changed && optDistance->isChecked()) optDistance_Click();
+    });
 }
 
 void frmQualifying::done(int result) {

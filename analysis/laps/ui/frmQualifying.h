@@ -25,6 +25,10 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
+namespace shared::ui {
+class FileFollow;
+}
+
 namespace analysis::laps::ui {
 
 inline constexpr const char* kQualifyTitle = "Qualify Mode";
@@ -48,6 +52,10 @@ public:
 
     const SectionTable& sections() const { return m_table; }
     const UserDistances& userDistances() const { return m_distances; }
+
+    /// Lets the user distances follow another program's save of them while the window stands (at
+    /// each tick of `follow`): each the user has not changed here takes the stored one.
+    void followWith(shared::ui::FileFollow* follow);
 
     /// Closes the window once the user distances changed here are saved; a No to the box over
     /// another program's change of the same distance keeps it open.

@@ -78,7 +78,11 @@ void OpenGroupLaps(mainwindow::ui::MainWindowServices& main) {
         return saved.save(set, "the number of laps given here", "Group Laps");
     };
     frmGroupLaps dialog(main.plotContext(), main.mainWidget(), accept, saved.shown().Options.GroupLaps);
-    saved.watch(dialog.findChild<QLineEdit*>("txtLaps"), "GroupLaps");
+    auto* laps = dialog.findChild<QLineEdit*>("txtLaps");
+    saved.watch(laps, "GroupLaps");
+    saved.followWith(&main.settingsFollow(), &dialog, [laps](const core::FolderRecord& shown) {
+        laps->setText(QString::number(shown.Options.GroupLaps));
+    });
     if (dialog.exec() != QDialog::Accepted) return;
     saved.held(main.session().currentFolder());
     main.actions().setChecked("mnuEntireOuting",
@@ -89,6 +93,7 @@ void OpenGroupLaps(mainwindow::ui::MainWindowServices& main) {
 void OpenQualifying(mainwindow::ui::MainWindowServices& main) {
     if (!loadedOuting(main.session())) return refuse(kNoOutingLoadedText, "Qualifying Mode");
     frmQualifying dialog(main.plotContext(), main.settings(), main.paths().SetupDirectory, main.mainWidget());
+    dialog.followWith(&main.settingsFollow());
     dialog.exec();
 }
 

@@ -1,5 +1,9 @@
 #include "analysis/mainwindow/ui/folder_settings_set.h"
 
+#include <algorithm>
+
+#include <QWidget>
+
 #include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/settings_words.h"
 
@@ -19,6 +23,14 @@ core::FolderRecord storedSettings(const platform::SettingsStore& store, int n,
 void EditedSettings::watch(QWidget* control, std::string section, std::string name) {
     m_controls.watch(control, name);
     m_shown.push_back({control, std::move(section), std::move(name)});
+    // A window closed before its values are saved leaves the values the user edited in it.
+    QObject::connect(control, &QObject::destroyed, m_watching.get(), [this, control] {
+        const auto gone = std::find_if(m_shown.begin(), m_shown.end(),
+                                       [control](const Shown& s) { return s.control == control; });
+        if (gone == m_shown.end()) return;
+        if (m_controls.touched(control)) m_set.emplace_back(gone->section, gone->name);
+        m_shown.erase(gone);
+    });
 }
 
 void EditedSettings::watch(QWidget* control, const std::vector<platform::SettingsValues>& sections,
@@ -40,8 +52,24 @@ void EditedSettings::tell(platform::ui::UserSetValues& saved) const {
     for (const auto& [section, name] : m_set) saved.edited(section, name);
 }
 
+bool EditedSettings::edited(const std::string& name) const {
+    for (const Shown& shown : m_shown)
+        if (shown.name == name && m_controls.touched(shown.control)) return true;
+    return std::any_of(m_set.begin(), m_set.end(), [&name](const auto& set) { return set.second == name; });
+}
+
+void EditedSettings::followWith(shared::ui::FileFollow* follow, QWidget* window,
+                                platform::ui::UserSetValues& saved,
+                                std::function<std::vector<platform::SettingsValues>()> read,
+                                std::function<void()> fill) {
+    m_controls.followWith(follow, window, [this, &saved, read = std::move(read), fill = std::move(fill)] {
+        tell(saved);
+        if (saved.follow(read())) fill();
+    });
+}
+
 FolderSettingsSet::FolderSettingsSet(platform::SettingsStore& store, int n, const core::FolderRecord& held)
-    : m_folder(n), m_shown(storedSettings(store, n, held)),
+    : m_store(store), m_folder(n), m_shown(storedSettings(store, n, held)),
       m_saved(store, folderSettingsValues(n, m_shown), analysisSettingsWords()) {}
 
 bool FolderSettingsSet::save(const core::FolderRecord& set, const QString& what, const QString& title) {
@@ -57,6 +85,25 @@ void FolderSettingsSet::held(const core::FolderRecord& folder) const {
 
 void FolderSettingsSet::watch(QWidget* control, const std::string& name) {
     m_edited.watch(control, folderSettingsValues(m_folder, m_shown), name);
+}
+
+void FolderSettingsSet::edited(const std::string& name) {
+    for (const platform::SettingsValues& section : folderSettingsValues(m_folder, m_shown)) {
+        if (!section.find(name)) continue;
+        m_edited.edit(section.section, name);
+        return;
+    }
+}
+
+void FolderSettingsSet::followWith(shared::ui::FileFollow* follow, QWidget* window,
+                                   std::function<void(const core::FolderRecord& shown)> fill) {
+    m_edited.followWith(
+        follow, window, m_saved,
+        [this] {
+            readFolderOptions(m_store, m_folder, m_shown);
+            return folderSettingsValues(m_folder, m_shown);
+        },
+        [this, fill = std::move(fill)] { fill(m_shown); });
 }
 
 bool setFolderSettings(platform::SettingsStore& store, int n, core::FolderRecord& folder,

@@ -6,13 +6,16 @@
 // shows another copy's save; the program's close writes none of them again.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <QObject>
 #include <QString>
 
 #include "analysis/core/analysis_session.h"
 #include "platform/ui/user_set_values.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/followed_controls.h"
 
 class QWidget;
@@ -33,6 +36,14 @@ public:
     void edit(std::string section, std::string name);
     /// Tells `saved` the values the user edited, before its save.
     void tell(platform::ui::UserSetValues& saved) const;
+    /// Whether the user edited the value `name` (by a watched control or another way).
+    bool edited(const std::string& name) const;
+    /// Lets `window` follow another program's save of the settings while it stands, at each tick
+    /// of `follow`: `read` gives the values the window shows as the store holds them now; where
+    /// one the user has not edited changed, `saved` takes it as shown and `fill` shows the values
+    /// anew, the controls the user edited keeping the user's values (FollowedControls::followWith).
+    void followWith(shared::ui::FileFollow* follow, QWidget* window, platform::ui::UserSetValues& saved,
+                    std::function<std::vector<platform::SettingsValues>()> read, std::function<void()> fill);
 
 private:
     struct Shown {
@@ -43,6 +54,8 @@ private:
     shared::ui::FollowedControls m_controls;
     std::vector<Shown> m_shown;
     std::vector<std::pair<std::string, std::string>> m_set;
+    // Holds the connections that keep what the user did with a control gone with its window.
+    std::unique_ptr<QObject> m_watching = std::make_unique<QObject>();
 };
 
 /// A window's hold on folder `n`'s settings, made as it opens.
@@ -62,8 +75,17 @@ public:
     void held(const core::FolderRecord& folder) const;
     /// Watches `control`, which shows the folder's setting `name`, for the user's edits.
     void watch(QWidget* control, const std::string& name);
+    /// The user set the folder's setting `name` another way than in a watched control (a pick, a
+    /// list entry's mark, an inner window's OK).
+    void edited(const std::string& name);
+    /// Lets `window` follow another program's save of the folder's settings while it stands (at
+    /// each tick of `follow`): shown() takes them where the user has not edited them, and `fill`
+    /// shows it anew (EditedSettings::followWith).
+    void followWith(shared::ui::FileFollow* follow, QWidget* window,
+                    std::function<void(const core::FolderRecord& shown)> fill);
 
 private:
+    platform::SettingsStore& m_store;
     int m_folder;
     core::FolderRecord m_shown;
     platform::ui::UserSetValues m_saved;

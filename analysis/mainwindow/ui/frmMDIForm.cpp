@@ -441,6 +441,8 @@ void frmMDIForm::Timer1_Timer() {
     if (QApplication::activePopupWidget()) return;
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || dynamic_cast<DescriptorFollower*>(modal)) followDescriptorFile();
+    // The windows open on settings values read the store again, each showing what changed.
+    if (modal && shared::ui::FileFollow::mayFollow()) emit m_settingsFollow.followed();
     if (auto* follower = dynamic_cast<DescriptorFollower*>(modal)) follower->settingsFollowed();
     if (modal) return;
     PickUpSteps steps;

@@ -29,6 +29,7 @@
 #include "platform/core/settings_store.h"
 #include "shared/folder_paths.h"
 #include "shared/palette.h"
+#include "shared/ui/file_follow.h"
 
 class QAction;
 class QLabel;
@@ -76,6 +77,7 @@ public:
     void openFolderWindow(WindowKind kind) override;
     void showPopupMenu(std::string_view menu, std::string_view defaultEntry, PopupWait wait) override;
     ReentryGuard& guard() override { return m_guard; }
+    shared::ui::FileFollow& settingsFollow() override { return m_settingsFollow; }
     ChannelGroupTable& groups() override { return m_groups; }
     const shared::FolderPaths& paths() const override { return m_paths; }
     shared::FolderPaths& folderPaths() override { return m_paths; }
@@ -201,6 +203,8 @@ private:
     QMdiSubWindow* outingTreeWindow() const;
 
     std::unique_ptr<platform::SettingsStore> m_settings;
+    // The windows that show settings values follow the store at each tick (they read it then).
+    shared::ui::FileFollow m_settingsFollow;
     core::AnalysisSession m_session;
     core::OutingOpenServices m_openServices;
     FolderWindowRegistry m_windows;

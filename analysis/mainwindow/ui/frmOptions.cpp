@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTabBar>
@@ -55,6 +56,12 @@ constexpr SwitchEntry kSwitches[13] = {
     {"Numeric Cursor - On", &core::UserOptions::NumericCursor},
     {"Auto Filter Compare ET", &core::UserOptions::AutoFilterET},
 };
+
+// The settings the switches show, in the list's order.
+constexpr const char* kSwitchSettings[13] = {
+    "VerticalGrid",   "HorizontalGrid", "VerticalCursor", "HorizontalCursor", "ProcessBeacon",
+    "TrackOnTop",     "AutoMoveTrack",  "AutoTileMode",   "ShowFastLap",      "TurnMarkerOn",
+    "ShowStatistics", "NumericCursor",  "AutoFilterET"};
 
 using platform::ui::fromQColor;
 using platform::ui::toQColor;
@@ -221,34 +228,48 @@ void frmOptions::setSwatch(QLabel* swatch, std::int32_t colour) {
 std::int32_t frmOptions::swatchColour(const QLabel* swatch) { return swatch->property("colour").toInt(); }
 
 void frmOptions::Form_Load() {
-    const core::UserOptions& o = m_session.Options;
     for (const char* s : {"Classic White", "Classic Black", "Custom"}) cboScheme->addItem(s);
-    cboScheme->setCurrentIndex(o.ColorTheme >= 0 && o.ColorTheme <= 2 ? o.ColorTheme : -1);
-    cboScheme_Click();
-    setSwatch(lblCustom[0], o.CustomBackground);
-    setSwatch(lblCustom[1], o.CustomForeground);
-    chkStatus->setChecked(!o.StatusBar);
     for (const auto& s : kSwitches) {
         auto* item = new QListWidgetItem(s.Caption, lstOptions);
-        const bool on = s.Option ? o.*(s.Option) != 0 : !m_session.ProcessBeacon;
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(Qt::Unchecked);
     }
     for (int z : kZoomChoices) cboZoom->addItem(QString::number(z));
-    cboZoom->setCurrentIndex(choiceIndex(kZoomChoices, o.ZoomPercent).value_or(-1));
     for (int s : kScrollChoices) cboScroll->addItem(QString::number(s));
+    for (int i = 1; i <= 10; ++i) cboLegend->addItem(QString::number(i));
+    for (const char* s : {"Solid", "Dash", "Dot", "Dash-Dot"}) cboLineStyle->addItem(s);
+    showOptions();
+    tbsOptions->setCurrentIndex(0);
+    tbsOptions_Click();
+}
+
+void frmOptions::showOptions() {
+    const core::UserOptions& o = m_session.Options;
+    // A value the user set here another way than by a watched control keeps the user's.
+    const auto mine = [this](const char* setting) { return m_edited.edited(setting); };
+    cboScheme->setCurrentIndex(o.ColorTheme >= 0 && o.ColorTheme <= 2 ? o.ColorTheme : -1);
+    cboScheme_Click();
+    if (!mine("CustomBackground")) setSwatch(lblCustom[0], o.CustomBackground);
+    if (!mine("CustomForeground")) setSwatch(lblCustom[1], o.CustomForeground);
+    chkStatus->setChecked(!o.StatusBar);
+    {
+        const QSignalBlocker programs(lstOptions);
+        for (int i = 0; i < 13; ++i) {
+            const SwitchEntry& s = kSwitches[i];
+            if (mine(kSwitchSettings[i])) continue;
+            const bool on = s.Option ? o.*(s.Option) != 0 : !m_session.ProcessBeacon;
+            lstOptions->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    cboZoom->setCurrentIndex(choiceIndex(kZoomChoices, o.ZoomPercent).value_or(-1));
     cboScroll->setCurrentIndex(choiceIndex(kScrollChoices, o.ScrollPercent).value_or(-1));
     for (int i = 0; i < 4; ++i)
         txtMargins[static_cast<std::size_t>(i)]->setText(QString::number(storedMarginOf(i)));
-    for (int i = 1; i <= 10; ++i) cboLegend->addItem(QString::number(i));
     cboLegend->setCurrentIndex(o.PrintLegendCount >= 1 && o.PrintLegendCount <= 10 ? o.PrintLegendCount - 1
                                                                                    : -1);
-    for (const char* s : {"Solid", "Dash", "Dot", "Dash-Dot"}) cboLineStyle->addItem(s);
     cboLineStyle->setCurrentIndex(o.PrintGridStyle >= 0 && o.PrintGridStyle <= 3 ? o.PrintGridStyle : -1);
-    setSwatch(lblColor, o.PrintGridColor);
+    if (!mine("PrintGridColor")) setSwatch(lblColor, o.PrintGridColor);
     chkGridFine->setChecked(o.PrintGridCompact != 0);
-    tbsOptions->setCurrentIndex(0);
-    tbsOptions_Click();
 }
 
 void frmOptions::tbsOptions_Click() {
@@ -295,6 +316,7 @@ void frmOptions::txtMargins_LostFocus(int index) {
 }
 
 void frmOptions::keepIn(platform::SettingsStore& settings) {
+    m_settings = &settings;
     const std::string name(shared::kFloppyDirectoryName);
     // The box shows the options the program holds; OK weighs the user's changes against what the
     // settings hold now that the window opens.
@@ -320,14 +342,32 @@ void frmOptions::keepIn(platform::SettingsStore& settings) {
     for (const auto& [control, setting] : controls) m_edited.watch(control, shown, setting);
     m_shown = std::move(shown);
     // The switches, by the settings their entries show, in the list's order.
-    static constexpr const char* kSwitchSettings[13] = {
-        "VerticalGrid",   "HorizontalGrid", "VerticalCursor", "HorizontalCursor", "ProcessBeacon",
-        "TrackOnTop",     "AutoMoveTrack",  "AutoTileMode",   "ShowFastLap",      "TurnMarkerOn",
-        "ShowStatistics", "NumericCursor",  "AutoFilterET"};
     connect(lstOptions, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         const int row = lstOptions->row(item);
         if (row >= 0 && row < 13) edited(kSwitchSettings[row]);
     });
+}
+
+void frmOptions::followWith(shared::ui::FileFollow* follow) {
+    if (!m_saved || !m_settings) return;
+    const std::string name(shared::kFloppyDirectoryName);
+    m_edited.followWith(
+        follow, this, *m_saved,
+        [this, name] {
+            // The program's copy of the options follows the settings as at the window's opening.
+            (void)followUserOptions(*m_settings, m_session);
+            std::vector<platform::SettingsValues> now{
+                {std::string(shared::kPathsSection),
+                 {{name, m_settings->find(shared::kPathsSection, name)}}}};
+            for (auto& section :
+                 userOptionValues(m_session.Options, m_session.ProcessBeacon, m_session.AlwaysConvert))
+                now.push_back(std::move(section));
+            return now;
+        },
+        [this, name] {
+            showOptions();
+            txtFloppy->setText(qs(m_settings->find(shared::kPathsSection, name).value_or("")));
+        });
 }
 
 void frmOptions::edited(const char* setting) {

@@ -51,6 +51,9 @@ public:
     const std::string& floppyFolder() const { return m_floppyFolder; }
     /// Shows the floppy folder as stored in `settings`, where OK saves what the user changed here.
     void keepIn(platform::SettingsStore& settings);
+    /// Lets the window follow another program's save of the settings it keeps in while it stands
+    /// (at each tick of `follow`): the values the user has not edited show the store's.
+    void followWith(shared::ui::FileFollow* follow);
 
     void tbsOptions_Click();
     void cboScheme_Click();
@@ -66,6 +69,8 @@ protected:
 
 private:
     void Form_Load();
+    // Shows the program's options in the controls (the values the user set another way stay).
+    void showOptions();
     std::int32_t storedMarginOf(int index) const;
     // The options as the controls set them over those the box opened on.
     void chosenOptions(core::UserOptions& o, bool& processBeacon) const;
@@ -96,6 +101,7 @@ private:
     QLineEdit* txtFloppy;
     QPushButton* cmdFloppy;
     std::string m_floppyFolder;
+    platform::SettingsStore* m_settings = nullptr;
     // What the box showed of the settings it saves (the floppy folder first, then the options by
     // userOptionValues), and its save of them.
     std::vector<platform::SettingsValues> m_shown;

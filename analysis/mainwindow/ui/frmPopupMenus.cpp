@@ -1,5 +1,10 @@
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
 #include <QAction>
 #include <QMenu>
 #include <QPoint>
@@ -102,11 +107,14 @@ void frmPopupMenus::redraw(WindowKind kind) {
     if (auto* window = dynamic_cast<FolderWindow*>(m_main.folderWindow(kind))) window->Redraw();
 }
 
-std::optional<std::string> frmPopupMenus::pickChannel(const std::string& title) {
+std::optional<std::string> frmPopupMenus::pickChannel(const std::string& title,
+                                                      std::function<std::optional<std::string>()> stored) {
     ReentryGuard::Scope busy(m_main.guard());
     // A new list each time: its pick starts at none, and closing it any way but OK keeps none.
-    const std::int16_t picked =
-        dialogs::ui::pickFrom<dialogs::ui::frmChannels>(m_main.session(), title, &m_main);
+    dialogs::ui::frmChannels list(m_main.session(), title, &m_main);
+    if (stored) list.showSetting(std::move(stored), &m_main.settingsFollow());
+    list.exec();
+    const std::int16_t picked = list.dialogChannel();
     const auto& session = m_main.session();
     const auto& outing = session.currentFolder().Outings[static_cast<std::size_t>(session.CurrentOuting)];
     if (picked < 0 || static_cast<std::size_t>(picked) >= outing.Channels.size()) return std::nullopt;
@@ -131,19 +139,39 @@ void frmPopupMenus::pickInto(const std::string& title, std::string* setting, Win
     core::AnalysisSession& session = m_main.session();
     core::FolderRecord& folder = session.currentFolder();
     const int n = session.CurrentFolder;
-    platform::ui::UserSetValues saved(m_main.settings(), {folderOptionValues(n, folder)},
-                                      analysisSettingsWords());
-    auto name = pickChannel(title);
-    if (!name) return;
+    // The stored name of the axis setting picked for.
+    static constexpr std::pair<std::string core::FolderOptions::*, const char*> kAxes[] = {
+        {&core::FolderOptions::AxisXYChannel, "AxisXYChannel"},
+        {&core::FolderOptions::AxisX3DChannel, "AxisX3DChannel"},
+        {&core::FolderOptions::AxisY3DChannel, "AxisY3DChannel"},
+        {&core::FolderOptions::AxisZ3DChannel, "AxisZ3DChannel"}};
+    const char* name = nullptr;
+    for (const auto& [member, stored] : kAxes)
+        if (setting == &(folder.Options.*member)) name = stored;
+    const platform::SettingsValues shown = folderOptionValues(n, folder);
+    platform::ui::UserSetValues saved(m_main.settings(), {shown}, analysisSettingsWords());
+    // The list shows the axis as stored, following another program's save of it until the user
+    // moves the selection; the pick is weighed against the axis as the list last followed it.
+    std::function<std::optional<std::string>()> stored;
+    if (name) {
+        stored = [this, &saved, section = shown.section, name] {
+            auto now = m_main.settings().find(section, name);
+            (void)saved.follow({{section, {{name, now}}}});
+            return now;
+        };
+    }
+    auto picked = pickChannel(title, std::move(stored));
+    if (!picked) return;
     if (setting) {
         // The folder's axis channel the user picked is saved as it is picked; No to another
-        // program's pick of the same axis keeps the axis as it was.
+        // program's pick of the same axis since the list followed it keeps the axis as it was.
+        if (name) saved.edited(shown.section, name);
         const std::string before = *setting;
-        *setting = *name;
+        *setting = *picked;
         const platform::SettingsValues set = folderOptionValues(n, folder);
         *setting = before;
         if (!saved.save({set}, "the axis channel picked here", qs(title))) return;
-        *setting = *name;
+        *setting = *picked;
     }
     redraw(kind);
 }

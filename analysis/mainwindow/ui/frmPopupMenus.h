@@ -50,7 +50,10 @@ public:
     // What a window family's handlers of its menu's entries do (a family binds its entries in
     // actions()).
     /// The channel pick list with a title: the chosen channel's setting text, none when cancelled.
-    std::optional<std::string> pickChannel(const std::string& title);
+    /// Where `stored` gives the setting the pick is for (as the store holds it now), the list
+    /// shows its channel, following another program's save of it while it stands.
+    std::optional<std::string> pickChannel(const std::string& title,
+                                           std::function<std::optional<std::string>()> stored = {});
     /// A pick stored into a channel setting of the current folder's options (none: stored
     /// nowhere), saved as it is picked, then the kind's redraw.
     void pickInto(const std::string& title, std::string* setting, WindowKind kind);

@@ -20,6 +20,10 @@
 #include "analysis/plot/graph_cursor.h"
 #include "shared/folder_paths.h"
 
+namespace shared::ui {
+class FileFollow;
+}
+
 class QMdiArea;
 class QWidget;
 
@@ -86,6 +90,10 @@ public:
 
     /// The re-entrancy guard: commands that show dialogs hold it so the new-data timer waits.
     virtual ReentryGuard& guard() = 0;
+    /// Raised at the main window's tick while every window open over it follows: the windows
+    /// that show settings values show another program's save of them where the user has not
+    /// edited them.
+    virtual shared::ui::FileFollow& settingsFollow() = 0;
     virtual ChannelGroupTable& groups() = 0;
     virtual const shared::FolderPaths& paths() const = 0;
     /// The folder paths held in memory, which commands may change (the track folder follows

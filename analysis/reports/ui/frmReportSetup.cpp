@@ -165,6 +165,19 @@ frmReportSetup::frmReportSetup(ReportDefinitionTable& table, core::UserOptions& 
         m_edited.watch(txtReport, shown, "Template");
         m_edited.watch(txtPath, shown, "AppPath");
         m_edited.watch(chkFast, shown, "OnlyFastLaps");
+        if (m_services.followOptions) {
+            m_edited.followWith(
+                m_services.Follow, this, *m_saved,
+                [this] {
+                    m_services.followOptions();
+                    return reportValues(m_options);
+                },
+                [this] {
+                    txtReport->setText(qs(m_options.Template));
+                    txtPath->setText(qs(m_options.AppPath));
+                    chkFast->setChecked(m_options.OnlyFastLaps != 0);
+                });
+        }
     }
     LoadAllReports();
     tbsOptions->setCurrentIndex(0);

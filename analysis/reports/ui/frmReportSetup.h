@@ -44,6 +44,11 @@ struct SetupServices {
     /// Where Apply and OK save the report settings the user set (merged at the value against
     /// what the dialog opened on); none keeps them in memory only.
     platform::SettingsStore* Settings = nullptr;
+    /// Raised where another program's save of the settings may show while the dialog stands: the
+    /// options follow the settings (followOptions) and the values the user has not edited show
+    /// them. None: the dialog shows the options as it opened on them.
+    shared::ui::FileFollow* Follow = nullptr;
+    std::function<void()> followOptions;
 };
 
 class frmReportSetup : public QDialog {

@@ -253,6 +253,10 @@ void ReportCommands::ShowReportSetup() {
     };
     services.runEditor = runEditor;
     services.Settings = &m_main.settings();
+    services.Follow = &m_main.settingsFollow();
+    services.followOptions = [this, &session] {
+        (void)mainwindow::followUserOptions(m_main.settings(), session);
+    };
     frmReportSetup dialog(m_table, session.Options, std::move(services), m_main.mainWidget());
     if (runReportSetup) {
         runReportSetup(dialog);

@@ -9,6 +9,7 @@
 #include "analysis/mainwindow/ui/folder_settings_set.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
 #include "analysis/track/corrections.h"
+#include "analysis/track/track_data_entry.h"
 #include "analysis/track/track_file.h"
 #include "analysis/track/ui/frmTrackData.h"
 #include "analysis/track/ui/frmTrackNew.h"
@@ -57,14 +58,23 @@ TrackCommands::TrackCommands(mainwindow::ui::MainWindowServices& main)
         mainwindow::ui::FolderSettingsSet saved(m_main.settings(), n, s.currentFolder());
         core::FolderRecord shown = saved.shown();
         const auto acceptFolder = [&](std::int16_t correction, std::int32_t minimumLap) {
-            core::FolderRecord set = shown;
+            core::FolderRecord set = saved.shown();
             set.TrackCorrectionPercent = correction;
             set.MinimumLapTime = minimumLap;
             return saved.save(set, "the track data of this window", kTrackDataTitle);
         };
         frmTrackData dialog(values, shown, metric, m_main.mainWidget(), accept, acceptFolder);
-        saved.watch(dialog.findChild<QLineEdit*>("txtCorrection"), "TrackCorrection");
-        saved.watch(dialog.findChild<QLineEdit*>("txtMinLap"), "MinimumLaptime");
+        auto* correction = dialog.findChild<QLineEdit*>("txtCorrection");
+        auto* minimumLap = dialog.findChild<QLineEdit*>("txtMinLap");
+        saved.watch(correction, "TrackCorrection");
+        saved.watch(minimumLap, "MinimumLaptime");
+        // Another program's save of them shows while the dialog stands, where the user has not
+        // edited them.
+        saved.followWith(
+            &m_main.settingsFollow(), &dialog, [correction, minimumLap](const core::FolderRecord& followed) {
+                correction->setText(qs(shownNumber(followed.TrackCorrectionPercent)));
+                minimumLap->setText(qs(shownNumber(static_cast<float>(followed.MinimumLapTime))));
+            });
         if (dialog.exec() != QDialog::Accepted) return false;
         core::FolderRecord& folder = s.Folders[static_cast<std::size_t>(n)];
         folder.TrackCorrectionPercent = shown.TrackCorrectionPercent;
