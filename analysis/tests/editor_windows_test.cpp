@@ -836,10 +836,12 @@ const std::map<std::string, std::string>& windowsShowingNoSavedValue() {
     return windows;
 }
 
-// Given their set-back by the settings work.
+// Settings windows whose value is not yet set back here.
 const std::set<std::string_view> kRowsComing = {
-    "Color Palette",   "Qualifying Mode", "Save Macro", "Histogram Y Scale", "Bit Settings",
-    "XY Axis Channel", "3D X Axis",       "3D Y Axis",  "3D Z Axis",         "Indicator Channel",
+    "Color Palette",
+    "Qualifying Mode",
+    "Save Macro",
+    "Indicator Channel",
 };
 
 // Windows whose file value is not yet set back here.
@@ -848,7 +850,7 @@ const std::set<std::string_view> kFileRowsLeft = {
     "Channel Color",        "Trace Color",         "Channel Parameters", "Channel Events",
     "Channel Table",        "Digital Filter",      "Define Constants",   "Define Math Channels",
     "Enter/Edit Splits",    "Current Calibration", "ECU Calibration",    "Expansion Calibration",
-    "Add Channel(s)",       "Track Data",
+    "Add Channel(s)",
 };
 
 const EditorCase* caseNamed(std::string_view name) {
@@ -1093,6 +1095,8 @@ TEST(EveryWindowThatWritesTable, EveryWindowChecksAValueSetBackOrSaysWhyItShowsN
             << ": a window that writes sets a value back after another program's save, or says why it "
                "shows no value another program may save";
         EXPECT_FALSE(none && (settings || file)) << name << " sets a value back, yet says it shows none";
+        EXPECT_FALSE(coming && (settings || file || none))
+            << name << " is checked: take it off the list left";
     }
     // Each entry names a window of the table.
     for (const auto& [name, why] : every_window::windowsShowingNoSavedValue())
