@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -17,7 +20,9 @@
 #include "config/channels/ui/frmChlData.h"
 #include "config/features/logging_table.h"
 #include "config/features/tests/config_sample_windows.h"
+#include "config/features/tests/config_window_list.h"
 #include "config/features/ui/feature_list.h"
+#include "config/features/ui/frmLCUOut.h"
 #include "config/features/ui/frmLogTable.h"
 #include "config/features/ui/frmMRTelem.h"
 #include "config/obmath/ui/frmOBConstants.h"
@@ -30,6 +35,8 @@
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
 #include "shared/channel_lists.h"
+#include "shared/ui/channel_pickers.h"
+#include "shared/ui/setup_sheet_window.h"
 #include "shared/format_helpers.h"
 
 namespace open_windows_follow {
@@ -41,6 +48,8 @@ constexpr std::uint8_t kRate100 = 3;
 constexpr std::uint8_t kRate50 = 4;
 constexpr std::uint8_t kRate20 = 5;
 constexpr std::uint8_t kRate10 = 6;
+// The setup sheet's row of the driver.
+constexpr int kSheetDriverRow = 3;
 
 QString listedRate(const config::features::ui::FeatureList& list, std::int16_t id) {
     for (int row = 0; row < list.topLevelItemCount(); ++row)
@@ -103,6 +112,9 @@ protected:
     QString rateInFile() const {
         return QString::fromStdString(
             config::features::rateText(config::features::loggingRatesFromRecord(fileRecord())[kThrottle]));
+    }
+    QString serialOutputInFile() const {
+        return QString("%1").arg(fileRecord().SerialOutChannels[0], 3, 10, QChar('0'));
     }
     fs::path mathFolder() const { return m_home / "Math"; }
     // The sample's on-board math channel: its math string in the definitions file.
@@ -182,6 +194,47 @@ struct Case {
     bool touchable = true;
 };
 
+// The writing windows with no row above, and why: none shows a value of a file or a setting that
+// another program saves and the user sets.
+const std::map<std::string, const char*>& windowsWithNoRow() {
+    static const std::map<std::string, const char*> windows = {
+        {"frmCopyCals", "its lists choose the channels to copy from and to; it shows no stored value"},
+        {"frmCopySetup", "its list chooses the setups to copy; it shows no stored value"},
+        {"frmCreateCar", "its list chooses the car a new one is made from; it shows no stored value"},
+        {"frmCurrentCar", "it chooses this run's car; its list follows the car files on its own tick"},
+    };
+    return windows;
+}
+
+// Rows other work on the feature lists and the dash adds at the table's end; until it is merged
+// these windows have none here. Taken out once those rows are in.
+const std::set<std::string> kRowsComing = {"frmAlarms",    "frmLogBook",    "frmOutputs",  "frmPower",
+                                           "frmTelltales", "frmQualifying", "frmSteering", "frmDisplay"};
+
+// Writing windows this table does not walk yet: they neither follow another program's save while
+// they stand nor write a value set back to the one they showed. Each leaves this list with its row.
+const std::set<std::string> kRowsNotYetWritten = {"frmCalibration", "frmEditConvert", "frmEditPalette",
+                                                  "frmLCUPaths", "frmOscilloscope"};
+
+// Every window the menus and the car tree open that writes has a row above (the windows its rows
+// opened), or is named with its reason in windowsWithNoRow().
+void expectEveryWritingWindowHasARow(const std::set<std::string>& covered) {
+    std::string missing;
+    for (const auto& window : writingWindows()) {
+        if (!covered.count(window) && !windowsWithNoRow().count(window) && !kRowsComing.count(window) &&
+            !kRowsNotYetWritten.count(window))
+            missing += " " + window;
+    }
+    EXPECT_EQ(missing, "") << "writing windows with no row in the follow table";
+    for (const auto& window : kRowsNotYetWritten)
+        EXPECT_FALSE(covered.count(window))
+            << window << " has a row: take it out of the list of those with none";
+    for (const auto& [window, reason] : windowsWithNoRow()) {
+        EXPECT_TRUE(writingWindows().count(window)) << window << " is no writing window";
+        EXPECT_FALSE(covered.count(window)) << window << " has a row and a reason for none: " << reason;
+    }
+}
+
 TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForAValueTheUserTouched) {
     const auto direct = [](QWidget& w, const Step& step) { step(w); };
     const auto logRate = [](QWidget& w) {
@@ -246,6 +299,25 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
             QTest::keyClicks(edit, value);
         };
     };
+    const auto carValue = [this](std::function<std::string(const shared::CarConfig&)> of) {
+        return [this, of] { return QString::fromStdString(of(fileRecord())); };
+    };
+    const auto carSaves = [this](std::function<void(shared::CarConfig&)> change) {
+        return [this, change] { otherProgramSavesCar(change); };
+    };
+    const auto sheetCell = [](int row) {
+        return [row](QWidget& w) { return as<shared::ui::SetupSheetWindow>(w).grid()->item(row, 1)->text(); };
+    };
+    const auto typeSheetCell = [](int row) {
+        return [row](QWidget& w, const QString& value) {
+            // Clicked, typed over and left, as the user does.
+            auto& sheet = as<shared::ui::SetupSheetWindow>(w);
+            sheet.grdProperties_Click(row);
+            sheet.editor()->selectAll();
+            QTest::keyClicks(sheet.editor(), value);
+            sheet.commitEdit();
+        };
+    };
     const Case cases[] = {
         {"Define Onboard Math, a channel's math string",
          [](config::frmMDIForm& main) { main.openSupportItem(shared::SupportItem::OnboardMath); }, direct,
@@ -298,8 +370,63 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
          },
          [](QWidget&) {}, [this] { return unitsInFile(); }, [this] { otherProgramSavesUnits("deg"); }, "%",
          "deg", false},
+        {"Fuel Calibration, the fuel correction", menu("mnuFuelCal"), direct, box("txtCorrection"),
+         typeBox("txtCorrection"), [](QWidget& w) { clickNamed(w, "cmdOK"); },
+         carValue([](const shared::CarConfig& r) { return shared::FormatValue(r.FuelCorrection); }),
+         carSaves([](shared::CarConfig& r) { r.FuelCorrection = 1.5f; }),
+         carValue([](const shared::CarConfig& r) { return shared::FormatValue(r.FuelCorrection); })(),
+         QString::fromStdString(shared::FormatValue(1.5f))},
+        {"ECU Calibration, the first channel's scale", menu("mnuECUCal"), direct, box("txtScale"),
+         typeBox("txtScale"), [](QWidget& w) { clickNamed(w, "cmdOK"); },
+         carValue([](const shared::CarConfig& r) { return platform::cstr(r.EcuCalibrations[0].Scale); }),
+         carSaves([](shared::CarConfig& r) { r.EcuCalibrations[0].Scale = 2.5f; }),
+         carValue([](const shared::CarConfig& r) { return platform::cstr(r.EcuCalibrations[0].Scale); })(),
+         QString::fromStdString(platform::cstr(2.5f))},
+        {"Exp Calibration, the first channel's scale",
+         [](config::frmMDIForm& main) { main.ExpCalibration(); }, direct, box("txtScale"),
+         typeBox("txtScale"), [](QWidget& w) { clickNamed(w, "cmdOK"); },
+         carValue(
+             [](const shared::CarConfig& r) { return platform::cstr(r.ExpansionCalibrations[0].Scale); }),
+         carSaves([](shared::CarConfig& r) { r.ExpansionCalibrations[0].Scale = 2.5f; }),
+         carValue(
+             [](const shared::CarConfig& r) { return platform::cstr(r.ExpansionCalibrations[0].Scale); })(),
+         QString::fromStdString(platform::cstr(2.5f))},
+        {"Digital Inputs, the teeth of the first input", menu("mnuDigital"), direct, box("txtTeeth(0)"),
+         typeBox("txtTeeth(0)"), [](QWidget& w) { clickNamed(w, "cmdOK"); },
+         carValue([](const shared::CarConfig& r) { return std::to_string(r.DigitalChannels[0].Teeth); }),
+         carSaves([](shared::CarConfig& r) { r.DigitalChannels[0].Teeth = 77; }),
+         carValue([](const shared::CarConfig& r) { return std::to_string(r.DigitalChannels[0].Teeth); })(),
+         "77"},
+        {"LCU TX Channels, the first output's channel", treeItem(shared::SetupItem::Communications), direct,
+         [](QWidget& w) { return as<config::features::ui::frmLCUOut>(w).list()->topLevelItem(0)->text(2); },
+         [](QWidget& w, const QString& value) {
+             // Picked again in the channel list, as the user does.
+             auto& window = as<config::features::ui::frmLCUOut>(w);
+             window.list()->selectTag(0);
+             auto pick =
+                 test_support::onNextDialog<shared::ui::frmChannels>([&](shared::ui::frmChannels& picker) {
+                     for (int row = 0; row < picker.list()->count(); ++row)
+                         if (picker.list()->item(row)->data(Qt::UserRole).toInt() == value.toInt())
+                             picker.list()->setCurrentRow(row);
+                     QTest::keyClick(picker.list(), Qt::Key_Return);
+                 });
+             window.EditOneChannel();
+             EXPECT_TRUE(pick.wait());
+         },
+         [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return serialOutputInFile(); },
+         carSaves([](shared::CarConfig& r) { r.SerialOutChannels[0] = kThrottle; }), serialOutputInFile(),
+         "003"},
+        {"Setup Sheet, the driver", menu("mnuSetupSheet"), direct, sheetCell(kSheetDriverRow),
+         typeSheetCell(kSheetDriverRow), [](QWidget& w) { clickNamed(w, "cmdOK"); },
+         [this] { return driverInFile(); },
+         [this] {
+             otherProgramSavesCar(
+                 [](shared::CarConfig& r) { platform::storeText(r.DriverName, "Other Driver"); });
+         },
+         driverBefore, "Other Driver"},
     };
     const auto installed = test_support::snapshotFolder(m_home);
+    std::set<std::string> covered;  // the windows the rows open, by object name
     for (const Case& c : cases) {
         for (const bool touched : {false, true}) {
             if (touched && !c.touchable) continue;
@@ -308,7 +435,9 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
             ASSERT_EQ(c.inFile(), c.before);
             runConfig([&](config::frmMDIForm& main) {
                 throughWindow(main, c.open, [&](QWidget& opened) {
+                    covered.insert(opened.objectName().toStdString());
                     c.inWindow(opened, [&](QWidget& w) {
+                        covered.insert(w.objectName().toStdString());
                         EXPECT_EQ(c.shown(w), c.before);
                         if (touched) c.set(w, c.before);  // the value it shows, set all the same
                         c.otherSaves();
@@ -339,6 +468,7 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
             restoreInstalled(m_home, installed);
         }
     }
+    expectEveryWritingWindowHasARow(covered);
 }
 
 // Another program renames a channel of the car: the program says so in its status bar, in the words
