@@ -53,6 +53,7 @@
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_rows.h"
+#include "tools/testsupport/user_input.h"
 #include "shared/car_tree_logic.h"
 #include "config/features/tests/config_sample_windows.h"
 #include "config/features/tests/config_window_list.h"
@@ -190,7 +191,7 @@ const std::vector<ChangeCase>& changes() {
         {"Register LCU(s): car 3's logger",
          menu("mnuRegister"),
          [](QWidget& w) {
-             as<shared::ui::frmLCUPaths>(w).serialBox(2)->setText("9");
+             test_support::typeOver(as<shared::ui::frmLCUPaths>(w).serialBox(2), "9");
              pressOk(w);
          },
          {},

@@ -32,10 +32,13 @@
 #include "shared/telemetry_packets.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/raw_write.h"
+#include "platform/core/settings_store.h"
+#include "shared/car_registration.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
 #include "shared/channel_lists.h"
 #include "shared/ui/channel_pickers.h"
+#include "shared/ui/frmCalibration.h"
 #include "shared/ui/setup_sheet_window.h"
 #include "shared/format_helpers.h"
 
@@ -116,6 +119,17 @@ protected:
     QString serialOutputInFile() const {
         return QString("%1").arg(fileRecord().SerialOutChannels[0], 3, 10, QChar('0'));
     }
+    // Car 3's logger as the settings hold it, as Register LCU(s) shows it.
+    QString serialInSettings() const {
+        auto store = platform::SettingsStore::open(m_settings);
+        EXPECT_TRUE(store.ok());
+        return store.ok() ? QString::fromStdString(shared::loadLcuRows(**store, "")[2].serial) : QString();
+    }
+    void otherProgramSavesSetting(const char* section, const char* name, const char* value) const {
+        auto store = platform::SettingsStore::open(m_settings);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE((*store)->saveString(section, name, value));
+    }
     fs::path mathFolder() const { return m_home / "Math"; }
     // The sample's on-board math channel: its math string in the definitions file.
     QString mathInFile() const {
@@ -179,6 +193,18 @@ void editThrottleFrom(QWidget& data, const Step& step) {
     EXPECT_TRUE(editor.wait());
 }
 
+// Edit Calibration's shown channel: its zero offset, as the status bar shows it.
+QString zeroOffset(QWidget& w) { return as<shared::ui::frmCalibration>(w).statusPane(4).remove("Offset : "); }
+// Typed in the box its Offset command asks with, as the user does.
+void setZeroOffset(QWidget& w, const QString& value) {
+    auto ask = test_support::onNextDialog<QDialog>([&](QDialog& box) {
+        typeInto(box, "txtDataIn", value.toLatin1().constData());
+        clickNamed(box, "cmdOK");
+    });
+    as<shared::ui::frmCalibration>(w).channelOffset();
+    EXPECT_TRUE(ask.wait());
+}
+
 struct Case {
     const char* name;
     Opener open;
@@ -213,8 +239,7 @@ const std::set<std::string> kRowsComing = {"frmAlarms",    "frmLogBook",    "frm
 
 // Writing windows this table does not walk yet: they neither follow another program's save while
 // they stand nor write a value set back to the one they showed. Each leaves this list with its row.
-const std::set<std::string> kRowsNotYetWritten = {"frmCalibration", "frmEditConvert", "frmEditPalette",
-                                                  "frmLCUPaths", "frmOscilloscope"};
+const std::set<std::string> kRowsNotYetWritten = {"frmEditConvert", "frmEditPalette", "frmOscilloscope"};
 
 // Every window the menus and the car tree open that writes has a row above (the windows its rows
 // opened), or is named with its reason in windowsWithNoRow().
@@ -416,6 +441,20 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
          [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return serialOutputInFile(); },
          carSaves([](shared::CarConfig& r) { r.SerialOutChannels[0] = kThrottle; }), serialOutputInFile(),
          "003"},
+        {"Edit Calibration, the first channel's zero offset", menu("mnuEditCal"), direct, zeroOffset,
+         setZeroOffset, [](QWidget& w) { as<shared::ui::frmCalibration>(w).saveChanges(); },
+         carValue([](const shared::CarConfig& r) {
+             return shared::FormatValue(r.AnalogCalibrations[0].ZeroOffset);
+         }),
+         carSaves([](shared::CarConfig& r) { r.AnalogCalibrations[0].ZeroOffset = 12.5f; }),
+         carValue([](const shared::CarConfig& r) {
+             return shared::FormatValue(r.AnalogCalibrations[0].ZeroOffset);
+         })(),
+         QString::fromStdString(shared::FormatValue(12.5f))},
+        {"Register LCU(s), car 3's logger", menu("mnuRegister"), direct, box("txtLCU_2"), typeBox("txtLCU_2"),
+         [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return serialInSettings(); },
+         [this] { otherProgramSavesSetting("Config\\LCUs\\Serial3", "Serial", "9"); }, serialInSettings(),
+         "009"},
         {"Setup Sheet, the driver", menu("mnuSetupSheet"), direct, sheetCell(kSheetDriverRow),
          typeSheetCell(kSheetDriverRow), [](QWidget& w) { clickNamed(w, "cmdOK"); },
          [this] { return driverInFile(); },
@@ -469,6 +508,42 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
         }
     }
     expectEveryWritingWindowHasARow(covered);
+}
+
+// Edit Calibration keeps the user's at the value: the user sets a channel's zero offset back to the
+// value it showed while another program saves the car file with another offset and other points of
+// that channel. The points follow while the window stands; OK asks about the offset alone, naming
+// both values, and Yes writes the user's offset beside the other program's points.
+TEST_F(OpenWindowsFollow, EditCalibrationFollowsTheValuesOfAChannelTheUserDidNotSet) {
+    platform::ui::ScopedMessageHandler messages;
+    const auto before = fileRecord().AnalogCalibrations[0];
+    const QString offsetBefore = QString::fromStdString(shared::FormatValue(before.ZeroOffset));
+    const auto firstValue = [](QWidget& w) {
+        auto* item = as<shared::ui::frmCalibration>(w).list()->topLevelItem(0);
+        return item ? item->text(1) : QString("no point");
+    };
+    runConfig([&](config::frmMDIForm& main) {
+        throughWindow(main, menu("mnuEditCal"), [&](QWidget& w) {
+            ASSERT_EQ(zeroOffset(w), offsetBefore);
+            setZeroOffset(w, offsetBefore);
+            otherProgramSavesCar([](shared::CarConfig& r) {
+                r.AnalogCalibrations[0].ZeroOffset = 12.5f;
+                r.AnalogCalibrations[0].EngPoints[0] = 7.0f;
+            });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return firstValue(w).trimmed().toDouble() == 7.0; }, 10000))
+                << "the points the user did not set show the file's, not " << firstValue(w).toStdString();
+            EXPECT_EQ(zeroOffset(w), offsetBefore) << "the offset set stays the user's";
+            messages.queueAnswer(platform::ui::Answer::Yes);
+            as<shared::ui::frmCalibration>(w).saveChanges();
+            ASSERT_EQ(messages.requests().size(), 1u) << "asked once";
+            const auto text = messages.requests().front().text;
+            EXPECT_TRUE(text.contains("zero offset") && text.contains("12.5") && !text.contains("points"))
+                << text.toStdString();
+        });
+    });
+    const auto written = fileRecord().AnalogCalibrations[0];
+    EXPECT_EQ(written.ZeroOffset, before.ZeroOffset) << "the offset set back is written";
+    EXPECT_EQ(written.EngPoints[0], 7.0f) << "the other program's points stand";
 }
 
 // Another program renames a channel of the car: the program says so in its status bar, in the words

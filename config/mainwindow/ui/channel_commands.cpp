@@ -85,14 +85,15 @@ void frmMDIForm::OpenCalibrationWindow() {
     window.showAbout = [this] { About(); };
     window.save = [&] {
         const CalibrationBase followed = base;  // as it stands when the save starts
-        return saveCalibrations(ctx, followed, working, window.editedChannels());
+        return saveCalibrations(ctx, followed, working,
+                                [&window](std::int16_t id, shared::ui::CalibrationValue v) {
+                                    return window.touchedValue(id, v);
+                                });
     };
     // After the window's own follow, which lays the user's channel parameters over the entries.
     connect(&m_follow, &shared::ui::FileFollow::followed, &window, [&] {
         CalibrationBase followed{m_session.Cars.record(), base.names};
         for (std::size_t id = 0; id < 64; ++id) {
-            if (window.editedChannels().contains(static_cast<std::int16_t>(id)))
-                followed.record.AnalogCalibrations[id] = base.record.AnalogCalibrations[id];
             const auto& name = car.Entries[id].ChannelName;
             if (id < car.Settled.size() && name != car.Settled[id].ChannelName)
                 followed.record.TagIds[id] = base.record.TagIds[id];  // named by the user here
@@ -111,9 +112,10 @@ void frmMDIForm::OpenCalibrationWindow() {
     }
 }
 
-bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const CalibrationBase& base,
-                                  const shared::ui::WorkingCalibrations& working,
-                                  const std::set<std::int16_t>& edited) {
+bool frmMDIForm::saveCalibrations(
+    shared::ui::ChannelContext& ctx, const CalibrationBase& base,
+    const shared::ui::WorkingCalibrations& working,
+    const std::function<bool(std::int16_t, shared::ui::CalibrationValue)>& touched) {
     auto& record = m_session.Cars.record();
     auto& car = m_session.Channels.carChannels();
     const auto& table = m_session.Channels.descriptors();
@@ -123,15 +125,17 @@ bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const Calibra
     // The descriptor file as it stands, to say afterwards whether a save not made left it so.
     const std::string descriptorFile = shared::ChannelDescriptorPath(ctx.setupDirectory);
     const auto descriptorsBefore = platform::readFile(descriptorFile);
-    shared::CarConfig mine = base.record;
+    // The calibrations against the record as it stands: the window asked about each value the user
+    // set that another program changed since, so each is laid over it, even one set back to the
+    // value first shown; every other value stays as the record holds it.
+    CalibrationBase against = base;
+    against.record.AnalogCalibrations = record.AnalogCalibrations;
+    shared::CarConfig mine = against.record;
     std::vector<std::int16_t> appended;
     for (std::size_t id = 0; id < 64; ++id) {
-        // Only the channels the user edited; the two characters behind the coefficients are the
-        // record's own.
-        if (edited.contains(static_cast<std::int16_t>(id))) {
-            mine.AnalogCalibrations[id] = working[id];
-            mine.AnalogCalibrations[id].Reserved = base.record.AnalogCalibrations[id].Reserved;
-        }
+        for (const auto v : shared::ui::kCalibrationValues)
+            if (touched(static_cast<std::int16_t>(id), v))
+                shared::ui::takeCalibrationValue(mine.AnalogCalibrations[id], working[id], v);
         auto& entry = car.Entries[id];
         const std::string now = nameKey(std::string_view(entry.ChannelName.data(), entry.ChannelName.size()));
         if (now == base.names[id]) continue;
@@ -163,7 +167,7 @@ bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const Calibra
     // A calibration whose channel was renamed in the record meanwhile is another channel's now:
     // refused and said, never laid over it.
     std::optional<platform::Error> refused;
-    auto both = shared::takeChangedFields(carFile, setupName, base.record, mine, record,
+    auto both = shared::takeChangedFields(carFile, setupName, against.record, mine, record,
                                           platform::WriteIntent::Own, words, &refused);
     std::optional<platform::WriteIntent> intent = platform::WriteIntent::Own;
     if (!both.empty()) {
@@ -171,7 +175,7 @@ bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const Calibra
         intent = platform::ui::askToReplace(asked, QStringLiteral("the calibrations of this window"),
                                             QStringLiteral("Save File"));
         if (intent)
-            both = shared::takeChangedFields(carFile, setupName, base.record, mine, record, *intent, words,
+            both = shared::takeChangedFields(carFile, setupName, against.record, mine, record, *intent, words,
                                              &refused);
     }
     bool saved = false;
