@@ -469,7 +469,8 @@ std::string frmCalibration::valueKey(std::int16_t id, CalibrationValue v) const 
 std::string frmCalibration::channelWords(std::int16_t id) const {
     const auto& e = m_ctx.car->Entries[static_cast<std::size_t>(id)];
     std::string name(platform::trimRight(platform::fetchText(e.ChannelName)));
-    return "analog channel " + std::to_string(id) + (name.empty() ? "" : " (" + name + ")");
+    // As the car file's records are named: by the channel's name.
+    return name.empty() ? "analog channel " + std::to_string(id) : name;
 }
 
 bool frmCalibration::touchedValue(std::int16_t id, CalibrationValue v) const {
@@ -481,7 +482,14 @@ void frmCalibration::markChanged(std::initializer_list<CalibrationValue> values,
     for (std::int16_t id = 0; id < 64; ++id) {
         if (!everyChannel && id != m_channel) continue;
         m_edited.insert(id);
-        for (const auto v : values) m_followed.touch(valueKey(id, v));
+        for (const auto v : values) {
+            // The file's value when the user first set it, as the program's copy holds it.
+            if (m_ctx.record)
+                m_fileWhenSet.try_emplace(
+                    valueKey(id, v),
+                    valueText(m_ctx.record->AnalogCalibrations[static_cast<std::size_t>(id)], v));
+            m_followed.touch(valueKey(id, v));
+        }
     }
 }
 
@@ -506,18 +514,32 @@ bool frmCalibration::fillCalibrations(bool take) {
 }
 
 bool frmCalibration::usersValuesKept() {
+    m_setBackConfirmed.clear();
     if (!m_opener || !m_ctx.follow || !m_ctx.cars) return true;
     // Checked against the car file as it stands now, not as the last tick read it.
     m_ctx.follow->followNow();
-    const auto changed = m_followed.changedMeanwhile(
-        m_ctx.cars->currentCarFilePath().string(), {}, [this](const std::string& key) {
-            const auto at = key.find('/');
-            const auto id = static_cast<std::size_t>(std::stoi(key.substr(0, at)));
-            for (const auto v : kCalibrationValues)
-                if (key.substr(at + 1) == valueName(v)) return valueText(m_working[id], v);
-            return std::string();
-        });
-    return FollowedControls::keepUsersValues(changed, "Save Calibration");
+    const auto shown = [this](const std::string& key) {
+        const auto at = key.find('/');
+        const auto id = static_cast<std::size_t>(std::stoi(key.substr(0, at)));
+        for (const auto v : kCalibrationValues)
+            if (key.substr(at + 1) == valueName(v)) return valueText(m_working[id], v);
+        return std::string();
+    };
+    // A value the user set back to the one the file held then, which the file changed since: the
+    // save would see no change of the user's, so it is asked here. A value the user changed is
+    // asked by the save, over the record it was set on.
+    std::vector<FollowedControls::Meanwhile> setBack;
+    for (auto& m : m_followed.changedMeanwhile(m_ctx.cars->currentCarFilePath().string(), {}, shown)) {
+        const auto at = m_fileWhenSet.find(m.key);
+        if (at != m_fileWhenSet.end() && at->second == shown(m.key)) setBack.push_back(std::move(m));
+    }
+    if (!FollowedControls::keepUsersValues(setBack, "Save Calibration")) return false;
+    for (const auto& m : setBack) m_setBackConfirmed.insert(m.key);
+    return true;
+}
+
+bool frmCalibration::setBackConfirmed(std::int16_t id, CalibrationValue v) const {
+    return m_setBackConfirmed.contains(valueKey(id, v));
 }
 
 void frmCalibration::followCalibrations() {

@@ -68,6 +68,9 @@ public:
     /// Whether the user set the value `v` of channel `id` here (the others follow the car file while
     /// the window stands): what a save of the window writes.
     bool touchedValue(std::int16_t id, CalibrationValue v) const;
+    /// Whether the user set the value `v` of channel `id` back to the one the file held then, the
+    /// file changed it since, and the user said Yes to writing it (asked as the window saves).
+    bool setBackConfirmed(std::int16_t id, CalibrationValue v) const;
     std::int16_t shownChannel() const { return m_channel; }
     std::int16_t lastPoint() const { return m_lastPoint; }
     std::int32_t heldValue() const { return m_held; }
@@ -168,8 +171,10 @@ private:
     std::int16_t m_lastPoint = 0;
     std::int16_t m_selected = 0;
     bool m_changed = false;
-    std::set<std::int16_t> m_edited;  // the channels whose calibration the user edited here
-    FollowedControls m_followed;      // each calibration value, under valueKey
+    std::set<std::int16_t> m_edited;                   // the channels whose calibration the user edited here
+    FollowedControls m_followed;                       // each calibration value, under valueKey
+    std::map<std::string, std::string> m_fileWhenSet;  // by valueKey: the file's value when first set
+    std::set<std::string> m_setBackConfirmed;          // by valueKey
     // A channel's parameters as Channel Parameters showed them first, and as the user left them.
     struct ParametersSet {
         shared::ChannelDescriptor shown;

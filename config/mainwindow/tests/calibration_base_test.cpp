@@ -38,6 +38,7 @@
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/user_input.h"
 
 namespace {
 
@@ -436,7 +437,7 @@ TEST_F(CalibrationBase, CarFileWindowsWriteOnlyTheFieldsTheyChanged) {
          [](QDialog& dialog) {
              auto* sheet = qobject_cast<config::frmSetup*>(&dialog);
              sheet->grdProperties_Click(1);
-             sheet->editor()->setText("Silverline");
+             test_support::typeOver(sheet->editor(), "Silverline");
          },
          [](QDialog& dialog) { qobject_cast<config::frmSetup*>(&dialog)->cmdOK_Click(); },
          [](QDialog& dialog) {
@@ -446,7 +447,7 @@ TEST_F(CalibrationBase, CarFileWindowsWriteOnlyTheFieldsTheyChanged) {
          },
          [](CarConfig& r) { platform::storeText(r.TrackName, "Their Track"); },
          [](const CarConfig& r) { return platform::fetchText(r.TrackName) == "Silverline"; },
-         "car 1, track name: the file now holds Their Track, this window Silverline"},
+         "car 1, Track: the file now holds Their Track, this window Silverline"},
     };
     // Fields the windows do not change; the driver's name is shown on the setup sheet.
     const auto otherFields = [](CarConfig& r) {

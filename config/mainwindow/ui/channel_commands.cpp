@@ -85,15 +85,17 @@ void frmMDIForm::OpenCalibrationWindow() {
     window.showAbout = [this] { About(); };
     window.save = [&] {
         const CalibrationBase followed = base;  // as it stands when the save starts
-        return saveCalibrations(ctx, followed, working,
-                                [&window](std::int16_t id, shared::ui::CalibrationValue v) {
-                                    return window.touchedValue(id, v);
-                                });
+        return saveCalibrations(ctx, followed, working, window);
     };
     // After the window's own follow, which lays the user's channel parameters over the entries.
     connect(&m_follow, &shared::ui::FileFollow::followed, &window, [&] {
         CalibrationBase followed{m_session.Cars.record(), base.names};
         for (std::size_t id = 0; id < 64; ++id) {
+            // The values the user set stay as the file held them when set; the others follow.
+            for (const auto v : shared::ui::kCalibrationValues)
+                if (window.touchedValue(static_cast<std::int16_t>(id), v))
+                    shared::ui::takeCalibrationValue(followed.record.AnalogCalibrations[id],
+                                                     base.record.AnalogCalibrations[id], v);
             const auto& name = car.Entries[id].ChannelName;
             if (id < car.Settled.size() && name != car.Settled[id].ChannelName)
                 followed.record.TagIds[id] = base.record.TagIds[id];  // named by the user here
@@ -112,10 +114,9 @@ void frmMDIForm::OpenCalibrationWindow() {
     }
 }
 
-bool frmMDIForm::saveCalibrations(
-    shared::ui::ChannelContext& ctx, const CalibrationBase& base,
-    const shared::ui::WorkingCalibrations& working,
-    const std::function<bool(std::int16_t, shared::ui::CalibrationValue)>& touched) {
+bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const CalibrationBase& base,
+                                  const shared::ui::WorkingCalibrations& working,
+                                  const shared::ui::frmCalibration& window) {
     auto& record = m_session.Cars.record();
     auto& car = m_session.Channels.carChannels();
     const auto& table = m_session.Channels.descriptors();
@@ -125,17 +126,20 @@ bool frmMDIForm::saveCalibrations(
     // The descriptor file as it stands, to say afterwards whether a save not made left it so.
     const std::string descriptorFile = shared::ChannelDescriptorPath(ctx.setupDirectory);
     const auto descriptorsBefore = platform::readFile(descriptorFile);
-    // The calibrations against the record as it stands: the window asked about each value the user
-    // set that another program changed since, so each is laid over it, even one set back to the
-    // value first shown; every other value stays as the record holds it.
+    // The values the user set laid over the base, each on its own; one set back to the value the
+    // file held then, which the file changed since, was asked about by the window: Yes writes it.
     CalibrationBase against = base;
-    against.record.AnalogCalibrations = record.AnalogCalibrations;
-    shared::CarConfig mine = against.record;
+    shared::CarConfig mine = base.record;
     std::vector<std::int16_t> appended;
     for (std::size_t id = 0; id < 64; ++id) {
-        for (const auto v : shared::ui::kCalibrationValues)
-            if (touched(static_cast<std::int16_t>(id), v))
+        for (const auto v : shared::ui::kCalibrationValues) {
+            const auto channel = static_cast<std::int16_t>(id);
+            if (window.touchedValue(channel, v))
                 shared::ui::takeCalibrationValue(mine.AnalogCalibrations[id], working[id], v);
+            if (window.setBackConfirmed(channel, v))
+                shared::ui::takeCalibrationValue(against.record.AnalogCalibrations[id],
+                                                 record.AnalogCalibrations[id], v);
+        }
         auto& entry = car.Entries[id];
         const std::string now = nameKey(std::string_view(entry.ChannelName.data(), entry.ChannelName.size()));
         if (now == base.names[id]) continue;

@@ -219,13 +219,13 @@ private:
         shared::CarConfig record;
         std::array<std::string, 64> names;
     };
-    /// The calibration window's save: the calibration values the user set (`touched`, asked about
-    /// by the window where another program changed them since) over the record as it stands, the
-    /// renamed channels' descriptors and the car file, both files or neither. False: nothing of it
-    /// was saved, and the car channel table holds the window's entries again.
+    /// The calibration window's save: the calibration values the user set in `window` changed
+    /// against `base` (one set back that the window confirmed, against the record as it stands),
+    /// the renamed channels' descriptors and the car file, both files or neither. False: nothing of
+    /// it was saved, and the car channel table holds the window's entries again.
     bool saveCalibrations(shared::ui::ChannelContext& ctx, const CalibrationBase& base,
                           const std::array<shared::AnalogCalibration, 64>& working,
-                          const std::function<bool(std::int16_t, shared::ui::CalibrationValue)>& touched);
+                          const shared::ui::frmCalibration& window);
     void buildMenus();
     void buildToolbar();
     void bindCommands();
