@@ -516,8 +516,8 @@ bool frmCalibration::fillCalibrations(bool take) {
 bool frmCalibration::usersValuesKept() {
     m_setBackConfirmed.clear();
     if (!m_opener || !m_ctx.follow || !m_ctx.cars) return true;
-    // Checked against the car file as it stands now, not as the last tick read it.
-    m_ctx.follow->followNow();
+    // Checked against the car file as the program's last follow read it: a follow here would read
+    // the channel entries again under the user's edits of them.
     const auto shown = [this](const std::string& key) {
         const auto at = key.find('/');
         const auto id = static_cast<std::size_t>(std::stoi(key.substr(0, at)));

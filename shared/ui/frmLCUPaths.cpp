@@ -1,6 +1,8 @@
 #include "shared/ui/frmLCUPaths.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include <QApplication>
 #include <QColor>
@@ -86,11 +88,15 @@ frmLCUPaths::frmLCUPaths(platform::SettingsStore& settings, std::string dataDire
     place(cmdCancel, 6120, 660, 1095, 360);
 
     m_row = 0;
-    for (int r = 0; r < kCarCount; ++r) {
-        const auto i = static_cast<std::size_t>(r);
-        const std::string car = QStringLiteral("%1").arg(r + 1, 2, 10, QChar('0')).toStdString();
-        m_followed.watch(txtLCU[i], "LCU # of car " + car);
-        m_followed.watch(txtPath[i], "download path of car " + car);
+    // Named in a box as the settings hold them: the section, the value and its stored text.
+    const auto storedSerial = [](const std::string& text) {
+        const auto digits = text.find_first_not_of('0');
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return text;
+        return digits == std::string::npos ? std::string("0") : text.substr(digits);
+    };
+    for (std::size_t i = 0; i < txtLCU.size(); ++i) {
+        m_followed.watch(txtLCU[i], std::string(kSerialName), storedSerial);
+        m_followed.watch(txtPath[i], std::string(kDownloadName));
     }
     // Other programs (another copy, the download program) change the registrations in the
     // settings: the window reads them again at its own tick while it stands.
@@ -184,9 +190,13 @@ void frmLCUPaths::cmdOK_Click() {
     // Checked against the registrations as stored now: a box the user edited that another program
     // changed since is asked about, naming both values; No leaves the window open as edited.
     followSettings();
-    if (!FollowedControls::keepUsersValues(
-            m_followed.changedMeanwhile(m_settings.path(), "LCU registrations"), "Register"))
-        return;
+    auto changed = m_followed.changedMeanwhile(m_settings.path(), {});
+    for (auto& m : changed) {
+        // Each box's registration: its car's section (the boxes are named by their row).
+        const auto at = m.key.find('_');
+        if (at != std::string::npos) m.change.name = lcuSection(std::atoi(m.key.c_str() + at + 1) + 1);
+    }
+    if (!FollowedControls::keepUsersValues(changed, "Register")) return;
     // The boxes the user edited over the registrations as stored; every other value stays.
     const LcuRows stored = loadLcuRows(m_settings, m_dataDirectory);
     LcuRows rows = stored;

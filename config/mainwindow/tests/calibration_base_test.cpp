@@ -447,7 +447,7 @@ TEST_F(CalibrationBase, CarFileWindowsWriteOnlyTheFieldsTheyChanged) {
          },
          [](CarConfig& r) { platform::storeText(r.TrackName, "Their Track"); },
          [](const CarConfig& r) { return platform::fetchText(r.TrackName) == "Silverline"; },
-         "car 1, Track: the file now holds Their Track, this window Silverline"},
+         "the file now holds Their Track, this window Silverline"},
     };
     // Fields the windows do not change; the driver's name is shown on the setup sheet.
     const auto otherFields = [](CarConfig& r) {
