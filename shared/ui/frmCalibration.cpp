@@ -143,7 +143,11 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
         FileFollow::follows(this);
         if (m_ctx.follow)
             connect(m_ctx.follow, &FileFollow::followed, this, &frmCalibration::followCalibrations);
+        fillCalibrations(false);  // each value as the file holds it at opening, as the window shows it
     }
+    // A box typed in is the user's, even typed back to the value it showed.
+    connect(txtScale, &QLineEdit::textEdited, this, [this] { markChanged({CalibrationValue::Scale}); });
+    connect(txtOffset, &QLineEdit::textEdited, this, [this] { markChanged({CalibrationValue::Offset}); });
     connect(lvwCalibration, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { selectPoint(item->data(0, Qt::UserRole).toInt()); });
     // The point the list highlights is the selected one, however the highlight moved (a click, an
@@ -364,7 +368,7 @@ void frmCalibration::InsertCalValue() {
     auto raw = rawCountFor(0.0f);
     if (!raw) return;
     shared::InsertCalValue(cal(), m_lastPoint, *raw, *value);
-    markChanged();
+    markChanged({CalibrationValue::Points});
     LoadChannelData();
 }
 
@@ -375,14 +379,14 @@ void frmCalibration::EditCalValue() {
     auto raw = rawCountFor(static_cast<float>(cal().RawPoints[p]));
     if (!raw) return;
     shared::EditCalValue(cal(), m_lastPoint, m_selected, *raw, *value);
-    markChanged();
+    markChanged({CalibrationValue::Points});
     LoadChannelData();
 }
 
 void frmCalibration::DeleteCalValue() {
     if (!shared::DeleteCalValue(cal(), m_lastPoint, m_selected)) return;
     LoadChannelData();
-    markChanged();
+    markChanged({CalibrationValue::Points});
 }
 
 void frmCalibration::selectPoint(int index) {
@@ -403,13 +407,139 @@ bool sameCalibration(const shared::AnalogCalibration& a, const shared::AnalogCal
 
 }  // namespace
 
-void frmCalibration::markChanged(bool everyChannel) {
-    m_changed = true;
-    if (everyChannel) {
-        for (std::int16_t id = 0; id < 64; ++id) m_edited.insert(id);
-    } else {
-        m_edited.insert(m_channel);
+void takeCalibrationValue(shared::AnalogCalibration& to, const shared::AnalogCalibration& from,
+                          CalibrationValue v) {
+    switch (v) {
+    case CalibrationValue::Method: to.CalMethod = from.CalMethod; break;
+    case CalibrationValue::ZeroOffset: to.ZeroOffset = from.ZeroOffset; break;
+    case CalibrationValue::Points:
+        to.PointCount = from.PointCount;
+        to.RawPoints = from.RawPoints;
+        to.EngPoints = from.EngPoints;
+        break;
+    case CalibrationValue::Quadratic: to.CoeffA = from.CoeffA; break;
+    case CalibrationValue::Scale: to.CoeffB = from.CoeffB; break;
+    case CalibrationValue::Offset: to.CoeffC = from.CoeffC; break;
     }
+}
+
+namespace {
+
+// A value as the box names it, in the words the car file's fields use.
+const char* valueName(CalibrationValue v) {
+    switch (v) {
+    case CalibrationValue::Method: return "calibration method";
+    case CalibrationValue::ZeroOffset: return "zero offset";
+    case CalibrationValue::Points: return "calibration points";
+    case CalibrationValue::Quadratic: return "quadratic coefficient";
+    case CalibrationValue::Scale: return "scale";
+    case CalibrationValue::Offset: return "offset";
+    }
+    return "";
+}
+
+// A value as the window shows it ("2 points: 0 = 0, 4095 = 100").
+std::string valueText(const shared::AnalogCalibration& c, CalibrationValue v) {
+    switch (v) {
+    case CalibrationValue::Method: return std::to_string(c.CalMethod);
+    case CalibrationValue::ZeroOffset: return shared::FormatValue(c.ZeroOffset);
+    case CalibrationValue::Points: {
+        const int last = std::clamp<int>(c.PointCount, 0, static_cast<int>(c.RawPoints.size()) - 1);
+        std::string text = std::to_string(last + 1) + (last == 0 ? " point:" : " points:");
+        for (int k = 0; k <= last; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            text += (k ? ", " : " ") + std::to_string(c.RawPoints[i]) + " = " +
+                    shared::FormatValue(c.EngPoints[i]);
+        }
+        return text;
+    }
+    case CalibrationValue::Quadratic: return platform::cstr(c.CoeffA);
+    case CalibrationValue::Scale: return platform::cstr(c.CoeffB);
+    case CalibrationValue::Offset: return platform::cstr(c.CoeffC);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string frmCalibration::valueKey(std::int16_t id, CalibrationValue v) const {
+    return std::to_string(id) + "/" + valueName(v);
+}
+
+std::string frmCalibration::channelWords(std::int16_t id) const {
+    const auto& e = m_ctx.car->Entries[static_cast<std::size_t>(id)];
+    std::string name(platform::trimRight(platform::fetchText(e.ChannelName)));
+    // As the car file's records are named: by the channel's name.
+    return name.empty() ? "analog channel " + std::to_string(id) : name;
+}
+
+bool frmCalibration::touchedValue(std::int16_t id, CalibrationValue v) const {
+    return m_followed.touched(valueKey(id, v));
+}
+
+void frmCalibration::markChanged(std::initializer_list<CalibrationValue> values, bool everyChannel) {
+    m_changed = true;
+    for (std::int16_t id = 0; id < 64; ++id) {
+        if (!everyChannel && id != m_channel) continue;
+        m_edited.insert(id);
+        for (const auto v : values) {
+            // The file's value when the user first set it, as the program's copy holds it.
+            if (m_ctx.record)
+                m_fileWhenSet.try_emplace(
+                    valueKey(id, v),
+                    valueText(m_ctx.record->AnalogCalibrations[static_cast<std::size_t>(id)], v));
+            m_followed.touch(valueKey(id, v));
+        }
+    }
+}
+
+bool frmCalibration::fillCalibrations(bool take) {
+    if (!m_ctx.record) return false;
+    bool shownFollowed = false;
+    for (std::int16_t id = 0; id < 64; ++id) {
+        const auto k = static_cast<std::size_t>(id);
+        const auto& now = m_ctx.record->AnalogCalibrations[k];
+        for (const auto v : kCalibrationValues) {
+            if (!m_followed.filled(valueKey(id, v), valueName(v), valueText(now, v), channelWords(id)) ||
+                !take)
+                continue;
+            auto taken = m_working[k];
+            takeCalibrationValue(taken, now, v);
+            if (sameCalibration(taken, m_working[k])) continue;
+            m_working[k] = taken;
+            shownFollowed = shownFollowed || id == m_channel;
+        }
+    }
+    return shownFollowed;
+}
+
+bool frmCalibration::usersValuesKept() {
+    m_setBackConfirmed.clear();
+    if (!m_opener || !m_ctx.follow || !m_ctx.cars) return true;
+    // Checked against the car file as the program's last follow read it: a follow here would read
+    // the channel entries again under the user's edits of them.
+    const auto shown = [this](const std::string& key) {
+        const auto at = key.find('/');
+        const auto id = static_cast<std::size_t>(std::stoi(key.substr(0, at)));
+        for (const auto v : kCalibrationValues)
+            if (key.substr(at + 1) == valueName(v)) return valueText(m_working[id], v);
+        return std::string();
+    };
+    // A value the user set back to the one the file held then, which the file changed since: the
+    // save would see no change of the user's, so it is asked here. A value the user changed is
+    // asked by the save, over the record it was set on.
+    std::vector<FollowedControls::Meanwhile> setBack;
+    for (auto& m : m_followed.changedMeanwhile(m_ctx.cars->currentCarFilePath().string(), {}, shown)) {
+        const auto at = m_fileWhenSet.find(m.key);
+        if (at != m_fileWhenSet.end() && at->second == shown(m.key)) setBack.push_back(std::move(m));
+    }
+    if (!FollowedControls::keepUsersValues(setBack, "Save Calibration")) return false;
+    for (const auto& m : setBack) m_setBackConfirmed.insert(m.key);
+    return true;
+}
+
+bool frmCalibration::setBackConfirmed(std::int16_t id, CalibrationValue v) const {
+    return m_setBackConfirmed.contains(valueKey(id, v));
 }
 
 void frmCalibration::followCalibrations() {
@@ -426,15 +556,7 @@ void frmCalibration::followCalibrations() {
         now.Available = available;
     }
     if (!m_ctx.record) return;
-    bool shownFollowed = false;
-    for (std::int16_t id = 0; id < 64; ++id) {
-        if (m_edited.contains(id)) continue;
-        const auto k = static_cast<std::size_t>(id);
-        const auto& now = m_ctx.record->AnalogCalibrations[k];
-        if (sameCalibration(m_working[k], now)) continue;
-        m_working[k] = now;
-        shownFollowed = shownFollowed || id == m_channel;
-    }
+    const bool shownFollowed = fillCalibrations(true);
     // The shown channel drawn anew where its calibration or its name changed.
     if (shownFollowed || txtChannel->text() != qs(platform::fetchText(entry().ChannelName)))
         LoadChannelData();
@@ -443,7 +565,7 @@ void frmCalibration::followCalibrations() {
 void frmCalibration::setMethod(std::int16_t method) {
     cal().CalMethod = method;
     LoadChannelData();
-    markChanged();
+    markChanged({CalibrationValue::Method});
 }
 
 // The boxes show a value to seven digits: one left as filled keeps the value stored, so a scale
@@ -451,14 +573,14 @@ void frmCalibration::setMethod(std::int16_t method) {
 void frmCalibration::storeScale() {
     if (ss(txtScale->text()) == platform::cstr(cal().CoeffB)) return;
     cal().CoeffB = static_cast<float>(platform::Val(ss(txtScale->text())));
-    markChanged();
+    markChanged({CalibrationValue::Scale});
     LoadChannelData();
 }
 
 void frmCalibration::storeOffset() {
     if (ss(txtOffset->text()) == platform::cstr(cal().CoeffC)) return;
     cal().CoeffC = static_cast<float>(platform::Val(ss(txtOffset->text())));
-    markChanged();
+    markChanged({CalibrationValue::Offset});
     LoadChannelData();
 }
 
@@ -467,7 +589,7 @@ void frmCalibration::channelOffset() {
     if (!value) return;
     cal().ZeroOffset = *value;
     setPane(4, qs("Offset : " + shared::FormatValue(cal().ZeroOffset)));
-    markChanged();
+    markChanged({CalibrationValue::ZeroOffset});
 }
 
 void frmCalibration::ClearAllOffsets() {
@@ -477,7 +599,7 @@ void frmCalibration::ClearAllOffsets() {
         if (m_ctx.car->Entries[id].Available != 0) m_working[id].ZeroOffset = 0.0f;
     }
     setPane(4, qs("Offset : " + shared::FormatValue(cal().ZeroOffset)));
-    markChanged(true);
+    markChanged({CalibrationValue::ZeroOffset}, true);
 }
 
 void frmCalibration::selectChannel() {
@@ -537,7 +659,7 @@ void frmCalibration::pasteCalibration() {
     }
     replacePoints(cal(), *points);
     LoadChannelData();
-    markChanged();
+    markChanged({CalibrationValue::Points});
 }
 
 void frmCalibration::importCalibration() {
@@ -545,7 +667,7 @@ void frmCalibration::importCalibration() {
     if (!chosen) return;
     const bool cut = applyLibraryCalibration(cal(), *chosen);
     LoadChannelData();
-    markChanged();
+    markChanged({CalibrationValue::Points, CalibrationValue::Method});
     if (cut) {
         msgBox("The calibration has more points than a channel holds; the first 13 were imported.",
                Buttons::OkOnly, Icon::Exclamation, "Import Calibration");
@@ -629,7 +751,7 @@ void frmCalibration::closeWindow() {
                                                  intent);
         },
         QStringLiteral("the options set here"), QStringLiteral("Calibration Editor"));
-    const bool saved = optionsSaved && (!m_accepted || !save || save());
+    const bool saved = optionsSaved && (!m_accepted || !save || (usersValuesKept() && save()));
     if (!saved) {
         // Not saved: the window stays as the user left it, and closing it asks again.
         if (optionsSaved) m_changed = true;

@@ -19,6 +19,7 @@
 #include "shared/calibration_graph.h"
 #include "shared/live_value.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/followed_controls.h"
 #include "shared/ui/frmImportCals.h"
 #include "shared/car_features.h"
 
@@ -42,6 +43,16 @@ namespace shared::ui {
 
 using WorkingCalibrations = std::array<shared::AnalogCalibration, 64>;
 
+/// The values of a channel's calibration, as the car file holds them: each is the user's on its own
+/// once the user sets it, and the others of the channel follow another program's save.
+enum class CalibrationValue { Method, ZeroOffset, Points, Quadratic, Scale, Offset };
+inline constexpr std::array<CalibrationValue, 6> kCalibrationValues = {
+    CalibrationValue::Method,    CalibrationValue::ZeroOffset, CalibrationValue::Points,
+    CalibrationValue::Quadratic, CalibrationValue::Scale,      CalibrationValue::Offset};
+/// Lays the value `v` of `from` over `to` (the points: their count, counts and values).
+void takeCalibrationValue(shared::AnalogCalibration& to, const shared::AnalogCalibration& from,
+                          CalibrationValue v);
+
 class frmCalibration : public QDialog {
     Q_OBJECT
 public:
@@ -52,9 +63,14 @@ public:
 
     bool accepted() const { return m_accepted; }
     bool changed() const { return m_changed; }
-    /// The channels whose calibration the user edited here (the others follow the car file while
-    /// the window stands): what a save of the window writes.
+    /// The channels whose calibration the user edited here.
     const std::set<std::int16_t>& editedChannels() const { return m_edited; }
+    /// Whether the user set the value `v` of channel `id` here (the others follow the car file while
+    /// the window stands): what a save of the window writes.
+    bool touchedValue(std::int16_t id, CalibrationValue v) const;
+    /// Whether the user set the value `v` of channel `id` back to the one the file held then, the
+    /// file changed it since, and the user said Yes to writing it (asked as the window saves).
+    bool setBackConfirmed(std::int16_t id, CalibrationValue v) const;
     std::int16_t shownChannel() const { return m_channel; }
     std::int16_t lastPoint() const { return m_lastPoint; }
     std::int32_t heldValue() const { return m_held; }
@@ -135,10 +151,18 @@ private:
     void drawGraph();
     void storeScale();
     void storeOffset();
-    // The user edited the shown channel's calibration (or every channel's).
-    void markChanged(bool everyChannel = false);
-    // The car record as the program's copy now holds it, in the channels the user did not edit.
+    // The user set these values of the shown channel's calibration (or of every channel's).
+    void markChanged(std::initializer_list<CalibrationValue> values, bool everyChannel = false);
+    // The car record as the program's copy now holds it, in the values the user did not set.
     void followCalibrations();
+    // Each value from the program's copy of the record where the user has not set it (taken into
+    // the working calibrations with `take`); true where the shown channel's calibration changed.
+    bool fillCalibrations(bool take);
+    std::string valueKey(std::int16_t id, CalibrationValue v) const;
+    std::string channelWords(std::int16_t id) const;
+    // A value the user set that another program changed since is asked about; true where nothing is
+    // asked or the user said Yes.
+    bool usersValuesKept();
 
     ChannelContext& m_ctx;
     WorkingCalibrations& m_working;
@@ -147,7 +171,10 @@ private:
     std::int16_t m_lastPoint = 0;
     std::int16_t m_selected = 0;
     bool m_changed = false;
-    std::set<std::int16_t> m_edited;  // the channels whose calibration the user edited here
+    std::set<std::int16_t> m_edited;                   // the channels whose calibration the user edited here
+    FollowedControls m_followed;                       // each calibration value, under valueKey
+    std::map<std::string, std::string> m_fileWhenSet;  // by valueKey: the file's value when first set
+    std::set<std::string> m_setBackConfirmed;          // by valueKey
     // A channel's parameters as Channel Parameters showed them first, and as the user left them.
     struct ParametersSet {
         shared::ChannelDescriptor shown;

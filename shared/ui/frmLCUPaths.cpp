@@ -1,5 +1,9 @@
 #include "shared/ui/frmLCUPaths.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include <QApplication>
 #include <QColor>
 #include <QFocusEvent>
@@ -8,11 +12,14 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QTimer>
 
+#include "platform/core/settings_merge.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/car_registration.h"
 #include "shared/folder_paths.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
 
 namespace shared::ui {
@@ -81,9 +88,45 @@ frmLCUPaths::frmLCUPaths(platform::SettingsStore& settings, std::string dataDire
     place(cmdCancel, 6120, 660, 1095, 360);
 
     m_row = 0;
+    // Named in a box as the settings hold them: the section, the value and its stored text.
+    const auto storedSerial = [](const std::string& text) {
+        const auto digits = text.find_first_not_of('0');
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return text;
+        return digits == std::string::npos ? std::string("0") : text.substr(digits);
+    };
+    for (std::size_t i = 0; i < txtLCU.size(); ++i) {
+        m_followed.watch(txtLCU[i], std::string(kSerialName), storedSerial);
+        m_followed.watch(txtPath[i], std::string(kDownloadName));
+    }
+    // Other programs (another copy, the download program) change the registrations in the
+    // settings: the window reads them again at its own tick while it stands.
+    m_followed.followWith(nullptr, this, [this] { fill(); });
+    m_followTimer = new QTimer(this);
+    m_followTimer->setInterval(1000);
+    connect(m_followTimer, &QTimer::timeout, this, &frmLCUPaths::followSettings);
+    m_followTimer->start();
     connect(cmdBrowse, &QPushButton::clicked, this, &frmLCUPaths::cmdBrowse_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmLCUPaths::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLCUPaths::reject);
+}
+
+void frmLCUPaths::fill() {
+    const LcuRows rows = loadLcuRows(m_settings, m_dataDirectory);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        txtLCU[r]->setText(qs(rows[r].serial));
+        txtPath[r]->setText(qs(rows[r].path));
+    }
+}
+
+void frmLCUPaths::followSettings() {
+    auto read = readLcuSettings(m_settings);
+    const auto same = [](const platform::SettingsValues& a, const platform::SettingsValues& b) {
+        return a.section == b.section && a.values == b.values;
+    };
+    if (std::equal(read.begin(), read.end(), m_read.begin(), m_read.end(), same)) return;
+    m_read = std::move(read);
+    m_followed.refill([this] { fill(); });
+    for (int r = 0; r < kCarCount; ++r) showWhereDownloadsGo(r);
 }
 
 void frmLCUPaths::txtLCU_LostFocus(int row) {
@@ -137,14 +180,29 @@ void frmLCUPaths::showWhereDownloadsGo(int row) {
 
 void frmLCUPaths::cmdBrowse_Click() {
     const std::string folder = m_chooseFolder ? m_chooseFolder() : std::string();
-    if (!folder.empty()) txtPath[static_cast<std::size_t>(m_row)]->setText(qs(folder));
+    if (folder.empty()) return;
+    // A folder chosen there is the user's, as one typed.
+    txtPath[static_cast<std::size_t>(m_row)]->setText(qs(folder));
+    m_followed.touch(txtPath[static_cast<std::size_t>(m_row)]);
 }
 
 void frmLCUPaths::cmdOK_Click() {
-    LcuRows rows;
+    // Checked against the registrations as stored now: a box the user edited that another program
+    // changed since is asked about, naming both values; No leaves the window open as edited.
+    followSettings();
+    auto changed = m_followed.changedMeanwhile(m_settings.path(), {});
+    for (auto& m : changed) {
+        // Each box's registration: its car's section (the boxes are named by their row).
+        const auto at = m.key.find('_');
+        if (at != std::string::npos) m.change.name = lcuSection(std::atoi(m.key.c_str() + at + 1) + 1);
+    }
+    if (!FollowedControls::keepUsersValues(changed, "Register")) return;
+    // The boxes the user edited over the registrations as stored; every other value stays.
+    const LcuRows stored = loadLcuRows(m_settings, m_dataDirectory);
+    LcuRows rows = stored;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        rows[r].serial = ss(txtLCU[r]->text());
-        rows[r].path = ss(txtPath[r]->text());
+        rows[r].serial = m_followed.text(txtLCU[r]).value_or(stored[r].serial);
+        rows[r].path = m_followed.text(txtPath[r]).value_or(stored[r].path);
     }
     if (hasDuplicateSerial(rows)) {
         platform::ui::msgBox("Duplicate serial number found in registration", platform::ui::Buttons::OkOnly,
@@ -156,7 +214,7 @@ void frmLCUPaths::cmdOK_Click() {
     // cannot be created, keeps the window open with nothing stored, to be seen.
     bool missing = false;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (rows[r].path == m_shown[r].path || rows[r].path.empty() || downloadFolderExists(rows[r].path))
+        if (rows[r].path == stored[r].path || rows[r].path.empty() || downloadFolderExists(rows[r].path))
             continue;
         const int row = static_cast<int>(r);
         if (!askToCreate(row)) missing = true;
@@ -168,7 +226,7 @@ void frmLCUPaths::cmdOK_Click() {
     // as edited.
     const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) {
-            return saveChangedLcuRows(m_settings, m_read, rows, m_shown, intent);
+            return saveChangedLcuRows(m_settings, m_read, rows, stored, intent);
         },
         QStringLiteral("the registration set here"), QStringLiteral("Register"));
     if (!saved) return;

@@ -1,6 +1,8 @@
 #pragma once
 // "Register LCU(s)": for each car 1..10 the serial number of its logger and the folder the
-// download program writes that logger's data files into.
+// download program writes that logger's data files into. While it stands, the boxes the user has
+// not edited follow another program's change of the registrations; OK writes the boxes the user
+// edited, asking about one another program changed since.
 
 #include <array>
 #include <functional>
@@ -11,9 +13,11 @@
 
 #include "shared/car_registration.h"
 #include "shared/car_tree_logic.h"
+#include "shared/ui/followed_controls.h"
 
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace platform {
 class SettingsStore;
@@ -49,12 +53,18 @@ private:
     bool askToCreate(int row);
     // Marks a box whose folder does not exist, saying where the download program writes instead.
     void showWhereDownloadsGo(int row);
+    // The boxes from the registrations as stored now, those the user edited keeping the user's.
+    void fill();
+    // Reads the registrations again; where another program changed them, fills the boxes anew.
+    void followSettings();
 
     platform::SettingsStore& m_settings;
     std::string m_dataDirectory;
     FolderChooser m_chooseFolder;
     std::vector<platform::SettingsValues> m_read;  // the registrations as stored when it opened
     LcuRows m_shown;                               // the rows as the window opened on them
+    FollowedControls m_followed;
+    QTimer* m_followTimer = nullptr;
     int m_row = 0;
     std::array<QLineEdit*, kCarCount> txtLCU{};
     std::array<QLineEdit*, kCarCount> txtPath{};

@@ -57,6 +57,7 @@
 #include "tools/testsupport/user_input.h"
 #include "shared/car_tree_logic.h"
 #include "config/features/tests/config_sample_windows.h"
+#include "config/features/tests/config_window_list.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ const std::vector<ChangeCase>& changes() {
         {"Register LCU(s): car 3's logger",
          menu("mnuRegister"),
          [](QWidget& w) {
-             as<shared::ui::frmLCUPaths>(w).serialBox(2)->setText("9");
+             test_support::typeOver(as<shared::ui::frmLCUPaths>(w).serialBox(2), "9");
              pressOk(w);
          },
          {},
@@ -368,19 +369,10 @@ TEST_F(ConfigWindowsOnTheSample, AnotherProgramsSaveWhileAWindowStandsStaysOnAnU
 // Every window the menus and the car tree open is in the tables (by the window's object name): a
 // window added later that is missing from them fails here. The windows that write are walked by the
 // tables above (windows(): OK with nothing changed and Tab through every control, another program's
-// save while it stands) and by the follow table (open_windows_follow_test: a value set back); the
-// others write nothing of their own: About, Login, the print and file dialogs.
-const std::set<std::string>& listedWindows() {
-    static const std::set<std::string> listed = {
-        // Write nothing of their own.
-        "QFileDialog", "QPrintDialog", "frmAbout", "frmLogin",
-        // Write files or settings: in windows() above.
-        "frmAlarms", "frmCalibration", "frmChlData", "frmCopyCals", "frmCopySetup", "frmCreateCar",
-        "frmCurrentCar", "frmDigital", "frmECUCal", "frmEditConvert", "frmEditPalette", "frmFuelCal",
-        "frmLCUOut", "frmLCUPaths", "frmLogBook", "frmLogTable", "frmMRTelem", "frmOBConstants", "frmOBMath",
-        "frmOscilloscope", "frmOutputs", "frmPower", "frmQualifying", "frmSetup", "frmSteering",
-        "frmTMSRegister", "frmTelltales", "frmTrackData"};
-    return listed;
+// save while it stands) and by the follow table (open_windows_follow_test: a value set back, which
+// checks that every writing window has a row there); the others write nothing of their own.
+bool listedWindow(const std::string& window) {
+    return windowsWritingNothing().count(window) || writingWindows().count(window);
 }
 
 // The modal window a command opens (its object name, or its class where it has none), closed at
@@ -425,7 +417,7 @@ TEST_F(ConfigWindowsOnTheSample, EveryWindowTheMenusAndTheCarTreeOpenIsInTheTabl
             const std::string window = windowOpenedBy(main, [&] { command(main); });
             if (window.empty()) return;
             found.insert(window);
-            if (!listedWindows().count(window)) missing += "\n  " + window + " (" + source + ")";
+            if (!listedWindow(window)) missing += "\n  " + window + " (" + source + ")";
         });
         restoreInstalled(m_home, installed);
     };

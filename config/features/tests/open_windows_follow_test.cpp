@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include <QComboBox>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -20,11 +23,13 @@
 #include "config/channels/ui/frmChlData.h"
 #include "config/features/logging_table.h"
 #include "config/features/tests/config_sample_windows.h"
+#include "config/features/tests/config_window_list.h"
 #include "config/features/ui/feature_list.h"
 #include "config/features/engine_logbook.h"
 #include "config/features/power_options.h"
 #include "config/features/ui/frmAlarms.h"
 #include "config/features/ui/frmLogBook.h"
+#include "config/features/ui/frmLCUOut.h"
 #include "config/features/ui/frmLogTable.h"
 #include "config/features/ui/frmOutputs.h"
 #include "config/features/ui/frmTelltales.h"
@@ -39,9 +44,14 @@
 #include "shared/telemetry_packets.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/raw_write.h"
+#include "platform/core/settings_store.h"
+#include "shared/car_registration.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
 #include "shared/channel_lists.h"
+#include "shared/ui/channel_pickers.h"
+#include "shared/ui/frmCalibration.h"
+#include "shared/ui/setup_sheet_window.h"
 #include "shared/format_helpers.h"
 #include "platform/core/number_rules.h"
 #include "tools/testsupport/next_dialog.h"
@@ -56,6 +66,8 @@ constexpr std::uint8_t kRate100 = 3;
 constexpr std::uint8_t kRate50 = 4;
 constexpr std::uint8_t kRate20 = 5;
 constexpr std::uint8_t kRate10 = 6;
+// The setup sheet's row of the driver.
+constexpr int kSheetDriverRow = 3;
 
 QString listedRate(const config::features::ui::FeatureList& list, std::int16_t id) {
     for (int row = 0; row < list.topLevelItemCount(); ++row)
@@ -118,6 +130,20 @@ protected:
     QString rateInFile() const {
         return QString::fromStdString(
             config::features::rateText(config::features::loggingRatesFromRecord(fileRecord())[kThrottle]));
+    }
+    QString serialOutputInFile() const {
+        return QString("%1").arg(fileRecord().SerialOutChannels[0], 3, 10, QChar('0'));
+    }
+    // Car 3's logger as the settings hold it, as Register LCU(s) shows it.
+    QString serialInSettings() const {
+        auto store = platform::SettingsStore::open(m_settings);
+        EXPECT_TRUE(store.ok());
+        return store.ok() ? QString::fromStdString(shared::loadLcuRows(**store, "")[2].serial) : QString();
+    }
+    void otherProgramSavesSetting(const char* section, const char* name, const char* value) const {
+        auto store = platform::SettingsStore::open(m_settings);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE((*store)->saveString(section, name, value));
     }
     fs::path mathFolder() const { return m_home / "Math"; }
     // The sample's on-board math channel: its math string in the definitions file.
@@ -207,6 +233,18 @@ std::function<void(QWidget&, const Step&)> inner(std::function<void(QWidget&)> o
 
 QString formatted(float value) { return QString::fromStdString(shared::FormatValue(value)); }
 
+// Edit Calibration's shown channel: its zero offset, as the status bar shows it.
+QString zeroOffset(QWidget& w) { return as<shared::ui::frmCalibration>(w).statusPane(4).remove("Offset : "); }
+// Typed in the box its Offset command asks with, as the user does.
+void setZeroOffset(QWidget& w, const QString& value) {
+    auto ask = test_support::onNextDialog<QDialog>([&](QDialog& box) {
+        typeInto(box, "txtDataIn", value.toLatin1().constData());
+        clickNamed(box, "cmdOK");
+    });
+    as<shared::ui::frmCalibration>(w).channelOffset();
+    EXPECT_TRUE(ask.wait());
+}
+
 struct Case {
     const char* name;
     Opener open;
@@ -221,6 +259,40 @@ struct Case {
     QString theirs;
     bool touchable = true;
 };
+
+// The writing windows with no row above, and why: none shows a value of a file or a setting that
+// another program saves and the user sets.
+const std::map<std::string, const char*>& windowsWithNoRow() {
+    static const std::map<std::string, const char*> windows = {
+        {"frmCopyCals", "its lists choose the channels to copy from and to; it shows no stored value"},
+        {"frmCopySetup", "its list chooses the setups to copy; it shows no stored value"},
+        {"frmCreateCar", "its list chooses the car a new one is made from; it shows no stored value"},
+        {"frmCurrentCar", "it chooses this run's car; its list follows the car files on its own tick"},
+    };
+    return windows;
+}
+
+// Writing windows this table does not walk yet: they neither follow another program's save while
+// they stand nor write a value set back to the one they showed. Each leaves this list with its row.
+const std::set<std::string> kRowsNotYetWritten = {"frmEditConvert", "frmEditPalette", "frmOscilloscope"};
+
+// Every window the menus and the car tree open that writes has a row above (the windows its rows
+// opened), or is named with its reason in windowsWithNoRow().
+void expectEveryWritingWindowHasARow(const std::set<std::string>& covered) {
+    std::string missing;
+    for (const auto& window : writingWindows()) {
+        if (!covered.count(window) && !windowsWithNoRow().count(window) && !kRowsNotYetWritten.count(window))
+            missing += " " + window;
+    }
+    EXPECT_EQ(missing, "") << "writing windows with no row in the follow table";
+    for (const auto& window : kRowsNotYetWritten)
+        EXPECT_FALSE(covered.count(window))
+            << window << " has a row: take it out of the list of those with none";
+    for (const auto& [window, reason] : windowsWithNoRow()) {
+        EXPECT_TRUE(writingWindows().count(window)) << window << " is no writing window";
+        EXPECT_FALSE(covered.count(window)) << window << " has a row and a reason for none: " << reason;
+    }
+}
 
 TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForAValueTheUserTouched) {
     const auto direct = [](QWidget& w, const Step& step) { step(w); };
@@ -309,6 +381,25 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
     while (names.count(names.value(theirSatellite)) != 1 ||
            theirSatellite == shared::ClampChannelId(fileRecord().SatelliteChannels[0][0]))
         ++theirSatellite;
+    const auto carValue = [this](std::function<std::string(const shared::CarConfig&)> of) {
+        return [this, of] { return QString::fromStdString(of(fileRecord())); };
+    };
+    const auto carSaves = [this](std::function<void(shared::CarConfig&)> change) {
+        return [this, change] { otherProgramSavesCar(change); };
+    };
+    const auto sheetCell = [](int row) {
+        return [row](QWidget& w) { return as<shared::ui::SetupSheetWindow>(w).grid()->item(row, 1)->text(); };
+    };
+    const auto typeSheetCell = [](int row) {
+        return [row](QWidget& w, const QString& value) {
+            // Clicked, typed over and left, as the user does.
+            auto& sheet = as<shared::ui::SetupSheetWindow>(w);
+            sheet.grdProperties_Click(row);
+            sheet.editor()->selectAll();
+            QTest::keyClicks(sheet.editor(), value);
+            sheet.commitEdit();
+        };
+    };
     const Case cases[] = {
         {"Define Onboard Math, a channel's math string",
          [](config::frmMDIForm& main) { main.openSupportItem(shared::SupportItem::OnboardMath); }, direct,
@@ -513,8 +604,77 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
          },
          [this] { otherProgramSavesCar([](shared::CarConfig& r) { r.PowerOffDelay = 30; }); },
          QString::fromStdString(config::features::powerDelayText(powerDelay)), "After 30 Secs"},
+        {"Fuel Calibration, the fuel correction", menu("mnuFuelCal"), direct, box("txtCorrection"),
+         typeBox("txtCorrection"), [](QWidget& w) { clickNamed(w, "cmdOK"); },
+         carValue([](const shared::CarConfig& r) { return shared::FormatValue(r.FuelCorrection); }),
+         carSaves([](shared::CarConfig& r) { r.FuelCorrection = 1.5f; }),
+         carValue([](const shared::CarConfig& r) { return shared::FormatValue(r.FuelCorrection); })(),
+         QString::fromStdString(shared::FormatValue(1.5f))},
+        {"ECU Calibration, the first channel's scale", menu("mnuECUCal"), direct, box("txtScale"),
+         typeBox("txtScale"), [](QWidget& w) { clickNamed(w, "cmdOK"); },
+         carValue([](const shared::CarConfig& r) { return platform::cstr(r.EcuCalibrations[0].Scale); }),
+         carSaves([](shared::CarConfig& r) { r.EcuCalibrations[0].Scale = 2.5f; }),
+         carValue([](const shared::CarConfig& r) { return platform::cstr(r.EcuCalibrations[0].Scale); })(),
+         QString::fromStdString(platform::cstr(2.5f))},
+        {"Exp Calibration, the first channel's scale",
+         [](config::frmMDIForm& main) { main.ExpCalibration(); }, direct, box("txtScale"),
+         typeBox("txtScale"), [](QWidget& w) { clickNamed(w, "cmdOK"); },
+         carValue(
+             [](const shared::CarConfig& r) { return platform::cstr(r.ExpansionCalibrations[0].Scale); }),
+         carSaves([](shared::CarConfig& r) { r.ExpansionCalibrations[0].Scale = 2.5f; }),
+         carValue(
+             [](const shared::CarConfig& r) { return platform::cstr(r.ExpansionCalibrations[0].Scale); })(),
+         QString::fromStdString(platform::cstr(2.5f))},
+        {"Digital Inputs, the teeth of the first input", menu("mnuDigital"), direct, box("txtTeeth(0)"),
+         typeBox("txtTeeth(0)"), [](QWidget& w) { clickNamed(w, "cmdOK"); },
+         carValue([](const shared::CarConfig& r) { return std::to_string(r.DigitalChannels[0].Teeth); }),
+         carSaves([](shared::CarConfig& r) { r.DigitalChannels[0].Teeth = 77; }),
+         carValue([](const shared::CarConfig& r) { return std::to_string(r.DigitalChannels[0].Teeth); })(),
+         "77"},
+        {"LCU TX Channels, the first output's channel", treeItem(shared::SetupItem::Communications), direct,
+         [](QWidget& w) { return as<config::features::ui::frmLCUOut>(w).list()->topLevelItem(0)->text(2); },
+         [](QWidget& w, const QString& value) {
+             // Picked again in the channel list, as the user does.
+             auto& window = as<config::features::ui::frmLCUOut>(w);
+             window.list()->selectTag(0);
+             auto pick =
+                 test_support::onNextDialog<shared::ui::frmChannels>([&](shared::ui::frmChannels& picker) {
+                     for (int row = 0; row < picker.list()->count(); ++row)
+                         if (picker.list()->item(row)->data(Qt::UserRole).toInt() == value.toInt())
+                             picker.list()->setCurrentRow(row);
+                     QTest::keyClick(picker.list(), Qt::Key_Return);
+                 });
+             window.EditOneChannel();
+             EXPECT_TRUE(pick.wait());
+         },
+         [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return serialOutputInFile(); },
+         carSaves([](shared::CarConfig& r) { r.SerialOutChannels[0] = kThrottle; }), serialOutputInFile(),
+         "003"},
+        {"Edit Calibration, the first channel's zero offset", menu("mnuEditCal"), direct, zeroOffset,
+         setZeroOffset, [](QWidget& w) { as<shared::ui::frmCalibration>(w).saveChanges(); },
+         carValue([](const shared::CarConfig& r) {
+             return shared::FormatValue(r.AnalogCalibrations[0].ZeroOffset);
+         }),
+         carSaves([](shared::CarConfig& r) { r.AnalogCalibrations[0].ZeroOffset = 12.5f; }),
+         carValue([](const shared::CarConfig& r) {
+             return shared::FormatValue(r.AnalogCalibrations[0].ZeroOffset);
+         })(),
+         QString::fromStdString(shared::FormatValue(12.5f))},
+        {"Register LCU(s), car 3's logger", menu("mnuRegister"), direct, box("txtLCU_2"), typeBox("txtLCU_2"),
+         [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return serialInSettings(); },
+         [this] { otherProgramSavesSetting("Config\\LCUs\\Serial3", "Serial", "9"); }, serialInSettings(),
+         "009"},
+        {"Setup Sheet, the driver", menu("mnuSetupSheet"), direct, sheetCell(kSheetDriverRow),
+         typeSheetCell(kSheetDriverRow), [](QWidget& w) { clickNamed(w, "cmdOK"); },
+         [this] { return driverInFile(); },
+         [this] {
+             otherProgramSavesCar(
+                 [](shared::CarConfig& r) { platform::storeText(r.DriverName, "Other Driver"); });
+         },
+         driverBefore, "Other Driver"},
     };
     const auto installed = test_support::snapshotFolder(m_home);
+    std::set<std::string> covered;  // the windows the rows open, by object name
     for (const Case& c : cases) {
         for (const bool touched : {false, true}) {
             if (touched && !c.touchable) continue;
@@ -523,7 +683,9 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
             ASSERT_EQ(c.inFile(), c.before);
             runConfig([&](config::frmMDIForm& main) {
                 throughWindow(main, c.open, [&](QWidget& opened) {
+                    covered.insert(opened.objectName().toStdString());
                     c.inWindow(opened, [&](QWidget& w) {
+                        covered.insert(w.objectName().toStdString());
                         EXPECT_EQ(c.shown(w), c.before);
                         if (touched) c.set(w, c.before);  // the value it shows, set all the same
                         c.otherSaves();
@@ -554,6 +716,43 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
             restoreInstalled(m_home, installed);
         }
     }
+    expectEveryWritingWindowHasARow(covered);
+}
+
+// Edit Calibration keeps the user's at the value: the user sets a channel's zero offset back to the
+// value it showed while another program saves the car file with another offset and other points of
+// that channel. The points follow while the window stands; OK asks about the offset alone, naming
+// both values, and Yes writes the user's offset beside the other program's points.
+TEST_F(OpenWindowsFollow, EditCalibrationFollowsTheValuesOfAChannelTheUserDidNotSet) {
+    platform::ui::ScopedMessageHandler messages;
+    const auto before = fileRecord().AnalogCalibrations[0];
+    const QString offsetBefore = QString::fromStdString(shared::FormatValue(before.ZeroOffset));
+    const auto firstValue = [](QWidget& w) {
+        auto* item = as<shared::ui::frmCalibration>(w).list()->topLevelItem(0);
+        return item ? item->text(1) : QString("no point");
+    };
+    runConfig([&](config::frmMDIForm& main) {
+        throughWindow(main, menu("mnuEditCal"), [&](QWidget& w) {
+            ASSERT_EQ(zeroOffset(w), offsetBefore);
+            setZeroOffset(w, offsetBefore);
+            otherProgramSavesCar([](shared::CarConfig& r) {
+                r.AnalogCalibrations[0].ZeroOffset = 12.5f;
+                r.AnalogCalibrations[0].EngPoints[0] = 7.0f;
+            });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return firstValue(w).trimmed().toDouble() == 7.0; }, 10000))
+                << "the points the user did not set show the file's, not " << firstValue(w).toStdString();
+            EXPECT_EQ(zeroOffset(w), offsetBefore) << "the offset set stays the user's";
+            messages.queueAnswer(platform::ui::Answer::Yes);
+            as<shared::ui::frmCalibration>(w).saveChanges();
+            ASSERT_EQ(messages.requests().size(), 1u) << "asked once";
+            const auto text = messages.requests().front().text;
+            EXPECT_TRUE(text.contains("zero offset") && text.contains("12.5") && !text.contains("points"))
+                << text.toStdString();
+        });
+    });
+    const auto written = fileRecord().AnalogCalibrations[0];
+    EXPECT_EQ(written.ZeroOffset, before.ZeroOffset) << "the offset set back is written";
+    EXPECT_EQ(written.EngPoints[0], 7.0f) << "the other program's points stand";
 }
 
 // Another program renames a channel of the car: the program says so in its status bar, in the words

@@ -34,6 +34,7 @@
 #include "shared/ui/tests/channel_forms_fixture.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/user_input.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ std::vector<SettingsWindow> SettingsWindowsMeanwhile::settingsWindows() {
          },
          [](QDialog& d) {
              auto& w = static_cast<shared::ui::frmLCUPaths&>(d);
-             w.serialBox(2)->setText("9");
+             test_support::typeOver(w.serialBox(2), "9");
              w.txtLCU_LostFocus(2);
          },
          [](QDialog& d) { return static_cast<shared::ui::frmLCUPaths&>(d).serialBox(2)->text() == "009"; }},

@@ -1,10 +1,14 @@
 #include "config/features/ui/frmLCUOut.h"
 
+#include <string>
+
 #include <QLabel>
 #include <QPushButton>
 
+#include "config/channels/ui/car_file_box.h"
 #include "config/features/engine_logbook.h"
 #include "config/features/ui/frmSerialPort.h"
+#include "platform/core/number_rules.h"
 #include "shared/channel_ids.h"
 #include "shared/ui/channel_pickers.h"
 #include "shared/ui/form_util.h"
@@ -36,6 +40,37 @@ frmLCUOut::frmLCUOut(shared::ui::ChannelContext& ctx, QWidget* parent)
     connect(buttons[0], &QPushButton::clicked, this, &frmLCUOut::cmdOK_Click);
     connect(buttons[1], &QPushButton::clicked, this, &QDialog::reject);
     connect(buttons[2], &QPushButton::clicked, this, &frmLCUOut::cmdPort_Click);
+    fill();
+    m_followed.followWith(m_ctx.follow, this, [this] { fill(); });
+}
+
+namespace {
+
+constexpr const char* kBaudKey = "baud";
+std::string outputKey(std::size_t k) { return "output " + std::to_string(k); }
+// An output's channel as its row shows it: the name and the id.
+std::string outputWords(const shared::CarChannelTable& car, std::int16_t id) {
+    const EntryRow row = channelRow(car, id);
+    return row.Name + " (" + platform::Format(row.Id, "000") + ")";
+}
+
+}  // namespace
+
+std::string frmLCUOut::shownValue(const std::string& key) const {
+    if (key == kBaudKey) return std::to_string(m_outputs.BaudDivisor);
+    const auto k = static_cast<std::size_t>(std::stoi(key.substr(7)));
+    return outputWords(*m_ctx.car, m_outputs.Channels[k]);
+}
+
+void frmLCUOut::fill() {
+    const SerialOutputs file = loadSerialOutputs(*m_ctx.record);
+    for (std::size_t k = 0; k < file.Channels.size(); ++k) {
+        if (m_followed.filled(outputKey(k), "output " + std::to_string(k + 1),
+                              outputWords(*m_ctx.car, file.Channels[k])))
+            m_outputs.Channels[k] = file.Channels[k];
+    }
+    if (m_followed.filled(kBaudKey, "baud rate", std::to_string(file.BaudDivisor)))
+        m_outputs.BaudDivisor = file.BaudDivisor;
     LoadChannelData();
 }
 
@@ -55,6 +90,7 @@ void frmLCUOut::EditOneChannel() {
     picker.exec();
     if (picker.result() == -1) return;
     m_outputs.Channels[static_cast<std::size_t>(m_current)] = picker.result();
+    m_followed.touch(outputKey(static_cast<std::size_t>(m_current)));
     LoadChannelData();
 }
 
@@ -62,11 +98,24 @@ void frmLCUOut::cmdPort_Click() {
     frmSerialPort dialog(*m_ctx.settings, std::string(kLcuTxPurpose), m_outputs.BaudDivisor, m_ctx.currentCar,
                          this);
     dialog.exec();
-    if (dialog.divisor() != -1) m_outputs.BaudDivisor = dialog.divisor();
+    if (dialog.divisor() == -1) return;
+    m_outputs.BaudDivisor = dialog.divisor();
+    m_followed.touch(kBaudKey);
 }
 
 void frmLCUOut::cmdOK_Click() {
-    storeSerialOutputs(m_outputs, *m_ctx.record);
+    // Checked against the car file as it stands: a value the user picked that another program
+    // changed since is asked about, naming both; No leaves the window open as edited.
+    if (!m_followed.askAtOk(m_ctx.follow, channels::ui::carFileOf(m_ctx), channels::ui::carRecordOf(m_ctx),
+                            windowTitle().toStdString(),
+                            [this](const std::string& key) { return shownValue(key); }))
+        return;
+    // The values the user picked over the record as it stands; every other one stays the file's.
+    SerialOutputs out = loadSerialOutputs(*m_ctx.record);
+    for (std::size_t k = 0; k < out.Channels.size(); ++k)
+        if (m_followed.touched(outputKey(k))) out.Channels[k] = m_outputs.Channels[k];
+    if (m_followed.touched(kBaudKey)) out.BaudDivisor = m_outputs.BaudDivisor;
+    storeSerialOutputs(out, *m_ctx.record);
     if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }

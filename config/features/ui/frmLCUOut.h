@@ -1,13 +1,16 @@
 #pragma once
 // "LCU TX Setup": the 16 channels of the logger's serial output and its baud rate ("Port").
-// The window edits a copy: OK stores channels and baud and writes the car file; Cancel drops
-// channels picked and a baud rate chosen meanwhile.
+// The window edits a copy: OK stores the channels and the baud the user picked and writes the car
+// file; Cancel drops them. While it stands, the others follow another program's save of the car file.
+
+#include <string>
 
 #include <QDialog>
 
 #include "config/features/serial_outputs.h"
 #include "config/features/ui/logging_table_lists.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/followed_controls.h"
 
 namespace config::features::ui {
 
@@ -24,7 +27,13 @@ public:
     const SerialOutputs& outputs() const { return m_outputs; }
 
 private:
+    // The outputs from the program's copy of the record, those the user picked keeping the user's.
+    void fill();
+    // A value as the window names it in a box: an output's channel, or the baud divisor.
+    std::string shownValue(const std::string& key) const;
+
     shared::ui::ChannelContext& m_ctx;
+    shared::ui::FollowedControls m_followed;
     SerialOutputs m_outputs;
     int m_current = 0;
     FeatureList* lvwADR2;

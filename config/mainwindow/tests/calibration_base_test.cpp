@@ -437,7 +437,7 @@ TEST_F(CalibrationBase, CarFileWindowsWriteOnlyTheFieldsTheyChanged) {
          [](QDialog& dialog) {
              auto* sheet = qobject_cast<config::frmSetup*>(&dialog);
              sheet->grdProperties_Click(1);
-             sheet->editor()->setText("Silverline");
+             test_support::typeOver(sheet->editor(), "Silverline");
          },
          [](QDialog& dialog) { qobject_cast<config::frmSetup*>(&dialog)->cmdOK_Click(); },
          [](QDialog& dialog) {
@@ -447,7 +447,7 @@ TEST_F(CalibrationBase, CarFileWindowsWriteOnlyTheFieldsTheyChanged) {
          },
          [](CarConfig& r) { platform::storeText(r.TrackName, "Their Track"); },
          [](const CarConfig& r) { return platform::fetchText(r.TrackName) == "Silverline"; },
-         "car 1, track name: the file now holds Their Track, this window Silverline"},
+         "the file now holds Their Track, this window Silverline"},
     };
     // Fields the windows do not change; the driver's name is shown on the setup sheet.
     const auto otherFields = [](CarConfig& r) {

@@ -85,14 +85,17 @@ void frmMDIForm::OpenCalibrationWindow() {
     window.showAbout = [this] { About(); };
     window.save = [&] {
         const CalibrationBase followed = base;  // as it stands when the save starts
-        return saveCalibrations(ctx, followed, working, window.editedChannels());
+        return saveCalibrations(ctx, followed, working, window);
     };
     // After the window's own follow, which lays the user's channel parameters over the entries.
     connect(&m_follow, &shared::ui::FileFollow::followed, &window, [&] {
         CalibrationBase followed{m_session.Cars.record(), base.names};
         for (std::size_t id = 0; id < 64; ++id) {
-            if (window.editedChannels().contains(static_cast<std::int16_t>(id)))
-                followed.record.AnalogCalibrations[id] = base.record.AnalogCalibrations[id];
+            // The values the user set stay as the file held them when set; the others follow.
+            for (const auto v : shared::ui::kCalibrationValues)
+                if (window.touchedValue(static_cast<std::int16_t>(id), v))
+                    shared::ui::takeCalibrationValue(followed.record.AnalogCalibrations[id],
+                                                     base.record.AnalogCalibrations[id], v);
             const auto& name = car.Entries[id].ChannelName;
             if (id < car.Settled.size() && name != car.Settled[id].ChannelName)
                 followed.record.TagIds[id] = base.record.TagIds[id];  // named by the user here
@@ -113,7 +116,7 @@ void frmMDIForm::OpenCalibrationWindow() {
 
 bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const CalibrationBase& base,
                                   const shared::ui::WorkingCalibrations& working,
-                                  const std::set<std::int16_t>& edited) {
+                                  const shared::ui::frmCalibration& window) {
     auto& record = m_session.Cars.record();
     auto& car = m_session.Channels.carChannels();
     const auto& table = m_session.Channels.descriptors();
@@ -123,14 +126,19 @@ bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const Calibra
     // The descriptor file as it stands, to say afterwards whether a save not made left it so.
     const std::string descriptorFile = shared::ChannelDescriptorPath(ctx.setupDirectory);
     const auto descriptorsBefore = platform::readFile(descriptorFile);
+    // The values the user set laid over the base, each on its own; one set back to the value the
+    // file held then, which the file changed since, was asked about by the window: Yes writes it.
+    CalibrationBase against = base;
     shared::CarConfig mine = base.record;
     std::vector<std::int16_t> appended;
     for (std::size_t id = 0; id < 64; ++id) {
-        // Only the channels the user edited; the two characters behind the coefficients are the
-        // record's own.
-        if (edited.contains(static_cast<std::int16_t>(id))) {
-            mine.AnalogCalibrations[id] = working[id];
-            mine.AnalogCalibrations[id].Reserved = base.record.AnalogCalibrations[id].Reserved;
+        for (const auto v : shared::ui::kCalibrationValues) {
+            const auto channel = static_cast<std::int16_t>(id);
+            if (window.touchedValue(channel, v))
+                shared::ui::takeCalibrationValue(mine.AnalogCalibrations[id], working[id], v);
+            if (window.setBackConfirmed(channel, v))
+                shared::ui::takeCalibrationValue(against.record.AnalogCalibrations[id],
+                                                 record.AnalogCalibrations[id], v);
         }
         auto& entry = car.Entries[id];
         const std::string now = nameKey(std::string_view(entry.ChannelName.data(), entry.ChannelName.size()));
@@ -163,7 +171,7 @@ bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const Calibra
     // A calibration whose channel was renamed in the record meanwhile is another channel's now:
     // refused and said, never laid over it.
     std::optional<platform::Error> refused;
-    auto both = shared::takeChangedFields(carFile, setupName, base.record, mine, record,
+    auto both = shared::takeChangedFields(carFile, setupName, against.record, mine, record,
                                           platform::WriteIntent::Own, words, &refused);
     std::optional<platform::WriteIntent> intent = platform::WriteIntent::Own;
     if (!both.empty()) {
@@ -171,7 +179,7 @@ bool frmMDIForm::saveCalibrations(shared::ui::ChannelContext& ctx, const Calibra
         intent = platform::ui::askToReplace(asked, QStringLiteral("the calibrations of this window"),
                                             QStringLiteral("Save File"));
         if (intent)
-            both = shared::takeChangedFields(carFile, setupName, base.record, mine, record, *intent, words,
+            both = shared::takeChangedFields(carFile, setupName, against.record, mine, record, *intent, words,
                                              &refused);
     }
     bool saved = false;

@@ -7,6 +7,7 @@
 // rows, so every command also runs by name (actions().trigger("mnuPrint")).
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -19,6 +20,7 @@
 #include <QPointer>
 
 #include "shared/ui/channel_context.h"
+#include "shared/ui/frmCalibration.h"
 #include "config/features/ui/frmAlarmEdit.h"
 #include "config/features/ui/frmAlarms.h"
 #include "config/features/ui/frmChlTelltale.h"
@@ -217,12 +219,13 @@ private:
         shared::CarConfig record;
         std::array<std::string, 64> names;
     };
-    /// The calibration window's save: the fields of the `edited` channels changed against `base`,
+    /// The calibration window's save: the calibration values the user set in `window` changed
+    /// against `base` (one set back that the window confirmed, against the record as it stands),
     /// the renamed channels' descriptors and the car file, both files or neither. False: nothing of
     /// it was saved, and the car channel table holds the window's entries again.
     bool saveCalibrations(shared::ui::ChannelContext& ctx, const CalibrationBase& base,
                           const std::array<shared::AnalogCalibration, 64>& working,
-                          const std::set<std::int16_t>& edited);
+                          const shared::ui::frmCalibration& window);
     void buildMenus();
     void buildToolbar();
     void bindCommands();

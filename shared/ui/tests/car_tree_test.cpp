@@ -32,6 +32,7 @@
 #include "shared/ui/tests/fake_car_tree_host.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/user_input.h"
 
 namespace {
 
@@ -587,8 +588,8 @@ TEST_F(LcuFixture, DuplicateSerialsAreRefusedBeforeAnythingIsWritten) {
     platform::ui::ScopedMessageHandler messages;
     ui::frmLCUPaths dialog(*store, dir.str(), {});
     dialog.show();
-    dialog.serialBox(0)->setText("12");
-    dialog.serialBox(3)->setText("012");
+    test_support::typeOver(dialog.serialBox(0), "12");
+    test_support::typeOver(dialog.serialBox(3), "012");
     QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].title, "Register");
@@ -605,13 +606,13 @@ TEST_F(LcuFixture, SerialFormatAndFolderPrompt) {
     ui::frmLCUPaths dialog(*store, dir.str(), [chosen] { return chosen; });
     dialog.show();
     EXPECT_EQ(dialog.serialBox(0)->text(), "000");
-    dialog.serialBox(0)->setText("7");
+    test_support::typeOver(dialog.serialBox(0), "7");
     dialog.txtLCU_LostFocus(0);
     EXPECT_EQ(dialog.serialBox(0)->text(), "007");
 
     // Leaving a box with a folder that does not exist asks nothing: OK asks.
     const std::string missing = dir.str() + "/new/one";
-    dialog.pathBox(2)->setText(QString::fromStdString(missing));
+    test_support::typeOver(dialog.pathBox(2), QString::fromStdString(missing));
     dialog.txtPath_LostFocus(2);
     EXPECT_TRUE(messages.requests().empty());
     EXPECT_EQ(dialog.pathBox(2)->text().toStdString(), missing);
@@ -763,9 +764,9 @@ TEST_F(LcuFixture, OkWritesOnlyWhatTheUserChanged) {
     ui::frmLCUPaths dialog(*store, dir.str(), {});
     dialog.show();
     ASSERT_TRUE(store->saveString("Config\\LCUs\\Serial2", "Serial", "7"));  // another program, meanwhile
-    dialog.serialBox(2)->setText("9");
+    test_support::typeOver(dialog.serialBox(2), "9");
     dialog.txtLCU_LostFocus(2);
-    dialog.serialBox(0)->setText("1");  // the same number as shown ("001")
+    test_support::typeOver(dialog.serialBox(0), "1");  // the same number as shown ("001")
     QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(store->getString("Config\\LCUs\\Serial2", "Serial"), "7");
