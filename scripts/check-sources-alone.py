@@ -9,11 +9,17 @@ in its batch (or has a batch of its own) follows nothing there, so the build com
 already: it is not parsed again. Warning flags are left out: warnings are the build's; a
 missing declaration is an error whatever they say.
 
-Sources that begin with the same library header (angle brackets, before anything else but
-comments: GoogleTest's, mostly) under the same flags share a precompiled form of it: a
-precompiled header stands for exactly the state after parsing that header first with those
-flags, so each such source is parsed as it would be alone, only sooner. A source that fails so
-is parsed again without it, and that parse is the verdict. Nothing is kept from run to run.
+Sources are parsed by clang where there is one (the suite compiles under clang as under GCC;
+both read the same library headers): clang makes a precompiled header for about the cost of
+parsing its headers and reads back only what a source uses of it. A translation unit that starts
+with library headers (#include <...>: the standard library's, Qt's, GoogleTest's), before
+anything else but comments, in the source itself or in the header it includes first, parses them
+first; two or more sources under the same flags that start with the same headers share one
+precompiled form of them, made in a scratch folder. A precompiled header stands for exactly the
+state after parsing those headers first with those flags, so each such source is parsed as it
+would be alone, only sooner (its own includes of them find them included). A source that fails
+so is parsed again without it, and that parse is the verdict. Nothing is kept from run to run.
+QUORVANE_ALONE_CXX=batch parses with each batch's own compiler instead, with no sharing.
 
 Reads the build folder's compile_commands.json (configure with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON;
 the moc files the sources include must have been made, so run it after the build). Names each
@@ -74,24 +80,90 @@ def alone_flags(entry):
 
 
 LEADING_LINE = re.compile(r"^\s*(//.*)?$")
-ANGLE_INCLUDE = re.compile(r"^\s*#\s*include\s*<([^<>\s]+)>\s*(//.*)?$")
+PRAGMA_ONCE = re.compile(r"^\s*#\s*pragma\s+once\s*(//.*)?$")
+INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*(<([^<>\s]+)>|"([^"\s]+)")\s*(//.*)?$')
+# Flags that put something before a source's own first line, or search for headers in ways the
+# walk below does not follow: sources compiled with them have no leading headers.
+UNFOLLOWED_FLAGS = ("-include", "-imacros", "-iquote", "-idirafter", "-iprefix", "-I-", "-nostdinc", "--include")
 
 
-def leading_header(source):
-    """The library header a source includes before anything else but blank lines and line
-    comments, as written between the angle brackets, or None."""
-    with open(source, encoding="utf-8") as f:
-        for line in f:
-            if LEADING_LINE.match(line):
+def quote_search(flags):
+    """The folders a quoted #include searches after the includer's own, in order (-I, then
+    -isystem), or None where the flags search in other ways."""
+    folders, system = [], []
+    items = iter(flags[1:])
+    for arg in items:
+        if arg.startswith(UNFOLLOWED_FLAGS):
+            return None
+        for flag, into in (("-I", folders), ("-isystem", system)):
+            if arg == flag:
+                into.append(next(items, ""))
+            elif arg.startswith(flag):
+                into.append(arg[len(flag) :])
+    return folders + system
+
+
+def leading_headers(source, directory, flags):
+    """The library headers (#include <...>) the translation unit of `source` alone parses before
+    anything else, in angle brackets: its first lines', or those of the header it includes first
+    (in quotes) when it has nothing before that but blank lines and line comments (a header may
+    also say `#pragma once`), followed into that header's first include in the same way. An empty
+    list when it does not start so."""
+    search = quote_search(flags)
+    if search is None:
+        return []
+    found = []
+    path = source
+    for depth in range(16):
+        try:
+            with open(path, encoding="utf-8") as f:
+                lines = f.read().splitlines()
+        except (OSError, UnicodeDecodeError):
+            return []
+        followed = None
+        for line in lines:
+            if LEADING_LINE.match(line) or (depth > 0 and PRAGMA_ONCE.match(line)):
                 continue
-            m = ANGLE_INCLUDE.match(line)
-            return m.group(1) if m else None
-    return None
+            m = INCLUDE_LINE.match(line)
+            if not m:
+                return found
+            if m.group(2):
+                found.append(f"<{m.group(2)}>")
+                continue
+            if found:
+                return found
+            name = m.group(3)
+            places = [os.path.join(os.path.dirname(path), name)] + [os.path.join(directory, d, name) for d in search]
+            followed = next((p for p in places if os.path.isfile(p)), None)
+            break
+        if not followed:
+            return found
+        path = followed
+    return []
+
+
+def shared_leads(leads, least):
+    """For each source, the longest start of its leading headers that at least `least` sources
+    under the same flags share (None where none is): the headers to precompile for it."""
+    counts = {}
+    for (directory, flags), run in leads.values():
+        for n in range(1, len(run) + 1):
+            key = (directory, flags, tuple(run[:n]))
+            counts[key] = counts.get(key, 0) + 1
+    chosen = {}
+    for source, ((directory, flags), run) in leads.items():
+        chosen[source] = None
+        for n in range(len(run), 0, -1):
+            key = (directory, flags, tuple(run[:n]))
+            if counts[key] >= least:
+                chosen[source] = key
+                break
+    return chosen
 
 
 class SharedHeaders:
-    """The precompiled forms of the leading headers several sources share, each made once under
-    its flags the first time one is asked for, and removed once its last source was parsed."""
+    """The precompiled forms (clang's) of the leading headers several sources share, each made once
+    under its flags the first time one is asked for, and removed once its last source was parsed."""
 
     def __init__(self, folder, uses):
         self.folder = folder
@@ -100,9 +172,7 @@ class SharedHeaders:
         self.locks = {}
         self.guard = threading.Lock()
 
-    def include_for(self, key):
-        if self.uses.get(key, 0) < 2:
-            return None
+    def precompiled(self, key):
         with self.guard:
             lock, number = self.locks.setdefault(key, (threading.Lock(), len(self.locks)))
         with lock:
@@ -112,18 +182,18 @@ class SharedHeaders:
                 os.makedirs(stem)
                 first = os.path.join(stem, "first.h")
                 with open(first, "w", encoding="utf-8") as f:
-                    f.write(f"#include <{header}>\n")
-                made = subprocess.run(list(flags) + ["-x", "c++-header", first, "-o", first + ".gch"],
+                    f.write("".join(f"#include {h}\n" for h in header))
+                made = subprocess.run(list(flags) + ["-x", "c++-header", first, "-o", first + ".pch"],
                                       cwd=directory, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                self.made[key] = first if made.returncode == 0 else None
+                self.made[key] = first + ".pch" if made.returncode == 0 else None
             return self.made[key]
 
     def done_with(self, key):
         with self.guard:
             self.uses[key] -= 1
-            first = self.made.get(key) if self.uses[key] == 0 else None
-        if first:
-            shutil.rmtree(os.path.dirname(first), ignore_errors=True)
+            made = self.made.get(key) if self.uses[key] == 0 else None
+        if made:
+            shutil.rmtree(os.path.dirname(made), ignore_errors=True)
 
 
 def main():
@@ -137,6 +207,10 @@ def main():
     build = os.path.realpath(args[0] if args else os.environ.get("QUORVANE_BUILD", os.path.join(root, "build")))
     if len(args) > 1:
         root = os.path.realpath(args[1])  # the sources checked: those under this folder
+    # Clang where there is one (QUORVANE_ALONE_CXX names another, or "batch" for the batch's own).
+    compiler = os.environ.get("QUORVANE_ALONE_CXX") or shutil.which("clang++")
+    if compiler == "batch":
+        compiler = None
     database = os.path.join(build, "compile_commands.json")
     if not os.path.exists(database):
         print(f"{database} is missing: configure with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON", file=sys.stderr)
@@ -156,21 +230,27 @@ def main():
                 continue
             if position == 0:
                 built_alone.add(source)
-            checks.setdefault(source, (entry["directory"], tuple(alone_flags(entry))))
+            flags = alone_flags(entry)
+            checks.setdefault(source, (entry["directory"], tuple([compiler or flags[0]] + flags[1:])))
     for source in built_alone:
         checks.pop(source, None)
     if not checks:
         print("No sources found in " + database, file=sys.stderr)
         return 1
 
-    keys = {source: (directory, flags, leading_header(source)) for source, (directory, flags) in checks.items()}
+    # Clang makes a precompiled form for about the cost of parsing its headers, and reads back only
+    # what a source uses of it: one is made for two sources or more. (GCC's cost several parses
+    # to make and a good part of one to read: it parses every source from its first line.)
+    keys = shared_leads(
+        {source: ((directory, flags), leading_headers(source, directory, flags) if compiler else [])
+         for source, (directory, flags) in checks.items()}, 2)
     uses = {}
     for key in keys.values():
-        if key[2]:
+        if key:
             uses[key] = uses.get(key, 0) + 1
 
-    def parse(source, directory, flags, first=None):
-        command = list(flags) + (["-include", first] if first else []) + ["-fsyntax-only", source]
+    def parse(source, directory, flags, precompiled=None):
+        command = list(flags) + (["-include-pch", precompiled] if precompiled else []) + ["-fsyntax-only", source]
         return subprocess.run(command, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
     started = time.monotonic()
@@ -181,16 +261,16 @@ def main():
         def check(item):
             source, (directory, flags) = item
             key = keys[source]
-            first = shared.include_for(key) if key[2] else None
-            run = parse(source, directory, flags, first)
-            if run.returncode != 0 and first:
+            precompiled = shared.precompiled(key) if key else None
+            run = parse(source, directory, flags, precompiled)
+            if run.returncode != 0 and precompiled:
                 run = parse(source, directory, flags)  # the verdict is the plain parse's
-            if key[2]:
+            if key:
                 shared.done_with(key)
             return source, run.returncode, run.stdout
 
         # Sources sharing a header are parsed together, so that few precompiled forms stand at once.
-        order = sorted(checks.items(), key=lambda item: (str(keys[item[0]]), item[0]))
+        order = sorted(checks.items(), key=lambda item: (str(keys[item[0]] or ""), item[0]))
         with ThreadPoolExecutor(max_workers=jobs) as pool:
             for source, code, output in pool.map(check, order):
                 if code != 0:
@@ -205,9 +285,10 @@ def main():
             print("  " + line, file=sys.stderr)
         if len(lines) > 12:
             print(f"  ... ({len(lines) - 12} more lines)", file=sys.stderr)
-    shared_count = sum(1 for key in keys.values() if uses.get(key, 0) > 1)
+    shared_count = sum(1 for key in keys.values() if key)
     print(f"Sources alone: {len(checks)} sources parsed on their own ({len(built_alone)} more the build "
-          f"compiled alone; {shared_count} sharing a precompiled leading header), {len(failed)} failed "
+          f"compiled alone; {shared_count} sharing precompiled leading headers) by {compiler or 'the batch compiler'}, "
+          f"{len(failed)} failed "
           f"({seconds:.0f} s with {jobs} jobs, {cpu:.0f} s of processor time).")
     return 1 if failed else 0
 

@@ -2,7 +2,8 @@
 """What scripts/check-sources-alone.py makes of a small batch: each source that compiles only
 after an earlier source of its batch (a header that source included, a function only that source
 declares, a `using namespace` it wrote) is named and fails the check, also among sources that
-share a precompiled leading header; sources that include what they use pass.
+share precompiled leading headers, and whichever compiler parses them; sources that include
+what they use pass.
 
 The batch is written into a scratch project with its own build folder and compile database, as
 the build makes them: one unity file including the sources in their order.
@@ -13,6 +14,7 @@ the build makes them: one unity file including the sources in their order.
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -21,12 +23,23 @@ from pathlib import Path
 
 SCRIPT = None
 
-HEADER = """#pragma once
+HEADERS = {
+    "trim.h": """#pragma once
 #include <string>
 namespace text {
 std::string trim(const std::string& s);
 }
-"""
+""",
+    "rows.h": """// the rows of a text
+#pragma once
+
+#include <vector>
+#include <string>
+namespace text {
+std::vector<std::string> rows();
+}
+""",
+}
 
 # The batch in its order; the first source brings in what the later ones may lean on.
 SOURCES = [
@@ -47,13 +60,22 @@ std::string trimmed() { return trim(" b "); }
 #include "text/trim.h"
 std::map<int, std::string> names() { return {{1, text::trim(" c ")}}; }
 """),
-    ("leads_with_vector_and_uses_map.cpp", """// a library header first, shared with the next source
+    # These four parse <vector> first, alone: directly or through the header they include first.
+    ("leads_with_vector_and_uses_map.cpp", """// a library header first
 #include <vector>
 std::vector<std::map<int, int>> tables;
 """),
     ("leads_with_vector_and_includes_all.cpp", """#include <vector>
 #include <map>
 std::vector<std::map<int, int>> more;
+"""),
+    ("leads_through_a_header.cpp", """#include "text/rows.h"
+
+#include <map>
+std::map<int, std::vector<std::string>> byLength() { return {{0, text::rows()}}; }
+"""),
+    ("leads_through_a_header_and_uses_map.cpp", """#include "text/rows.h"
+std::map<int, std::string> firstRows() { return {{0, text::rows().front()}}; }
 """),
 ]
 
@@ -62,6 +84,7 @@ FAILING = {
     "uses_function_of_earlier_source.cpp",
     "uses_namespace_of_earlier_source.cpp",
     "leads_with_vector_and_uses_map.cpp",
+    "leads_through_a_header_and_uses_map.cpp",
 }
 
 
@@ -72,7 +95,8 @@ class CheckSourcesAloneTest(unittest.TestCase):
             build = project / "build"
             (project / "text").mkdir(parents=True)
             (build / "Unity").mkdir(parents=True)
-            (project / "text" / "trim.h").write_text(HEADER)
+            for name, text in HEADERS.items():
+                (project / "text" / name).write_text(text)
             for name, text in SOURCES:
                 (project / name).write_text(text)
             unity = build / "Unity" / "unity_0_cxx.cxx"
@@ -85,14 +109,20 @@ class CheckSourcesAloneTest(unittest.TestCase):
                                    capture_output=True, text=True)
             self.assertEqual(batch.returncode, 0, batch.stderr)
 
-            run = subprocess.run([sys.executable, SCRIPT, str(build), str(project), "--jobs", "3"],
-                                 capture_output=True, text=True)
-            self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
-            named = set(re.findall(r"^(\S+) does not compile on its own:", run.stderr, re.MULTILINE))
-            self.assertEqual(named, FAILING, run.stderr)
-            self.assertIn("6 sources parsed on their own", run.stdout)
-            self.assertIn("2 sharing a precompiled leading header", run.stdout)
-            self.assertIn("4 failed", run.stdout)
+            # Parsed by clang over shared precompiled headers, and by the batch's own compiler.
+            for compiler, shared in ((shutil.which("clang++"), 4), ("batch", 0)):
+                if not compiler:
+                    continue
+                with self.subTest(compiler=compiler):
+                    run = subprocess.run([sys.executable, SCRIPT, str(build), str(project), "--jobs", "3"],
+                                         capture_output=True, text=True,
+                                         env=dict(os.environ, QUORVANE_ALONE_CXX=compiler))
+                    self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+                    named = set(re.findall(r"^(\S+) does not compile on its own:", run.stderr, re.MULTILINE))
+                    self.assertEqual(named, FAILING, run.stderr)
+                    self.assertIn("8 sources parsed on their own", run.stdout)
+                    self.assertIn(f"{shared} sharing precompiled leading headers", run.stdout)
+                    self.assertIn("5 failed", run.stdout)
             # Nothing is left behind by the precompiled headers.
             self.assertEqual(sorted(p.name for p in build.iterdir()), ["Unity", "compile_commands.json"])
 
