@@ -17,8 +17,9 @@ anything else but comments, in the source itself or in the header it includes fi
 first; two or more sources under the same flags that start with the same headers share one
 precompiled form of them, made in a scratch folder. A precompiled header stands for exactly the
 state after parsing those headers first with those flags, so each such source is parsed as it
-would be alone, only sooner (its own includes of them find them included). A source that fails
-so is parsed again without it, and that parse is the verdict. Nothing is kept from run to run.
+would be alone, only sooner (its own includes of them find them included). A source clang fails,
+with or without one, is parsed again by its batch's own compiler, and that parse is the
+verdict. Nothing is kept from run to run.
 QUORVANE_ALONE_CXX=batch parses with each batch's own compiler instead, with no sharing.
 
 Reads the build folder's compile_commands.json (configure with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON;
@@ -231,7 +232,7 @@ def main():
             if position == 0:
                 built_alone.add(source)
             flags = alone_flags(entry)
-            checks.setdefault(source, (entry["directory"], tuple([compiler or flags[0]] + flags[1:])))
+            checks.setdefault(source, (entry["directory"], tuple(flags)))
     for source in built_alone:
         checks.pop(source, None)
     if not checks:
@@ -242,7 +243,7 @@ def main():
     # what a source uses of it: one is made for two sources or more. (GCC's cost several parses
     # to make and a good part of one to read: it parses every source from its first line.)
     keys = shared_leads(
-        {source: ((directory, flags), leading_headers(source, directory, flags) if compiler else [])
+        {source: ((directory, (compiler,) + flags[1:]), leading_headers(source, directory, flags) if compiler else [])
          for source, (directory, flags) in checks.items()}, 2)
     uses = {}
     for key in keys.values():
@@ -255,18 +256,26 @@ def main():
 
     started = time.monotonic()
     failed = []
+    reparsed = []  # sources clang failed and their batch's compiler passed
     with tempfile.TemporaryDirectory(prefix="sources-alone-") as scratch:
         shared = SharedHeaders(scratch, uses)
 
         def check(item):
             source, (directory, flags) = item
             key = keys[source]
-            precompiled = shared.precompiled(key) if key else None
-            run = parse(source, directory, flags, precompiled)
-            if run.returncode != 0 and precompiled:
-                run = parse(source, directory, flags)  # the verdict is the plain parse's
-            if key:
-                shared.done_with(key)
+            run = None
+            if compiler:
+                precompiled = shared.precompiled(key) if key else None
+                run = parse(source, directory, (compiler,) + flags[1:], precompiled)
+                if key:
+                    shared.done_with(key)
+            # A source that fails so (or that a clang older than the build's compiler rejects) is
+            # parsed again by its batch's own compiler, as it stands: that parse is the verdict.
+            if run is None or run.returncode != 0:
+                again = parse(source, directory, flags)
+                if run is not None and again.returncode == 0:
+                    reparsed.append(source)
+                run = again
             return source, run.returncode, run.stdout
 
         # Sources sharing a header are parsed together, so that few precompiled forms stand at once.
@@ -288,7 +297,7 @@ def main():
     shared_count = sum(1 for key in keys.values() if key)
     print(f"Sources alone: {len(checks)} sources parsed on their own ({len(built_alone)} more the build "
           f"compiled alone; {shared_count} sharing precompiled leading headers) by {compiler or 'the batch compiler'}, "
-          f"{len(failed)} failed "
+          f"{len(reparsed)} passed only by the batch compiler, {len(failed)} failed "
           f"({seconds:.0f} s with {jobs} jobs, {cpu:.0f} s of processor time).")
     return 1 if failed else 0
 

@@ -77,6 +77,14 @@ std::map<int, std::vector<std::string>> byLength() { return {{0, text::rows()}};
     ("leads_through_a_header_and_uses_map.cpp", """#include "text/rows.h"
 std::map<int, std::string> firstRows() { return {{0, text::rows().front()}}; }
 """),
+    # Whole, though an older clang refuses a structured binding captured by a lambda: its batch's
+    # compiler has the last word.
+    ("captures_a_binding.cpp", """#include <utility>
+int sum() {
+    auto [a, b] = std::pair<int, int>(1, 2);
+    return [a, b] { return a + b; }();
+}
+"""),
 ]
 
 FAILING = {
@@ -120,7 +128,7 @@ class CheckSourcesAloneTest(unittest.TestCase):
                     self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
                     named = set(re.findall(r"^(\S+) does not compile on its own:", run.stderr, re.MULTILINE))
                     self.assertEqual(named, FAILING, run.stderr)
-                    self.assertIn("8 sources parsed on their own", run.stdout)
+                    self.assertIn("9 sources parsed on their own", run.stdout)
                     self.assertIn(f"{shared} sharing precompiled leading headers", run.stdout)
                     self.assertIn("5 failed", run.stdout)
             # Nothing is left behind by the precompiled headers.
