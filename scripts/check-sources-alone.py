@@ -1,18 +1,33 @@
 #!/usr/bin/env python3
 """Checks that every C++ source of the suite compiles on its own, outside the batch (unity
 translation unit) the build puts it in: a batch lets one source use a header another source of
-it included, so a missing #include shows only in a build without batches. A second build without
-batches would compile and optimise everything again; this check only parses each source alone
+it included, a function another source declared or a `using namespace` another source wrote, so
+a missing #include shows only in a build without batches. A second build without batches would
+compile and optimise everything again; this check only parses each source alone
 (-fsyntax-only) with the flags of its batch, all at once on every core. A source that comes first
 in its batch (or has a batch of its own) follows nothing there, so the build compiled it alone
-already: it is not parsed again. It costs about 5 s of processor time a source (some 800 sources:
-about 8 minutes on 8 cores, 35 on 2), printed at the end.
+already: it is not parsed again. Warning flags are left out: warnings are the build's; a
+missing declaration is an error whatever they say.
+
+Sources are parsed by clang where there is one (the suite compiles under clang as under GCC;
+both read the same library headers): clang makes a precompiled header for about the cost of
+parsing its headers and reads back only what a source uses of it. A translation unit that starts
+with library headers (#include <...>: the standard library's, Qt's, GoogleTest's), before
+anything else but comments, in the source itself or in the header it includes first, parses them
+first; two or more sources under the same flags that start with the same headers share one
+precompiled form of them, made in a scratch folder. A precompiled header stands for exactly the
+state after parsing those headers first with those flags, so each such source is parsed as it
+would be alone, only sooner (its own includes of them find them included). A source clang fails,
+with or without one, is parsed again by its batch's own compiler, and that parse is the
+verdict. Nothing is kept from run to run.
+QUORVANE_ALONE_CXX=batch parses with each batch's own compiler instead, with no sharing.
 
 Reads the build folder's compile_commands.json (configure with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON;
 the moc files the sources include must have been made, so run it after the build). Names each
-source that does not compile alone with the compiler's first lines, and fails.
+source that does not compile alone with the compiler's first lines, and fails. Prints the
+processor time it took.
 
-usage: check-sources-alone.py [build folder] [--jobs N]
+usage: check-sources-alone.py [build folder [source folder]] [--jobs N]
 """
 
 import json
@@ -20,8 +35,11 @@ import os
 import re
 import resource
 import shlex
+import shutil
 import subprocess
 import sys
+import tempfile
+import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
@@ -42,8 +60,8 @@ def sources_of(entry_file):
     return found
 
 
-def alone_command(entry, source):
-    """The entry's compiler and flags, parsing `source` alone and writing nothing."""
+def alone_flags(entry):
+    """The entry's compiler and flags without its output, its source and its warning flags."""
     args = entry.get("arguments") or shlex.split(entry["command"])
     out = [args[0]]
     skip = False
@@ -56,8 +74,127 @@ def alone_command(entry, source):
             continue
         if arg in ("-MD", "-MMD") or arg == entry["file"] or arg.endswith(entry["file"]):
             continue
+        if arg.startswith("-W") and not arg.startswith(("-Wp,", "-Wa,", "-Wl,")):
+            continue
         out.append(arg)
-    return out + ["-fsyntax-only", source]
+    return out
+
+
+LEADING_LINE = re.compile(r"^\s*(//.*)?$")
+PRAGMA_ONCE = re.compile(r"^\s*#\s*pragma\s+once\s*(//.*)?$")
+INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*(<([^<>\s]+)>|"([^"\s]+)")\s*(//.*)?$')
+# Flags that put something before a source's own first line, or search for headers in ways the
+# walk below does not follow: sources compiled with them have no leading headers.
+UNFOLLOWED_FLAGS = ("-include", "-imacros", "-iquote", "-idirafter", "-iprefix", "-I-", "-nostdinc", "--include")
+
+
+def quote_search(flags):
+    """The folders a quoted #include searches after the includer's own, in order (-I, then
+    -isystem), or None where the flags search in other ways."""
+    folders, system = [], []
+    items = iter(flags[1:])
+    for arg in items:
+        if arg.startswith(UNFOLLOWED_FLAGS):
+            return None
+        for flag, into in (("-I", folders), ("-isystem", system)):
+            if arg == flag:
+                into.append(next(items, ""))
+            elif arg.startswith(flag):
+                into.append(arg[len(flag) :])
+    return folders + system
+
+
+def leading_headers(source, directory, flags):
+    """The library headers (#include <...>) the translation unit of `source` alone parses before
+    anything else, in angle brackets: its first lines', or those of the header it includes first
+    (in quotes) when it has nothing before that but blank lines and line comments (a header may
+    also say `#pragma once`), followed into that header's first include in the same way. An empty
+    list when it does not start so."""
+    search = quote_search(flags)
+    if search is None:
+        return []
+    found = []
+    path = source
+    for depth in range(16):
+        try:
+            with open(path, encoding="utf-8") as f:
+                lines = f.read().splitlines()
+        except (OSError, UnicodeDecodeError):
+            return []
+        followed = None
+        for line in lines:
+            if LEADING_LINE.match(line) or (depth > 0 and PRAGMA_ONCE.match(line)):
+                continue
+            m = INCLUDE_LINE.match(line)
+            if not m:
+                return found
+            if m.group(2):
+                found.append(f"<{m.group(2)}>")
+                continue
+            if found:
+                return found
+            name = m.group(3)
+            places = [os.path.join(os.path.dirname(path), name)] + [os.path.join(directory, d, name) for d in search]
+            followed = next((p for p in places if os.path.isfile(p)), None)
+            break
+        if not followed:
+            return found
+        path = followed
+    return []
+
+
+def shared_leads(leads, least):
+    """For each source, the longest start of its leading headers that at least `least` sources
+    under the same flags share (None where none is): the headers to precompile for it."""
+    counts = {}
+    for (directory, flags), run in leads.values():
+        for n in range(1, len(run) + 1):
+            key = (directory, flags, tuple(run[:n]))
+            counts[key] = counts.get(key, 0) + 1
+    chosen = {}
+    for source, ((directory, flags), run) in leads.items():
+        chosen[source] = None
+        for n in range(len(run), 0, -1):
+            key = (directory, flags, tuple(run[:n]))
+            if counts[key] >= least:
+                chosen[source] = key
+                break
+    return chosen
+
+
+class SharedHeaders:
+    """The precompiled forms (clang's) of the leading headers several sources share, each made once
+    under its flags the first time one is asked for, and removed once its last source was parsed."""
+
+    def __init__(self, folder, uses):
+        self.folder = folder
+        self.uses = dict(uses)  # (directory, flags, header) -> sources left to parse with it
+        self.made = {}  # the same key -> the header to include first, or None where none was made
+        self.locks = {}
+        self.guard = threading.Lock()
+
+    def precompiled(self, key):
+        with self.guard:
+            lock, number = self.locks.setdefault(key, (threading.Lock(), len(self.locks)))
+        with lock:
+            if key not in self.made:
+                directory, flags, header = key
+                stem = os.path.join(self.folder, str(number))
+                os.makedirs(stem)
+                first = os.path.join(stem, "first.h")
+                with open(first, "w", encoding="utf-8") as f:
+                    f.write("".join(f"#include {h}\n" for h in header))
+                made = subprocess.run(list(flags) + ["-x", "c++-header", first, "-o", first + ".pch"],
+                                      cwd=directory, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self.made[key] = first + ".pch" if made.returncode == 0 else None
+            return self.made[key]
+
+    def done_with(self, key):
+        with self.guard:
+            self.uses[key] -= 1
+            made = self.made.get(key) if self.uses[key] == 0 else None
+        if made:
+            shutil.rmtree(os.path.dirname(made), ignore_errors=True)
 
 
 def main():
@@ -69,6 +206,12 @@ def main():
         del args[i : i + 2]
     root = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
     build = os.path.realpath(args[0] if args else os.environ.get("QUORVANE_BUILD", os.path.join(root, "build")))
+    if len(args) > 1:
+        root = os.path.realpath(args[1])  # the sources checked: those under this folder
+    # Clang where there is one (QUORVANE_ALONE_CXX names another, or "batch" for the batch's own).
+    compiler = os.environ.get("QUORVANE_ALONE_CXX") or shutil.which("clang++")
+    if compiler == "batch":
+        compiler = None
     database = os.path.join(build, "compile_commands.json")
     if not os.path.exists(database):
         print(f"{database} is missing: configure with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON", file=sys.stderr)
@@ -88,37 +231,74 @@ def main():
                 continue
             if position == 0:
                 built_alone.add(source)
-            checks.setdefault(source, (entry["directory"], alone_command(entry, source)))
+            flags = alone_flags(entry)
+            checks.setdefault(source, (entry["directory"], tuple(flags)))
     for source in built_alone:
         checks.pop(source, None)
     if not checks:
         print("No sources found in " + database, file=sys.stderr)
         return 1
 
-    def parse(item):
-        source, (directory, command) = item
-        run = subprocess.run(command, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        return source, run.returncode, run.stdout
+    # Clang makes a precompiled form for about the cost of parsing its headers, and reads back only
+    # what a source uses of it: one is made for two sources or more. (GCC's cost several parses
+    # to make and a good part of one to read: it parses every source from its first line.)
+    keys = shared_leads(
+        {source: ((directory, (compiler,) + flags[1:]), leading_headers(source, directory, flags) if compiler else [])
+         for source, (directory, flags) in checks.items()}, 2)
+    uses = {}
+    for key in keys.values():
+        if key:
+            uses[key] = uses.get(key, 0) + 1
+
+    def parse(source, directory, flags, precompiled=None):
+        command = list(flags) + (["-include-pch", precompiled] if precompiled else []) + ["-fsyntax-only", source]
+        return subprocess.run(command, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
     started = time.monotonic()
     failed = []
-    with ThreadPoolExecutor(max_workers=jobs) as pool:
-        for source, code, output in pool.map(parse, sorted(checks.items())):
-            if code != 0:
-                failed.append((source, output))
+    reparsed = []  # sources clang failed and their batch's compiler passed
+    with tempfile.TemporaryDirectory(prefix="sources-alone-") as scratch:
+        shared = SharedHeaders(scratch, uses)
+
+        def check(item):
+            source, (directory, flags) = item
+            key = keys[source]
+            run = None
+            if compiler:
+                precompiled = shared.precompiled(key) if key else None
+                run = parse(source, directory, (compiler,) + flags[1:], precompiled)
+                if key:
+                    shared.done_with(key)
+            # A source that fails so (or that a clang older than the build's compiler rejects) is
+            # parsed again by its batch's own compiler, as it stands: that parse is the verdict.
+            if run is None or run.returncode != 0:
+                again = parse(source, directory, flags)
+                if run is not None and again.returncode == 0:
+                    reparsed.append(source)
+                run = again
+            return source, run.returncode, run.stdout
+
+        # Sources sharing a header are parsed together, so that few precompiled forms stand at once.
+        order = sorted(checks.items(), key=lambda item: (str(keys[item[0]] or ""), item[0]))
+        with ThreadPoolExecutor(max_workers=jobs) as pool:
+            for source, code, output in pool.map(check, order):
+                if code != 0:
+                    failed.append((source, output))
     seconds = time.monotonic() - started
     used = resource.getrusage(resource.RUSAGE_CHILDREN)
     cpu = used.ru_utime + used.ru_stime
-    for source, output in failed:
+    for source, output in sorted(failed):
         lines = output.splitlines()
         print(f"{os.path.relpath(source, root)} does not compile on its own:", file=sys.stderr)
         for line in lines[:12]:
             print("  " + line, file=sys.stderr)
         if len(lines) > 12:
             print(f"  ... ({len(lines) - 12} more lines)", file=sys.stderr)
+    shared_count = sum(1 for key in keys.values() if key)
     print(f"Sources alone: {len(checks)} sources parsed on their own ({len(built_alone)} more the build "
-          f"compiled alone), {len(failed)} failed ({seconds:.0f} s with {jobs} jobs, {cpu:.0f} s of processor "
-          f"time).")
+          f"compiled alone; {shared_count} sharing precompiled leading headers) by {compiler or 'the batch compiler'}, "
+          f"{len(reparsed)} passed only by the batch compiler, {len(failed)} failed "
+          f"({seconds:.0f} s with {jobs} jobs, {cpu:.0f} s of processor time).")
     return 1 if failed else 0
 
 

@@ -3,8 +3,10 @@
 #include <filesystem>
 
 #include "analysis/mainwindow/settings_values.h"
+#include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "shared/car_registration.h"
+#include "shared/channel_descriptors.h"
 
 namespace analysis::mainwindow {
 namespace {
@@ -13,10 +15,27 @@ bool noticeSet(const platform::SettingsStore& store, const char* section) {
     return store.getBool(section, "New", false);
 }
 
+// Whether another program's save of the file at `path` is running now, looked at without
+// waiting for it. A data file is also looked for under the name it opens by (another case).
+bool saveRunning(const std::string& path) {
+    const platform::NoWaitForOthers noWait;
+    auto opened = platform::openForReading(path);
+    if (!opened && opened.code() == platform::ErrorCode::NotFound) {
+        const std::string existing = platform::resolveExisting(path);
+        if (existing != path) opened = platform::openForReading(existing);
+    }
+    return !opened && opened.code() == platform::ErrorCode::Timeout;
+}
+
 // `shown` is the folder on screen: only its tree is rebuilt (which redraws its windows); a
 // folder behind another tab takes the new outing into its data and shows it when selected.
 void pickUp(core::AnalysisSession& session, platform::SettingsStore& store, const char* section,
             std::int16_t core::FolderRecord::*wants, std::int16_t shown, const PickUpSteps& steps) {
+    // A tick of the window's waits for no other program's save: while one of the announced file,
+    // or of the descriptor file its load reads, is running, the notice stands for a later tick.
+    if (saveRunning(store.getString(section, "File", ""))) return;
+    if (!session.SetupDirectory.empty() && saveRunning(shared::ChannelDescriptorPath(session.SetupDirectory)))
+        return;
     // "New" is cleared first: a file that fails to load is not tried again at every tick. A
     // notice that cannot be cleared (the settings are held) is left for a tick that can, or it
     // would be taken again at every tick. Clearing it is a notice, written also in a run that
@@ -25,6 +44,8 @@ void pickUp(core::AnalysisSession& session, platform::SettingsStore& store, cons
         platform::SettingsStore::Deliberate notice(store);
         if (!store.saveBool(section, "New", false)) return;
     }
+    // A save begun since is not waited for either: the load says the file cannot be read now.
+    const platform::NoWaitForOthers noWait;
     for (int f = 0; f < core::kFolderCount; ++f) {
         core::FolderRecord& folder = session.Folders[static_cast<std::size_t>(f)];
         if (!folder.InUse || !core::IsOutingLoaded(folder) || !(folder.*wants)) continue;

@@ -3,7 +3,8 @@
 // settings values "File" and "New" of "Logpull\Download" (the telemetry notice has the same
 // form under "Telemetry\Download"). Each tick of the main window's timer reloads an announced
 // file into every folder that is in use, holds an outing and asks for updates, then clears
-// "New" so the file is tried once.
+// "New" so the file is tried once. A tick waits for no other program's save: while one of the
+// announced file or of the descriptor file is running, "New" stands and a later tick takes it.
 //
 // A tick does not run inside another one (a message box of a reload runs a nested event
 // loop) nor while a command holds the re-entrancy guard; it runs at the next tick instead.

@@ -3,9 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "analysis/mainwindow/new_data.h"
 #include "analysis/tree/outing_tree.h"
+#include "platform/core/file_util.h"
 #include "session_fixture.h"
+#include "shared/channel_descriptors.h"
+#include "tools/testsupport/held_save.h"
+#include "tools/testsupport/processor_wait.h"
 #include "tools/testsupport/settings_holder.h"
 
 namespace analysis::mainwindow {
@@ -126,6 +137,81 @@ TEST_F(NewDataTest, ANoticeThatCannotBeClearedWaitsForATickThatCan) {
     for (int tick = 0; tick < 2; ++tick) EXPECT_TRUE(PollNewData(session, *store, guard, steps));
     EXPECT_EQ(reloads.size(), 1u);
     EXPECT_EQ(outing(0, 0).SessionNumber, 3);  // the announced outing
+}
+
+// Another program's save of what a pick-up reads, held part way, never holds the window's tick:
+// the notice stands meanwhile and the file is taken at the first tick after the save ended.
+TEST_F(NewDataTest, ASaveHeldOfWhatThePickUpReadsIsTakenAfterItEndsAndNeverHoldsATick) {
+    using Bytes = std::vector<unsigned char>;
+    struct Case {
+        const char* name;
+        // Holds the other program's save, writing `outingBytes` over the announced file or
+        // leaving it, part way.
+        std::function<std::unique_ptr<test_support::HeldSave>(
+            const std::string& announced, const std::string& descriptors, const Bytes& outingBytes)>
+            hold;
+        bool outingSaved;
+    };
+    const auto changedDescriptors = [](const std::string& descriptors) {
+        auto bytes = *platform::readFile(descriptors);
+        bytes.back() ^= 1;
+        return bytes;
+    };
+    const Case cases[] = {
+        {"the announced file written in place",
+         [](const std::string& file, const std::string&, const Bytes& bytes) {
+             return test_support::HeldSave::inPlace(file, bytes);
+         },
+         true},
+        {"the descriptor file written in place",
+         [&](const std::string&, const std::string& descriptors, const Bytes&) {
+             return test_support::HeldSave::inPlace(descriptors, changedDescriptors(descriptors));
+         },
+         false},
+        {"the announced file saved after the descriptor file",
+         [&](const std::string& file, const std::string& descriptors, const Bytes& bytes) {
+             return test_support::HeldSave::paired(descriptors, changedDescriptors(descriptors), file, bytes);
+         },
+         true},
+    };
+    watchingFolder(0, 0);
+    const std::string descriptors = shared::ChannelDescriptorPath(session.SetupDirectory);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file =
+            writeOuting(std::string("HELD") + std::to_string(reloads.size()) + ".DAT", 2);
+        auto saved = platform::readFile(writeOuting("SAVED.DAT", 6));
+        ASSERT_TRUE(saved);
+        const Bytes savedBytes(saved->begin(), saved->end());
+        announce(kDownloadNotice, file);
+        const std::size_t reloadsBefore = reloads.size();
+
+        auto held = c.hold(file, descriptors, savedBytes);
+        ASSERT_TRUE(held);
+        std::chrono::steady_clock::duration longest{};
+        int ticks = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < until) {
+            const auto start = std::chrono::steady_clock::now();
+            const auto queuedBefore = test_support::waitedForAProcessor();
+            EXPECT_TRUE(PollNewData(session, *store, guard, steps));
+            const auto queued = test_support::waitedForAProcessor() - queuedBefore;
+            longest = std::max(longest, std::chrono::steady_clock::now() - start - queued);
+            ++ticks;
+        }
+        EXPECT_LT(longest, std::chrono::milliseconds(50))
+            << ticks << " ticks, the longest "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+        EXPECT_EQ(reloads.size(), reloadsBefore) << "nothing is loaded while the save runs";
+        EXPECT_EQ(store->getString(kDownloadNotice, "New"), "TRUE");
+
+        ASSERT_TRUE(held->finish());
+        EXPECT_TRUE(PollNewData(session, *store, guard, steps));
+        EXPECT_EQ(reloads.size(), reloadsBefore + 1);
+        EXPECT_EQ(outing(0, 0).DataFilePath, file);
+        EXPECT_EQ(outing(0, 0).SessionNumber, c.outingSaved ? 7 : 3) << "the file as it was saved";
+        EXPECT_EQ(store->getString(kDownloadNotice, "New"), "False");
+    }
 }
 
 TEST_F(NewDataTest, TheTelemetryNoticeFollowsForTheFoldersAskingForIt) {

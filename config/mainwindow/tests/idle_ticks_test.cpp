@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +28,7 @@
 #include "shared/channel_descriptors.h"
 #include "shared/ui/frmCfgTree.h"
 #include "tools/testsupport/held_save.h"
+#include "tools/testsupport/processor_wait.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -41,16 +41,6 @@ Bytes carNamed(const std::string& setup, const char* name) {
     EXPECT_TRUE(record);
     platform::storeText(record->CarName, name);
     return record->toBytes();
-}
-
-// How long this thread has waited for a processor while it could run (nothing where the system
-// does not say): a tick's own length leaves out that time, which a busy machine adds to any code.
-std::chrono::nanoseconds waitedForAProcessor() {
-    std::ifstream stat("/proc/thread-self/schedstat");
-    long long onCpu = 0;
-    long long waiting = 0;
-    if (!(stat >> onCpu >> waiting)) return {};
-    return std::chrono::nanoseconds(waiting);
 }
 
 // How long the other program's save stands while config is left idle: many of its two-second ticks.
@@ -111,9 +101,9 @@ TEST(ConfigIdleTicks, AnotherProgramsSaveHeldOnACarNotShownNeverHoldsTheTick) {
             QObject::disconnect(timer, &QTimer::timeout, main.get(), &config::frmMDIForm::Timer1_Timer));
         QObject::connect(timer, &QTimer::timeout, main.get(), [&] {
             const auto start = std::chrono::steady_clock::now();
-            const auto queuedBefore = waitedForAProcessor();
+            const auto queuedBefore = test_support::waitedForAProcessor();
             main->Timer1_Timer();
-            const auto queued = waitedForAProcessor() - queuedBefore;
+            const auto queued = test_support::waitedForAProcessor() - queuedBefore;
             longest = std::max(longest, std::chrono::steady_clock::now() - start - queued);
             ++ticks;
         });

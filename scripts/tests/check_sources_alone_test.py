@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""What scripts/check-sources-alone.py makes of a small batch: each source that compiles only
+after an earlier source of its batch (a header that source included, a function only that source
+declares, a `using namespace` it wrote) is named and fails the check, also among sources that
+share precompiled leading headers, and whichever compiler parses them; sources that include
+what they use pass.
+
+The batch is written into a scratch project with its own build folder and compile database, as
+the build makes them: one unity file including the sources in their order.
+
+  check_sources_alone_test.py PATH/TO/check-sources-alone.py
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+SCRIPT = None
+
+HEADERS = {
+    "trim.h": """#pragma once
+#include <string>
+namespace text {
+std::string trim(const std::string& s);
+}
+""",
+    "rows.h": """// the rows of a text
+#pragma once
+
+#include <vector>
+#include <string>
+namespace text {
+std::vector<std::string> rows();
+}
+""",
+}
+
+# The batch in its order; the first source brings in what the later ones may lean on.
+SOURCES = [
+    ("first.cpp", """#include <map>
+#include "text/trim.h"
+using namespace text;
+int helperOnlyHere() { return 1; }
+std::map<int, int> table;
+"""),
+    ("uses_header_of_earlier_source.cpp", """int lengthOf() { return static_cast<int>(text::trim(" a ").size()); }
+"""),
+    ("uses_function_of_earlier_source.cpp", """int twice() { return 2 * helperOnlyHere(); }
+"""),
+    ("uses_namespace_of_earlier_source.cpp", """#include "text/trim.h"
+std::string trimmed() { return trim(" b "); }
+"""),
+    ("includes_what_it_uses.cpp", """#include <map>
+#include "text/trim.h"
+std::map<int, std::string> names() { return {{1, text::trim(" c ")}}; }
+"""),
+    # These four parse <vector> first, alone: directly or through the header they include first.
+    ("leads_with_vector_and_uses_map.cpp", """// a library header first
+#include <vector>
+std::vector<std::map<int, int>> tables;
+"""),
+    ("leads_with_vector_and_includes_all.cpp", """#include <vector>
+#include <map>
+std::vector<std::map<int, int>> more;
+"""),
+    ("leads_through_a_header.cpp", """#include "text/rows.h"
+
+#include <map>
+std::map<int, std::vector<std::string>> byLength() { return {{0, text::rows()}}; }
+"""),
+    ("leads_through_a_header_and_uses_map.cpp", """#include "text/rows.h"
+std::map<int, std::string> firstRows() { return {{0, text::rows().front()}}; }
+"""),
+    # Whole, though an older clang refuses a structured binding captured by a lambda: its batch's
+    # compiler has the last word.
+    ("captures_a_binding.cpp", """#include <utility>
+int sum() {
+    auto [a, b] = std::pair<int, int>(1, 2);
+    return [a, b] { return a + b; }();
+}
+"""),
+]
+
+FAILING = {
+    "uses_header_of_earlier_source.cpp",
+    "uses_function_of_earlier_source.cpp",
+    "uses_namespace_of_earlier_source.cpp",
+    "leads_with_vector_and_uses_map.cpp",
+    "leads_through_a_header_and_uses_map.cpp",
+}
+
+
+class CheckSourcesAloneTest(unittest.TestCase):
+    def test_each_source_leaning_on_an_earlier_one_is_named(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            project = Path(scratch) / "project"
+            build = project / "build"
+            (project / "text").mkdir(parents=True)
+            (build / "Unity").mkdir(parents=True)
+            for name, text in HEADERS.items():
+                (project / "text" / name).write_text(text)
+            for name, text in SOURCES:
+                (project / name).write_text(text)
+            unity = build / "Unity" / "unity_0_cxx.cxx"
+            unity.write_text("".join(f'#include "{project / name}"\n' for name, _ in SOURCES))
+            command = f"c++ -I{project} -Wall -Wextra -Werror -std=c++20 -o batch.o -c {unity}"
+            (build / "compile_commands.json").write_text(
+                json.dumps([{"directory": str(build), "command": command, "file": str(unity)}]))
+            # The batch itself compiles: every fault is one only a source alone shows.
+            batch = subprocess.run(["c++", f"-I{project}", "-std=c++20", "-fsyntax-only", str(unity)],
+                                   capture_output=True, text=True)
+            self.assertEqual(batch.returncode, 0, batch.stderr)
+
+            # Parsed by clang over shared precompiled headers, and by the batch's own compiler.
+            for compiler, shared in ((shutil.which("clang++"), 4), ("batch", 0)):
+                if not compiler:
+                    continue
+                with self.subTest(compiler=compiler):
+                    run = subprocess.run([sys.executable, SCRIPT, str(build), str(project), "--jobs", "3"],
+                                         capture_output=True, text=True,
+                                         env=dict(os.environ, QUORVANE_ALONE_CXX=compiler))
+                    self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+                    named = set(re.findall(r"^(\S+) does not compile on its own:", run.stderr, re.MULTILINE))
+                    self.assertEqual(named, FAILING, run.stderr)
+                    self.assertIn("9 sources parsed on their own", run.stdout)
+                    self.assertIn(f"{shared} sharing precompiled leading headers", run.stdout)
+                    self.assertIn("5 failed", run.stdout)
+            # Nothing is left behind by the precompiled headers.
+            self.assertEqual(sorted(p.name for p in build.iterdir()), ["Unity", "compile_commands.json"])
+
+
+if __name__ == "__main__":
+    SCRIPT = sys.argv.pop(1)
+    unittest.main()
