@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache lld pkg-config clang-format
+    build-essential cmake ninja-build ccache lld pkg-config clang-format clang
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
     libsqlite3-dev
     liburing-dev

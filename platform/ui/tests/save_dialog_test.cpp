@@ -71,9 +71,9 @@ TEST_F(SaveDialogTest, CancelTitleBarCloseAndEscapeChooseNothing) {
         {"title bar", [](SaveDialog& d) { d.close(); }},
         {"escape", [](SaveDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
     };
-    for (const auto& [what, how] : ways) {
-        SCOPED_TRACE(what);
-        whenDialogShows([&, how](SaveDialog& d) {
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.first);
+        whenDialogShows([&, how = way.second](SaveDialog& d) {
             d.selectFile(file("TYPED.ASC"));  // a name typed, then abandoned
             how(d);
         });
