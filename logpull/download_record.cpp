@@ -9,6 +9,7 @@
 #include "logpull/data_file_writer.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_state.h"
+#include "shared/folder_paths.h"
 
 namespace logpull {
 
@@ -38,9 +39,11 @@ std::optional<std::uint64_t> stepNumber(const std::string& text) {
 
 }  // namespace
 
-bool folderReachable(const std::string& folder) {
+bool folderReachable(const std::string& folder, std::uint64_t device) {
     struct stat info {};
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if (device != 0 && static_cast<std::uint64_t>(info.st_dev) != device) return false;
+    return !shared::unmountedShare(folder);
 }
 
 std::string DownloadStep::toText() const {
@@ -107,9 +110,10 @@ void forgetDownloadStep(platform::SettingsStore& store, const std::string& name)
 DownloadRecord::~DownloadRecord() {
     if (!m_step) return;
     // A hidden file its writer could not remove (its folder failed) keeps its step for the next
-    // start; every other way a download ends was said then.
+    // start; every other way a download ends was said then. A folder on another file system than
+    // the file's now (a share dropped, its mount point left) does not show whether it is gone.
     const bool gone = m_step->step == DownloadStep::Step::Named ||
-                      (folderReachable(m_step->folder) && !platform::hasEntry(m_hidden));
+                      (folderReachable(m_step->folder, m_step->device) && !platform::hasEntry(m_hidden));
     if (gone) forgetDownloadStep(m_store, m_step->name);
 }
 

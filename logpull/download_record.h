@@ -42,8 +42,11 @@ struct DownloadStep {
 std::string computerStart();
 
 /// Whether a folder is there to look into: a file of it that is missing is truly gone (a share
-/// that is away answers nothing).
-bool folderReachable(const std::string& folder);
+/// that is away answers nothing). A share's mount point while the share is not mounted shows the
+/// computer's own disk, where the share's files are not: one the mount table lists is not there,
+/// nor, `device` given, a folder now on another file system than that one (the one a download's
+/// file was made on).
+bool folderReachable(const std::string& folder, std::uint64_t device = 0);
 
 /// The steps kept.
 std::vector<DownloadStep> readDownloadSteps(const platform::SettingsStore& store);

@@ -179,13 +179,15 @@ std::vector<LeftDownload> keepUnfinishedDownloads(platform::SettingsStore& store
             forgetDownloadStep(store, step.name);
             continue;
         }
+        // The hidden file by its name and inode: a share mounted again may have another device
+        // number than the one the step kept.
         const auto left = std::find_if(found.begin(), found.end(), [&step](const LeftDownload& f) {
-            return nameOf(f.left) == step.name && f.device == step.device && f.inode == step.inode;
+            return nameOf(f.left) == step.name && f.inode == step.inode;
         });
         if (left != found.end()) {
             left->cause = causeOf(step, thisStart);
             left->failure = step.failure;
-        } else if (!folderReachable(step.folder)) {
+        } else if (!folderReachable(step.folder, step.device)) {
             continue;  // kept for a start that reaches the folder
         } else if (step.step != DownloadStep::Step::Failed) {
             // The program stopped after it had named the outing and before it reset the logger.
