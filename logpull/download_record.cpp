@@ -1,5 +1,6 @@
 #include "logpull/download_record.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -39,17 +40,36 @@ std::optional<std::uint64_t> stepNumber(const std::string& text) {
 
 }  // namespace
 
-bool folderReachable(const std::string& folder, std::uint64_t device) {
+bool folderReachable(const DownloadStep& step) {
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    if (device != 0 && static_cast<std::uint64_t>(info.st_dev) != device) return false;
-    return !shared::unmountedShare(folder);
+    if (::stat(step.folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if (shared::unmountedShare(step.folder)) return false;
+    return step.device == 0 || static_cast<std::uint64_t>(info.st_dev) == step.device ||
+           (!step.mount.empty() && shared::mountPointHolding(step.folder) == step.mount);
+}
+
+std::optional<std::string> shareNotBack(const platform::SettingsStore& store, const std::string& folder) {
+    const auto plain = [](const std::string& path) {
+        std::string text = std::filesystem::path(path).lexically_normal().string();
+        while (text.size() > 1 && text.back() == '/') text.pop_back();
+        return text;
+    };
+    for (const DownloadStep& step : readDownloadSteps(store)) {
+        if (plain(step.folder) != plain(folder) || folderReachable(step)) continue;
+        // Its file there again says the share is back, whatever it is numbered now.
+        if (platform::hasEntry(step.folder + "/" + step.name)) continue;
+        return "a download there failed" +
+               (step.mount.empty() || step.mount == "/"
+                    ? std::string(", and it is not on the file system it was on then")
+                    : ", and the share mounted at " + step.mount + " is not mounted again");
+    }
+    return std::nullopt;
 }
 
 std::string DownloadStep::toText() const {
     std::string text = stepWord(step);
     for (const std::string& part : {folder, std::to_string(device), std::to_string(inode), boot,
-                                    std::to_string(serial), failure, named}) {
+                                    std::to_string(serial), failure, named, mount}) {
         text += kStepSeparator;
         text += part;
     }
@@ -62,7 +82,8 @@ std::optional<DownloadStep> DownloadStep::fromText(const std::string& name, cons
     std::istringstream in(text);
     while (std::getline(in, part, kStepSeparator)) parts.push_back(part);
     if (!text.empty() && text.back() == kStepSeparator) parts.emplace_back();
-    if (parts.size() != 8) return std::nullopt;
+    // A step kept before the mount point was kept has none.
+    if (parts.size() != 8 && parts.size() != 9) return std::nullopt;
     DownloadStep s;
     if (parts[0] == "writing") {
         s.step = Step::Writing;
@@ -85,6 +106,7 @@ std::optional<DownloadStep> DownloadStep::fromText(const std::string& name, cons
     s.serial = static_cast<std::uint16_t>(*serial);
     s.failure = parts[6];
     s.named = parts[7];
+    if (parts.size() == 9) s.mount = parts[8];
     return s;
 }
 
@@ -113,7 +135,7 @@ DownloadRecord::~DownloadRecord() {
     // start; every other way a download ends was said then. A folder on another file system than
     // the file's now (a share dropped, its mount point left) does not show whether it is gone.
     const bool gone = m_step->step == DownloadStep::Step::Named ||
-                      (folderReachable(m_step->folder, m_step->device) && !platform::hasEntry(m_hidden));
+                      (folderReachable(*m_step) && !platform::hasEntry(m_hidden));
     if (gone) forgetDownloadStep(m_store, m_step->name);
 }
 
@@ -126,6 +148,7 @@ void DownloadRecord::writing(const DataFileWriter& file, std::uint16_t serial) {
         step.device = stamp->Device;
         step.inode = stamp->Inode;
     }
+    step.mount = shared::mountPointHolding(step.folder);
     step.boot = computerStart();
     step.serial = serial;
     m_step = std::move(step);

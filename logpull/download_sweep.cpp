@@ -187,7 +187,7 @@ std::vector<LeftDownload> keepUnfinishedDownloads(platform::SettingsStore& store
         if (left != found.end()) {
             left->cause = causeOf(step, thisStart);
             left->failure = step.failure;
-        } else if (!folderReachable(step.folder, step.device)) {
+        } else if (!folderReachable(step)) {
             continue;  // kept for a start that reaches the folder
         } else if (step.step != DownloadStep::Step::Failed) {
             // The program stopped after it had named the outing and before it reset the logger.

@@ -199,8 +199,12 @@ std::optional<std::string> folderUnreachable(std::string_view folderWords, std::
     } else {
         return std::nullopt;
     }
+    return cannotBeReached(folderWords, folder, reason);
+}
+
+std::string cannotBeReached(std::string_view folderWords, std::string_view folder, std::string_view reason) {
     return std::string(folderWords) + " " + std::string(platform::trimRight(folder)) +
-           " cannot be reached: " + reason + ".";
+           " cannot be reached: " + std::string(reason) + ".";
 }
 
 namespace {
@@ -270,6 +274,16 @@ bool isUnder(const std::string& path, const std::string& folder) {
 }  // namespace
 
 namespace {
+
+// What is mounted now: the fifth field of each line of the process's mount information.
+std::vector<std::string> mountedNow() {
+    std::vector<std::string> mounted;
+    for (const std::string& line : linesOf("/proc/self/mountinfo")) {
+        const auto fields = fieldsOf(line);
+        if (fields.size() > 4) mounted.push_back(realFolder(mountField(fields[4])));
+    }
+    return mounted;
+}
 
 // A mount point a system's tables list, and what is mounted there, in the words said.
 struct ListedMount {
@@ -377,6 +391,17 @@ void addAutomounterMaps(const std::string& master, std::vector<ListedMount>& lis
 
 }  // namespace
 
+std::string mountPointHolding(std::string_view folderIn) {
+    const std::string_view trimmed = platform::trimRight(folderIn);
+    if (trimmed.empty()) return {};
+    const std::string folder = realFolder(platform::resolveExisting(std::string(trimmed)));
+    std::string deepest;
+    for (const std::string& point : mountedNow())
+        if (isUnder(folder, point) || point == "/")
+            if (point.size() > deepest.size()) deepest = point;
+    return deepest;
+}
+
 MountSources systemMountSources() {
     // A mount table of a test's own stands for the system's: the other sources are then only
     // those the test names too.
@@ -396,12 +421,7 @@ std::optional<std::string> unmountedShare(std::string_view folderIn, const Mount
     const std::string_view trimmed = platform::trimRight(folderIn);
     if (trimmed.empty()) return std::nullopt;
     const std::string folder = realFolder(platform::resolveExisting(std::string(trimmed)));
-    // What is mounted now: the fifth field of each line of the process's mount information.
-    std::vector<std::string> mounted;
-    for (const std::string& line : linesOf("/proc/self/mountinfo")) {
-        const auto fields = fieldsOf(line);
-        if (fields.size() > 4) mounted.push_back(realFolder(mountField(fields[4])));
-    }
+    const std::vector<std::string> mounted = mountedNow();
     std::vector<ListedMount> listed;
     if (!sources.mountTable.empty()) addMountTable(sources.mountTable, listed);
     if (!sources.unitFolder.empty()) addMountUnits(sources.unitFolder, listed);

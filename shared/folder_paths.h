@@ -104,10 +104,17 @@ MountSources systemMountSources();
 std::optional<std::string> unmountedShare(std::string_view folder);
 std::optional<std::string> unmountedShare(std::string_view folder, const MountSources& sources);
 
+/// The mount point the folder lies on now: the deepest one mounted that holds it ("/" at least);
+/// empty for an empty value.
+std::string mountPointHolding(std::string_view folder);
+
 /// The words of `setupFolderUnreachable` for any folder: "<folderWords> <path> cannot be reached:
 /// <reason>." (folderWords "The setup folder", "The data folder"), or nothing when it can.
 std::optional<std::string> folderUnreachable(std::string_view folderWords, std::string_view folder,
                                              std::string_view fileRead = {}, std::string_view fileWords = {});
+
+/// The same sentence for a reason found elsewhere: "<folderWords> <path> cannot be reached: <reason>."
+std::string cannotBeReached(std::string_view folderWords, std::string_view folder, std::string_view reason);
 
 /// What a save says, having written nothing, when the setup folder went away while the program
 /// ran (a share unmounted or renamed, a stick pulled): "The setup folder <path> cannot be reached:

@@ -20,6 +20,7 @@
 #include "platform/core/file_stamp.h"
 #include "shared/car_files.h"
 #include "shared/engine_logbook.h"
+#include "shared/folder_paths.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/file_forms.h"
@@ -78,6 +79,15 @@ TEST(DownloadSteps, ReadBackAsKeptAndAnythingElseIsNoStep) {
         "1\x1f\x1f",
     };
     for (const std::string& t : noSteps) EXPECT_FALSE(DownloadStep::fromText("n", t).has_value()) << t;
+    // The mount point the folder lay on, and a step kept without one.
+    step.mount = "/mnt/team share";
+    const auto mounted = DownloadStep::fromText(step.name, step.toText());
+    ASSERT_TRUE(mounted.has_value());
+    EXPECT_EQ(mounted->mount, step.mount);
+    const auto older = DownloadStep::fromText(step.name, text.substr(0, text.size() - 1));
+    ASSERT_TRUE(older.has_value());
+    EXPECT_EQ(older->failure, step.failure);
+    EXPECT_EQ(older->mount, "");
 }
 
 using DataFileFolder = EngineFixture;
@@ -847,7 +857,9 @@ std::filesystem::path folderOnAnotherFileSystem(const std::filesystem::path& bes
 // start named the cause "the program or the computer stopped"; now it says the folder failed. A
 // share that drops leaves its mount point, an empty folder of the computer's own disk: the
 // download forgot its step there (the folder answered, without the file), and the start after the
-// share came back said the same wrong cause. A start while the share is away says nothing of it.
+// share came back said the same wrong cause. A start while the share is away says nothing of it,
+// and a download tried again then wrote the outing onto the disk under the mount point and reset
+// the logger: it is refused now, saying why.
 TEST_F(DownloadTest, AHiddenFileLeftByAFolderThatFailedIsSaidSoAtTheNextStart) {
     const std::filesystem::path mountPoint = folderOnAnotherFileSystem(dir);
     struct Case {
@@ -882,6 +894,21 @@ TEST_F(DownloadTest, AHiddenFileLeftByAFolderThatFailedIsSaidSoAtTheNextStart) {
             }
         }
         EXPECT_EQ(keepAbandonedDownloads(*store), "") << "said while the share is away";
+        // Tried again while the share is away: nothing lands on the disk under its mount point.
+        prompts.messages.clear();
+        EXPECT_FALSE(download());
+        EXPECT_EQ(logger.headerCopy().LoggedTime, 2000) << "the logger was reset";
+        if (c.leavesMountPoint) {
+            EXPECT_TRUE(std::filesystem::is_empty(mountPoint)) << "written under the mount point";
+            const std::string mount = shared::mountPointHolding(dir.string());
+            EXPECT_EQ(prompts.messages,
+                      std::vector<std::string>{
+                          "Failed to open output file\nThe data folder " + (dir / "Data").string() +
+                          " cannot be reached: a download there failed" +
+                          (mount == "/" ? ", and it is not on the file system it was on then"
+                                        : ", and the share mounted at " + mount + " is not mounted again") +
+                          ".\nThe logger was not reset and still holds the outing."});
+        }
         std::filesystem::remove(dir / "Data");
         std::filesystem::rename(dir / "Away", dir / "Data");
         const std::string said = keepAbandonedDownloads(*store);
