@@ -1,6 +1,5 @@
 #include "logpull/download_record.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -46,24 +45,6 @@ bool folderReachable(const DownloadStep& step) {
     if (shared::unmountedShare(step.folder)) return false;
     return step.device == 0 || static_cast<std::uint64_t>(info.st_dev) == step.device ||
            (!step.mount.empty() && shared::mountPointHolding(step.folder) == step.mount);
-}
-
-std::optional<std::string> shareNotBack(const platform::SettingsStore& store, const std::string& folder) {
-    const auto plain = [](const std::string& path) {
-        std::string text = std::filesystem::path(path).lexically_normal().string();
-        while (text.size() > 1 && text.back() == '/') text.pop_back();
-        return text;
-    };
-    for (const DownloadStep& step : readDownloadSteps(store)) {
-        if (plain(step.folder) != plain(folder) || folderReachable(step)) continue;
-        // Its file there again says the share is back, whatever it is numbered now.
-        if (platform::hasEntry(step.folder + "/" + step.name)) continue;
-        return "a download there failed" +
-               (step.mount.empty() || step.mount == "/"
-                    ? std::string(", and it is not on the file system it was on then")
-                    : ", and the share mounted at " + step.mount + " is not mounted again");
-    }
-    return std::nullopt;
 }
 
 std::string DownloadStep::toText() const {

@@ -49,12 +49,6 @@ std::string computerStart();
 /// lies on the mount point it lay on then (a share mounted again, numbered anew).
 bool folderReachable(const DownloadStep& step);
 
-/// Why a download into `folder` would not reach the share it went to before: a download there
-/// failed (its step kept) and the folder is not there to look into, as folderReachable says. The
-/// end of a sentence naming the folder ("a download there failed, and the share mounted at
-/// /mnt/data is not mounted again"); nothing otherwise.
-std::optional<std::string> shareNotBack(const platform::SettingsStore& store, const std::string& folder);
-
 /// The steps kept.
 std::vector<DownloadStep> readDownloadSteps(const platform::SettingsStore& store);
 /// Forgets a step once what it stands for is said or gone.

@@ -14,6 +14,7 @@
 #include "logpull/held_outings.h"
 #include "logpull/outing_download.h"
 #include "platform/core/file_stamp.h"
+#include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "platform/core/lasting_create.h"
 #include "platform/core/number_rules.h"
@@ -140,6 +141,19 @@ std::optional<std::string> namedOuting(const DownloadStep& step) {
 }
 
 }  // namespace
+
+std::optional<std::string> shareNotBack(const platform::SettingsStore& store, const std::string& folder) {
+    for (const DownloadStep& step : readDownloadSteps(store)) {
+        if (!sameFolder(step.folder, folder) || folderReachable(step)) continue;
+        // Its file there again says the share is back, whatever it is numbered now.
+        if (platform::hasEntry(step.folder + "/" + step.name)) continue;
+        return "a download there failed" +
+               (step.mount.empty() || step.mount == "/"
+                    ? std::string(", and it is not on the file system it was on then")
+                    : ", and the share mounted at " + step.mount + " is not mounted again");
+    }
+    return std::nullopt;
+}
 
 std::vector<LeftDownload> keepLeftDownloads(const std::string& folder) {
     std::vector<LeftDownload> found;
