@@ -9,6 +9,7 @@
 #include "logpull/data_file_writer.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_state.h"
+#include "shared/folder_paths.h"
 
 namespace logpull {
 
@@ -38,15 +39,18 @@ std::optional<std::uint64_t> stepNumber(const std::string& text) {
 
 }  // namespace
 
-bool folderReachable(const std::string& folder) {
+bool folderReachable(const DownloadStep& step) {
     struct stat info {};
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (::stat(step.folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if (shared::unmountedShare(step.folder)) return false;
+    return step.device == 0 || static_cast<std::uint64_t>(info.st_dev) == step.device ||
+           (!step.mount.empty() && shared::mountPointHolding(step.folder) == step.mount);
 }
 
 std::string DownloadStep::toText() const {
     std::string text = stepWord(step);
     for (const std::string& part : {folder, std::to_string(device), std::to_string(inode), boot,
-                                    std::to_string(serial), failure, named}) {
+                                    std::to_string(serial), failure, named, mount}) {
         text += kStepSeparator;
         text += part;
     }
@@ -59,7 +63,8 @@ std::optional<DownloadStep> DownloadStep::fromText(const std::string& name, cons
     std::istringstream in(text);
     while (std::getline(in, part, kStepSeparator)) parts.push_back(part);
     if (!text.empty() && text.back() == kStepSeparator) parts.emplace_back();
-    if (parts.size() != 8) return std::nullopt;
+    // A step kept before the mount point was kept has none.
+    if (parts.size() != 8 && parts.size() != 9) return std::nullopt;
     DownloadStep s;
     if (parts[0] == "writing") {
         s.step = Step::Writing;
@@ -82,6 +87,7 @@ std::optional<DownloadStep> DownloadStep::fromText(const std::string& name, cons
     s.serial = static_cast<std::uint16_t>(*serial);
     s.failure = parts[6];
     s.named = parts[7];
+    if (parts.size() == 9) s.mount = parts[8];
     return s;
 }
 
@@ -107,9 +113,10 @@ void forgetDownloadStep(platform::SettingsStore& store, const std::string& name)
 DownloadRecord::~DownloadRecord() {
     if (!m_step) return;
     // A hidden file its writer could not remove (its folder failed) keeps its step for the next
-    // start; every other way a download ends was said then.
+    // start; every other way a download ends was said then. A folder on another file system than
+    // the file's now (a share dropped, its mount point left) does not show whether it is gone.
     const bool gone = m_step->step == DownloadStep::Step::Named ||
-                      (folderReachable(m_step->folder) && !platform::hasEntry(m_hidden));
+                      (folderReachable(*m_step) && !platform::hasEntry(m_hidden));
     if (gone) forgetDownloadStep(m_store, m_step->name);
 }
 
@@ -122,6 +129,7 @@ void DownloadRecord::writing(const DataFileWriter& file, std::uint16_t serial) {
         step.device = stamp->Device;
         step.inode = stamp->Inode;
     }
+    step.mount = shared::mountPointHolding(step.folder);
     step.boot = computerStart();
     step.serial = serial;
     m_step = std::move(step);

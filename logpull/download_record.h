@@ -32,6 +32,7 @@ struct DownloadStep {
     std::uint16_t serial = 0;
     std::string failure;  // Failed: what the folder answered
     std::string named;    // Named: the path of the outing
+    std::string mount;    // the mount point the folder lay on (empty when not kept)
 
     /// The value's text and back; nothing for a text that is no step.
     std::string toText() const;
@@ -41,9 +42,12 @@ struct DownloadStep {
 /// What tells one start of the computer from the next (empty where the system does not say).
 std::string computerStart();
 
-/// Whether a folder is there to look into: a file of it that is missing is truly gone (a share
-/// that is away answers nothing).
-bool folderReachable(const std::string& folder);
+/// Whether a step's folder is there to look into: a file of it that is missing is truly gone (a
+/// share that is away answers nothing). A share's mount point while the share is not mounted shows
+/// the computer's own disk, where the share's files are not: one the mount table lists is not
+/// there, nor a folder now on another file system than the step's file was made on, unless it
+/// lies on the mount point it lay on then (a share mounted again, numbered anew).
+bool folderReachable(const DownloadStep& step);
 
 /// The steps kept.
 std::vector<DownloadStep> readDownloadSteps(const platform::SettingsStore& store);

@@ -14,6 +14,7 @@
 #include "logpull/held_outings.h"
 #include "logpull/outing_download.h"
 #include "platform/core/file_stamp.h"
+#include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "platform/core/lasting_create.h"
 #include "platform/core/number_rules.h"
@@ -141,6 +142,19 @@ std::optional<std::string> namedOuting(const DownloadStep& step) {
 
 }  // namespace
 
+std::optional<std::string> shareNotBack(const platform::SettingsStore& store, const std::string& folder) {
+    for (const DownloadStep& step : readDownloadSteps(store)) {
+        if (!sameFolder(step.folder, folder) || folderReachable(step)) continue;
+        // Its file there again says the share is back, whatever it is numbered now.
+        if (platform::hasEntry(step.folder + "/" + step.name)) continue;
+        return "a download there failed" +
+               (step.mount.empty() || step.mount == "/"
+                    ? std::string(", and it is not on the file system it was on then")
+                    : ", and the share mounted at " + step.mount + " is not mounted again");
+    }
+    return std::nullopt;
+}
+
 std::vector<LeftDownload> keepLeftDownloads(const std::string& folder) {
     std::vector<LeftDownload> found;
     platform::forEachAbandonedFile(folder, isDownloadName,
@@ -179,13 +193,15 @@ std::vector<LeftDownload> keepUnfinishedDownloads(platform::SettingsStore& store
             forgetDownloadStep(store, step.name);
             continue;
         }
+        // The hidden file by its name and inode: a share mounted again may have another device
+        // number than the one the step kept.
         const auto left = std::find_if(found.begin(), found.end(), [&step](const LeftDownload& f) {
-            return nameOf(f.left) == step.name && f.device == step.device && f.inode == step.inode;
+            return nameOf(f.left) == step.name && f.inode == step.inode;
         });
         if (left != found.end()) {
             left->cause = causeOf(step, thisStart);
             left->failure = step.failure;
-        } else if (!folderReachable(step.folder)) {
+        } else if (!folderReachable(step)) {
             continue;  // kept for a start that reaches the folder
         } else if (step.step != DownloadStep::Step::Failed) {
             // The program stopped after it had named the outing and before it reset the logger.

@@ -11,6 +11,7 @@
 // its own folder, is refused and said.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,12 @@ std::vector<LeftDownload> keepLeftDownloads(const std::string& folder);
 /// `folders`, or whose outing lies outside its folder, is refused, said and forgotten.
 std::vector<LeftDownload> keepUnfinishedDownloads(platform::SettingsStore& store,
                                                   const std::vector<std::string>& folders);
+
+/// Why a download into `folder` would not reach the share it went to before: a download there
+/// failed (its step kept) and the folder is not there to look into, as folderReachable says
+/// (download_record.h). The end of a sentence naming the folder ("a download there failed, and the
+/// share mounted at /mnt/data is not mounted again"); nothing otherwise.
+std::optional<std::string> shareNotBack(const platform::SettingsStore& store, const std::string& folder);
 
 /// What the program says at its start of the files kept; empty when there were none.
 std::string leftDownloadsText(const std::vector<LeftDownload>& found);

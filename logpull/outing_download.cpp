@@ -201,6 +201,14 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
                         "\nThe logger was not reset and still holds the outing.");
         return false;
     }
+    // A folder whose share dropped during a download there, and is not back: its mount point shows
+    // the computer's own disk, where the outing would be hidden once the share is mounted again.
+    if (const auto away = shareNotBack(store, folder)) {
+        prompts.message("Failed to open output file\n" +
+                        shared::cannotBeReached("The data folder", folder, *away) +
+                        "\nThe logger was not reset and still holds the outing.");
+        return false;
+    }
     // Kept while the download runs (declared before the file, so it outlives it): a start after a
     // stop says how far it came.
     DownloadRecord record(store);

@@ -199,8 +199,12 @@ std::optional<std::string> folderUnreachable(std::string_view folderWords, std::
     } else {
         return std::nullopt;
     }
+    return cannotBeReached(folderWords, folder, reason);
+}
+
+std::string cannotBeReached(std::string_view folderWords, std::string_view folder, std::string_view reason) {
     return std::string(folderWords) + " " + std::string(platform::trimRight(folder)) +
-           " cannot be reached: " + reason + ".";
+           " cannot be reached: " + std::string(reason) + ".";
 }
 
 namespace {
@@ -269,33 +273,172 @@ bool isUnder(const std::string& path, const std::string& folder) {
 
 }  // namespace
 
-std::optional<std::string> unmountedShare(std::string_view folderIn) {
-    const std::string_view trimmed = platform::trimRight(folderIn);
-    if (trimmed.empty()) return std::nullopt;
-    const std::string folder = realFolder(platform::resolveExisting(std::string(trimmed)));
-    const char* table = std::getenv("QUORVANE_FSTAB");
-    // What is mounted now: the fifth field of each line of the process's mount information.
+namespace {
+
+// What is mounted now: the fifth field of each line of the process's mount information.
+std::vector<std::string> mountedNow() {
     std::vector<std::string> mounted;
     for (const std::string& line : linesOf("/proc/self/mountinfo")) {
         const auto fields = fieldsOf(line);
         if (fields.size() > 4) mounted.push_back(realFolder(mountField(fields[4])));
     }
-    // The deepest mount point listed that holds the folder decides; "/" is always mounted.
+    return mounted;
+}
+
+// A mount point a system's tables list, and what is mounted there, in the words said.
+struct ListedMount {
     std::string point;
     std::string source;
-    for (const std::string& line : linesOf(table && *table ? table : "/etc/fstab")) {
+};
+
+const char* environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// The mount table: device, mount point, type, options, one line each.
+void addMountTable(const std::string& table, std::vector<ListedMount>& listed) {
+    for (const std::string& line : linesOf(table)) {
         const auto fields = fieldsOf(line);
-        if (fields.size() < 3 || fields[0].starts_with('#') || !fields[1].starts_with('/')) continue;
-        const std::string at = realFolder(mountField(fields[1]));
-        if (at == "/" || fields[2] == "swap" || !isUnder(folder, at) || at.size() <= point.size()) continue;
-        point = at;
-        source = mountField(fields[0]);
+        if (fields.size() < 3 || fields[0].starts_with('#') || !fields[1].starts_with('/') ||
+            fields[2] == "swap")
+            continue;
+        listed.push_back({realFolder(mountField(fields[1])), mountField(fields[0])});
     }
-    if (point.empty() || std::find(mounted.begin(), mounted.end(), point) != mounted.end())
+}
+
+// A value of a unit file's section ("Where" under "[Mount]"); empty when it has none.
+std::string unitValue(const std::vector<std::string>& lines, std::string_view section, std::string_view key) {
+    std::string value;
+    bool inSection = false;
+    for (const std::string& raw : lines) {
+        const std::string_view line = platform::trimRight(raw);
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos) continue;
+        const std::string_view text = line.substr(start);
+        if (text.starts_with('[')) {
+            inSection = text == "[" + std::string(section) + "]";
+            continue;
+        }
+        const std::size_t equals = text.find('=');
+        if (!inSection || equals == std::string_view::npos) continue;
+        if (platform::trimRight(text.substr(0, equals)) != key) continue;
+        const std::string_view rest = text.substr(equals + 1);
+        const std::size_t at = rest.find_first_not_of(" \t");
+        value = at == std::string_view::npos ? std::string() : std::string(rest.substr(at));
+    }
+    return value;
+}
+
+// The mount and automount units of the service manager's unit folder: each names its mount point
+// in "Where=", and a mount unit what it mounts in "What=". A masked unit (a link to /dev/null) is
+// no file and lists nothing.
+void addMountUnits(const std::string& folder, std::vector<ListedMount>& listed) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path unit = it->path();
+        const bool automount = unit.extension() == ".automount";
+        std::error_code typeEc;
+        if ((!automount && unit.extension() != ".mount") || !fs::is_regular_file(unit, typeEc)) continue;
+        const auto lines = linesOf(unit.string());
+        const std::string where = unitValue(lines, automount ? "Automount" : "Mount", "Where");
+        if (!where.starts_with('/')) continue;
+        fs::path mountUnit = unit;
+        mountUnit.replace_extension(".mount");
+        std::string what = unitValue(linesOf(mountUnit.string()), "Mount", "What");
+        listed.push_back({realFolder(where), what.empty() ? unit.filename().string() : what});
+    }
+}
+
+// The file of an automounter map named in the master map: a path, "file:" and a path, or a name
+// of a file beside the master map; nothing for a map of another kind or a program map.
+std::optional<std::string> automounterMapFile(const std::string& map, const std::string& master) {
+    std::string name = map;
+    if (const std::size_t colon = name.find(':'); colon != std::string::npos && !name.starts_with('/')) {
+        const std::string kind = name.substr(0, colon);
+        if (kind != "file" && !kind.starts_with("file,")) return std::nullopt;
+        name = name.substr(colon + 1);
+    }
+    if (name.empty() || name.starts_with('-')) return std::nullopt;
+    const std::string file = name.starts_with('/') ? name : (fs::path(master).parent_path() / name).string();
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0111) != 0)
         return std::nullopt;
-    return (folder == point ? "it is the mount point of "
-                            : "it lies under " + point + ", the mount point of ") +
-           source + ", which is not mounted";
+    return file;
+}
+
+// The automounter's master map: a line "/- map" lists the mount points of a direct map (each line
+// of the map a mount point, its options and what is mounted there); any other line's mount point
+// holds the mounts of its map, and is itself mounted while the automounter runs.
+void addAutomounterMaps(const std::string& master, std::vector<ListedMount>& listed) {
+    for (const std::string& line : linesOf(master)) {
+        const auto fields = fieldsOf(line);
+        if (fields.size() < 2 || fields[0].starts_with('#')) continue;
+        if (fields[0] != "/-") {
+            if (fields[0].starts_with('/') && fields[1] != "-null")
+                listed.push_back({realFolder(fields[0]), "the automounter map " + fields[1]});
+            continue;
+        }
+        const auto map = automounterMapFile(fields[1], master);
+        if (!map) continue;
+        for (const std::string& entry : linesOf(*map)) {
+            const auto keyFields = fieldsOf(entry);
+            if (keyFields.size() < 2 || !keyFields[0].starts_with('/')) continue;
+            listed.push_back({realFolder(keyFields[0]), keyFields.back()});
+        }
+    }
+}
+
+}  // namespace
+
+std::string mountPointHolding(std::string_view folderIn) {
+    const std::string_view trimmed = platform::trimRight(folderIn);
+    if (trimmed.empty()) return {};
+    const std::string folder = realFolder(platform::resolveExisting(std::string(trimmed)));
+    std::string deepest;
+    for (const std::string& point : mountedNow())
+        if (isUnder(folder, point) || point == "/")
+            if (point.size() > deepest.size()) deepest = point;
+    return deepest;
+}
+
+MountSources systemMountSources() {
+    // A mount table of a test's own stands for the system's: the other sources are then only
+    // those the test names too.
+    if (const char* table = environment("QUORVANE_FSTAB")) {
+        const char* units = environment("QUORVANE_MOUNT_UNITS");
+        const char* master = environment("QUORVANE_AUTO_MASTER");
+        return {table, units ? units : "", master ? master : ""};
+    }
+    return {"/etc/fstab", "/etc/systemd/system", "/etc/auto.master"};
+}
+
+std::optional<std::string> unmountedShare(std::string_view folder) {
+    return unmountedShare(folder, systemMountSources());
+}
+
+std::optional<std::string> unmountedShare(std::string_view folderIn, const MountSources& sources) {
+    const std::string_view trimmed = platform::trimRight(folderIn);
+    if (trimmed.empty()) return std::nullopt;
+    const std::string folder = realFolder(platform::resolveExisting(std::string(trimmed)));
+    const std::vector<std::string> mounted = mountedNow();
+    std::vector<ListedMount> listed;
+    if (!sources.mountTable.empty()) addMountTable(sources.mountTable, listed);
+    if (!sources.unitFolder.empty()) addMountUnits(sources.unitFolder, listed);
+    if (!sources.automounterMaster.empty()) addAutomounterMaps(sources.automounterMaster, listed);
+    // The deepest mount point listed that holds the folder decides; "/" is always mounted.
+    const ListedMount* deepest = nullptr;
+    for (const ListedMount& m : listed) {
+        if (m.point == "/" || !isUnder(folder, m.point) ||
+            (deepest && m.point.size() <= deepest->point.size()))
+            continue;
+        deepest = &m;
+    }
+    if (!deepest || std::find(mounted.begin(), mounted.end(), deepest->point) != mounted.end())
+        return std::nullopt;
+    return (folder == deepest->point ? "it is the mount point of "
+                                     : "it lies under " + deepest->point + ", the mount point of ") +
+           deepest->source + ", which is not mounted";
 }
 
 bool IsFolderToWriteTo(std::string_view folder) {

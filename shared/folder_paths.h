@@ -82,17 +82,39 @@ enum class FolderUse { Read, Write };
 /// for an empty value.
 std::optional<std::string> whyFolderCannotBeUsed(std::string_view folder, FolderUse use);
 
-/// Why a folder is not the share the user chose although it can be used: it is, or lies under, the
-/// mount point of a share the system's mount table (/etc/fstab; QUORVANE_FSTAB names another file,
-/// for tests) lists and that is not mounted now, so what is written there lands on the computer's
-/// own disk and is hidden once the share is mounted. "it is the mount point of //srv/data, which is
-/// not mounted", "it lies under ..."; nothing otherwise.
+/// Where the system lists the shares it mounts: the mount table, the service manager's folder of
+/// mount and automount units, and the automounter's master map (with the direct maps it names).
+/// Empty names none.
+struct MountSources {
+    std::string mountTable;
+    std::string unitFolder;
+    std::string automounterMaster;
+};
+
+/// The system's: /etc/fstab, /etc/systemd/system and /etc/auto.master. QUORVANE_FSTAB names
+/// another mount table, for tests; the units and master map are then only those
+/// QUORVANE_MOUNT_UNITS and QUORVANE_AUTO_MASTER name.
+MountSources systemMountSources();
+
+/// Why a folder is not the share the user chose although it can be used: it is, or lies under, a
+/// mount point the system lists (`systemMountSources`) and has not mounted now, so what is written
+/// there lands on the computer's own disk and is hidden once the share is mounted. "it is the
+/// mount point of //srv/data, which is not mounted", "it lies under ..."; nothing otherwise. The
+/// deepest listed mount point holding the folder decides.
 std::optional<std::string> unmountedShare(std::string_view folder);
+std::optional<std::string> unmountedShare(std::string_view folder, const MountSources& sources);
+
+/// The mount point the folder lies on now: the deepest one mounted that holds it ("/" at least);
+/// empty for an empty value.
+std::string mountPointHolding(std::string_view folder);
 
 /// The words of `setupFolderUnreachable` for any folder: "<folderWords> <path> cannot be reached:
 /// <reason>." (folderWords "The setup folder", "The data folder"), or nothing when it can.
 std::optional<std::string> folderUnreachable(std::string_view folderWords, std::string_view folder,
                                              std::string_view fileRead = {}, std::string_view fileWords = {});
+
+/// The same sentence for a reason found elsewhere: "<folderWords> <path> cannot be reached: <reason>."
+std::string cannotBeReached(std::string_view folderWords, std::string_view folder, std::string_view reason);
 
 /// What a save says, having written nothing, when the setup folder went away while the program
 /// ran (a share unmounted or renamed, a stick pulled): "The setup folder <path> cannot be reached:

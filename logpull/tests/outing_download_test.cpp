@@ -20,6 +20,7 @@
 #include "platform/core/file_stamp.h"
 #include "shared/car_files.h"
 #include "shared/engine_logbook.h"
+#include "shared/folder_paths.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/file_forms.h"
@@ -78,6 +79,15 @@ TEST(DownloadSteps, ReadBackAsKeptAndAnythingElseIsNoStep) {
         "1\x1f\x1f",
     };
     for (const std::string& t : noSteps) EXPECT_FALSE(DownloadStep::fromText("n", t).has_value()) << t;
+    // The mount point the folder lay on, and a step kept without one.
+    step.mount = "/mnt/team share";
+    const auto mounted = DownloadStep::fromText(step.name, step.toText());
+    ASSERT_TRUE(mounted.has_value());
+    EXPECT_EQ(mounted->mount, step.mount);
+    const auto older = DownloadStep::fromText(step.name, text.substr(0, text.size() - 1));
+    ASSERT_TRUE(older.has_value());
+    EXPECT_EQ(older->failure, step.failure);
+    EXPECT_EQ(older->mount, "");
 }
 
 using DataFileFolder = EngineFixture;
@@ -825,30 +835,100 @@ TEST_F(DownloadTest, AStopDuringADownloadIsSaidAsItWasAndTheOutingIsNotDoubled) 
     }
 }
 
+// An empty folder on another file system than the test's folder, for a share's mount point that
+// shows the computer's own disk once the share dropped; empty when there is none here.
+std::filesystem::path folderOnAnotherFileSystem(const std::filesystem::path& beside) {
+    struct stat here {};
+    if (::stat(beside.c_str(), &here) != 0) return {};
+    for (const char* root : {"/dev/shm", "/run/user", "/tmp", "/var/tmp"}) {
+        std::error_code ec;
+        const auto folder =
+            std::filesystem::path(root) / ("logpull-mount-point-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder, ec);
+        struct stat there {};
+        if (!ec && ::stat(folder.c_str(), &there) == 0 && there.st_dev != here.st_dev) return folder;
+        std::filesystem::remove_all(folder, ec);
+    }
+    return {};
+}
+
 // A download whose folder failed (a share gone) said so then, and its hidden file, which could not
 // be removed from the folder that was away, is there again when the folder comes back. The next
-// start named the cause "the program or the computer stopped"; now it says the folder failed.
+// start named the cause "the program or the computer stopped"; now it says the folder failed. A
+// share that drops leaves its mount point, an empty folder of the computer's own disk: the
+// download forgot its step there (the folder answered, without the file), and the start after the
+// share came back said the same wrong cause. A start while the share is away says nothing of it,
+// and a download tried again then wrote the outing onto the disk under the mount point and reset
+// the logger: it is refused now, saying why.
 TEST_F(DownloadTest, AHiddenFileLeftByAFolderThatFailedIsSaidSoAtTheNextStart) {
-    progress.onPump = [&] {
-        if (std::filesystem::exists(dir / "Data")) std::filesystem::rename(dir / "Data", dir / "Away");
+    const std::filesystem::path mountPoint = folderOnAnotherFileSystem(dir);
+    struct Case {
+        std::string name;
+        bool leavesMountPoint;        // the folder's path then shows another file system's empty folder
+        bool backUnderAnotherDevice;  // as a network share mounted again is numbered anew
     };
-    EXPECT_FALSE(download());
-    progress.onPump = {};
-    std::filesystem::rename(dir / "Away", dir / "Data");
-    const std::string said = keepAbandonedDownloads(*store);
-    const auto files = dataFiles();
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(said,
-              "A download could not be finished because its folder failed (No such file or directory); "
-              "it left the whole outing of LCU# 1234 under a temporary name.\nIt now has its name: " +
-                  files[0].string() +
-                  ".\nThe logger was not reset, so it may still hold this outing: the next download "
-                  "brings it again, and says so when it is already saved.");
-    prompts.messages.clear();
-    ASSERT_TRUE(download());
-    EXPECT_EQ(path, files[0].string());
-    EXPECT_EQ(dataFiles().size(), 1u);
-    EXPECT_EQ(prompts.messages.size(), 1u);
+    const std::vector<Case> cases = {
+        {"the folder goes away", false, false},
+        {"the share drops and leaves its mount point", true, false},
+        {"the share drops and comes back under another device number", true, true}};
+    std::vector<std::string> names;
+    for (const Case& c : cases) names.push_back(c.name);
+    test_support::runEachCaseThatCanBeMade(names, [&](std::size_t i) -> std::string {
+        const Case& c = cases[i];
+        if (c.leavesMountPoint && mountPoint.empty()) return "no second file system to stand for the disk";
+        std::filesystem::remove_all(dir / "Data");
+        std::filesystem::create_directories(dir / "Data");
+        if (i > 0) logged = logger.logOuting(2000);  // the outing after the last case's reset
+        goOnLine();
+        progress.onPump = [&] {
+            if (std::filesystem::is_symlink(dir / "Data") || !std::filesystem::exists(dir / "Data")) return;
+            std::filesystem::rename(dir / "Data", dir / "Away");
+            if (c.leavesMountPoint) std::filesystem::create_directory_symlink(mountPoint, dir / "Data");
+        };
+        EXPECT_FALSE(download());
+        progress.onPump = {};
+        if (c.backUnderAnotherDevice) {
+            for (DownloadStep step : readDownloadSteps(*store)) {
+                step.device += 1;
+                EXPECT_TRUE(store->saveString(kUnfinishedDownloads, step.name, step.toText()));
+            }
+        }
+        EXPECT_EQ(keepAbandonedDownloads(*store), "") << "said while the share is away";
+        // Tried again while the share is away: nothing lands on the disk under its mount point.
+        prompts.messages.clear();
+        EXPECT_FALSE(download());
+        EXPECT_EQ(logger.headerCopy().LoggedTime, 2000) << "the logger was reset";
+        if (c.leavesMountPoint) {
+            EXPECT_TRUE(std::filesystem::is_empty(mountPoint)) << "written under the mount point";
+            const std::string mount = shared::mountPointHolding(dir.string());
+            EXPECT_EQ(prompts.messages,
+                      std::vector<std::string>{
+                          "Failed to open output file\nThe data folder " + (dir / "Data").string() +
+                          " cannot be reached: a download there failed" +
+                          (mount == "/" ? ", and it is not on the file system it was on then"
+                                        : ", and the share mounted at " + mount + " is not mounted again") +
+                          ".\nThe logger was not reset and still holds the outing."});
+        }
+        std::filesystem::remove(dir / "Data");
+        std::filesystem::rename(dir / "Away", dir / "Data");
+        const std::string said = keepAbandonedDownloads(*store);
+        const auto files = dataFiles();
+        EXPECT_EQ(files.size(), 1u);
+        if (files.size() != 1u) return {};
+        EXPECT_EQ(said,
+                  "A download could not be finished because its folder failed (No such file or directory); "
+                  "it left the whole outing of LCU# 1234 under a temporary name.\nIt now has its name: " +
+                      files[0].string() +
+                      ".\nThe logger was not reset, so it may still hold this outing: the next download "
+                      "brings it again, and says so when it is already saved.");
+        prompts.messages.clear();
+        EXPECT_TRUE(download());
+        EXPECT_EQ(path, files[0].string());
+        EXPECT_EQ(dataFiles().size(), 1u);
+        EXPECT_EQ(prompts.messages.size(), 1u);
+        return {};
+    });
+    if (!mountPoint.empty()) std::filesystem::remove_all(mountPoint);
 }
 
 // A share that dropped mid-download (its hidden file left there), back, and the outing downloaded

@@ -238,4 +238,61 @@ TEST_F(FolderPathsTest, AShareMountPointNotMountedCannotBeReached) {
                   " cannot be reached: it is the mount point of //srv/team data, which is not mounted.");
 }
 
+// Shares the service manager mounts (mount and automount units) and the automounter mounts (its
+// master map and the direct maps it names) leave an empty mount point as the mount table's do:
+// each such mount point not mounted is said, with what is mounted there; a masked unit, a program
+// map, a unit's other sections and an unlisted or mounted folder are folders as any.
+TEST_F(FolderPathsTest, SharesOfMountUnitsAndTheAutomounterNotMountedCannotBeReached) {
+    const fs::path units = m_dir / "units";
+    const fs::path maps = m_dir / "maps";
+    for (const char* f :
+         {"Car1", "Car2", "Masked", "Direct", "Program", "Net/car3", "Other", "units", "maps"})
+        fs::create_directories(m_dir / f);
+    std::ofstream(units / "srv-car1.mount") << "[Unit]\nDescription=Car 1 share\n\n[Mount]\nWhat=//srv/car1\n"
+                                               "Where = "
+                                            << (m_dir / "Car1").string() << "\nType=cifs\n";
+    std::ofstream(units / "srv-car2.automount") << "[Automount]\nWhere=" << (m_dir / "Car2").string() << "\n";
+    std::ofstream(units / "srv-other.mount") << "[Unit]\nWhere=" << (m_dir / "Other").string() << "\n";
+    fs::create_symlink("/dev/null", units / "srv-masked.mount");
+    std::ofstream(maps / "auto.master")
+        << "# maps\n/- auto.direct --timeout=60\n/- file:" << (maps / "auto.program").string() << "\n"
+        << (m_dir / "Net").string() << " /etc/auto.net\n+auto.master\n";
+    std::ofstream(maps / "auto.direct") << (m_dir / "Direct").string() << " -fstype=cifs ://srv/direct\n";
+    std::ofstream(maps / "auto.program") << (m_dir / "Program").string() << " -fstype=nfs srv:/program\n";
+    fs::permissions(maps / "auto.program", fs::perms::owner_exec, fs::perm_options::add);
+    const shared::MountSources sources{"", units.string(), (maps / "auto.master").string()};
+    const std::string mounted = aMountedPoint();
+    if (!mounted.empty())
+        std::ofstream(units / "mounted.mount") << "[Mount]\nWhat=/dev/x\nWhere=" << mounted << "\n";
+    struct Case {
+        fs::path folder;
+        std::optional<std::string> said;
+    };
+    std::vector<Case> cases = {
+        {m_dir / "Car1", "it is the mount point of //srv/car1, which is not mounted"},
+        {m_dir / "Car2", "it is the mount point of srv-car2.automount, which is not mounted"},
+        {m_dir / "Direct", "it is the mount point of ://srv/direct, which is not mounted"},
+        {m_dir / "Net" / "car3",
+         "it lies under " + (m_dir / "Net").string() +
+             ", the mount point of the automounter map /etc/auto.net, which is not mounted"},
+        {m_dir / "Masked", std::nullopt},
+        {m_dir / "Program", std::nullopt},
+        {m_dir / "Other", std::nullopt},
+        {m_dir, std::nullopt},
+    };
+    if (!mounted.empty()) cases.push_back({mounted, std::nullopt});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(shared::unmountedShare(c.folder.string(), sources), c.said);
+    }
+    // The system's sources when a test names its own mount table: only those it names as well.
+    const MountTable table(m_dir / "fstab", "");
+    ::setenv("QUORVANE_MOUNT_UNITS", units.c_str(), 1);
+    EXPECT_EQ(shared::folderUnreachable("The data folder", (m_dir / "Car1").string()),
+              "The data folder " + (m_dir / "Car1").string() +
+                  " cannot be reached: it is the mount point of //srv/car1, which is not mounted.");
+    ::unsetenv("QUORVANE_MOUNT_UNITS");
+    EXPECT_EQ(shared::folderUnreachable("The data folder", (m_dir / "Car1").string()), std::nullopt);
+}
+
 }  // namespace
