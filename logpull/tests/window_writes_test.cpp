@@ -6,21 +6,26 @@
 // (1) focus passed through every control with Tab, then OK: the files and settings as before, byte
 //     for byte;
 // (2) OK over values no control can show: nothing written;
-// (3) and (4), another program's save while the window stands: a window that shows a file's values
-//     follows it (Zero channel(s), over the car file: views_test.cpp, ZeroingMeanwhile and
-//     ZeroingFollowsAnotherProgramsSaveOrAsksAboutIt); the monitor's own windows show the open
-//     monitor's state, which no other program saves, and the workspace save asks over a file saved
-//     since (main_frame_test.cpp).
+// (3) and (4), another program's save while the window stands: every entry whose window writes a
+//     file or a setting carries in the table either the check that it follows the save (the window
+//     shows the saved value at Logpull's tick, and the value first shown set back by its user is
+//     written at OK, or asked about naming both values and written on Yes), or the reason no other
+//     program saves what it shows. An entry that writes with neither fails.
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,8 +36,13 @@
 #include "logpull/tests/program_fixture.h"
 #include "logpull/ui/CChildFrame.h"
 #include "logpull/ui/CMonitorView.h"
+#include "platform/core/file_util.h"
+#include "shared/car_config.h"
+#include "tools/testdata/car_file_writer.h"
+#include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/settings_rows.h"
+#include "tools/testsupport/user_input.h"
 
 namespace logpull::ui {
 namespace {
@@ -41,23 +51,52 @@ using namespace logpull::ui::test;
 
 // What the window an entry opens writes.
 enum class Writes {
-    Nothing,      // it shows, or reads only (a password compared, the configuration shown)
-    Logger,       // only the logger (the window's values go to the logger, not to a file)
-    Command,      // no window of values: the entry itself acts (a download, a reset, a check mark)
-    FileDialog,   // a file dialog: the name of the file to read or write
-    MonitorState  // the open monitor's state, which the workspace save writes: checked below
+    Nothing,       // it shows, or reads only (a password compared, the configuration shown)
+    Logger,        // only the logger (the window's values go to the logger, not to a file)
+    Command,       // no window of values: the entry itself acts (a download, a reset, a check mark)
+    FileDialog,    // a file dialog: the name of the file to read or write
+    MonitorState,  // the open monitor's state, which the workspace save writes: checked below
+    CarFile        // the logger's car file, which the configuration program saves too
 };
+
+// Whether the window an entry opens writes a file or a setting, so that another program's save
+// while it stands matters.
+bool writesAFileOrSetting(Writes writes) {
+    return writes == Writes::FileDialog || writes == Writes::MonitorState || writes == Writes::CarFile;
+}
+
+class WindowWritesTest;
+
+// Another program's save while the window stands: the check that the window follows it, or why no
+// other program saves what the window shows.
+struct WhileItStands {
+    void (WindowWritesTest::*follows)() = nullptr;
+    const char* reason = nullptr;
+};
+
+const WhileItStands kOnlyTheMonitorsState{
+    nullptr, "shows only the open monitor's state, which no other program saves"};
+const WhileItStands kWorkspaceSave{
+    nullptr,
+    "writes the open monitors' state, which no other program saves; a workspace file saved since is "
+    "asked about at the save (main_frame_test.cpp)"};
+const WhileItStands kNameOnly{nullptr, "a file dialog shows file names, no value another program saves"};
+const WhileItStands kWorkspaceToOpen{
+    nullptr,
+    "a file dialog shows file names, no value another program saves; the workspace to open at start "
+    "picked meanwhile is asked about (main_frame_test.cpp)"};
 
 struct EntryWrites {
     const char* id;  // the action row's id, or the pop-up entry's caption
     Writes writes;
+    WhileItStands whileItStands = {};
 };
 
 const EntryWrites kMenuEntries[] = {
-    {"open", Writes::FileDialog},
+    {"open", Writes::FileDialog, kWorkspaceToOpen},
     {"close", Writes::Command},
-    {"save", Writes::FileDialog},
-    {"saveAs", Writes::FileDialog},
+    {"save", Writes::FileDialog, kWorkspaceSave},
+    {"saveAs", Writes::FileDialog, kWorkspaceSave},
     {"lcuConfiguration", Writes::Nothing},
     {"initializeLcu", Writes::Logger},
     {"password", Writes::Nothing},
@@ -70,13 +109,13 @@ const EntryWrites kMenuEntries[] = {
     {"extractSetup", Writes::Command},
     {"sessionData", Writes::Logger},
     {"preserveQmt", Writes::Command},
-    {"loadHexFile", Writes::FileDialog},
-    {"readHexFile", Writes::FileDialog},
+    {"loadHexFile", Writes::FileDialog, kNameOnly},
+    {"readHexFile", Writes::FileDialog, kNameOnly},
     {"readWriteData", Writes::Logger},
     {"refreshCalibration", Writes::Command},
     {"protectData", Writes::Command},
     {"startLogger", Writes::Command},
-    {"newWindow", Writes::MonitorState},
+    {"newWindow", Writes::MonitorState, kOnlyTheMonitorsState},
     {"cascade", Writes::Command},
     {"tile", Writes::Command},
     {"arrangeIcons", Writes::Command},
@@ -88,17 +127,30 @@ struct PopupWindow {
     const char* caption;
     Writes writes;
     std::function<void(CMonitorView&)> open;
+    WhileItStands whileItStands = {};
+};
+
+class WindowWritesTest : public MainFrameTest {
+public:
+    // Zero channel(s) over the car file: another program saves the channel's zero offset while
+    // the window stands.
+    void zeroingFollowsAnotherProgramsSave();
 };
 
 const std::vector<PopupWindow>& popupWindows() {
     static const std::vector<PopupWindow> windows = {
         {"Window Name", Writes::MonitorState,
-         [](CMonitorView& view) { qobject_cast<CChildFrame*>(view.parentWidget())->OnWindowName(); }},
-        {"Set Font", Writes::MonitorState, [](CMonitorView& view) { view.OnSetFont(); }},
-        {"Edit Channels", Writes::MonitorState, [](CMonitorView& view) { view.OnEditChannels(); }},
-        // Its OK is the command itself (the offsets that make the values shown read the value
-        // typed); over the car file it follows another program's save (views_test.cpp).
-        {"Zero All Channels", Writes::Command, [](CMonitorView& view) { view.OnZeroAllChannels(); }},
+         [](CMonitorView& view) { qobject_cast<CChildFrame*>(view.parentWidget())->OnWindowName(); },
+         kOnlyTheMonitorsState},
+        {"Set Font", Writes::MonitorState, [](CMonitorView& view) { view.OnSetFont(); },
+         kOnlyTheMonitorsState},
+        {"Edit Channels", Writes::MonitorState, [](CMonitorView& view) { view.OnEditChannels(); },
+         kOnlyTheMonitorsState},
+        // Its OK is the command itself: the offsets that make the values shown read the value typed.
+        {"Zero All Channels",
+         Writes::CarFile,
+         [](CMonitorView& view) { view.OnZeroAllChannels(); },
+         {&WindowWritesTest::zeroingFollowsAnotherProgramsSave}},
     };
     return windows;
 }
@@ -119,8 +171,6 @@ void tabThroughThenOk(QDialog* dialog) {
     }
     if (dialog->isVisible()) dialog->accept();  // a dialog whose OK the platform draws (the font dialog)
 }
-
-using WindowWritesTest = MainFrameTest;
 
 // Every entry of the main window's menus is in the table: a window added later is checked, or the
 // table is told what it writes.
@@ -199,6 +249,91 @@ TEST_F(WindowWritesTest, ActiveChannelsChangesOnlyTheEntriesTheUserTicked) {
     });
     view->OnEditChannels();
     EXPECT_EQ(view->channelList(), (std::vector<std::uint16_t>{400, 3, 5}));
+}
+
+// Every entry whose window writes a file or a setting follows another program's save while it
+// stands, or says why no other program saves what it shows: one with neither fails.
+TEST_F(WindowWritesTest, EachWritingWindowFollowsAnotherProgramsSaveOrSaysWhyNone) {
+    const auto check = [this](const char* id, Writes writes, const WhileItStands& whileItStands) {
+        if (!writesAFileOrSetting(writes)) return;
+        SCOPED_TRACE(id);
+        if (whileItStands.follows) {
+            (this->*whileItStands.follows)();
+        } else if (whileItStands.reason == nullptr || *whileItStands.reason == '\0') {
+            ADD_FAILURE() << "a window that writes a file or a setting, with neither a check that it "
+                             "follows another program's save nor the reason none saves what it shows";
+        }
+    };
+    for (const EntryWrites& e : kMenuEntries) check(e.id, e.writes, e.whileItStands);
+    for (const PopupWindow& w : popupWindows()) check(w.caption, w.writes, w.whileItStands);
+}
+
+// The monitor's tick shows the value the other program's offset gives, the user types the target
+// first shown back over another, and OK makes the channel read it over the file as it stands: the
+// offset written, or asked about naming both offsets and written on Yes.
+void WindowWritesTest::zeroingFollowsAnotherProgramsSave() {
+    const fs::path carFile = dir / "Setup" / "@LCU1.cal";
+    testdata::DescriptorSpec oilPressure;
+    oilPressure.name = "OILP";
+    oilPressure.decimals = 2;
+    ASSERT_TRUE(
+        testdata::DescriptorFileWriter().descriptor(oilPressure).write(dir / "Setup" / "CHANNEL.DSC").ok());
+    const auto onDisk = [&carFile] {
+        return shared::CarConfig::fromBytes(*platform::readFile(carFile.string())).value();
+    };
+    // The user types another value over the one first shown before the other program's save, or
+    // after it; then the first one back.
+    for (const bool typedBeforeTheSave : {false, true}) {
+        SCOPED_TRACE(typedBeforeTheSave ? "another value typed before the save" : "typed after the save");
+        // Analog input 3 reads a constant 12 less its offset of -12: 0.00.
+        shared::CarConfig car{};
+        const std::string tag = "OILP            ";
+        std::copy(tag.begin(), tag.end(), car.TagIds[3].begin());
+        car.AnalogCalibrations[3].CalMethod = 1;
+        car.AnalogCalibrations[3].CoeffC = 12.0f;
+        car.AnalogCalibrations[3].ZeroOffset = -12.0f;
+        test_support::saveMeanwhile(carFile, testdata::stampedAsCarFile(car).toBytes());
+        frame = std::make_unique<CMainFrame>(*app);
+        CMonitorView* view = onLineMonitor({3});
+        app->RefreshCalibration();
+        view->refresh();
+        ASSERT_EQ(view->topLevelItem(0)->text(2), "0.00");
+
+        std::string shownAfterTheTick;
+        QString firstShown;
+        withNextDialog([&](QDialog* dialog) {
+            auto* box = dialog->findChild<QLineEdit*>("edt1023");
+            auto* ok = dialog->findChild<QAbstractButton*>("btnOK");
+            if (box == nullptr || ok == nullptr) {
+                ADD_FAILURE() << "no value box or OK";
+                dialog->reject();
+                return;
+            }
+            firstShown = box->text();
+            if (typedBeforeTheSave) test_support::typeOver(box, "5");
+            auto other = onDisk();
+            other.AnalogCalibrations[3].ZeroOffset = -10.0f;  // reading 2
+            test_support::saveMeanwhile(carFile, other.toBytes());
+            view->refresh();  // the monitor's tick
+            shownAfterTheTick = view->topLevelItem(0)->text(2).toStdString();
+            test_support::typeOver(box, "5");
+            test_support::typeOver(box, firstShown);
+            ok->click();
+        });
+        const std::size_t earlier = messages.requests().size();
+        messages.queueAnswer(platform::ui::Answer::Yes);
+        view->OnZeroAllChannels();
+
+        EXPECT_EQ(shownAfterTheTick, "2.00") << "the window follows the save at the tick";
+        const auto& said = messages.requests();
+        if (said.size() > earlier && said[earlier].text.contains("zero offset")) {
+            EXPECT_TRUE(
+                said[earlier].text.contains("OILP, zero offset: the file now holds -10, this window -12"))
+                << said[earlier].text.toStdString();
+        }
+        EXPECT_EQ(onDisk().AnalogCalibrations[3].ZeroOffset, -12.0f)
+            << "the target typed back (" << firstShown.toStdString() << ") is written";
+    }
 }
 
 }  // namespace
