@@ -88,14 +88,9 @@ frmLCUPaths::frmLCUPaths(platform::SettingsStore& settings, std::string dataDire
     place(cmdCancel, 6120, 660, 1095, 360);
 
     m_row = 0;
-    // Named in a box as the settings hold them: the section, the value and its stored text.
-    const auto storedSerial = [](const std::string& text) {
-        const auto digits = text.find_first_not_of('0');
-        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return text;
-        return digits == std::string::npos ? std::string("0") : text.substr(digits);
-    };
+    // Named in a box by the settings' section and value, with both values as the boxes show them.
     for (std::size_t i = 0; i < txtLCU.size(); ++i) {
-        m_followed.watch(txtLCU[i], std::string(kSerialName), storedSerial);
+        m_followed.watch(txtLCU[i], std::string(kSerialName));
         m_followed.watch(txtPath[i], std::string(kDownloadName));
     }
     // Other programs (another copy, the download program) change the registrations in the

@@ -64,6 +64,8 @@ struct SettingsWindow {
     std::function<void(QDialog&)> save = [](QDialog& d) {
         QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     };
+    // How the window shows a stored text of B, as its box names both values.
+    std::function<std::string(const std::string&)> shown = [](const std::string& text) { return text; };
 };
 
 // A settings file holding a window's section as it starts, and another program on it.
@@ -156,7 +158,9 @@ std::vector<SettingsWindow> SettingsWindowsMeanwhile::settingsWindows() {
              test_support::typeOver(w.serialBox(2), "9");
              w.txtLCU_LostFocus(2);
          },
-         [](QDialog& d) { return static_cast<shared::ui::frmLCUPaths&>(d).serialBox(2)->text() == "009"; }},
+         [](QDialog& d) { return static_cast<shared::ui::frmLCUPaths&>(d).serialBox(2)->text() == "009"; },
+         [](QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton); },
+         [](const std::string& serial) { return std::string(3 - serial.size(), '0') + serial; }},
         {"Oscilloscope: the time base, as it closes",
          "Config\\Oscilloscope",
          {{"TimeBase", "3"},
@@ -238,8 +242,9 @@ TEST_F(SettingsWindowsMeanwhile, TheWindowsChangeIsMergedAtTheValue) {
             for (const auto& m : messages.requests()) said.push_back(m.text);
             if (asked) {
                 ASSERT_EQ(said.size(), 1u);
-                const QString line = QString::fromStdString(w.section + ", " + w.b + ": the file now holds " +
-                                                            w.otherB + ", this window " + w.windowB);
+                const QString line =
+                    QString::fromStdString(w.section + ", " + w.b + ": the file now holds " +
+                                           w.shown(w.otherB) + ", this window " + w.shown(w.windowB));
                 EXPECT_TRUE(said[0].contains(line)) << said[0].toStdString();
                 EXPECT_TRUE(said[0].contains(QString::fromStdString(settings.path))) << said[0].toStdString();
                 EXPECT_FALSE(said[0].contains(QString::fromStdString(w.a + ":")))
