@@ -80,6 +80,9 @@ struct SetBack {
     const char* shown = nullptr;   // how the control shows `theirs`, where not as stored (then
                                    // `stored` is the value first shown, as stored)
     bool byOK = false;             // kept by the window's OK where its case leaves it another way
+    // The buttons of the window clicked in turn, the last opening the inner window that holds the
+    // control, shows it as it opens and keeps it by its OK; none: the control is the window's.
+    std::vector<const char*> opens = {};
 };
 
 struct EditorCase {
@@ -277,7 +280,15 @@ const std::vector<EditorCase>& editorCases() {
          {},
          {},
          nullptr,
-         [](QDialog& w) { control<QPushButton>(w, "cmdCancel").click(); }},
+         [](QDialog& w) { control<QPushButton>(w, "cmdCancel").click(); },
+         {{"txtDistance(0)",
+           "Analysis\\UserOptions\\Segments",
+           "S0",
+           "300",
+           "250",
+           nullptr,
+           false,
+           {"optDistance", "cmdDistance"}}}},
         {"Define Constants", "mnuDefineConst", "frmConstants", {}, {}},
         {"Define Math Channels", "mnuDefineMath", "frmEditMath", {}, {}, nullptr, rejectIt},
         {"Enter/Edit Splits", "mnuEditSplits", "frmTrackSplits", {}, {}, nullptr, rejectIt},
@@ -851,7 +862,6 @@ const std::map<std::string, std::string>& windowsShowingNoSavedValue() {
 // Settings windows whose value is not yet set back here.
 const std::set<std::string_view> kRowsComing = {
     "Color Palette",
-    "Qualifying Mode",
 };
 
 // Windows whose file value is not yet set back here.
@@ -1019,10 +1029,31 @@ TEST_F(EveryWindowThatWrites, WritesWhatTheUserDidAndNothingElse) {
             const std::size_t asked = messages.requests().size();
             messages.queueAnswer(platform::ui::Answer::Yes);
             const std::string theirsShown = v.shown ? v.shown : v.theirs;
+            // Runs `act` on the control: in the window, or in its inner window, then OK'd or left.
+            const auto onControl = [&v](QDialog& w, const std::function<void(QWidget&)>& act, bool keep) {
+                if (v.opens.empty()) {
+                    auto& shownBy = control<QWidget>(w, v.box);
+                    showPageOf(w, shownBy);
+                    return act(shownBy);
+                }
+                bool opened = false;
+                auto watch = test_support::onNextDialog<QDialog>([&](QDialog& inner) {
+                    opened = true;
+                    act(control<QWidget>(inner, v.box));
+                    if (keep) pressOK(inner);
+                    if (inner.isVisible()) inner.reject();
+                });
+                for (const char* button : v.opens) {
+                    if (button == v.opens.back()) break;
+                    test_support::clickTo(&control<QAbstractButton>(w, button), true);
+                }
+                control<QAbstractButton>(w, v.opens.back()).click();
+                watch.wait();
+                EXPECT_TRUE(opened) << v.opens.back();
+            };
             openAndRun(c, [&](QDialog& w) {
-                auto& shownBy = control<QWidget>(w, v.box);
-                showPageOf(w, shownBy);
-                first = shownIn(shownBy);
+                onControl(
+                    w, [&](QWidget& shownBy) { first = shownIn(shownBy); }, false);
                 {
                     auto store = platform::SettingsStore::open(settingsPath);
                     ASSERT_TRUE(store.ok());
@@ -1030,9 +1061,14 @@ TEST_F(EveryWindowThatWrites, WritesWhatTheUserDidAndNothingElse) {
                 }
                 ASSERT_NE(first, theirsShown);
                 program->main().Timer1_Timer();
-                EXPECT_EQ(shownIn(shownBy), theirsShown)
-                    << "another program's save shows while the window stands";
-                setAsTheUserDoes(shownBy, first);
+                onControl(
+                    w,
+                    [&](QWidget& shownBy) {
+                        EXPECT_EQ(shownIn(shownBy), theirsShown)
+                            << "another program's save shows while the window stands";
+                        setAsTheUserDoes(shownBy, first);
+                    },
+                    true);
                 if (v.byOK) return pressOK(w);
                 leaveUnchanged(c, w);
             });
