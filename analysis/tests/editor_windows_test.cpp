@@ -79,6 +79,10 @@ struct SetBack {
     const char* stored = nullptr;  // stored before the window opens, where the sample holds none
     const char* shown = nullptr;   // how the control shows `theirs`, where not as stored (then
                                    // `stored` is the value first shown, as stored)
+    bool byOK = false;             // kept by the window's OK where its case leaves it another way
+    // The buttons of the window clicked in turn, the last opening the inner window that holds the
+    // control, shows it as it opens and keeps it by its OK; none: the control is the window's.
+    std::vector<const char*> opens = {};
 };
 
 struct EditorCase {
@@ -92,7 +96,7 @@ struct EditorCase {
     const char* inner = nullptr;
     // How the window is left with nothing changed when not by its OK.
     std::function<void(QDialog&)> leave = {};
-    SetBack setBack = {};
+    std::vector<SetBack> setBacks = {};  // each value it shows that another program may save
     // A row run first: the folder window whose pop-up menu holds the command.
     const char* opensFirst = nullptr;
     bool popup = false;  // the command is a row of the plot pop-up menus
@@ -206,7 +210,8 @@ const std::vector<EditorCase>& editorCases() {
          {},
          nullptr,
          {},
-         {"txtLaps", "Analysis\\UserOptions\\F0", "GroupLaps", "7"}},
+         {{"txtLaps", "Analysis\\UserOptions\\F0", "GroupLaps", "7"},
+          {"chkGlobal", "Analysis\\UserOptions\\F0", "LapsDisplayed", "3", "255", "False"}}},
         {"Track Data",
          "mnuTrackData",
          "frmTrackData",
@@ -215,7 +220,7 @@ const std::vector<EditorCase>& editorCases() {
          {{kTrack, 0x450 + 6, 0x450 + 38}},
          nullptr,
          {},
-         {"txtMinLap", "Analysis\\Track\\F0", "MinimumLaptime", "42", "15", "42.00"}},
+         {{"txtMinLap", "Analysis\\Track\\F0", "MinimumLaptime", "42", "15", "42.00"}}},
         {"Setup Sheet",
          "mnuEditSetup",
          "frmSetup",
@@ -257,7 +262,7 @@ const std::vector<EditorCase>& editorCases() {
          {},
          nullptr,
          {},
-         {"txtMargins2", "Analysis\\Print", "PrintTopLegend", "850"}},
+         {{"txtMargins2", "Analysis\\Print", "PrintTopLegend", "850"}}},
         {"Report Setup",
          "mnuReportSetup",
          "frmReportSetup",
@@ -265,8 +270,8 @@ const std::vector<EditorCase>& editorCases() {
          {},
          nullptr,
          {},
-         {"txtReport", "Analysis\\Reports", "Template", "/data/reports/theirs.xlsx",
-          "/data/reports/mine.xlsx"}},
+         {{"txtReport", "Analysis\\Reports", "Template", "/data/reports/theirs.xlsx",
+           "/data/reports/mine.xlsx"}}},
         {"Color Palette", "mnuColorPalette", "frmEditPalette", {}, {}},
         // Its OK exports the sections to a file the user names; Cancel saves the distances too.
         {"Qualifying Mode",
@@ -275,11 +280,27 @@ const std::vector<EditorCase>& editorCases() {
          {},
          {},
          nullptr,
-         [](QDialog& w) { control<QPushButton>(w, "cmdCancel").click(); }},
+         [](QDialog& w) { control<QPushButton>(w, "cmdCancel").click(); },
+         {{"txtDistance(0)",
+           "Analysis\\UserOptions\\Segments",
+           "S0",
+           "300",
+           "250",
+           nullptr,
+           false,
+           {"optDistance", "cmdDistance"}}}},
         {"Define Constants", "mnuDefineConst", "frmConstants", {}, {}},
         {"Define Math Channels", "mnuDefineMath", "frmEditMath", {}, {}, nullptr, rejectIt},
         {"Enter/Edit Splits", "mnuEditSplits", "frmTrackSplits", {}, {}, nullptr, rejectIt},
-        {"Save Macro", "mnuSaveState", "frmSaveMacro", {}, {}, nullptr, rejectIt},
+        // Its OK saves the windows as a macro: the name set back is kept by it.
+        {"Save Macro",
+         "mnuSaveState",
+         "frmSaveMacro",
+         {},
+         {},
+         nullptr,
+         rejectIt,
+         {{"txtMacro", "Analysis\\Macro1", "Name", "Theirs", "Mine", nullptr, true}}},
         {"Current Calibration", "mnuCalEdit", "frmCalibration", {}, {}, nullptr, rejectIt},
         {"ECU Calibration", "mnuECUCal(0)", "frmEditECUCal", {}, {}},
         {"Expansion Calibration", "mnuECUCal(1)", "frmEditExpCal", {}, {}},
@@ -293,7 +314,8 @@ const std::vector<EditorCase>& editorCases() {
          {},
          nullptr,
          {},
-         {"txtDataIn", "Analysis\\UserOptions\\F0", "HistoScale", "37", "100", "37.00"},
+         {{"txtDataIn", "Analysis\\UserOptions\\F0", "HistoScale", "37", "100", "37.00"},
+          {"chkAuto", "Analysis\\UserOptions", "HistoAutoScale", "True", "False"}},
          "mnuHistogram",
          true},
         {"Bit Settings",
@@ -303,7 +325,7 @@ const std::vector<EditorCase>& editorCases() {
          {},
          nullptr,
          {},
-         {"lvwBits", "Analysis\\Indicators\\F0", "Active\\B0", "False"},
+         {{"lvwBits", "Analysis\\Indicators\\F0", "Active\\B0", "False"}},
          "mnuBitIndicator",
          true},
         // The channel picks of the plot pop-ups, saved as picked: left without a pick.
@@ -314,8 +336,8 @@ const std::vector<EditorCase>& editorCases() {
          {},
          nullptr,
          rejectIt,
-         {"lstChannels", "Analysis\\UserOptions\\F0", "AxisXYChannel", "RPM             ", "Throttle        ",
-          "RPM"},
+         {{"lstChannels", "Analysis\\UserOptions\\F0", "AxisXYChannel", "RPM             ",
+           "Throttle        ", "RPM"}},
          "mnuXYPlots",
          true},
         {"3D X Axis",
@@ -325,8 +347,8 @@ const std::vector<EditorCase>& editorCases() {
          {},
          nullptr,
          rejectIt,
-         {"lstChannels", "Analysis\\UserOptions\\F0", "AxisX3DChannel", "Throttle        ",
-          "RPM             ", "Throttle"},
+         {{"lstChannels", "Analysis\\UserOptions\\F0", "AxisX3DChannel", "Throttle        ",
+           "RPM             ", "Throttle"}},
          "mnu3DPlot",
          true},
         {"3D Y Axis",
@@ -336,8 +358,8 @@ const std::vector<EditorCase>& editorCases() {
          {},
          nullptr,
          rejectIt,
-         {"lstChannels", "Analysis\\UserOptions\\F0", "AxisY3DChannel", "Throttle        ",
-          "RPM             ", "Throttle"},
+         {{"lstChannels", "Analysis\\UserOptions\\F0", "AxisY3DChannel", "Throttle        ",
+           "RPM             ", "Throttle"}},
          "mnu3DPlot",
          true},
         {"3D Z Axis",
@@ -347,8 +369,8 @@ const std::vector<EditorCase>& editorCases() {
          {},
          nullptr,
          rejectIt,
-         {"lstChannels", "Analysis\\UserOptions\\F0", "AxisZ3DChannel", "Throttle        ",
-          "RPM             ", "Throttle"},
+         {{"lstChannels", "Analysis\\UserOptions\\F0", "AxisZ3DChannel", "Throttle        ",
+           "RPM             ", "Throttle"}},
          "mnu3DPlot",
          true},
         {"Indicator Channel",
@@ -358,7 +380,8 @@ const std::vector<EditorCase>& editorCases() {
          {},
          nullptr,
          rejectIt,
-         {},
+         {{"lstChannels", "Analysis\\Indicators\\F0", "IndicatorChannel", "Throttle        ",
+           "RPM             ", "Throttle"}},
          "mnuBitIndicator",
          true},
     };
@@ -839,9 +862,6 @@ const std::map<std::string, std::string>& windowsShowingNoSavedValue() {
 // Settings windows whose value is not yet set back here.
 const std::set<std::string_view> kRowsComing = {
     "Color Palette",
-    "Qualifying Mode",
-    "Save Macro",
-    "Indicator Channel",
 };
 
 // Windows whose file value is not yet set back here.
@@ -997,10 +1017,9 @@ TEST_F(EveryWindowThatWrites, WritesWhatTheUserDidAndNothingElse) {
             });
             EXPECT_EQ(every_window::differences(theirs, stored()), "");
         }
-        if (!c.setBack.box) continue;
-        {
-            SCOPED_TRACE("the value first shown typed back after another program's save");
-            const SetBack& v = c.setBack;
+        for (const SetBack& v : c.setBacks) {
+            SCOPED_TRACE(std::string("the value first shown typed back after another program's save: ") +
+                         v.box);
             std::string first;
             if (v.stored) {
                 auto store = platform::SettingsStore::open(settingsPath);
@@ -1010,10 +1029,31 @@ TEST_F(EveryWindowThatWrites, WritesWhatTheUserDidAndNothingElse) {
             const std::size_t asked = messages.requests().size();
             messages.queueAnswer(platform::ui::Answer::Yes);
             const std::string theirsShown = v.shown ? v.shown : v.theirs;
+            // Runs `act` on the control: in the window, or in its inner window, then OK'd or left.
+            const auto onControl = [&v](QDialog& w, const std::function<void(QWidget&)>& act, bool keep) {
+                if (v.opens.empty()) {
+                    auto& shownBy = control<QWidget>(w, v.box);
+                    showPageOf(w, shownBy);
+                    return act(shownBy);
+                }
+                bool opened = false;
+                auto watch = test_support::onNextDialog<QDialog>([&](QDialog& inner) {
+                    opened = true;
+                    act(control<QWidget>(inner, v.box));
+                    if (keep) pressOK(inner);
+                    if (inner.isVisible()) inner.reject();
+                });
+                for (const char* button : v.opens) {
+                    if (button == v.opens.back()) break;
+                    test_support::clickTo(&control<QAbstractButton>(w, button), true);
+                }
+                control<QAbstractButton>(w, v.opens.back()).click();
+                watch.wait();
+                EXPECT_TRUE(opened) << v.opens.back();
+            };
             openAndRun(c, [&](QDialog& w) {
-                auto& shownBy = control<QWidget>(w, v.box);
-                showPageOf(w, shownBy);
-                first = shownIn(shownBy);
+                onControl(
+                    w, [&](QWidget& shownBy) { first = shownIn(shownBy); }, false);
                 {
                     auto store = platform::SettingsStore::open(settingsPath);
                     ASSERT_TRUE(store.ok());
@@ -1021,9 +1061,15 @@ TEST_F(EveryWindowThatWrites, WritesWhatTheUserDidAndNothingElse) {
                 }
                 ASSERT_NE(first, theirsShown);
                 program->main().Timer1_Timer();
-                EXPECT_EQ(shownIn(shownBy), theirsShown)
-                    << "another program's save shows while the window stands";
-                setAsTheUserDoes(shownBy, first);
+                onControl(
+                    w,
+                    [&](QWidget& shownBy) {
+                        EXPECT_EQ(shownIn(shownBy), theirsShown)
+                            << "another program's save shows while the window stands";
+                        setAsTheUserDoes(shownBy, first);
+                    },
+                    true);
+                if (v.byOK) return pressOK(w);
                 leaveUnchanged(c, w);
             });
             auto store = platform::SettingsStore::open(settingsPath);
@@ -1083,7 +1129,7 @@ TEST(EveryWindowThatWritesTable, EveryWindowChecksAValueSetBackOrSaysWhyItShowsN
     for (const EditorCase& c : editorCases()) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
-        const bool settings = c.setBack.box != nullptr;
+        const bool settings = !c.setBacks.empty();
         const bool file =
             std::any_of(every_window::fileSetBacks().begin(), every_window::fileSetBacks().end(),
                         [&](const every_window::FileSetBack& v) { return name == v.window; });

@@ -47,11 +47,6 @@ public:
     void CursorMoved() override { DoDataCursor(); }
 };
 
-IndicatorWindow* indicatorWindow(MainWindowServices& main) {
-    if (!main.windows().isOpen(WindowKind::Indicator)) return nullptr;
-    return dynamic_cast<IndicatorWindow*>(main.folderWindow(WindowKind::Indicator));
-}
-
 void closeIndicatorWindow(MainWindowServices& main) {
     QWidget* window = main.folderWindow(WindowKind::Indicator);
     if (!window || !main.windows().isOpen(WindowKind::Indicator)) return;
@@ -74,10 +69,9 @@ void bindIndicatorMenu(MainWindowServices& main) {
     auto& popups = mainwindow::ui::PopupMenus(main);
     mainwindow::ActionTable& a = popups.actions();
     a.bind("mnuSelectChannel", [&main, &popups] {
-        const auto name = popups.pickChannel("Select Channel");
-        if (!name) return;
-        main.session().currentFolder().Options.IndicatorChannel = *name;
-        if (auto* window = indicatorWindow(main)) window->DrawIndicators();
+        // Saved as picked, the list following another program's save of the channel until then.
+        popups.pickInto("Select Channel", &main.session().currentFolder().Options.IndicatorChannel,
+                        WindowKind::Indicator);
     });
     a.bind("mnuBitSettings", [&main] { ShowBitSettings(main); });
     a.bind("mnuClose", [&main] { closeIndicatorWindow(main); });

@@ -1,5 +1,6 @@
 #include "analysis/histogram/ui/histogram_window.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -13,10 +14,12 @@
 #include "analysis/histogram/ui/frmHistoScale.h"
 #include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/plot_popups.h"
+#include "analysis/mainwindow/settings_words.h"
 #include "analysis/mainwindow/ui/folder_settings_set.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
 #include "platform/ui/colour.h"
+#include "platform/ui/user_set_values.h"
 #include "shared/ui/frmDataIn.h"
 #include "shared/dialog_values.h"
 #include "shared/ui/form_util.h"
@@ -102,6 +105,14 @@ void bindHistogramMenu(MainWindowServices& main, mainwindow::ui::frmPopupMenus& 
         const int n = session.CurrentFolder;
         std::optional<float> typed;
         std::optional<mainwindow::ui::FolderSettingsSet> saved;
+        // The automatic option shows as stored and follows another program's save of it too.
+        (void)mainwindow::followUserOptions(main.settings(), session);
+        const auto optionValues = [&session](const core::UserOptions& options) {
+            return mainwindow::userOptionValues(options, session.ProcessBeacon, session.AlwaysConvert);
+        };
+        platform::ui::UserSetValues options(main.settings(), optionValues(session.Options),
+                                            mainwindow::analysisSettingsWords());
+        mainwindow::ui::EditedSettings optionEdits;
         std::int16_t autoScale = session.Options.HistoAutoScale;
         {
             ReentryGuard::Scope busy(main.guard());
@@ -115,14 +126,27 @@ void bindHistogramMenu(MainWindowServices& main, mainwindow::ui::frmPopupMenus& 
                                       [box](const core::FolderRecord& shown) {
                                           box->setText(qs(shared::dataInText(shown.Options.HistoScale)));
                                       });
+                    auto* check = dialog.findChild<QCheckBox*>("chkAuto");
+                    optionEdits.watch(check, optionValues(session.Options), "HistoAutoScale");
+                    optionEdits.followWith(
+                        &main.settingsFollow(), &dialog, options,
+                        [&] {
+                            (void)mainwindow::followUserOptions(main.settings(), session);
+                            return optionValues(session.Options);
+                        },
+                        [&session, check] { check->setChecked(session.Options.HistoAutoScale != 0); });
                 });
         }
-        if (autoScale != session.Options.HistoAutoScale &&
-            !mainwindow::ui::setUserOptions(
-                main.settings(), session, [autoScale](core::UserOptions& o) { o.HistoAutoScale = autoScale; },
-                "the automatic scale chosen here", "Set Y Scale"))
-            return;
         if (!typed) return;
+        {
+            // Saved as the user set it; No to another program's change of it keeps it as it is.
+            core::UserOptions set = session.Options;
+            set.HistoAutoScale = autoScale;
+            optionEdits.tell(options);
+            if (!options.save(optionValues(set), "the automatic scale chosen here", "Set Y Scale")) return;
+            session.Options = set;
+            options.held(optionValues(session.Options));
+        }
         core::FolderRecord set = saved->shown();
         set.Options.HistoScale = mainwindow::histoScaleFor(*typed);
         // Saved as the user gives it; No to another program's scale keeps the scale as it is.

@@ -1,5 +1,7 @@
 #include "analysis/laps/ui/lap_commands.h"
 
+#include <QCheckBox>
+
 #include <QLineEdit>
 #include <QObject>
 
@@ -79,10 +81,16 @@ void OpenGroupLaps(mainwindow::ui::MainWindowServices& main) {
     };
     frmGroupLaps dialog(main.plotContext(), main.mainWidget(), accept, saved.shown().Options.GroupLaps);
     auto* laps = dialog.findChild<QLineEdit*>("txtLaps");
-    saved.watch(laps, "GroupLaps");
-    saved.followWith(&main.settingsFollow(), &dialog, [laps](const core::FolderRecord& shown) {
+    auto* entire = dialog.findChild<QCheckBox*>("chkGlobal");
+    // The entire outing mark shows as stored too, and follows with the number of laps.
+    const auto show = [laps, entire](const core::FolderRecord& shown) {
         laps->setText(QString::number(shown.Options.GroupLaps));
-    });
+        entire->setChecked(shown.LapsDisplayed == core::kEntireOuting);
+    };
+    show(saved.shown());
+    saved.watch(laps, "GroupLaps");
+    saved.watch(entire, "LapsDisplayed");
+    saved.followWith(&main.settingsFollow(), &dialog, show);
     if (dialog.exec() != QDialog::Accepted) return;
     saved.held(main.session().currentFolder());
     main.actions().setChecked("mnuEntireOuting",

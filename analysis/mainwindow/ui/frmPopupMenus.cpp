@@ -144,17 +144,22 @@ void frmPopupMenus::pickInto(const std::string& title, std::string* setting, Win
         {&core::FolderOptions::AxisXYChannel, "AxisXYChannel"},
         {&core::FolderOptions::AxisX3DChannel, "AxisX3DChannel"},
         {&core::FolderOptions::AxisY3DChannel, "AxisY3DChannel"},
-        {&core::FolderOptions::AxisZ3DChannel, "AxisZ3DChannel"}};
+        {&core::FolderOptions::AxisZ3DChannel, "AxisZ3DChannel"},
+        {&core::FolderOptions::IndicatorChannel, "IndicatorChannel"}};
     const char* name = nullptr;
     for (const auto& [member, stored] : kAxes)
         if (setting == &(folder.Options.*member)) name = stored;
-    const platform::SettingsValues shown = folderOptionValues(n, folder);
-    platform::ui::UserSetValues saved(m_main.settings(), {shown}, analysisSettingsWords());
+    // The folder's settings, the section that holds the setting picked for among them.
+    const std::vector<platform::SettingsValues> shown = folderSettingsValues(n, folder);
+    std::string section;
+    for (const platform::SettingsValues& values : shown)
+        if (name && values.find(name)) section = values.section;
+    platform::ui::UserSetValues saved(m_main.settings(), shown, analysisSettingsWords());
     // The list shows the axis as stored, following another program's save of it until the user
     // moves the selection; the pick is weighed against the axis as the list last followed it.
     std::function<std::optional<std::string>()> stored;
     if (name) {
-        stored = [this, &saved, section = shown.section, name] {
+        stored = [this, &saved, section, name] {
             auto now = m_main.settings().find(section, name);
             (void)saved.follow({{section, {{name, now}}}});
             return now;
@@ -165,12 +170,12 @@ void frmPopupMenus::pickInto(const std::string& title, std::string* setting, Win
     if (setting) {
         // The folder's axis channel the user picked is saved as it is picked; No to another
         // program's pick of the same axis since the list followed it keeps the axis as it was.
-        if (name) saved.edited(shown.section, name);
+        if (name) saved.edited(section, name);
         const std::string before = *setting;
         *setting = *picked;
-        const platform::SettingsValues set = folderOptionValues(n, folder);
+        const std::vector<platform::SettingsValues> set = folderSettingsValues(n, folder);
         *setting = before;
-        if (!saved.save({set}, "the axis channel picked here", qs(title))) return;
+        if (!saved.save(set, "the channel picked here", qs(title))) return;
         *setting = *picked;
     }
     redraw(kind);

@@ -47,6 +47,15 @@ frmSaveMacro::frmSaveMacro(const platform::SettingsStore& store, core::AnalysisS
     connect(cmdCancel, &QPushButton::clicked, this, &frmSaveMacro::reject);
     Form_Load();
     connect(cboMacro, &QComboBox::currentIndexChanged, this, &frmSaveMacro::cboMacro_Click);
+    connect(txtMacro, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const int number = cboMacro->currentIndex() + 1;
+        m_typed[number] = text;
+        m_names.touch(std::to_string(number));
+    });
+}
+
+void frmSaveMacro::followWith(shared::ui::FileFollow* follow) {
+    m_names.followWith(follow, this, [this] { showName(); });
 }
 
 void frmSaveMacro::Form_Load() {
@@ -56,9 +65,17 @@ void frmSaveMacro::Form_Load() {
     cboMacro_Click();
 }
 
-void frmSaveMacro::cboMacro_Click() {
+void frmSaveMacro::cboMacro_Click() { showName(); }
+
+void frmSaveMacro::showName() {
     const int number = cboMacro->currentIndex() + 1;
-    txtMacro->setText(qs(macroName(m_store, number).value_or("")));
+    const std::string stored = macroName(m_store, number).value_or("");
+    if (m_names.filled(std::to_string(number), "Name", stored)) {
+        txtMacro->setText(qs(stored));
+        return;
+    }
+    if (const auto typed = m_typed.find(number); typed != m_typed.end() && typed->second != txtMacro->text())
+        txtMacro->setText(typed->second);
 }
 
 void frmSaveMacro::cmdOK_Click() {
