@@ -150,7 +150,7 @@ const std::vector<EditorCase>& editorCases() {
         {"Track Data",
          "mnuTrackData",
          "frmTrackData",
-         [](QDialog& w) { control<QLineEdit>(w, "txtComment").setText("Dry, 24 C"); },
+         [](QDialog& w) { test_support::typeOver(&control<QLineEdit>(w, "txtComment"), "Dry, 24 C"); },
          // The comment: 32 characters after the lap display flag and the length.
          {{kTrack, 0x450 + 6, 0x450 + 38}}},
         {"Setup Sheet",
@@ -708,6 +708,9 @@ const std::vector<FileSetBack>& fileSetBacks() {
          })},
         {"Outing Information", "txtComment(0)", [](QDialog&) {},
          textSavedMeanwhile(kOuting, 0x140, 32, "Theirs"), textHeld(kOuting, 0x140, 32)},
+        // The comment: 32 characters after the lap display flag and the length.
+        {"Track Data", "txtComment", [](QDialog&) {}, textSavedMeanwhile(kTrack, 0x450 + 6, 32, "Theirs"),
+         textHeld(kTrack, 0x450 + 6, 32)},
     };
     return values;
 }
@@ -736,7 +739,7 @@ const std::set<std::string_view> kFileRowsLeft = {
     "Channel Color",        "Trace Color",         "Channel Parameters", "Channel Events",
     "Channel Table",        "Digital Filter",      "Define Constants",   "Define Math Channels",
     "Enter/Edit Splits",    "Current Calibration", "ECU Calibration",    "Expansion Calibration",
-    "Add Channel(s)",       "Track Data",
+    "Add Channel(s)",
 };
 
 const EditorCase* caseNamed(std::string_view name) {

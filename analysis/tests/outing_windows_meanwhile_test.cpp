@@ -397,7 +397,7 @@ TEST_F(OutingWindowsMeanwhile, TrackDataKeepsItsEditsAfterNoAndReturnPressesOK) 
         theirs = *platform::readFile(map);
         auto& comment = control<QLineEdit>(w, "txtComment");
         comment.setFocus();
-        comment.setText("Dry, 24 C");
+        test_support::typeOver(&comment, "Dry, 24 C");
         const std::size_t seen = messages.requests().size();
         messages.queueAnswer(platform::ui::Answer::No);
         QTest::keyClick(&comment, Qt::Key_Return);
@@ -448,7 +448,7 @@ TEST_F(OutingWindowsMeanwhile, AnOrdinaryUserSavesWithoutAWritableSettingsFolder
             outingInfo.save(w);
         });
         openAndRun({"Track Data", "mnuTrackData", "frmTrackData"}, [&](QDialog& w) {
-            control<QLineEdit>(w, "txtComment").setText("Dry, 24 C");
+            test_support::typeOver(&control<QLineEdit>(w, "txtComment"), "Dry, 24 C");
             pressOK(w);
         });
     }
