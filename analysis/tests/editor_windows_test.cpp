@@ -42,7 +42,9 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/xy3d/ui/xy_window.h"
+#include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
+#include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
@@ -692,6 +694,28 @@ std::function<bool(const std::string&, const QString&)> textHeld(const char* nam
     };
 }
 
+// A number (a 32-bit float) at `at` of the file `name` below the install folder: another program
+// stores `theirs` in it; and whether it holds the number shown, as a box words it.
+std::function<platform::Status(const std::string&)> numberSavedMeanwhile(const char* name, std::size_t at,
+                                                                         float theirs) {
+    return [=](const std::string& home) {
+        const fs::path file = fs::path(home) / name;
+        auto bytes = platform::readFile(file.string());
+        if (!bytes || bytes->size() < at + 4)
+            return platform::Status::fail(platform::ErrorCode::Io, "cannot read " + file.string());
+        platform::ByteWriter(*bytes, at).f32(theirs);
+        test_support::saveMeanwhile(file, *bytes);
+        return platform::Status{};
+    };
+}
+std::function<bool(const std::string&, const QString&)> numberHeld(const char* name, std::size_t at) {
+    return [=](const std::string& home, const QString& shown) {
+        auto bytes = platform::readFile((fs::path(home) / name).string());
+        if (!bytes || bytes->size() < at + 4) return false;
+        return platform::cstr(platform::ByteReader(*bytes, at).f32()) == shown.toStdString();
+    };
+}
+
 const std::vector<FileSetBack>& fileSetBacks() {
     static const std::vector<FileSetBack> values = {
         {"Channel Scalings", "txtscale(1)",
@@ -711,6 +735,9 @@ const std::vector<FileSetBack>& fileSetBacks() {
         // The comment: 32 characters after the lap display flag and the length.
         {"Track Data", "txtComment", [](QDialog&) {}, textSavedMeanwhile(kTrack, 0x450 + 6, 32, "Theirs"),
          textHeld(kTrack, 0x450 + 6, 32)},
+        // The scale of the first engine control unit channel (id 128).
+        {"ECU Calibration", "txtScale", [](QDialog&) {}, numberSavedMeanwhile(kOuting, 0x3C00, 777.0f),
+         numberHeld(kOuting, 0x3C00)},
     };
     return values;
 }
@@ -735,11 +762,10 @@ const std::set<std::string_view> kRowsComing = {
 
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
-    "Insert/Delete Beacon", "Hide Laps",           "Setup Sheet",        "Set Lap Color",
-    "Channel Color",        "Trace Color",         "Channel Parameters", "Channel Events",
-    "Channel Table",        "Digital Filter",      "Define Constants",   "Define Math Channels",
-    "Enter/Edit Splits",    "Current Calibration", "ECU Calibration",    "Expansion Calibration",
-    "Add Channel(s)",
+    "Insert/Delete Beacon", "Hide Laps",           "Setup Sheet",           "Set Lap Color",
+    "Channel Color",        "Trace Color",         "Channel Parameters",    "Channel Events",
+    "Channel Table",        "Digital Filter",      "Define Constants",      "Define Math Channels",
+    "Enter/Edit Splits",    "Current Calibration", "Expansion Calibration", "Add Channel(s)",
 };
 
 const EditorCase* caseNamed(std::string_view name) {

@@ -71,7 +71,7 @@ void pressOK(QDialog& window) { control<QPushButton>(window, "cmdOK").click(); }
 
 // A box the user typed into and left, so the window took the value.
 void typeAndLeave(QLineEdit& box, const QString& text) {
-    box.setText(text);
+    test_support::typeOver(&box, text);
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(&box, &out);
 }
