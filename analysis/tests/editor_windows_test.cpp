@@ -735,6 +735,20 @@ const std::vector<FileSetBack>& fileSetBacks() {
         // The comment: 32 characters after the lap display flag and the length.
         {"Track Data", "txtComment", [](QDialog&) {}, textSavedMeanwhile(kTrack, 0x450 + 6, 32, "Theirs"),
          textHeld(kTrack, 0x450 + 6, 32)},
+        {"Channel Events", "txtEventLimit",
+         [](QDialog& w) {
+             test_support::clickTo(w.findChild<QCheckBox*>("chkEvent"), true);
+             test_support::clickTo(w.findChild<QCheckBox*>("chkGlobal"), true);
+         },
+         [](const std::string& home) {
+             std::vector<std::uint8_t> limit(4);
+             platform::ByteWriter(limit).f32(777.0f);
+             return testdata::changeEveryDescriptorField(shared::ChannelDescriptorPath(home + "/Setup"), 80,
+                                                         limit);
+         },
+         inDescriptors([](const shared::ChannelDescriptor& d, const QString& shown) {
+             return d.EventLimit == shown.toFloat();
+         })},
         // The scale of the first engine control unit channel (id 128).
         {"ECU Calibration", "txtScale", [](QDialog&) {}, numberSavedMeanwhile(kOuting, 0x3C00, 777.0f),
          numberHeld(kOuting, 0x3C00)},
@@ -762,10 +776,14 @@ const std::set<std::string_view> kRowsComing = {
 
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
-    "Insert/Delete Beacon", "Hide Laps",           "Setup Sheet",           "Set Lap Color",
-    "Channel Color",        "Trace Color",         "Channel Parameters",    "Channel Events",
-    "Channel Table",        "Digital Filter",      "Define Constants",      "Define Math Channels",
-    "Enter/Edit Splits",    "Current Calibration", "Expansion Calibration", "Add Channel(s)",
+    "Insert/Delete Beacon", "Hide Laps",
+    "Setup Sheet",          "Set Lap Color",
+    "Channel Color",        "Trace Color",
+    "Channel Parameters",   "Channel Table",
+    "Digital Filter",       "Define Constants",
+    "Define Math Channels", "Enter/Edit Splits",
+    "Current Calibration",  "Expansion Calibration",
+    "Add Channel(s)",
 };
 
 const EditorCase* caseNamed(std::string_view name) {
