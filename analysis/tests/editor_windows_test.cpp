@@ -124,6 +124,42 @@ T& control(QWidget& window, const char* name) {
     return *c;
 }
 
+// Where a window shows a value, and the user's typing of a text there: a box typed over (named by
+// its object name), or a row of a setup sheet's grid, clicked and typed over in its editor.
+struct ValueAt {
+    std::function<QString(QDialog&)> shown;
+    std::function<void(QDialog&, const QString&)> type;
+
+    ValueAt(const char* box)  // NOLINT(google-explicit-constructor): a box is the usual place
+        : shown([box](QDialog& w) { return control<QLineEdit>(w, box).text(); }),
+          type([box](QDialog& w, const QString& text) { typeInto(control<QLineEdit>(w, box), text); }) {}
+    static ValueAt sheetRow(int row) {
+        ValueAt at("");
+        at.shown = [row](QDialog& w) {
+            return control<QTableWidget>(w, "grdProperties").item(row, 1)->text();
+        };
+        at.type = [row](QDialog& w, const QString& text) {
+            auto& grid = control<QTableWidget>(w, "grdProperties");
+            const QRect cell = grid.visualItemRect(grid.item(row, 1));
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+            auto& editor = control<QLineEdit>(w, "txtEdit");
+            typeInto(editor, text);
+            QTest::keyClick(&editor, Qt::Key_Return);
+        };
+        return at;
+    }
+
+private:
+    // Typed with one more letter taken back: an empty value is typed back too.
+    static void typeInto(QLineEdit& box, const QString& text) {
+        box.setFocus();
+        box.selectAll();
+        QTest::keyClick(&box, Qt::Key_Delete);
+        QTest::keyClicks(&box, text + "x");
+        QTest::keyClick(&box, Qt::Key_Backspace);
+    }
+};
+
 constexpr const char* kOuting = "Data/SAMPLE01.DAT";
 constexpr const char* kTrack = "Track/SAMPLE.MAP";
 
@@ -159,8 +195,7 @@ const std::vector<EditorCase>& editorCases() {
          "mnuEditSetup",
          "frmSetup",
          [](QDialog& w) {
-             auto& grid = control<QTableWidget>(w, "grdProperties");
-             grid.item(12, 1)->setText("NW 5");  // Wind
+             ValueAt::sheetRow(12).type(w, "NW 5");  // Wind
          },
          {{kOuting, 0x3B98, 0x3BA0}}},
         {"Outing Information",
@@ -642,12 +677,12 @@ std::string unshowable(const std::string& text) {
     return text;
 }
 
-// A value of a file below the install folder a window shows in a box: another program saves the
-// file with another value while the window stands, and the user types the value the box first
-// showed back into it (with what else the window needs to store it in the file).
+// A value of a file below the install folder a window shows: another program saves the file with
+// another value while the window stands, and the user types the value first shown back (with
+// what else the window needs to store it in the file).
 struct FileSetBack {
     const char* window;  // the name of a window of the table
-    const char* box;
+    ValueAt at;
     std::function<void(QDialog&)> alsoSet;
     // Another program's save of the file, below the install folder `home`.
     std::function<platform::Status(const std::string& home)> theirs;
@@ -749,6 +784,9 @@ const std::vector<FileSetBack>& fileSetBacks() {
          inDescriptors([](const shared::ChannelDescriptor& d, const QString& shown) {
              return d.EventLimit == shown.toFloat();
          })},
+        // The wind: 8 characters.
+        {"Setup Sheet", ValueAt::sheetRow(12), [](QDialog&) {},
+         textSavedMeanwhile(kOuting, 0x3B98, 8, "SE 9"), textHeld(kOuting, 0x3B98, 8)},
         // The scale of the first engine control unit channel (id 128).
         {"ECU Calibration", "txtScale", [](QDialog&) {}, numberSavedMeanwhile(kOuting, 0x3C00, 777.0f),
          numberHeld(kOuting, 0x3C00)},
@@ -984,17 +1022,11 @@ TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritte
         const std::size_t asked = messages.requests().size();
         messages.queueAnswer(platform::ui::Answer::Yes);
         openAndRun(*c, [&](QDialog& w) {
-            auto& box = control<QLineEdit>(w, v.box);
-            first = box.text();
+            first = v.at.shown(w);
             ASSERT_TRUE(v.theirs(home).ok());
             program->main().Timer1_Timer();
             v.alsoSet(w);
-            box.setFocus();
-            box.selectAll();
-            QTest::keyClick(&box, Qt::Key_Delete);
-            // Typed with one more letter taken back: an empty value is typed back too.
-            QTest::keyClicks(&box, first + "x");
-            QTest::keyClick(&box, Qt::Key_Backspace);
+            v.at.type(w, first);
             pressOK(w);
         });
         EXPECT_TRUE(v.holds(home, first)) << "never dropped silently: " << first.toStdString();

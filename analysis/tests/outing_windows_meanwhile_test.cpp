@@ -127,7 +127,14 @@ const std::vector<WindowCase>& windowCases() {
          "mnuEditSetup",
          "frmSetup",
          pressOK,
-         [](QDialog& w) { control<QTableWidget>(w, "grdProperties").item(12, 1)->setText("NW 5"); },
+         [](QDialog& w) {
+             // The wind, typed in the grid's editor.
+             auto& grid = control<QTableWidget>(w, "grdProperties");
+             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                               grid.visualItemRect(grid.item(12, 1)).center());
+             test_support::typeOver(&control<QLineEdit>(w, "txtEdit"), "NW 5");
+             QTest::keyClick(&control<QLineEdit>(w, "txtEdit"), Qt::Key_Return);
+         },
          0x3B78,
          0x3BB8,
          [](std::size_t, bool again) {
