@@ -814,14 +814,11 @@ const std::set<std::string_view> kRowsComing = {
 
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
-    "Insert/Delete Beacon", "Hide Laps",
-    "Setup Sheet",          "Set Lap Color",
-    "Channel Color",        "Trace Color",
-    "Channel Parameters",   "Channel Table",
-    "Digital Filter",       "Define Constants",
-    "Define Math Channels", "Enter/Edit Splits",
-    "Current Calibration",  "Expansion Calibration",
-    "Add Channel(s)",
+    "Insert/Delete Beacon",  "Hide Laps",         "Set Lap Color",
+    "Channel Color",         "Trace Color",       "Channel Parameters",
+    "Channel Table",         "Digital Filter",    "Define Constants",
+    "Define Math Channels",  "Enter/Edit Splits", "Current Calibration",
+    "Expansion Calibration", "Add Channel(s)",
 };
 
 const EditorCase* caseNamed(std::string_view name) {
