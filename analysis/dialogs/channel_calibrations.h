@@ -7,6 +7,7 @@
 // channel records.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,17 +28,23 @@ struct CalibrationEntry {
     std::string Name;
     float Scale = 0.0f;
     float Offset = 0.0f;
+    /// Whether the user edited the scale, and the offset: only those are written, also one set back
+    /// to the value shown. None: each that differs from the channel record's.
+    std::optional<bool> ScaleEdited = std::nullopt;
+    std::optional<bool> OffsetEdited = std::nullopt;
 };
 
 /// The logged channels of the range in channel order.
 std::vector<CalibrationEntry> calibrationEntries(const core::OutingRecord& outing, CalibrationRange range);
 
-/// Stores the calibrations the user changed into the outing's channel records, then into its
+/// Stores the calibrations the user edited (CalibrationEntry::ScaleEdited, OffsetEdited) into the
+/// outing's channel records, then into its
 /// data file's header as the outing read it, and clears the outing's cached samples; nothing
 /// changed writes nothing. Fails with kUpdateCalibrationsFailedText, leaving the file and the
 /// cached samples as they were and the edits in the channel records; a calibration changed in
 /// the file since the outing read it gives ErrorCode::Changed, naming it, and writes nothing,
-/// unless `intent` is Confirmed.
+/// unless `intent` is Confirmed; so does an edited value set back to the value the outing read that
+/// the file changed since (naming both values), which a Yes writes.
 platform::Status applyCalibrations(core::FolderRecord& folder, std::int16_t slot, CalibrationRange range,
                                    const std::vector<CalibrationEntry>& entries,
                                    platform::WriteIntent intent = platform::WriteIntent::Own);

@@ -1,6 +1,9 @@
 #include "analysis/dialogs/data_file_header.h"
 
+#include <utility>
+
 #include "analysis/core/data_file_header.h"
+#include "platform/core/file_change.h"
 #include "shared/car_file_fields.h"
 
 namespace analysis::dialogs {
@@ -82,6 +85,36 @@ platform::Status mergeOutingHeader(core::OutingRecord& outing, const shared::Car
                                                  platform::WriteIntent::Own))
         return dialogError(problem);
     outing.HeaderRead = mine.toBytes();
+    return {};
+}
+
+platform::Status setBackOverTheFile(core::OutingRecord& o, const shared::CarConfig& base,
+                                    const shared::CarConfig& mine,
+                                    const std::vector<EditedHeaderField>& edited,
+                                    const platform::WriteIntent& intent) {
+    if (edited.empty()) return {};
+    auto now = readOutingHeader(o);
+    if (!now) return {};  // the write says why it cannot be made
+    shared::CarConfig asRead = base;
+    std::vector<platform::FileChange> asked;
+    for (const EditedHeaderField& h : edited) {
+        if (h.shown(mine) != h.shown(base) || h.shown(*now) == h.shown(base)) continue;
+        if (intent.confirmed(platform::FileChange::Kind::Field, o.DataFilePath, "the header", 0, h.name)) {
+            h.take(asRead, *now);
+            continue;
+        }
+        platform::FileChange c;
+        c.kind = platform::FileChange::Kind::Field;
+        c.path = o.DataFilePath;
+        c.name = "the header";
+        c.field = h.name;
+        c.nowText = h.shown(*now);
+        c.windowText = h.shown(mine);
+        c.why = "it changed since it was read";
+        asked.push_back(std::move(c));
+    }
+    if (!asked.empty()) return platform::changedError(o.DataFilePath, std::move(asked));
+    o.HeaderRead = asRead.toBytes();
     return {};
 }
 

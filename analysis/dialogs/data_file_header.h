@@ -4,6 +4,10 @@
 // stored in it. The sample blocks behind the header are never touched, and a file at the
 // outing's path that is not the outing's own is never written.
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "analysis/core/outing_records.h"
 #include "platform/core/file_state.h"
 #include "platform/core/result.h"
@@ -39,5 +43,24 @@ platform::Status writeOutingHeader(core::OutingRecord& outing, const shared::Car
 /// outing's header as read is `mine`.
 platform::Status mergeOutingHeader(core::OutingRecord& outing, const shared::CarConfig& mine,
                                    const platform::WriteIntent& intent = platform::WriteIntent::Own);
+
+/// A header field a window edits: its name in a box, its value as the window shows it, and how a
+/// header takes another's value of it.
+struct EditedHeaderField {
+    std::string name;
+    std::function<std::string(const shared::CarConfig&)> shown;
+    std::function<void(shared::CarConfig& into, const shared::CarConfig& from)> take;
+};
+
+/// Before a write of `mine` (the header as read, `base`, with the user's edits): each field of
+/// `edited` (the fields the user edited) that `mine` holds as read, and that the file changed
+/// since to another value. A write over the header as read would keep the file's, so it gives
+/// ErrorCode::Changed naming the file, each field and both values, and nothing changes; where
+/// `intent` confirms a field, the outing's header as read takes the file's value there, so that the
+/// write puts the user's.
+platform::Status setBackOverTheFile(core::OutingRecord& outing, const shared::CarConfig& base,
+                                    const shared::CarConfig& mine,
+                                    const std::vector<EditedHeaderField>& edited,
+                                    const platform::WriteIntent& intent);
 
 }  // namespace analysis::dialogs

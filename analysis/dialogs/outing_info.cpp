@@ -84,38 +84,6 @@ const HeaderField kHeaderFields[] = {
      [](shared::CarConfig& i, const shared::CarConfig& f) { i.PaceLaps = f.PaceLaps; }},
 };
 
-// A field the user edited back to the value the outing read, that the file changed since: a write
-// over the header as read would keep the file's, so it is asked about naming both values, and a
-// Yes writes the user's (the header as read then takes the file's value there).
-platform::Status setBackOverTheFile(core::OutingRecord& o, const shared::CarConfig& base,
-                                    const shared::CarConfig& mine, const std::set<std::string>& edited,
-                                    platform::WriteIntent intent) {
-    auto now = readOutingHeader(o);
-    if (!now) return {};  // the write says why it cannot be made
-    shared::CarConfig asRead = base;
-    std::vector<platform::FileChange> asked;
-    for (const HeaderField& h : kHeaderFields) {
-        if (!edited.contains(h.box) || h.shown(mine) != h.shown(base) || h.shown(*now) == h.shown(base))
-            continue;
-        if (intent.confirmed(platform::FileChange::Kind::Field, o.DataFilePath, "the header", 0, h.name)) {
-            h.take(asRead, *now);
-            continue;
-        }
-        platform::FileChange c;
-        c.kind = platform::FileChange::Kind::Field;
-        c.path = o.DataFilePath;
-        c.name = "the header";
-        c.field = h.name;
-        c.nowText = h.shown(*now);
-        c.windowText = h.shown(mine);
-        c.why = "it changed since it was read";
-        asked.push_back(std::move(c));
-    }
-    if (!asked.empty()) return platform::changedError(o.DataFilePath, std::move(asked));
-    o.HeaderRead = asRead.toBytes();
-    return {};
-}
-
 }  // namespace
 
 platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f,
@@ -157,7 +125,10 @@ platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f,
     if (edited("OutLap", f.OutLap, shown.OutLap)) header->LapNumber = static_cast<std::int16_t>(l - 1);
     if (edited("Pace", f.Pace, shown.Pace)) header->PaceLaps = p;
     if (f.Edited) {
-        if (auto setBack = setBackOverTheFile(o, base, *header, *f.Edited, intent); !setBack) return setBack;
+        std::vector<EditedHeaderField> edited;
+        for (const HeaderField& h : kHeaderFields)
+            if (f.Edited->contains(h.box)) edited.push_back({h.name, h.shown, h.take});
+        if (auto setBack = setBackOverTheFile(o, base, *header, edited, intent); !setBack) return setBack;
     }
     if (auto written = writeOutingHeader(o, *header, intent); !written) {
         if (written.code() == platform::ErrorCode::Changed) return written;

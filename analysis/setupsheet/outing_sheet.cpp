@@ -1,7 +1,13 @@
 #include "analysis/setupsheet/outing_sheet.h"
 
-#include "analysis/core/data_file_header.h"
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
+#include "analysis/core/data_file_header.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_change.h"
 #include "platform/core/number_rules.h"
 
 namespace analysis::setupsheet {
@@ -126,6 +132,74 @@ platform::Status WriteSheetHeader(const std::string& path, const core::DataFileM
         if (problem.Fault == core::HeaderFault::Changed) return problem.Error;
         return unable(sheetError(path, problem));
     }
+    return {};
+}
+
+namespace {
+
+// Row `row`'s field of `from` laid into `into`.
+void takeField(const shared::SheetRow& row, shared::CarConfig& into, shared::CarConfig from) {
+    const shared::SheetField source = row.field(from);
+    std::visit(
+        [&source](auto target) {
+            const auto value = std::get<decltype(target)>(source);
+            if constexpr (std::is_same_v<decltype(target), std::span<char>>) {
+                std::copy(value.begin(), value.end(), target.begin());
+            } else {
+                *target = *value;
+            }
+        },
+        row.field(into));
+}
+
+bool storedRow(int r) {
+    if (r < 1 || r >= kSheetRows) return false;
+    const auto& row = sheetRows()[static_cast<std::size_t>(r)];
+    return row.kind != Kind::Section && !row.readOnly;
+}
+
+}  // namespace
+
+shared::CarConfig sheetEdits(const shared::CarConfig& asRead, const std::vector<std::string>& values,
+                             const std::set<int>& rows) {
+    shared::CarConfig stored = asRead;
+    SaveProperties2(values, stored);
+    shared::CarConfig edited = asRead;
+    for (int r : rows)
+        if (storedRow(r)) takeField(sheetRows()[static_cast<std::size_t>(r)], edited, stored);
+    return edited;
+}
+
+platform::Status setBackRows(const std::string& path, const core::DataFileMark& mark,
+                             shared::CarConfig& asRead, const std::vector<std::string>& values,
+                             const std::set<int>& rows, const platform::WriteIntent& intent) {
+    const auto now = ReadSheetHeader(path, mark);
+    if (!now) return {};
+    const auto shownRead = UpdateProperties2(asRead).values;
+    const auto shownNow = UpdateProperties2(*now).values;
+    std::vector<platform::FileChange> asked;
+    for (int r : rows) {
+        const auto k = static_cast<std::size_t>(r);
+        if (!storedRow(r) || k >= values.size()) continue;
+        const std::string mine(platform::trim(values[k]));
+        if (mine != shownRead[k] || shownNow[k] == shownRead[k]) continue;
+        const shared::SheetRow& row = sheetRows()[k];
+        const std::string caption = shared::sheetCaption(row);
+        if (intent.confirmed(platform::FileChange::Kind::Field, path, "the setup sheet", 0, caption)) {
+            takeField(row, asRead, *now);
+            continue;
+        }
+        platform::FileChange c;
+        c.kind = platform::FileChange::Kind::Field;
+        c.path = path;
+        c.name = "the setup sheet";
+        c.field = caption;
+        c.nowText = shownNow[k];
+        c.windowText = mine;
+        c.why = "it changed since it was read";
+        asked.push_back(std::move(c));
+    }
+    if (!asked.empty()) return platform::changedError(path, std::move(asked));
     return {};
 }
 

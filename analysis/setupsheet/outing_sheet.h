@@ -8,6 +8,7 @@
 // still starts with such a header, so no other file's header can reach this outing's file.
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,5 +51,20 @@ platform::Result<shared::CarConfig> ReadSheetHeader(const std::string& path, con
 platform::Status WriteSheetHeader(const std::string& path, const core::DataFileMark& mark,
                                   const shared::CarConfig& asRead, const shared::CarConfig& header,
                                   platform::WriteIntent intent = platform::WriteIntent::Own);
+
+/// The header with the rows the user edited (`rows`, their texts in `values` as SaveProperties2
+/// takes them) stored over `asRead`; every other field stays as `asRead` holds it, also one the
+/// grid cannot show exactly.
+shared::CarConfig sheetEdits(const shared::CarConfig& asRead, const std::vector<std::string>& values,
+                             const std::set<int>& rows);
+
+/// Before the rows the user edited are written over `asRead`: each that holds the text the sheet
+/// showed of `asRead`, whose value the file changed since, to another text. A write over `asRead`
+/// would keep the file's, so it gives ErrorCode::Changed naming the file, the row and both texts,
+/// and nothing changes; where `intent` confirms a row, `asRead` takes the file's value of it, so
+/// the write puts the user's. A file that cannot be read asks nothing (the write says why).
+platform::Status setBackRows(const std::string& path, const core::DataFileMark& mark,
+                             shared::CarConfig& asRead, const std::vector<std::string>& values,
+                             const std::set<int>& rows, const platform::WriteIntent& intent);
 
 }  // namespace analysis::setupsheet

@@ -44,7 +44,9 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/xy3d/ui/xy_window.h"
+#include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
+#include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
@@ -186,6 +188,42 @@ void showPageOf(QDialog& window, QWidget& c) {
     for (int i = 0; i < tabs->count() && !c.isVisibleTo(&window); ++i) tabs->setCurrentIndex(i);
 }
 
+// Where a window shows a value, and the user's typing of a text there: a box typed over (named by
+// its object name), or a row of a setup sheet's grid, clicked and typed over in its editor.
+struct ValueAt {
+    std::function<QString(QDialog&)> shown;
+    std::function<void(QDialog&, const QString&)> type;
+
+    ValueAt(const char* box)  // NOLINT(google-explicit-constructor): a box is the usual place
+        : shown([box](QDialog& w) { return control<QLineEdit>(w, box).text(); }),
+          type([box](QDialog& w, const QString& text) { typeInto(control<QLineEdit>(w, box), text); }) {}
+    static ValueAt sheetRow(int row) {
+        ValueAt at("");
+        at.shown = [row](QDialog& w) {
+            return control<QTableWidget>(w, "grdProperties").item(row, 1)->text();
+        };
+        at.type = [row](QDialog& w, const QString& text) {
+            auto& grid = control<QTableWidget>(w, "grdProperties");
+            const QRect cell = grid.visualItemRect(grid.item(row, 1));
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+            auto& editor = control<QLineEdit>(w, "txtEdit");
+            typeInto(editor, text);
+            QTest::keyClick(&editor, Qt::Key_Return);
+        };
+        return at;
+    }
+
+private:
+    // Typed with one more letter taken back: an empty value is typed back too.
+    static void typeInto(QLineEdit& box, const QString& text) {
+        box.setFocus();
+        box.selectAll();
+        QTest::keyClick(&box, Qt::Key_Delete);
+        QTest::keyClicks(&box, text + "x");
+        QTest::keyClick(&box, Qt::Key_Backspace);
+    }
+};
+
 constexpr const char* kOuting = "Data/SAMPLE01.DAT";
 constexpr const char* kTrack = "Track/SAMPLE.MAP";
 
@@ -215,7 +253,7 @@ const std::vector<EditorCase>& editorCases() {
         {"Track Data",
          "mnuTrackData",
          "frmTrackData",
-         [](QDialog& w) { control<QLineEdit>(w, "txtComment").setText("Dry, 24 C"); },
+         [](QDialog& w) { test_support::typeOver(&control<QLineEdit>(w, "txtComment"), "Dry, 24 C"); },
          // The comment: 32 characters after the lap display flag and the length.
          {{kTrack, 0x450 + 6, 0x450 + 38}},
          nullptr,
@@ -225,8 +263,7 @@ const std::vector<EditorCase>& editorCases() {
          "mnuEditSetup",
          "frmSetup",
          [](QDialog& w) {
-             auto& grid = control<QTableWidget>(w, "grdProperties");
-             grid.item(12, 1)->setText("NW 5");  // Wind
+             ValueAt::sheetRow(12).type(w, "NW 5");  // Wind
          },
          {{kOuting, 0x3B98, 0x3BA0}}},
         {"Outing Information",
@@ -775,12 +812,12 @@ std::string unshowable(const std::string& text) {
     return text;
 }
 
-// A value of a file below the install folder a window shows in a box: another program saves the
-// file with another value while the window stands, and the user types the value the box first
-// showed back into it (with what else the window needs to store it in the file).
+// A value of a file below the install folder a window shows: another program saves the file with
+// another value while the window stands, and the user types the value first shown back (with
+// what else the window needs to store it in the file).
 struct FileSetBack {
     const char* window;  // the name of a window of the table
-    const char* box;
+    ValueAt at;
     std::function<void(QDialog&)> alsoSet;
     // Another program's save of the file, below the install folder `home`.
     std::function<platform::Status(const std::string& home)> theirs;
@@ -827,6 +864,28 @@ std::function<bool(const std::string&, const QString&)> textHeld(const char* nam
     };
 }
 
+// A number (a 32-bit float) at `at` of the file `name` below the install folder: another program
+// stores `theirs` in it; and whether it holds the number shown, as a box words it.
+std::function<platform::Status(const std::string&)> numberSavedMeanwhile(const char* name, std::size_t at,
+                                                                         float theirs) {
+    return [=](const std::string& home) {
+        const fs::path file = fs::path(home) / name;
+        auto bytes = platform::readFile(file.string());
+        if (!bytes || bytes->size() < at + 4)
+            return platform::Status::fail(platform::ErrorCode::Io, "cannot read " + file.string());
+        platform::ByteWriter(*bytes, at).f32(theirs);
+        test_support::saveMeanwhile(file, *bytes);
+        return platform::Status{};
+    };
+}
+std::function<bool(const std::string&, const QString&)> numberHeld(const char* name, std::size_t at) {
+    return [=](const std::string& home, const QString& shown) {
+        auto bytes = platform::readFile((fs::path(home) / name).string());
+        if (!bytes || bytes->size() < at + 4) return false;
+        return platform::cstr(platform::ByteReader(*bytes, at).f32()) == shown.toStdString();
+    };
+}
+
 const std::vector<FileSetBack>& fileSetBacks() {
     static const std::vector<FileSetBack> values = {
         {"Channel Scalings", "txtscale(1)",
@@ -843,6 +902,29 @@ const std::vector<FileSetBack>& fileSetBacks() {
          })},
         {"Outing Information", "txtComment(0)", [](QDialog&) {},
          textSavedMeanwhile(kOuting, 0x140, 32, "Theirs"), textHeld(kOuting, 0x140, 32)},
+        // The comment: 32 characters after the lap display flag and the length.
+        {"Track Data", "txtComment", [](QDialog&) {}, textSavedMeanwhile(kTrack, 0x450 + 6, 32, "Theirs"),
+         textHeld(kTrack, 0x450 + 6, 32)},
+        {"Channel Events", "txtEventLimit",
+         [](QDialog& w) {
+             test_support::clickTo(w.findChild<QCheckBox*>("chkEvent"), true);
+             test_support::clickTo(w.findChild<QCheckBox*>("chkGlobal"), true);
+         },
+         [](const std::string& home) {
+             std::vector<std::uint8_t> limit(4);
+             platform::ByteWriter(limit).f32(777.0f);
+             return testdata::changeEveryDescriptorField(shared::ChannelDescriptorPath(home + "/Setup"), 80,
+                                                         limit);
+         },
+         inDescriptors([](const shared::ChannelDescriptor& d, const QString& shown) {
+             return d.EventLimit == shown.toFloat();
+         })},
+        // The wind: 8 characters.
+        {"Setup Sheet", ValueAt::sheetRow(12), [](QDialog&) {},
+         textSavedMeanwhile(kOuting, 0x3B98, 8, "SE 9"), textHeld(kOuting, 0x3B98, 8)},
+        // The scale of the first engine control unit channel (id 128).
+        {"ECU Calibration", "txtScale", [](QDialog&) {}, numberSavedMeanwhile(kOuting, 0x3C00, 777.0f),
+         numberHeld(kOuting, 0x3C00)},
     };
     return values;
 }
@@ -866,11 +948,11 @@ const std::set<std::string_view> kRowsComing = {
 
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
-    "Insert/Delete Beacon", "Hide Laps",           "Setup Sheet",        "Set Lap Color",
-    "Channel Color",        "Trace Color",         "Channel Parameters", "Channel Events",
-    "Channel Table",        "Digital Filter",      "Define Constants",   "Define Math Channels",
-    "Enter/Edit Splits",    "Current Calibration", "ECU Calibration",    "Expansion Calibration",
-    "Add Channel(s)",
+    "Insert/Delete Beacon",  "Hide Laps",         "Set Lap Color",
+    "Channel Color",         "Trace Color",       "Channel Parameters",
+    "Channel Table",         "Digital Filter",    "Define Constants",
+    "Define Math Channels",  "Enter/Edit Splits", "Current Calibration",
+    "Expansion Calibration", "Add Channel(s)",
 };
 
 const EditorCase* caseNamed(std::string_view name) {
@@ -1099,17 +1181,11 @@ TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritte
         const std::size_t asked = messages.requests().size();
         messages.queueAnswer(platform::ui::Answer::Yes);
         openAndRun(*c, [&](QDialog& w) {
-            auto& box = control<QLineEdit>(w, v.box);
-            first = box.text();
+            first = v.at.shown(w);
             ASSERT_TRUE(v.theirs(home).ok());
             program->main().Timer1_Timer();
             v.alsoSet(w);
-            box.setFocus();
-            box.selectAll();
-            QTest::keyClick(&box, Qt::Key_Delete);
-            // Typed with one more letter taken back: an empty value is typed back too.
-            QTest::keyClicks(&box, first + "x");
-            QTest::keyClick(&box, Qt::Key_Backspace);
+            v.at.type(w, first);
             pressOK(w);
         });
         EXPECT_TRUE(v.holds(home, first)) << "never dropped silently: " << first.toStdString();

@@ -71,7 +71,7 @@ void pressOK(QDialog& window) { control<QPushButton>(window, "cmdOK").click(); }
 
 // A box the user typed into and left, so the window took the value.
 void typeAndLeave(QLineEdit& box, const QString& text) {
-    box.setText(text);
+    test_support::typeOver(&box, text);
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(&box, &out);
 }
@@ -127,7 +127,14 @@ const std::vector<WindowCase>& windowCases() {
          "mnuEditSetup",
          "frmSetup",
          pressOK,
-         [](QDialog& w) { control<QTableWidget>(w, "grdProperties").item(12, 1)->setText("NW 5"); },
+         [](QDialog& w) {
+             // The wind, typed in the grid's editor.
+             auto& grid = control<QTableWidget>(w, "grdProperties");
+             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                               grid.visualItemRect(grid.item(12, 1)).center());
+             test_support::typeOver(&control<QLineEdit>(w, "txtEdit"), "NW 5");
+             QTest::keyClick(&control<QLineEdit>(w, "txtEdit"), Qt::Key_Return);
+         },
          0x3B78,
          0x3BB8,
          [](std::size_t, bool again) {
@@ -397,7 +404,7 @@ TEST_F(OutingWindowsMeanwhile, TrackDataKeepsItsEditsAfterNoAndReturnPressesOK) 
         theirs = *platform::readFile(map);
         auto& comment = control<QLineEdit>(w, "txtComment");
         comment.setFocus();
-        comment.setText("Dry, 24 C");
+        test_support::typeOver(&comment, "Dry, 24 C");
         const std::size_t seen = messages.requests().size();
         messages.queueAnswer(platform::ui::Answer::No);
         QTest::keyClick(&comment, Qt::Key_Return);
@@ -448,7 +455,7 @@ TEST_F(OutingWindowsMeanwhile, AnOrdinaryUserSavesWithoutAWritableSettingsFolder
             outingInfo.save(w);
         });
         openAndRun({"Track Data", "mnuTrackData", "frmTrackData"}, [&](QDialog& w) {
-            control<QLineEdit>(w, "txtComment").setText("Dry, 24 C");
+            test_support::typeOver(&control<QLineEdit>(w, "txtComment"), "Dry, 24 C");
             pressOK(w);
         });
     }

@@ -33,6 +33,7 @@
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/user_input.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(TrackMapWindowsOnTheSample, TrackDataChangedMeanwhileByTheOtherProgram) {
         c.theirs(theirs);
         throughMenu("mnuTrackData", [&](QDialog& w) {
             test_support::saveMeanwhile(map, theirs);
-            if (c.changed) control<QLineEdit>(w, "txtComment").setText("Dry, 24 C");
+            if (c.changed) test_support::typeOver(&control<QLineEdit>(w, "txtComment"), "Dry, 24 C");
             if (c.answer) messages.queueAnswer(*c.answer);
             control<QPushButton>(w, "cmdOK").click();
         });
@@ -178,7 +179,7 @@ TEST_F(TrackMapWindowsOnTheSample, TrackDataMergesAtTheField) {
         const bool declined = row.answer == platform::ui::Answer::No;
         throughMenu("mnuTrackData", [&](QDialog& w) {
             if (row.when == When::WhileOpen) test_support::saveMeanwhile(map, theirs);
-            control<QLineEdit>(w, "txtComment").setText("Dry, 24 C");
+            test_support::typeOver(&control<QLineEdit>(w, "txtComment"), "Dry, 24 C");
             if (row.answer) messages.queueAnswer(*row.answer);
             control<QPushButton>(w, "cmdOK").click();
             EXPECT_EQ(w.isVisible(), declined);
@@ -229,7 +230,7 @@ TEST_F(TrackMapWindowsOnTheSample, AMapCutShortIsSaidAndKeepsThePointsItHolds) {
     EXPECT_EQ(program->main().session().Track.TrackPointCount, static_cast<std::int32_t>(points / 2));
 
     throughMenu("mnuTrackData", [](QDialog& w) {
-        control<QLineEdit>(w, "txtComment").setText("Dry, 24 C");
+        test_support::typeOver(&control<QLineEdit>(w, "txtComment"), "Dry, 24 C");
         control<QPushButton>(w, "cmdOK").click();
     });
     Bytes expected = cut;

@@ -6,10 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/core/track_state.h"
+#include "analysis/track/track_data_entry.h"
 #include "analysis/track/track_file.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/field_merge.h"
+#include "platform/core/file_change.h"
+#include "platform/core/file_state.h"
 #include "platform/core/in_place_file.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/versioned_write.h"
@@ -48,19 +52,32 @@ std::vector<std::uint8_t> textBytes(const std::string& utf8) {
     return {text.begin(), text.end()};
 }
 
-// One field of the track data: its name in messages, where it lies and its bytes for values.
+// One field of the track data: its key in TrackDataValues::Edited, its name in messages, where it
+// lies, its bytes for values and its value as the window shows it.
 struct TrackDataField {
+    const char* key;
     const char* name;
     std::size_t offset;
     std::vector<std::uint8_t> (*bytesOf)(const TrackDataValues&);
+    std::string (*shown)(const TrackDataValues&);
 };
 
 const TrackDataField kTrackDataFields[] = {
-    {"the lap display", kLapDisplayOffset, [](const TrackDataValues& v) { return i16Bytes(v.LapSpeedFlag); }},
-    {"the official length", kLengthOffset, [](const TrackDataValues& v) { return f32Bytes(v.TrackLength); }},
-    {"the comment", kCommentOffset, [](const TrackDataValues& v) { return textBytes(v.Comment); }},
-    {"the track name", kNameOffset, [](const TrackDataValues& v) { return textBytes(v.Name); }},
+    {"LapSpeedFlag", "the lap display", kLapDisplayOffset,
+     [](const TrackDataValues& v) { return i16Bytes(v.LapSpeedFlag); },
+     [](const TrackDataValues& v) {
+         return std::string(v.LapSpeedFlag == core::kTrue ? "Avg Speed" : "Lap Time");
+     }},
+    {"TrackLength", "the official length", kLengthOffset,
+     [](const TrackDataValues& v) { return f32Bytes(v.TrackLength); },
+     [](const TrackDataValues& v) { return shownLength(v.TrackLength); }},
+    {"Comment", "the comment", kCommentOffset, [](const TrackDataValues& v) { return textBytes(v.Comment); },
+     [](const TrackDataValues& v) { return v.Comment; }},
+    {"Name", "the track name", kNameOffset, [](const TrackDataValues& v) { return textBytes(v.Name); },
+     [](const TrackDataValues& v) { return v.Name; }},
 };
+
+constexpr const char* kTrackDataRecord = "the track data";
 
 std::string shownI16(std::span<const std::uint8_t> b) {
     return std::to_string(platform::ByteReader(b).i16());
@@ -180,6 +197,47 @@ std::string joined(const std::vector<std::string>& names) {
     return out;
 }
 
+// An edited field holding the value read, that the file changed since: a write over the bytes as
+// read would keep the file's, so it is asked about naming both values, and a Yes writes the
+// user's (the bytes as read then take the file's there, so the merge writes the user's).
+platform::Status setBackOverTheFile(const std::string& path, std::vector<std::uint8_t>& asRead,
+                                    const std::vector<std::uint8_t>& replacement,
+                                    const TrackDataValues& values, platform::WriteIntent intent) {
+    const auto now = trackHeaderNow(path);
+    if (!now || !hasTrackMagic(*now)) return {};  // the write says why it cannot be made
+    const TrackDataValues theirs = trackDataOf(*now);
+    std::vector<platform::FileChange> asked;
+    for (const TrackDataField& field : kTrackDataFields) {
+        if (!values.Edited->contains(field.key)) continue;
+        const auto at = static_cast<std::ptrdiff_t>(field.offset - kLapDisplayOffset);
+        const auto width = static_cast<std::ptrdiff_t>(field.bytesOf(values).size());
+        const auto fileAt = now->begin() + static_cast<std::ptrdiff_t>(field.offset);
+        const bool setBack =
+            std::equal(replacement.begin() + at, replacement.begin() + at + width, asRead.begin() + at);
+        if (!setBack || std::equal(fileAt, fileAt + width, asRead.begin() + at) ||
+            field.shown(theirs) == field.shown(values))
+            continue;
+        if (intent.confirmed(platform::FileChange::Kind::Field, path, kTrackDataRecord, kLapDisplayOffset,
+                             field.name)) {
+            std::copy(fileAt, fileAt + width, asRead.begin() + at);
+            continue;
+        }
+        platform::FileChange c;
+        c.kind = platform::FileChange::Kind::Field;
+        c.path = path;
+        c.name = kTrackDataRecord;
+        c.offset = kLapDisplayOffset;
+        c.field = field.name;
+        c.bytes.assign(fileAt, fileAt + width);
+        c.nowText = field.shown(theirs);
+        c.windowText = field.shown(values);
+        c.why = "it changed since it was read";
+        asked.push_back(std::move(c));
+    }
+    if (!asked.empty()) return platform::changedError(path, std::move(asked));
+    return {};
+}
+
 }  // namespace
 
 std::string changedTrackDataFields(const TrackDataValues& shown, const TrackDataValues& values) {
@@ -198,13 +256,17 @@ platform::Status WriteTrackData(const std::string& path, TrackHeaderBytes& held,
     auto replacement = asRead;
     for (const TrackDataField& field : kTrackDataFields) {
         const auto mine = field.bytesOf(values);
-        if (mine == field.bytesOf(shown)) continue;
+        if (values.Edited ? !values.Edited->contains(field.key) : mine == field.bytesOf(shown)) continue;
         std::copy(mine.begin(), mine.end(),
                   replacement.begin() + static_cast<std::ptrdiff_t>(field.offset - kLapDisplayOffset));
     }
+    if (values.Edited) {
+        if (auto setBack = setBackOverTheFile(path, asRead, replacement, values, intent); !setBack)
+            return setBack;
+    }
     std::vector<platform::RecordWrite> records;
     records.push_back(
-        {"the track data", kLapDisplayOffset, std::move(asRead), std::move(replacement), trackDataLayout()});
+        {kTrackDataRecord, kLapDisplayOffset, std::move(asRead), std::move(replacement), trackDataLayout()});
     return writeHeaderRecords(path, held, std::move(records), intent);
 }
 

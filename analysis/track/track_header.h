@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 
@@ -27,20 +28,26 @@ struct TrackDataValues {
     float TrackLength = 0.0f;       // km or miles
     std::string Comment;            // 32 characters at most
     std::string Name;               // 32 characters at most
+    /// The fields the user edited, by the names above ("LapSpeedFlag", "TrackLength", "Comment",
+    /// "Name"): only those are written, also one set back to the value it showed. None: each field
+    /// that differs from the values shown.
+    std::optional<std::set<std::string>> Edited = std::nullopt;
 };
 
 /// The header of a track map file as the program read it (or last wrote it): the version every
 /// rewrite of its fields goes over.
 using TrackHeaderBytes = std::array<std::uint8_t, kTrackHeaderSize>;
 
-/// Writes the track data fields that `values` changes against `shown` (the values the window
-/// showed) into the header of an existing track map file of the current layout, each field only
-/// where the file still holds what `held` (the header as read) holds there, checked and written
-/// under the suite's write lock. Another program's change to any other field is kept; one to a
-/// field written here fails with ErrorCode::Changed naming the field, and nothing is written,
-/// unless `intent` is Confirmed. Nothing changed writes nothing. A missing file, one shorter
-/// than the header or one without the magic (the older layout) is refused unchanged, with the
-/// reason. Once written, `held` holds the fields as written.
+/// Writes the track data fields the user edited (`values.Edited`; without it those that `values`
+/// changes against `shown`, the values the window showed) into the header of an existing track
+/// map file of the current layout, each field only where the file still holds what `held` (the
+/// header as read) holds there, checked and written under the suite's write lock. Another
+/// program's change to any other field is kept; one to a field written here fails with
+/// ErrorCode::Changed naming the field, and nothing is written, unless `intent` is Confirmed; so
+/// does an edited field holding the value `held` holds that the file changed since (naming both
+/// values), which a Yes writes. Nothing changed writes nothing. A missing file, one shorter than
+/// the header or one without the magic (the older layout) is refused unchanged, with the reason.
+/// Once written, `held` holds the fields as written.
 platform::Status WriteTrackData(const std::string& path, TrackHeaderBytes& held, const TrackDataValues& shown,
                                 const TrackDataValues& values,
                                 platform::WriteIntent intent = platform::WriteIntent::Own);

@@ -62,6 +62,9 @@ SetupSheetWindow::SetupSheetWindow(std::span<const SheetRow> rows, EditorBlank b
             [this](int row, int) { grdProperties_Click(row); });
     connect(grdProperties, &QTableWidget::currentCellChanged, this, [this] { commitEdit(); });
     connect(txtEdit, &QLineEdit::returnPressed, this, &SetupSheetWindow::commitEdit);
+    connect(txtEdit, &QLineEdit::textEdited, this, [this] {
+        if (m_editRow >= 0) m_editedRows.insert(m_editRow);
+    });
 
     // The Edit menu never stands in a menu bar: the grid pops it up over a selection.
     mnuEdit = new QMenu("&Edit", this);
@@ -210,9 +213,10 @@ void SetupSheetWindow::mnuPaste_Click() {
     for (std::size_t r = 0; r < cells.size(); ++r) {
         for (std::size_t c = 0; c < cells[r].size(); ++c) {
             if (!cells[r][c]) continue;
-            grdProperties
-                ->item(range.topRow() + static_cast<int>(r), range.leftColumn() + static_cast<int>(c))
-                ->setText(qs(*cells[r][c]));
+            const int row = range.topRow() + static_cast<int>(r);
+            const int column = range.leftColumn() + static_cast<int>(c);
+            grdProperties->item(row, column)->setText(qs(*cells[r][c]));
+            if (column == 1) m_editedRows.insert(row);
         }
     }
 }

@@ -5,6 +5,7 @@
 // Cancel buttons. A program gives it its rows, fills it from its record and says what OK does.
 
 #include <functional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +60,9 @@ public:
     const SheetProperties& properties() const { return m_properties; }
     /// Column 1 of every grid row, as the grid holds it now.
     std::vector<std::string> columnValues() const;
+    /// The rows whose value the user edited (typed in the editor, pasted), also one set back to
+    /// the value first shown; never one the program filled.
+    const std::set<int>& editedRows() const { return m_editedRows; }
 
 protected:
     /// Puts captions and values into the tables and the grid.
@@ -88,6 +92,7 @@ private:
     SheetProperties m_properties;
     int SelectedRow = -1;
     int m_editRow = -1;
+    std::set<int> m_editedRows;
     double m_printTop = 0;
     std::string m_carText;
     QString m_pdfName;

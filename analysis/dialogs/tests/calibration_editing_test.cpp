@@ -20,6 +20,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/raw_write.h"
 #include "platform/ui/message_box.h"
+#include "tools/testsupport/user_input.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 
@@ -234,7 +235,7 @@ TEST_F(CalibrationEditing, ScaleAndOffsetEditsAreStoredRedrawnOrKeptOnFailure) {
     const auto run = [this](const Case& c, const char* scale, bool ok) {
         auto shown = test_support::onNextDialog<CalibrationEditor>([scale, ok](CalibrationEditor& editor) {
             auto* box = editor.findChild<QLineEdit*>("txtScale");
-            box->setText(scale);
+            test_support::typeOver(box, scale);
             QFocusEvent out(QEvent::FocusOut);
             QApplication::sendEvent(box, &out);
             if (ok) {

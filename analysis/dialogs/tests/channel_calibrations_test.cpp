@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "analysis/dialogs/channel_calibrations.h"
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/number_rules.h"
+#include "platform/core/raw_write.h"
 
 namespace analysis::dialogs {
 namespace {
@@ -86,6 +91,51 @@ TEST_F(CalibrationsTest, StoringWritesScaleAndOffsetOfEachRecordAndNothingElse) 
     EXPECT_EQ(outing().Channels[3].CoefficientB, 1.5f);
     EXPECT_EQ(outing().Channels[3].CoefficientC, 10.0f);
     EXPECT_EQ(outing().Channels[2].CoefficientB, 4.0f);
+}
+
+// A scale the user edited back to the value read, after another program changed it and the
+// offset beside it: asked about naming both values, nothing written until Yes; Yes writes the
+// user's scale and keeps the other program's offset, which the user did not edit.
+TEST_F(CalibrationsTest, AScaleSetBackOverAnotherProgramsChangeIsAskedAndWrittenOnYes) {
+    const struct {
+        const char* name;
+        CalibrationRange range;
+        std::size_t entry;
+        std::size_t at;  // the scale, then the offset
+    } cases[] = {{"ECU", CalibrationRange::Ecu, 1, 0x3C30},
+                 {"expansion", CalibrationRange::Expansion, 0, 0x3A10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(openInto(0, 0, path));
+        auto entries = calibrationEntries(outing(), c.range);
+        const float mine = entries[c.entry].Scale;
+        const auto floatBytes = [](float v) {
+            const auto w = std::bit_cast<std::uint32_t>(v);
+            return std::vector<std::uint8_t>{static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
+                                             static_cast<std::uint8_t>(w >> 16),
+                                             static_cast<std::uint8_t>(w >> 24)};
+        };
+        ASSERT_TRUE(platform::writeFileAt(path, c.at, floatBytes(7.0f)).ok());
+        ASSERT_TRUE(platform::writeFileAt(path, c.at + 4, floatBytes(6.0f)).ok());
+        const auto theirs = platform::readFile(path);
+        for (auto& e : entries) e.ScaleEdited = e.OffsetEdited = false;
+        entries[c.entry].ScaleEdited = true;
+
+        const auto asked = applyCalibrations(host.m_session.Folders[0], 0, c.range, entries);
+        ASSERT_EQ(asked.code(), platform::ErrorCode::Changed) << asked.message();
+        EXPECT_EQ(*platform::readFile(path), *theirs) << "nothing written before the answer";
+        ASSERT_EQ(asked.error().changes.size(), 1u);
+        const auto& change = asked.error().changes[0];
+        EXPECT_NE(change.field.find(", scale"), std::string::npos) << change.field;
+        EXPECT_EQ(change.nowText, "7");
+        EXPECT_EQ(change.windowText, platform::cstr(mine));
+
+        ASSERT_TRUE(applyCalibrations(host.m_session.Folders[0], 0, c.range, entries,
+                                      platform::WriteIntent::Own.confirming(asked.error())));
+        const auto after = platform::readFile(path);
+        EXPECT_EQ(wordAt(*after, c.at), std::bit_cast<std::uint32_t>(mine)) << "Yes wrote the user's scale";
+        EXPECT_EQ(wordAt(*after, c.at + 4), std::bit_cast<std::uint32_t>(6.0f)) << "their offset stays";
+    }
 }
 
 TEST_F(CalibrationsTest, AFileThatCannotBeWrittenIsNotCreatedAndTheEditsStayWithTheOuting) {

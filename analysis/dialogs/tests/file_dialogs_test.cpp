@@ -249,11 +249,11 @@ TEST_F(FileDialogs, TheCalibrationEditorsKeepEditsPerChannelUntilOk) {
     EXPECT_EQ(d.windowTitle(), "Exp Calibration");
     auto* scale = child<QLineEdit>(d, "txtScale");
     EXPECT_EQ(scale->text(), "1");
-    scale->setText("1.5x");
+    test_support::typeOver(scale, "1.5x");
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(scale, &out);
     child<QComboBox>(d, "cboChannel")->setCurrentIndex(1);
-    child<QLineEdit>(d, "txtOffset")->setText("-2");
+    test_support::typeOver(child<QLineEdit>(d, "txtOffset"), "-2");
     QApplication::sendEvent(child<QLineEdit>(d, "txtOffset"), &out);
     child<QPushButton>(d, "cmdOK")->click();
     ASSERT_TRUE(d.accepted());

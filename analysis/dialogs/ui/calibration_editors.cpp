@@ -1,6 +1,8 @@
 #include "analysis/dialogs/ui/calibration_editors.h"
 
 #include <cmath>
+#include <cstddef>
+#include <string>
 
 #include <QComboBox>
 #include <QEvent>
@@ -52,6 +54,12 @@ CalibrationEditor::CalibrationEditor(const core::OutingRecord& outing, Calibrati
     connect(cmdCancel, &QPushButton::clicked, this, &CalibrationEditor::reject);
     txtScale->installEventFilter(this);
     txtOffset->installEventFilter(this);
+    // A value the user types in is the user's, for the channel the list shows.
+    for (QLineEdit* box : {txtScale, txtOffset})
+        connect(box, &QLineEdit::textEdited, this, [this, box] {
+            m_edited.touch((box == txtScale ? "scale " : "offset ") +
+                           std::to_string(cboChannel->currentIndex()));
+        });
 
     // Loading.
     for (const auto& e : m_entries) cboChannel->addItem(qs(e.Name));
@@ -99,6 +107,10 @@ void CalibrationEditor::cmdOK_Click() {
     // A value typed just before OK counts, as leaving the box would store it.
     QWidget* focused = focusWidget();
     if (focused == txtScale || focused == txtOffset) storeBox(static_cast<QLineEdit*>(focused));
+    for (std::size_t k = 0; k < m_entries.size(); ++k) {
+        m_entries[k].ScaleEdited = m_edited.touched("scale " + std::to_string(k));
+        m_entries[k].OffsetEdited = m_edited.touched("offset " + std::to_string(k));
+    }
     if (save && !save(m_entries)) return;
     m_accepted = true;
     accept();

@@ -12,6 +12,7 @@
 
 #include "analysis/dialogs/channel_calibrations.h"
 #include "analysis/mainwindow/folder_host.h"
+#include "shared/ui/followed_controls.h"
 
 class QComboBox;
 class QLineEdit;
@@ -40,6 +41,7 @@ private:
     void cmdOK_Click();
 
     std::vector<CalibrationEntry> m_entries;
+    shared::ui::FollowedControls m_edited;  // the scales and offsets the user edited: OK writes only those
     bool m_accepted = false;
     QComboBox* cboChannel;
     QLineEdit* txtScale;

@@ -23,6 +23,7 @@
 #include "analysis/setupsheet/ui/setup_sheet_command.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/print_job.h"
+#include "tools/testsupport/user_input.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/read_only_file.h"
@@ -97,7 +98,7 @@ protected:
     static void typeInto(frmSetup& sheet, int row, const QString& text) {
         sheet.grdProperties_Click(row);
         ASSERT_TRUE(sheet.editor()->isVisible());
-        sheet.editor()->setText(text);
+        test_support::typeOver(sheet.editor(), text);
     }
 
     test_support::ScratchDir dir;
@@ -256,7 +257,7 @@ TEST_F(SetupSheetWindow, HeadingsFoldTheirOwnSectionAndEscapeClosesWithoutWritin
     sheet.grdProperties_Click(21);
     EXPECT_EQ(sheet.editor()->text().toStdString(), "1.234 ");
     EXPECT_EQ(sheet.grid()->currentRow(), 21);
-    sheet.editor()->setText("0.5");
+    test_support::typeOver(sheet.editor(), "0.5");
     QTest::keyClick(sheet.editor(), Qt::Key_Escape);
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(sheet.result(), QDialog::Rejected);

@@ -1,5 +1,8 @@
 #include "analysis/setupsheet/ui/frmSetup.h"
 
+#include <string>
+#include <vector>
+
 #include <QPushButton>
 
 #include "analysis/setupsheet/outing_sheet.h"
@@ -31,19 +34,23 @@ frmSetup::frmSetup(const core::OutingRecord& outing, double printTopTwips, QWidg
 void frmSetup::cmdOK_Click() {
     if (!m_headerRead) return;
     commitEdit();
+    // Only the rows the user edited are written, each over the header as the sheet read it.
+    const std::vector<std::string> values = columnValues();
     shared::CarConfig changed = m_header;
-    SaveProperties2(columnValues(), changed);
-    // A sheet that stores every field as it was read leaves the file as it is.
-    if (changed.toBytes() == m_header.toBytes()) return accept();
-    auto written = WriteSheetHeader(m_path, m_mark, m_header, changed);
-    if (!written && written.code() == platform::ErrorCode::Changed) {
-        const auto intent =
-            platform::ui::askToReplace(written.error(), "the setup sheet of this window", kSetupSheetTitle);
-        if (!intent) return;
-        written = WriteSheetHeader(m_path, m_mark, m_header, changed, *intent);
-    }
-    if (!written) {
-        platform::ui::msgBox(shared::ui::qs(written.message()), platform::ui::Buttons::OkOnly,
+    const auto written = platform::ui::writeAskingToReplace(
+        [&](const platform::WriteIntent& intent) -> platform::Status {
+            shared::CarConfig asRead = m_header;
+            if (auto setBack = setBackRows(m_path, m_mark, asRead, values, editedRows(), intent); !setBack)
+                return setBack;
+            changed = sheetEdits(asRead, values, editedRows());
+            // A sheet that stores every field as it was read leaves the file as it is.
+            if (changed.toBytes() == asRead.toBytes()) return {};
+            return WriteSheetHeader(m_path, m_mark, asRead, changed, intent);
+        },
+        "the setup sheet of this window", kSetupSheetTitle);
+    if (!written) return;
+    if (!*written) {
+        platform::ui::msgBox(shared::ui::qs(written->message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, kSetupSheetTitle);
         return;
     }

@@ -35,6 +35,7 @@
 #include "tools/testdata/circuit_lap_writer.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/user_input.h"
 
 namespace analysis::track::ui {
 namespace {
@@ -186,8 +187,8 @@ TEST_F(TrackCommandsTest, TheTrackDataDialogsCloseBoxActsAsCancel) {
     folder.TrackCorrectionPercent = 3;
     frmTrackData dialog(values, folder, true, form.get());
     dialog.show();
-    dialog.findChild<QLineEdit*>("txtName")->setText("Other");
-    dialog.findChild<QLineEdit*>("txtCorrection")->setText("9");
+    test_support::typeOver(dialog.findChild<QLineEdit*>("txtName"), "Other");
+    test_support::typeOver(dialog.findChild<QLineEdit*>("txtCorrection"), "9");
     dialog.close();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(values.Name, "Vantrel");
@@ -195,7 +196,7 @@ TEST_F(TrackCommandsTest, TheTrackDataDialogsCloseBoxActsAsCancel) {
     // OK with an empty name is refused with its message.
     frmTrackData again(values, folder, true, form.get());
     again.show();
-    again.findChild<QLineEdit*>("txtName")->clear();
+    test_support::typeOver(again.findChild<QLineEdit*>("txtName"), "");
     QTest::mouseClick(again.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     ASSERT_FALSE(boxes.requests().empty());
     EXPECT_EQ(boxes.requests().back().text, "Please enter a valid track name");
@@ -217,17 +218,17 @@ TEST_F(TrackCommandsTest, TheTrackDataDialogPutsNumbersRightAndTakesANameOfBlank
     auto* minimum = dialog.findChild<QLineEdit*>("txtMinLap");
     auto* length = dialog.findChild<QLineEdit*>("txtLength");
     correction->setFocus();
-    correction->setText("40");
+    test_support::typeOver(correction, "40");
     minimum->setFocus();
     EXPECT_EQ(correction->text(), QString::fromStdString(shownNumber(25.0f))) << "put right when left";
-    minimum->setText("-3");
+    test_support::typeOver(minimum, "-3");
     length->setFocus();
     EXPECT_EQ(minimum->text(), QString::fromStdString(shownNumber(15.0f)));
-    length->setText("0");
-    dialog.findChild<QLineEdit*>("txtName")->setText("   ");
+    test_support::typeOver(length, "0");
+    test_support::typeOver(dialog.findChild<QLineEdit*>("txtName"), "   ");
     correction->setFocus();
     EXPECT_EQ(length->text(), QString::fromStdString(shownNumber(4.5f))) << "the length held";
-    correction->setText("13.5");
+    test_support::typeOver(correction, "13.5");
     QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << "a name of blanks is a name";
     EXPECT_EQ(values.Name, "   ");

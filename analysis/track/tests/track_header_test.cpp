@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <chrono>
 #include <functional>
 #include <random>
+#include <set>
 #include <thread>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 
 #include "analysis/track/track_header.h"
 #include "platform/core/byte_io.h"
+#include "platform/core/cp1252.h"
 #include "tools/testsupport/answered_boxes.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/held_folder.h"
@@ -409,6 +412,43 @@ TEST_F(HeaderWriterTest, EachAnswerCoversExactlyWhatItsBoxShowed) {
 // Another writer lands at a random moment during each of 200 saves: every save is either
 // written before the other one, or refused as changed meanwhile (and so asked); none is lost
 // without a word.
+// Only the fields the user edited are written: one set back to the value read after another
+// program changed it is asked about naming both values, and Yes writes it; a field the user did
+// not edit keeps the file's value, also where the values given differ from it.
+TEST_F(HeaderWriterTest, AnEditedFieldSetBackOverAnotherProgramsChangeIsAskedAndWrittenOnYes) {
+    constexpr std::size_t kComment = 1110, kName = 1142;
+    const auto read = sampleMap();
+    TrackHeaderBytes held = headerOf(read);
+    const TrackDataValues shown = trackDataOf(held);
+    TrackHeaderBytes theirHeader = held;
+    std::array<char, 32> text{};
+    platform::storeText(text, "Theirs");
+    std::copy(text.begin(), text.end(), theirHeader.begin() + kComment);
+    auto theirs = read;
+    std::copy(theirHeader.begin(), theirHeader.end(), theirs.begin());
+    place(theirs);
+
+    TrackDataValues values = shown;
+    values.Name = "Not edited";
+    values.Edited = std::set<std::string>{"Comment"};
+    const auto asked = WriteTrackData(path, held, shown, values);
+    ASSERT_EQ(asked.code(), platform::ErrorCode::Changed) << asked.message();
+    EXPECT_EQ(readAll(path), theirs) << "nothing written before the answer";
+    ASSERT_EQ(asked.error().changes.size(), 1u);
+    const platform::FileChange& change = asked.error().changes[0];
+    EXPECT_EQ(change.field, "the comment");
+    EXPECT_EQ(change.nowText, "Theirs");
+    EXPECT_EQ(change.windowText, shown.Comment);
+
+    ASSERT_TRUE(
+        WriteTrackData(path, held, shown, values, platform::WriteIntent::Own.confirming(asked.error())).ok());
+    const auto after = readAll(path);
+    EXPECT_TRUE(std::equal(after.begin() + kComment, after.begin() + kComment + 32, read.begin() + kComment))
+        << "Yes wrote the value the user set back";
+    EXPECT_TRUE(std::equal(after.begin() + kName, after.begin() + kName + 32, read.begin() + kName))
+        << "the name the user did not edit stays";
+}
+
 TEST_F(HeaderWriterTest, ASaveRacingAnotherWriterIsNeverLostWithoutAWord) {
     std::mt19937 random(20261215);
     std::uniform_int_distribution<int> delayUs(0, 1500);

@@ -39,6 +39,7 @@
 #include "platform/ui/twips.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/user_input.h"
 
 namespace analysis::track::ui {
 namespace {
@@ -262,9 +263,10 @@ TEST_F(TrackWindowsTest, SplitEditorSaveMergesTheListAtTheField) {
     const auto trackDataWrites = [&] {
         auto dataWatch = test_support::onNextDialog<QWidget>([&](QWidget& data) {
             EXPECT_EQ(data.windowTitle(), QStringLiteral("Track Data"));
-            data.findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("Circle"));
-            data.findChild<QLineEdit*>(QStringLiteral("txtComment"))
-                ->setText(QString::fromStdString(comment));
+            test_support::typeOver(data.findChild<QLineEdit*>(QStringLiteral("txtName")),
+                                   QStringLiteral("Circle"));
+            test_support::typeOver(data.findChild<QLineEdit*>(QStringLiteral("txtComment")),
+                                   QString::fromStdString(comment));
             data.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         });
         ASSERT_TRUE(main->actions().trigger("mnuTrackData"));

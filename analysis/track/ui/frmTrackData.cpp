@@ -71,8 +71,7 @@ frmTrackData::frmTrackData(TrackDataValues& values, core::FolderRecord& folder, 
 
     txtName->setMaxLength(32);
     txtComment->setMaxLength(32);
-    m_shownLength = qs(shownLength(values.TrackLength));
-    txtLength->setText(m_shownLength);
+    txtLength->setText(qs(shownLength(values.TrackLength)));
     txtCorrection->setText(qs(shownNumber(folder.TrackCorrectionPercent)));
     txtMinLap->setText(qs(shownNumber(static_cast<float>(folder.MinimumLapTime))));
     (values.LapSpeedFlag == core::kTrue ? optSpeed : optLapTime)->setChecked(true);
@@ -81,6 +80,7 @@ frmTrackData::frmTrackData(TrackDataValues& values, core::FolderRecord& folder, 
     for (QLineEdit* box : {txtName, txtLength, txtComment, txtCorrection, txtMinLap})
         shared::ui::selectWhole(box);
     for (QLineEdit* box : {txtLength, txtCorrection, txtMinLap}) box->installEventFilter(this);
+    m_edited.watch(txtName, txtLength, txtComment, optLapTime, optSpeed);
     connect(cmdOK, &QPushButton::clicked, this, &frmTrackData::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     txtName->setFocus();
@@ -109,14 +109,26 @@ void frmTrackData::cmdOK_Click() {
         txtName->setFocus();
         return;
     }
+    // Only the values the user edited are written; one left alone stays as held, also one the
+    // boxes cannot show exactly (a length that is no number, a lap display flag other than -1 and 0).
     TrackDataValues edited = m_values;
-    edited.Name = ss(txtName->text());
-    // A value the user left as shown stays as held, also one the boxes cannot show exactly (a
-    // length that is no number, a lap display flag other than -1 and 0).
-    if (txtLength->text() != m_shownLength) edited.TrackLength = lengthFromText(ss(txtLength->text()));
-    edited.Comment = ss(txtComment->text());
-    if (optSpeed->isChecked() != (edited.LapSpeedFlag == core::kTrue))
+    edited.Edited.emplace();
+    if (m_edited.touched(txtName)) {
+        edited.Name = ss(txtName->text());
+        edited.Edited->insert("Name");
+    }
+    if (m_edited.touched(txtLength)) {
+        edited.TrackLength = lengthFromText(ss(txtLength->text()));
+        edited.Edited->insert("TrackLength");
+    }
+    if (m_edited.touched(txtComment)) {
+        edited.Comment = ss(txtComment->text());
+        edited.Edited->insert("Comment");
+    }
+    if (m_edited.touched(optSpeed) || m_edited.touched(optLapTime)) {
         edited.LapSpeedFlag = optSpeed->isChecked() ? core::kTrue : core::kFalse;
+        edited.Edited->insert("LapSpeedFlag");
+    }
     // Declined (a write the user said No to): the dialog stays as the user left it.
     if (m_accept && !m_accept(edited)) return;
     const std::int16_t correction = correctionFromText(ss(txtCorrection->text()));

@@ -10,6 +10,7 @@
 
 #include "analysis/core/outing_records.h"
 #include "analysis/track/track_header.h"
+#include "shared/ui/followed_controls.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -43,6 +44,7 @@ private:
     TrackDataAccept m_accept;
     TrackSettingsAccept m_acceptFolder;
     core::FolderRecord& m_folder;
+    shared::ui::FollowedControls m_edited;  // the boxes the user edited: OK writes only those
     QLineEdit* txtName;
     QLineEdit* txtLength;
     QLineEdit* txtComment;
@@ -50,7 +52,6 @@ private:
     QLineEdit* txtCorrection;
     QRadioButton* optSpeed;
     QRadioButton* optLapTime;
-    QString m_shownLength;
 };
 
 }  // namespace analysis::track::ui
