@@ -7,7 +7,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
 #include <span>
 
 #include "platform/core/settings_store.h"
@@ -78,9 +81,42 @@ frmEditPalette::frmEditPalette(Palette& PaletteColors, platform::SettingsStore& 
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditPalette::cmdCancel_Click);
     connect(tabStrip, &QTabBar::tabBarClicked, this, &frmEditPalette::tabStrip_Click);
 
-    m_read.section = kPaletteSection;
+    m_read = readColours();
+    // Each swatch is named in a box by its setting and worded as its row shows the colour.
+    m_followed.refill([this] { fill(); });
+    // Another program (the other configuration or analysis program) saves the palette in the
+    // settings: the window reads them again at its own tick while it stands.
+    m_followTimer = new QTimer(this);
+    m_followTimer->setInterval(1000);
+    connect(m_followTimer, &QTimer::timeout, this, &frmEditPalette::followSettings);
+    m_followTimer->start();
+}
+
+platform::SettingsValues frmEditPalette::readColours() const {
+    platform::SettingsValues read;
+    read.section = kPaletteSection;
     for (std::size_t i = 0; i < kPaletteSize; ++i)
-        m_read.set(PaletteValueName(i), m_settings.find(kPaletteSection, PaletteValueName(i)));
+        read.set(PaletteValueName(i), m_settings.find(kPaletteSection, PaletteValueName(i)));
+    return read;
+}
+
+void frmEditPalette::fill() {
+    // A stored text that is no colour keeps the colour the window opened on.
+    Palette stored = m_shown;
+    LoadPalette(m_settings, stored);
+    for (std::size_t i = 0; i < kPaletteSize; ++i) {
+        if (m_followed.filled(PaletteValueName(i), PaletteValueName(i), GetColorName(stored[i]),
+                              std::string(kPaletteSection)))
+            m_colours[i] = stored[i];
+        showColour(i);
+    }
+}
+
+void frmEditPalette::followSettings() {
+    auto read = readColours();
+    if (read.section == m_read.section && read.values == m_read.values) return;
+    m_read = std::move(read);
+    m_followed.refill([this] { fill(); });
 }
 
 void frmEditPalette::showColour(std::size_t index) {
@@ -89,8 +125,12 @@ void frmEditPalette::showColour(std::size_t index) {
 }
 
 void frmEditPalette::lblColor_Click(std::size_t index) {
-    if (index >= kPaletteSize) return;
-    m_colours[index] = m_pick ? m_pick(m_colours[index]) : m_colours[index];
+    if (index >= kPaletteSize || !m_pick) return;
+    // A colour chosen is the user's, the very colour shown too; a cancelled choice leaves nothing.
+    const auto chosen = m_pick(m_colours[index]);
+    if (!chosen) return;
+    m_colours[index] = *chosen;
+    m_followed.touch(PaletteValueName(index));
     showColour(index);
 }
 
@@ -129,12 +169,21 @@ void frmEditPalette::tabStrip_Click(int tab) {
 }
 
 void frmEditPalette::cmdOK_Click() {
-    // Only the swatches the user changed, weighed against the colours as stored when the editor
-    // opened: another program's change of another colour stands; one of the same colour is asked
-    // about first (No: nothing written, the editor stays open).
+    // Only the swatches the user chose, checked against the colours as stored now: another
+    // program's change of another colour stands; one of a colour the user chose is asked about
+    // first, naming both colours (No: nothing written, the editor stays open).
+    followSettings();
+    const auto changed = m_followed.changedMeanwhile(
+        m_settings.path(), std::string(kPaletteSection), [this](const std::string& key) {
+            const auto index =
+                static_cast<std::size_t>(std::atoi(key.c_str() + key.find_first_of("0123456789")));
+            return GetColorName(m_colours[std::min(index, kPaletteSize - 1)]);
+        });
+    if (!FollowedControls::keepUsersValues(changed, "Color Palette")) return;
     platform::SettingsValues chosen = m_read;
     for (std::size_t i = 0; i < kPaletteSize; ++i)
-        if (m_colours[i] != m_shown[i]) chosen.set(PaletteValueName(i), std::to_string(m_colours[i]));
+        if (m_followed.touched(PaletteValueName(i)))
+            chosen.set(PaletteValueName(i), std::to_string(m_colours[i]));
     const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) {
             return platform::saveSettingsMerged(m_settings, std::span(&m_read, 1), std::span(&chosen, 1),
@@ -146,8 +195,8 @@ void frmEditPalette::cmdOK_Click() {
         platform::ui::msgBox("Error : " + qs(saved->message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, "Color Palette");
     }
-    for (std::size_t i = 0; i < kPaletteSize; ++i)
-        if (m_colours[i] != m_shown[i]) m_palette[i] = m_colours[i];
+    // The program draws with the colours shown: the user's and those stored now.
+    m_palette = m_colours;
     DialogAccepted = kTrue;
     accept();
 }

@@ -1,18 +1,22 @@
 #pragma once
-// "Color Palette": shows the 20 palette colours; a click on a swatch asks for a new colour,
-// OK stores all 20 in the palette and the settings.
+// "Color Palette": shows the 20 palette colours; a click on a swatch asks for a new colour. The
+// colours the user did not choose follow another program's save while the window stands; OK
+// stores the chosen ones alone, asking first about one another program changed since.
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include <QDialog>
 
 #include "platform/core/settings_merge.h"
 #include "shared/palette.h"
+#include "shared/ui/followed_controls.h"
 
 class QLabel;
 class QPushButton;
 class QTabBar;
+class QTimer;
 class QGroupBox;
 
 namespace platform {
@@ -24,8 +28,8 @@ namespace shared::ui {
 class frmEditPalette : public QDialog {
     Q_OBJECT
 public:
-    /// Asks for a colour, starting at the old one; gives the old one back when cancelled.
-    using ColourPicker = std::function<ColorValue(ColorValue)>;
+    /// Asks for a colour, starting at the old one; gives nothing when cancelled.
+    using ColourPicker = std::function<std::optional<ColorValue>(ColorValue)>;
 
     frmEditPalette(Palette& PaletteColors, platform::SettingsStore& settings, ColourPicker GetPaletteColor,
                    QWidget* parent = nullptr);
@@ -41,6 +45,11 @@ protected:
 
 private:
     void showColour(std::size_t index);
+    /// Shows the colours as stored now, the ones the user chose keeping the user's.
+    void fill();
+    platform::SettingsValues readColours() const;
+    /// Reads the colours again; shows them where another program changed them.
+    void followSettings();
     void cmdOK_Click();
     void cmdCancel_Click();
     void tabStrip_Click(int tab);
@@ -50,7 +59,9 @@ private:
     ColourPicker m_pick;
     Palette m_colours{};
     Palette m_shown{};                // the colours the editor opened on
-    platform::SettingsValues m_read;  // the colours as stored when the editor opened
+    platform::SettingsValues m_read;  // the colours as stored when the editor last read them
+    FollowedControls m_followed;      // the swatches, each under its setting's name
+    QTimer* m_followTimer = nullptr;
     QTabBar* tabStrip;
     QGroupBox* fraPalette;
     std::array<QLabel*, kPaletteSize> lblName{};

@@ -10,12 +10,16 @@
 #include <set>
 #include <string>
 
+#include <QAction>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QStringList>
 #include <QTabBar>
@@ -31,11 +35,14 @@
 #include "config/features/ui/frmLogBook.h"
 #include "config/features/ui/frmLCUOut.h"
 #include "config/features/ui/frmLogTable.h"
+#include "config/features/oscilloscope.h"
 #include "config/features/ui/frmOutputs.h"
 #include "config/features/ui/frmTelltales.h"
 #include "config/features/ui/frmMRTelem.h"
 #include "config/features/ui/frmSteering.h"
 #include "config/features/wheel_dash.h"
+#include "config/obmath/convert_map.h"
+#include "config/obmath/ui/frmEditConvert.h"
 #include "config/obmath/ui/frmOBConstants.h"
 #include "config/obmath/ui/frmOBMath.h"
 #include "shared/math/math_constants.h"
@@ -46,9 +53,11 @@
 #include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_registration.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
 #include "shared/channel_lists.h"
+#include "shared/palette.h"
 #include "shared/ui/channel_pickers.h"
 #include "shared/ui/frmCalibration.h"
 #include "shared/ui/setup_sheet_window.h"
@@ -144,6 +153,32 @@ protected:
         auto store = platform::SettingsStore::open(m_settings);
         ASSERT_TRUE(store.ok());
         ASSERT_TRUE((*store)->saveString(section, name, value));
+    }
+    // A palette colour as the settings hold it, named as Color Palette shows it.
+    QString paletteColourInSettings(std::size_t index) const {
+        auto store = platform::SettingsStore::open(m_settings);
+        EXPECT_TRUE(store.ok());
+        if (!store.ok()) return {};
+        shared::Palette palette = shared::DefaultPalette();
+        shared::LoadPalette(**store, palette);
+        return QString::fromStdString(shared::GetColorName(palette[index]));
+    }
+    // The ZAQ name a column of the conversion map goes to, as Edit Convert lists it.
+    QString convertedToInSettings(const std::string& column) const {
+        auto store = platform::SettingsStore::open(m_settings);
+        EXPECT_TRUE(store.ok());
+        if (!store.ok()) return {};
+        for (const auto& e : config::LoadConvertNames(**store))
+            if (e.column == column) return QString::fromStdString(e.descriptor);
+        return "not mapped";
+    }
+    // The oscilloscope's time base as the settings hold it, as its read-out shows it.
+    QString timeBaseInSettings() const {
+        auto store = platform::SettingsStore::open(m_settings);
+        EXPECT_TRUE(store.ok());
+        if (!store.ok()) return {};
+        return QString::fromStdString(
+            config::features::ScopeTrace(config::features::loadScopeSettings(**store), 1, 1).timeBaseText());
     }
     fs::path mathFolder() const { return m_home / "Math"; }
     // The sample's on-board math channel: its math string in the definitions file.
@@ -274,7 +309,7 @@ const std::map<std::string, const char*>& windowsWithNoRow() {
 
 // Writing windows this table does not walk yet: they neither follow another program's save while
 // they stand nor write a value set back to the one they showed. Each leaves this list with its row.
-const std::set<std::string> kRowsNotYetWritten = {"frmEditConvert", "frmEditPalette", "frmOscilloscope"};
+const std::set<std::string> kRowsNotYetWritten = {};
 
 // Every window the menus and the car tree open that writes has a row above (the windows its rows
 // opened), or is named with its reason in windowsWithNoRow().
@@ -400,7 +435,86 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
             sheet.commitEdit();
         };
     };
+    // Color Palette's swatch, as its row names the colour; chosen in the colour dialog its click
+    // opens, as the user does.
+    constexpr std::size_t kSwatch = 11;
+    constexpr shared::ColorValue kRed = 255;
+    const QString paletteBefore = paletteColourInSettings(kSwatch);
+    const auto swatch = [](QWidget& w) {
+        return w.findChild<QLabel*>(QStringLiteral("lblName_%1").arg(kSwatch))->text().section(" .. ", 1);
+    };
+    const auto chooseSwatch = [](QWidget& w, const QString& value) {
+        const shared::ColorValue colour = value == QString::fromStdString(shared::GetColorName(kRed))
+                                              ? kRed
+                                              : shared::DefaultPalette()[kSwatch];
+        auto choose = test_support::onNextDialog<QColorDialog>([&](QColorDialog& d) {
+            d.setCurrentColor(platform::ui::toQColor(colour));
+            d.accept();
+        });
+        QTest::mouseClick(w.findChild<QLabel*>(QStringLiteral("lblColor_%1").arg(kSwatch)), Qt::LeftButton);
+        EXPECT_TRUE(choose.wait());
+    };
+    // A column of the conversion map, its entry set again in Convert Names as the user does.
+    otherProgramSavesSetting("Config\\Convert1", "Spd", "Speed, 0.1");
+    const auto convertedTo = [](QWidget& w) {
+        auto* list = w.findChild<QTreeWidget*>("lvwConvert");
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            if (list->topLevelItem(row)->text(0) == "Spd") return list->topLevelItem(row)->text(1);
+        return QString("not listed");
+    };
+    const auto convertTo = [](QWidget& w, const QString& value) {
+        auto& window = as<config::frmEditConvert>(w);
+        auto* list = w.findChild<QTreeWidget*>("lvwConvert");
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            if (list->topLevelItem(row)->text(0) == "Spd") list->setCurrentItem(list->topLevelItem(row));
+        window.runDialog = [value](QDialog& names) {
+            test_support::typeOver(names.findChild<QLineEdit*>("txtZAQ"), value);
+            clickNamed(names, "cmdOK");
+            return 0;
+        };
+        window.EditConvert();
+    };
+    const auto saveConvert = [](QWidget& w) {
+        for (QAction* action : w.findChildren<QAction*>())
+            if (action->text() == "&Save Changes") action->trigger();
+    };
+    // The oscilloscope's time base, stepped with its spinner as the user does; another program
+    // stores another step.
+    const auto timeBase = [](QWidget& w) { return w.findChild<QLabel*>("lblTimeBase")->text(); };
+    const auto stepTimeBase = [timeBase](QWidget& w, const QString& value) {
+        auto* spinner = w.findChild<QWidget*>("updTime");
+        const auto step = [&](bool up) {
+            QTest::mouseClick(spinner->findChild<QToolButton*>(up ? "up" : "down"), Qt::LeftButton);
+        };
+        // Away from the value shown first, so that setting it is a step of the user's.
+        const QString first = timeBase(w);
+        step(false);
+        if (timeBase(w) == first) step(true);
+        for (int tries = 0; tries < 10 && timeBase(w) != value; ++tries)
+            step(value.toDouble() > timeBase(w).toDouble());
+    };
+    const QString timeBaseBefore = timeBaseInSettings();
+    const auto timeBaseText = [](int step) {
+        config::features::ScopeSettings s;
+        s.TimeBase = step;
+        return QString::fromStdString(config::features::ScopeTrace(s, 1, 1).timeBaseText());
+    };
+    const char* theirTimeBase = timeBaseBefore == timeBaseText(5) ? "2" : "5";
     const Case cases[] = {
+        {"Oscilloscope, the time base", menu("mnuOscilloscope"), direct, timeBase, stepTimeBase,
+         [](QWidget& w) { clickNamed(w, "iSwitchLedX1"); }, [this] { return timeBaseInSettings(); },
+         [this, theirTimeBase] {
+             otherProgramSavesSetting("Config\\Oscilloscope", "TimeBase", theirTimeBase);
+         },
+         timeBaseBefore, timeBaseText(theirTimeBase == std::string("2") ? 2 : 5)},
+        {"Edit Convert, a column's ZAQ name", menu("mnuEditConvert"), direct, convertedTo, convertTo,
+         saveConvert, [this] { return convertedToInSettings("Spd"); },
+         [this] { otherProgramSavesSetting("Config\\Convert1", "Spd", "Lap Speed, 0.1"); }, "Speed",
+         "Lap Speed"},
+        {"Color Palette, a colour", menu("mnuPalette"), direct, swatch, chooseSwatch, ok,
+         [this] { return paletteColourInSettings(kSwatch); },
+         [this] { otherProgramSavesSetting("Analysis\\UserOptions\\Palette", "Color11", "255"); },
+         paletteBefore, QString::fromStdString(shared::GetColorName(kRed))},
         {"Define Onboard Math, a channel's math string",
          [](config::frmMDIForm& main) { main.openSupportItem(shared::SupportItem::OnboardMath); }, direct,
          math, setMath,

@@ -64,8 +64,8 @@ struct SettingsWindow {
     std::function<void(QDialog&)> save = [](QDialog& d) {
         QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     };
-    // How the window shows a stored text of B, as its box names both values.
-    std::function<std::string(const std::string&)> shown = [](const std::string& text) { return text; };
+    // The two values of B as the window shows them in its box (none: as stored).
+    std::string shownOtherB = {}, shownWindowB = {};
 };
 
 // A settings file holding a window's section as it starts, and another program on it.
@@ -160,7 +160,8 @@ std::vector<SettingsWindow> SettingsWindowsMeanwhile::settingsWindows() {
          },
          [](QDialog& d) { return static_cast<shared::ui::frmLCUPaths&>(d).serialBox(2)->text() == "009"; },
          [](QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton); },
-         [](const std::string& serial) { return std::string(3 - serial.size(), '0') + serial; }},
+         "007",
+         "009"},
         {"Oscilloscope: the time base, as it closes",
          "Config\\Oscilloscope",
          {{"TimeBase", "3"},
@@ -185,7 +186,9 @@ std::vector<SettingsWindow> SettingsWindowsMeanwhile::settingsWindows() {
          [](QDialog& d) {
              return static_cast<config::features::ui::frmOscilloscope&>(d).trace().settings().TimeBase == 4;
          },
-         closes},
+         closes,
+         "1.000",
+         "0.200"},
         {"Calibration Editor: X Axis mVolts, as it closes",
          "Config\\LCUs\\UserOptions",
          {{"ManualADC", "False"}, {"mVoltsDisplay", "False"}},
@@ -242,9 +245,12 @@ TEST_F(SettingsWindowsMeanwhile, TheWindowsChangeIsMergedAtTheValue) {
             for (const auto& m : messages.requests()) said.push_back(m.text);
             if (asked) {
                 ASSERT_EQ(said.size(), 1u);
-                const QString line =
-                    QString::fromStdString(w.section + ", " + w.b + ": the file now holds " +
-                                           w.shown(w.otherB) + ", this window " + w.shown(w.windowB));
+                const auto shown = [](const std::string& words, const std::string& stored) {
+                    return words.empty() ? stored : words;
+                };
+                const QString line = QString::fromStdString(
+                    w.section + ", " + w.b + ": the file now holds " + shown(w.shownOtherB, w.otherB) +
+                    ", this window " + shown(w.shownWindowB, w.windowB));
                 EXPECT_TRUE(said[0].contains(line)) << said[0].toStdString();
                 EXPECT_TRUE(said[0].contains(QString::fromStdString(settings.path))) << said[0].toStdString();
                 EXPECT_FALSE(said[0].contains(QString::fromStdString(w.a + ":")))

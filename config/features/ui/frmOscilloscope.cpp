@@ -1,6 +1,9 @@
 #include "config/features/ui/frmOscilloscope.h"
 #include "config/features/ui/form_parts.h"
 
+#include <array>
+#include <string>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "platform/core/cp1252.h"
 #include "platform/ui/surface_view.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/channel_lists.h"
@@ -21,11 +25,16 @@ namespace config::features::ui {
 using shared::ui::namedControl;
 using shared::ui::place;
 using shared::ui::qs;
+using shared::ui::ss;
 
 namespace {
 
 constexpr int kPictureWidth = 4695;
 constexpr int kPictureHeight = 3680;
+// The choices the user sets outside a control, by their settings' names.
+constexpr const char* kChannelOne = "ChannelOne";
+constexpr const char* kTimeBase = "TimeBase";
+constexpr std::array<const char*, 2> kVolts = {"Volt/Div1", "Volt/Div2"};
 
 }  // namespace
 
@@ -90,19 +99,18 @@ frmOscilloscope::frmOscilloscope(shared::ui::ChannelContext& ctx, QWidget* paren
 
     // Load: each step stands on its own; a stored value that is bad ends the settings early.
     m_read = readScopeValues(*ctx.settings);
-    const ScopeSettings settings = loadScopeSettings(*ctx.settings);
-    m_shown = settings;
-    m_trace =
-        std::make_unique<ScopeTrace>(settings, picScope->surface().Width(), picScope->surface().Height());
+    m_trace = std::make_unique<ScopeTrace>(loadScopeSettings(*ctx.settings), picScope->surface().Width(),
+                                           picScope->surface().Height());
     m_trace->restart(picScope->surface());
-    lblTimeBase->setText(qs(m_trace->timeBaseText()));
-    for (int ch = 0; ch < 2; ++ch)
-        lblVolts[static_cast<std::size_t>(ch)]->setText(qs(m_trace->voltsText(ch)));
-    fraInput[0]->setTitle(channelCaption(settings.ChannelOne));
-    fraInput[1]->setTitle(channelCaption(settings.ChannelTwo));
-    chkCursor->setChecked(settings.Cursor);
-    setCursorShown(settings.Cursor);
     connect(chkCursor, &QCheckBox::toggled, this, &frmOscilloscope::setCursorShown);
+    m_followed.watch(chkCursor, "Cursor");
+    m_followed.refill([this] { fill(); });
+    // Another copy of the program stores its choices in the settings: the window reads them again
+    // at its own tick while it stands.
+    m_followTimer = new QTimer(this);
+    m_followTimer->setInterval(1000);
+    connect(m_followTimer, &QTimer::timeout, this, &frmOscilloscope::followSettings);
+    m_followTimer->start();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -112,6 +120,49 @@ frmOscilloscope::frmOscilloscope(shared::ui::ChannelContext& ctx, QWidget* paren
 }
 
 frmOscilloscope::~frmOscilloscope() = default;
+
+std::string frmOscilloscope::shownText(const ScopeSettings& s, const std::string& key) const {
+    const ScopeTrace words(s, 1, 1);
+    if (key == kChannelOne) return shared::ui::ss(channelCaption(s.ChannelOne));
+    if (key == kTimeBase) return std::string(platform::trim(words.timeBaseText()));
+    for (int ch = 0; ch < 2; ++ch)
+        if (key == kVolts[static_cast<std::size_t>(ch)])
+            return std::string(platform::trim(words.voltsText(ch)));
+    return {};
+}
+
+void frmOscilloscope::fill() {
+    const ScopeSettings stored = loadScopeSettings(*m_ctx.settings);
+    ScopeSettings& s = m_trace->settings();
+    const auto follows = [&](const char* key) {
+        return m_followed.filled(key, key, shownText(stored, key), std::string(kScopeSection));
+    };
+    if (follows(kChannelOne)) s.ChannelOne = stored.ChannelOne;
+    s.ChannelTwo = stored.ChannelTwo;  // no user's choice
+    if (follows(kTimeBase)) s.TimeBase = stored.TimeBase;
+    for (std::size_t ch = 0; ch < 2; ++ch)
+        if (follows(kVolts[ch])) s.Volts[ch] = stored.Volts[ch];
+    chkCursor->setChecked(stored.Cursor);  // the user's put back after the fill
+    showChoices();
+}
+
+void frmOscilloscope::showChoices() {
+    const ScopeSettings& s = m_trace->settings();
+    lblTimeBase->setText(qs(m_trace->timeBaseText()));
+    for (int ch = 0; ch < 2; ++ch)
+        lblVolts[static_cast<std::size_t>(ch)]->setText(qs(m_trace->voltsText(ch)));
+    fraInput[0]->setTitle(channelCaption(s.ChannelOne));
+    fraInput[1]->setTitle(channelCaption(s.ChannelTwo));
+    setCursorShown(chkCursor->isChecked());
+}
+
+void frmOscilloscope::followSettings() {
+    auto read = readScopeValues(*m_ctx.settings);
+    if (read.section == m_read.section && read.values == m_read.values) return;
+    m_read = std::move(read);
+    m_followed.refill([this] { fill(); });
+    showChoices();
+}
 
 QWidget* frmOscilloscope::upDown(QWidget* parent, const char* name, int left, int top,
                                  std::function<void(bool)> step) {
@@ -183,6 +234,7 @@ void frmOscilloscope::cmdInput_Click() {
     const std::int16_t chosen = pickChannel(m_trace->settings().ChannelOne);
     if (chosen != -1) {
         m_trace->settings().ChannelOne = chosen;
+        m_followed.touch(kChannelOne);
         fraInput[0]->setTitle(channelCaption(chosen));
     }
     // Asked for again even when cancelled: the answer then surely belongs to CH1's channel.
@@ -191,11 +243,13 @@ void frmOscilloscope::cmdInput_Click() {
 
 void frmOscilloscope::updTime(bool up) {
     m_trace->stepTimeBase(up);
+    m_followed.touch(kTimeBase);
     lblTimeBase->setText(qs(m_trace->timeBaseText()));
 }
 
 void frmOscilloscope::updVolts(int channel, bool up) {
     m_trace->stepVolts(channel, up);
+    m_followed.touch(kVolts[static_cast<std::size_t>(channel)]);
     lblVolts[static_cast<std::size_t>(channel)]->setText(qs(m_trace->voltsText(channel)));
 }
 
@@ -222,12 +276,23 @@ bool frmOscilloscope::connectedShown() const { return lblConnection->isHidden();
 void frmOscilloscope::done(int result) {
     if (!m_closed) {
         Timer1->stop();
-        // The choices the user changed, weighed against what was stored when the window opened: a
-        // value another program changed too is asked about; No leaves the window open as it is.
+        // The choices the user set, checked against the choices as stored now: one another program
+        // changed since is asked about, naming both values; No leaves the window open as it is.
+        // Every other choice follows the settings as stored.
+        followSettings();
+        const auto changed = m_followed.changedMeanwhile(
+            m_ctx.settings->path(), std::string(kScopeSection),
+            [this](const std::string& key) { return shownText(m_trace->settings(), key); });
+        if (!shared::ui::FollowedControls::keepUsersValues(changed, ss(windowTitle()))) {
+            Timer1->start();
+            return;
+        }
+        // Weighed against the choices as stored now: only a choice the user set to another value
+        // than the stored one is written.
+        const ScopeSettings stored = loadScopeSettings(*m_ctx.settings);
         const auto saved = platform::ui::writeAskingToReplace(
             [&](const platform::WriteIntent& intent) {
-                return saveChangedScopeSettings(*m_ctx.settings, m_read, m_trace->settings(), m_shown,
-                                                intent);
+                return saveChangedScopeSettings(*m_ctx.settings, m_read, m_trace->settings(), stored, intent);
             },
             QStringLiteral("the choices set here"), windowTitle());
         if (!saved) {

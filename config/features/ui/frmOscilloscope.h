@@ -3,16 +3,20 @@
 // every 100 ms through the live value exchange with the download program. CH1 is live; CH2's
 // panel and the trigger panel are shown without effect. While no value comes (no logger on
 // line, or a channel the download program does not answer) the screen says "Not Connected",
-// draws no trace point and the read-out shows "--". Closing stores its choices.
+// draws no trace point and the read-out shows "--". The choices the user did not set follow
+// another program's save while the window stands; closing stores the user's, asking first about
+// one another program changed since.
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include <QDialog>
 
 #include "config/features/oscilloscope.h"
 #include "config/features/ui/channel_pick.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/followed_controls.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -56,11 +60,20 @@ private:
     void channelFrame(int channel, int left);
     void inputFrame(int channel, int left);
     QString channelCaption(std::int16_t id) const;
+    /// Shows the choices as stored now, those the user set keeping the user's.
+    void fill();
+    /// Reads the choices again; shows them anew where another program changed them.
+    void followSettings();
+    /// A choice as the window shows it, from `s`, by its setting's name.
+    std::string shownText(const ScopeSettings& s, const std::string& key) const;
+    /// The read-outs of the choices.
+    void showChoices();
 
     shared::ui::ChannelContext& m_ctx;
     std::unique_ptr<ScopeTrace> m_trace;
-    ScopeSettings m_shown;            // the choices the window opened on
-    platform::SettingsValues m_read;  // the values as stored then
+    platform::SettingsValues m_read;  // the values as stored when the window last read them
+    shared::ui::FollowedControls m_followed;
+    QTimer* m_followTimer = nullptr;
     platform::ui::SurfaceView* picScope;
     std::array<QLabel*, 2> lblCursor{};
     QLabel* lblConnection;

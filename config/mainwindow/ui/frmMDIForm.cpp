@@ -534,8 +534,7 @@ void frmMDIForm::ChangePassword() {
 
 void frmMDIForm::EditPalette() {
     shared::ui::frmEditPalette dialog(
-        m_session.PaletteColors, *m_settings, [this](shared::ColorValue old) { return GetPaletteColor(old); },
-        this);
+        m_session.PaletteColors, *m_settings, [this](shared::ColorValue) { return GetPaletteColor(); }, this);
     dialog.exec();
 }
 
@@ -544,9 +543,9 @@ void frmMDIForm::About() {
     dialog.exec();
 }
 
-shared::ColorValue frmMDIForm::GetPaletteColor(shared::ColorValue oldColour) {
+std::optional<shared::ColorValue> frmMDIForm::GetPaletteColor() {
     const QColor chosen = QColorDialog::getColor(platform::ui::toQColor(m_lastColour), this);
-    if (!chosen.isValid()) return oldColour;
+    if (!chosen.isValid()) return std::nullopt;
     m_lastColour = platform::ui::fromQColor(chosen);
     return m_lastColour;
 }

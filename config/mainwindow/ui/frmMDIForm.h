@@ -70,7 +70,8 @@ public:
     bool MDIForm_Load();
     void SetBasicVersion();
     /// Shows the colour dialog at the colour last chosen; the old colour when cancelled.
-    shared::ColorValue GetPaletteColor(shared::ColorValue oldColour);
+    /// The colour chosen, starting at the last one chosen; nothing where the user cancels.
+    std::optional<shared::ColorValue> GetPaletteColor();
 
     // Command methods of the menus, the toolbar and the car tree.
     void TrackData();

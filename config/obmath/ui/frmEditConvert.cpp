@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -116,18 +117,84 @@ frmEditConvert::frmEditConvert(platform::SettingsStore& settings, QWidget* paren
     connect(lvwConvert, &QTreeWidget::itemDoubleClicked, this, [this] { EditConvert(); });
     lvwConvert->installEventFilter(this);
     LoadConvertNames();
+    // Another program (another copy, the conversion) stores entries in the settings: the window
+    // reads them again at its own tick while it stands.
+    m_followTimer = new QTimer(this);
+    m_followTimer->setInterval(1000);
+    connect(m_followTimer, &QTimer::timeout, this, &frmEditConvert::followSettings);
+    m_followTimer->start();
 }
 
 frmEditConvert::~frmEditConvert() = default;
 
 void frmEditConvert::LoadConvertNames() {
     m_changed = false;
-    m_entries = config::LoadConvertNames(m_settings);
+    m_users.clear();
+    m_columns.clear();
+    m_followed = shared::ui::FollowedControls();
     m_read = config::ConvertMapAsStored(m_settings);
+    m_followed.refill([this] { fill(); });
+}
+
+namespace {
+
+std::string wordsOf(const std::optional<ConvertEntry>& e) {
+    if (!e) return "nothing";
+    const std::string period(platform::trim(e->period));
+    return std::string(platform::trimRight(e->descriptor)) + (period.empty() ? "" : ", " + period);
+}
+
+}  // namespace
+
+std::string frmEditConvert::entryWords(const std::string& column) const {
+    if (const auto user = m_users.find(column); user != m_users.end()) return wordsOf(user->second);
+    for (const auto& e : m_entries)
+        if (platform::trimRight(e.column) == column) return wordsOf(e);
+    return wordsOf(std::nullopt);
+}
+
+void frmEditConvert::fill() {
+    const std::string section(kConvertSection);
+    std::vector<ConvertEntry> shown;
+    std::set<std::string> stored;
+    for (const auto& e : config::LoadConvertNames(m_settings)) {
+        const std::string column(platform::trimRight(e.column));
+        stored.insert(column);
+        m_columns.insert(column);
+        const bool follows = m_followed.filled(column, column, wordsOf(e), section);
+        const auto user = m_users.find(column);
+        if (follows || user == m_users.end()) {
+            shown.push_back(e);
+        } else if (user->second) {
+            shown.push_back(*user->second);
+        }
+    }
+    // Entries no longer stored, and those the user added.
+    for (const auto& column : m_columns)
+        if (!stored.count(column)) (void)m_followed.filled(column, column, wordsOf(std::nullopt), section);
+    for (const auto& [column, entry] : m_users)
+        if (!stored.count(column) && entry) shown.push_back(*entry);
+    m_entries = std::move(shown);
     ShowConvertNames();
 }
 
+void frmEditConvert::followSettings() {
+    auto read = config::ConvertMapAsStored(m_settings);
+    if (read.section == m_read.section && read.values == m_read.values) return;
+    m_read = std::move(read);
+    m_followed.refill([this] { fill(); });
+}
+
+void frmEditConvert::userSet(const std::string& column, std::optional<ConvertEntry> entry) {
+    m_users[column] = std::move(entry);
+    m_columns.insert(column);
+    m_followed.touch(column);
+}
+
 void frmEditConvert::ShowConvertNames() {
+    // The entry selected stays selected when the list is shown anew.
+    const QTreeWidgetItem* current = lvwConvert->currentItem();
+    const QString selected = current ? current->text(0) : QString();
     lvwConvert->clear();
     QTreeWidgetItem* first = nullptr;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
@@ -138,6 +205,9 @@ void frmEditConvert::ShowConvertNames() {
         if (!first) first = row;
     }
     if (first) lvwConvert->setCurrentItem(lvwConvert->topLevelItem(0));
+    for (int row = 0; row < lvwConvert->topLevelItemCount(); ++row)
+        if (!selected.isEmpty() && lvwConvert->topLevelItem(row)->text(0) == selected)
+            lvwConvert->setCurrentItem(lvwConvert->topLevelItem(row));
 }
 
 int frmEditConvert::selectedEntry() const {
@@ -153,11 +223,16 @@ void frmEditConvert::editEntry(const ConvertEntry& start, int at) {
         e.column = platform::trimRight(e.column);
         e.descriptor = platform::trimRight(e.descriptor);
         e.period = platform::trimRight(e.period);
+        // The entry confirmed is the user's, the very text it showed too; one renamed removes the
+        // entry of its former name.
         if (at < 0) {
             m_entries.push_back(e);
         } else {
+            const std::string before(platform::trimRight(m_entries[static_cast<std::size_t>(at)].column));
+            if (before != e.column) userSet(before, std::nullopt);
             m_entries[static_cast<std::size_t>(at)] = e;
         }
+        userSet(e.column, e);
     }
     m_changed = true;
     ShowConvertNames();
@@ -179,14 +254,22 @@ void frmEditConvert::EditConvert() {
 
 void frmEditConvert::DeleteRecord(int entry) {
     if (entry < 0 || static_cast<std::size_t>(entry) >= m_entries.size()) return;
+    userSet(std::string(platform::trimRight(m_entries[static_cast<std::size_t>(entry)].column)),
+            std::nullopt);
     m_entries.erase(m_entries.begin() + entry);
     m_changed = true;
     ShowConvertNames();
 }
 
 bool frmEditConvert::SaveChanges() {
-    // An entry another program changed too since the window read it is asked about, naming it and
-    // both texts; No writes nothing and leaves the window open as edited.
+    // Checked against the map as stored now: an entry the user set that another program changed
+    // since is asked about, naming it and both texts; No writes nothing and leaves the window open
+    // as edited. Every other entry follows the map as stored.
+    followSettings();
+    const auto changed =
+        m_followed.changedMeanwhile(m_settings.path(), std::string(kConvertSection),
+                                    [this](const std::string& key) { return entryWords(key); });
+    if (!shared::ui::FollowedControls::keepUsersValues(changed, "Save Convert")) return false;
     const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) {
             return SaveConvertMap(m_settings, m_read, m_entries, intent);

@@ -1,18 +1,26 @@
 #pragma once
 // "Edit Convert": the whole conversion map, its entries created, edited ("Convert Names") and
-// deleted, and saved as a whole; and "Convert Names", which edits one entry.
+// deleted, and saved as a whole; and "Convert Names", which edits one entry. The entries the user
+// did not set follow another program's save while the window stands; a save writes the user's
+// entries, asking first about one another program changed since the user set it.
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include <QDialog>
 
 #include "config/obmath/convert_map.h"
+#include "shared/ui/followed_controls.h"
 
 class QComboBox;
 class QLineEdit;
 class QPrinter;
+class QTimer;
 class QTreeWidget;
 
 namespace platform {
@@ -68,10 +76,23 @@ protected:
 private:
     int selectedEntry() const;
     void editEntry(const ConvertEntry& start, int at);
+    /// The user set the entry of `column` (nothing: removed it).
+    void userSet(const std::string& column, std::optional<ConvertEntry> entry);
+    /// The entries as stored now, those the user set keeping the user's.
+    void fill();
+    /// Reads the map again; shows it anew where another program changed it.
+    void followSettings();
+    /// An entry's text as a box names it ("Speed, 0.1"; "nothing" where there is none).
+    std::string entryWords(const std::string& column) const;
 
     platform::SettingsStore& m_settings;
     std::vector<ConvertEntry> m_entries;
-    platform::SettingsValues m_read;  // the map as the window read it: what a save weighs against
+    platform::SettingsValues m_read;  // the map as the window last read it: what a save weighs against
+    // The entries the user set, by column: the user's, or nothing where the user removed it.
+    std::map<std::string, std::optional<ConvertEntry>> m_users;
+    std::set<std::string> m_columns;  // every column the window has shown, to follow its removal
+    shared::ui::FollowedControls m_followed;
+    QTimer* m_followTimer = nullptr;
     bool m_changed = false;
     bool m_closeChecked = false;
     std::unique_ptr<QPrinter> m_ownPrinter;

@@ -82,10 +82,10 @@ TEST_F(PaletteFixture, OkWritesOnlyTheColoursTheUserChanged) {
     EXPECT_EQ(store->getAllSettings(kPaletteSection).size(), 2u);
 }
 
-// OK weighs the swatches changed against the colours as stored when the editor opened, over the
+// OK weighs the swatches chosen against the colours as stored when the editor showed them, over the
 // settings as they stand: another program's change of another colour stands without a box; the
-// same colour changed on both sides is asked, naming it and both values; Yes writes only it, No
-// writes nothing and leaves the editor open.
+// same colour changed on both sides is asked, naming it and both colours as the rows show them;
+// Yes writes only it, No writes nothing and leaves the editor open.
 TEST_F(PaletteFixture, OkMergesAtTheColourWithAnotherProgramsChange) {
     enum class When { Before, Meanwhile };
     const struct {
@@ -128,8 +128,8 @@ TEST_F(PaletteFixture, OkMergesAtTheColourWithAnotherProgramsChange) {
         if (asked) {
             const QString said = messages.requests().back().text;
             EXPECT_TRUE(
-                said.contains("Analysis\\UserOptions\\Palette, Color00: the file now holds 255, "
-                              "this window 16777215"))
+                said.contains("Analysis\\UserOptions\\Palette, Color00: the file now holds red, "
+                              "this window white"))
                 << said.toStdString();
         }
         EXPECT_EQ(other.getString(kPaletteSection, "Color00"), c.color00);
