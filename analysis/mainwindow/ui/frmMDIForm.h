@@ -65,6 +65,8 @@ public:
     /// The colour dialog, starting from the colour last chosen in it; the colour passed in
     /// when it is cancelled.
     std::int32_t GetPaletteColor(std::int32_t colour);
+    /// The colour picked in the colour dialog; none when it was cancelled.
+    std::optional<shared::ColorValue> pickColour();
 
     // MainWindowServices
     QWidget* mainWidget() override { return this; }

@@ -378,14 +378,16 @@ void frmMDIForm::mnuOptions_Click() {
 void frmMDIForm::mnuColorPalette_Click() {
     ReentryGuard::Scope busy(m_guard);
     shared::ui::frmEditPalette dialog(
-        m_palette, *m_settings, [this](shared::ColorValue colour) { return GetPaletteColor(colour); }, this);
+        m_palette, *m_settings, [this](shared::ColorValue) { return pickColour(); }, this);
     if (dialog.exec() == QDialog::Accepted) RedrawFolderWindows();
 }
 
-std::int32_t frmMDIForm::GetPaletteColor(std::int32_t colour) {
+std::int32_t frmMDIForm::GetPaletteColor(std::int32_t colour) { return pickColour().value_or(colour); }
+
+std::optional<shared::ColorValue> frmMDIForm::pickColour() {
     ReentryGuard::Scope busy(m_guard);
     const QColor chosen = QColorDialog::getColor(platform::ui::toQColor(m_lastColour), this);
-    if (!chosen.isValid()) return colour;
+    if (!chosen.isValid()) return std::nullopt;
     m_lastColour = platform::ui::fromQColor(chosen);
     return m_lastColour;
 }

@@ -15,6 +15,7 @@
 
 #include "config/obmath/convert_print.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/settings_store.h"
 #include "shared/ui/print_job.h"
 #include "shared/ui/printer_setup.h"
 #include "platform/ui/message_box.h"
