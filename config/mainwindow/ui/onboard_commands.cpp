@@ -98,7 +98,7 @@ void frmMDIForm::OpenOnBoardMathWindow() {
     window.showAbout = [this] { About(); };
     window.mathDirectory = m_session.Paths.MathDirectory;
     window.setupDirectory = setupDirectory();
-    window.printer = &printer();
+    window.printer.given = &printer();
     window.follow = &m_follow;
     shared::ui::FileFollow::follows(&window);
     connect(&m_follow, &shared::ui::FileFollow::followed, &window, [this, &window] {
@@ -135,7 +135,7 @@ void frmMDIForm::OpenConstantsWindow() {
                                m_session.CarConstantsLayout,
                                [this] { return setupFolderUnreachable(); }};
     frmOBConstants window(setup, std::move(globals.constants), m_session.CarConstants, this);
-    window.printer = &printer();
+    window.printer.given = &printer();
     window.showAbout = [this] { About(); };
     window.follow = &m_follow;
     shared::ui::FileFollow::follows(&window);
@@ -193,7 +193,7 @@ void frmMDIForm::ImportAsciiFiles() {
 
 void frmMDIForm::EditConvertMap() {
     frmEditConvert window(*m_settings, this);
-    window.printer = &printer();
+    window.printer.given = &printer();
     window.showAbout = [this] { About(); };
     runDialog(window);
 }

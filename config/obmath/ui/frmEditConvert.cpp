@@ -90,11 +90,7 @@ frmEditConvert::frmEditConvert(platform::SettingsStore& settings, QWidget* paren
         }
     });
     file->addAction("Print Set&up", this, [this] {
-        if (!printer) {
-            if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
-            printer = m_ownPrinter.get();
-        }
-        if (shared::ui::ShowPrinterSetup(*printer, this)) PrintConverts();
+        if (shared::ui::ShowPrinterSetup(printer.get(), this)) PrintConverts();
     });
     file->addAction("&Print", QKeySequence("Ctrl+P"), this, [this] { PrintConverts(); });
     file->addAction("E&xit", QKeySequence("Ctrl+Q"), this, [this] { close(); });
@@ -287,11 +283,7 @@ bool frmEditConvert::SaveChanges() {
 }
 
 void frmEditConvert::PrintConverts() {
-    if (!printer) {
-        if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
-        printer = m_ownPrinter.get();
-    }
-    shared::ui::runPrintJob(*printer, this, "Convert Names.pdf",
+    shared::ui::runPrintJob(printer.get(), this, "Convert Names.pdf",
                             [this](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
                                 config::PrintConverts(page, {kOnboardPrintTop, newPage}, m_entries);
                             });

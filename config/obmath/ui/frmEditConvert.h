@@ -16,10 +16,10 @@
 
 #include "config/obmath/convert_map.h"
 #include "shared/ui/followed_controls.h"
+#include "shared/ui/printer_setup.h"
 
 class QComboBox;
 class QLineEdit;
-class QPrinter;
 class QTimer;
 class QTreeWidget;
 
@@ -60,7 +60,7 @@ public:
     bool SaveChanges();
     void PrintConverts();
     /// The program's printer; the window keeps one of its own without it.
-    QPrinter* printer = nullptr;
+    shared::ui::WindowPrinter printer;
     /// "&Help" > "&About": the program's About box.
     std::function<void()> showAbout;
     const std::vector<ConvertEntry>& entries() const { return m_entries; }
@@ -95,7 +95,6 @@ private:
     QTimer* m_followTimer = nullptr;
     bool m_changed = false;
     bool m_closeChecked = false;
-    std::unique_ptr<QPrinter> m_ownPrinter;
     QTreeWidget* lvwConvert;
 };
 

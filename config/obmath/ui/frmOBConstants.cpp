@@ -87,11 +87,7 @@ frmOBConstants::frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardCo
     file->addAction("&Import", QKeySequence("Ctrl+I"), this, [this] { ImportConstants(); });
     file->addAction("&Export", this, [this] { ExportConstants(); });
     file->addAction("Print Set&up", this, [this] {
-        if (!printer) {
-            if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
-            printer = m_ownPrinter.get();
-        }
-        if (shared::ui::ShowPrinterSetup(*printer, this)) PrintConstants();
+        if (shared::ui::ShowPrinterSetup(printer.get(), this)) PrintConstants();
     });
     file->addAction("&Print", QKeySequence("Ctrl+P"), this, [this] { PrintConstants(); });
     file->addAction("E&xit", QKeySequence("Ctrl+Q"), this, [this] { close(); });
@@ -490,14 +486,10 @@ void frmOBConstants::PrintConstants() {
         msgBox(qs(date.message()), Buttons::OkOnly, Icon::Exclamation, qs(shared::math::kPrintingTitle));
         return;
     }
-    if (!printer) {
-        if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
-        printer = m_ownPrinter.get();
-    }
     std::vector<shared::math::ConstantRecord> list;
     for (const auto& c : m_editor.shown()) list.push_back({c.name, c.value});
     shared::ui::runPrintJob(
-        *printer, this, "Constants.pdf",
+        printer.get(), this, "Constants.pdf",
         [&](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
             (void)shared::math::PrintConstants(page, {kOnboardPrintTop, newPage}, path, list);
         });

@@ -14,10 +14,10 @@
 #include "config/obmath/onboard_constants_editor.h"
 #include "shared/ui/file_follow.h"
 #include "shared/ui/followed_controls.h"
+#include "shared/ui/printer_setup.h"
 
 class QLabel;
 class QMenu;
-class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -66,7 +66,7 @@ public:
     /// File "&Print": the shown list, unsaved edits included, under its file's name and date.
     void PrintConstants();
     /// The program's printer; the window keeps one of its own without it.
-    QPrinter* printer = nullptr;
+    shared::ui::WindowPrinter printer;
     /// "&Help" > "&About": the program's About box.
     std::function<void()> showAbout;
 
@@ -112,7 +112,6 @@ private:
     ConstantsWindowSetup m_setup;
     OnboardConstantsEditor m_editor;
     bool m_closeChecked = false;
-    std::unique_ptr<QPrinter> m_ownPrinter;
 
     QLabel* lblType;
     QTreeWidget* lvwConst;

@@ -70,11 +70,7 @@ frmOBMath::frmOBMath(const OnboardMathDefinitions& definitions, std::vector<std:
     file->addAction("&Import", QKeySequence("Ctrl+I"), this, [this] { ImportMath(); });
     file->addAction("&Export", this, [this] { ExportMath(); });
     file->addAction("Print Set&up", this, [this] {
-        if (!printer) {
-            if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
-            printer = m_ownPrinter.get();
-        }
-        if (shared::ui::ShowPrinterSetup(*printer, this)) PrintOBMath();
+        if (shared::ui::ShowPrinterSetup(printer.get(), this)) PrintOBMath();
     });
     file->addAction("&Print", QKeySequence("Ctrl+P"), this, [this] { PrintOBMath(); });
     file->addAction("E&xit", QKeySequence("Ctrl+Q"), this, [this] {
@@ -502,13 +498,9 @@ void frmOBMath::PrintOBMath() {
         msgBox(qs(date.message()), Buttons::OkOnly, Icon::Exclamation, qs(shared::math::kPrintingTitle));
         return;
     }
-    if (!printer) {
-        if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
-        printer = m_ownPrinter.get();
-    }
     const auto lines = m_editor.definitions().lines;
     shared::ui::runPrintJob(
-        *printer, this, "Onboard Math.pdf",
+        printer.get(), this, "Onboard Math.pdf",
         [&](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
             (void)shared::math::PrintDefinitionLines(page, {kOnboardPrintTop, newPage}, path, lines);
         });

@@ -13,13 +13,13 @@
 #include "platform/core/result.h"
 #include "shared/ui/file_follow.h"
 #include "shared/ui/followed_controls.h"
+#include "shared/ui/printer_setup.h"
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
-class QPrinter;
 class QPushButton;
 
 namespace config {
@@ -77,7 +77,7 @@ public:
     /// The export and import file dialogs: title, filter, save; an empty text when cancelled.
     std::function<QString(const QString& title, const QString& filter, bool save)> chooseFile;
     /// The program's printer; the window keeps one of its own without it.
-    QPrinter* printer = nullptr;
+    shared::ui::WindowPrinter printer;
     /// Names a math channel id in the car channel table (4 bytes a sample) and writes its
     /// descriptor at once; `offered` also makes the id one the car offers.
     std::function<void(int id, const std::string& name, bool offered)> nameMathChannel;
@@ -112,7 +112,6 @@ private:
     bool m_closing = false;
     int m_activeList = 0;
     std::string m_filter;
-    std::unique_ptr<QPrinter> m_ownPrinter;
 
     QLineEdit* txtChannel;
     QPushButton* cmdChannel;
