@@ -446,7 +446,8 @@ def main():
     parser.add_argument("--results", type=Path, default=None, help="JSON folder (default: BUILD/bench-results)")
     parser.add_argument("--out", type=Path, default=HERE / "analysis" / "BENCHMARKS.md")
     parser.add_argument("--filter", default="", help="--benchmark_filter for every program")
-    args = parser.parse_args()
+    # Programs may follow the options too (run --build BUILD PROGRAM).
+    args = parser.parse_intermixed_args()
     results = args.results or args.build / "bench-results"
     failed = []
     if args.action in ("run", "all"):

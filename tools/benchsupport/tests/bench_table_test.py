@@ -105,10 +105,10 @@ class BenchTable(unittest.TestCase):
             program.chmod(0o755)
             Path(str(program) + ".times").write_text("".join(f"{name} {us}\n" for name, us in times.items()))
 
-    def script(self, *args, date=FIRST, results="results"):
+    def script(self, *args, date=FIRST, results="results", after=()):
         env = dict(os.environ, FAKE_RUN_DATE=date)
         return subprocess.run([sys.executable, SCRIPT, *args, "--build", str(self.build), "--results",
-                               str(self.root / results), "--out", str(self.out)],
+                               str(self.root / results), "--out", str(self.out), *after],
                               capture_output=True, text=True, env=env, timeout=120)
 
     def rows(self):
@@ -131,10 +131,16 @@ class BenchTable(unittest.TestCase):
         ])
         # A later run of one benchmark in a fresh results folder, as in a new build.
         self.programs({"analysis_core_bench": {"BM_Open/0": 21.0, "BM_Open/1": 31.0, "BM_Filter": 41.0}})
-        for form in (["--filter", "Open/1"], ["run", "analysis_core_bench", "--filter", "Open/1"]):
-            with self.subTest(form=form):
-                results = "fresh-" + form[0]
-                done = self.script(*form, date=SECOND, results=results)
+        forms = {
+            "all": (["--filter", "Open/1"], []),
+            "run": (["run", "analysis_core_bench", "--filter", "Open/1"], []),
+            # The program named after the options.
+            "run, program last": (["run", "--filter", "Open/1"], ["analysis_core_bench"]),
+        }
+        for what, (form, after) in forms.items():
+            with self.subTest(what):
+                results = "fresh-" + what.replace(" ", "").replace(",", "-")
+                done = self.script(*form, date=SECOND, results=results, after=after)
                 self.assertEqual(done.returncode, 0, done.stderr)
                 if form[0] == "run":
                     done = self.script("table", date=SECOND, results=results)
