@@ -1,16 +1,19 @@
 // Frames per second: through the parser and unpacking alone (no system call: the frames are in
 // memory), and through the whole radio server (pseudo-terminal in, UDP datagrams out to
-// loopback) beside its floor, the same frames read from a pseudo-terminal by a plain loop and sent
-// on undecoded, one datagram a frame (see bench_fixture.h). Both turns end when the listener has
-// received the batch's datagrams, one a frame. Beside both, the radio link's limit: the same bytes
-// at 19,200 baud.
+// loopback) beside a plain relay doing the server's hand-offs and system calls and none of its
+// code: the two settings read before each 20-byte read, the read, one value datagram sent a frame
+// (see bench_fixture.h). Both turns end when the listener, asleep in poll between datagrams, has
+// received the batch's value datagrams, one a frame. The server hands every frame from the
+// writer through the terminal to its thread and on to the listener, so the scheduler holds up a
+// share of its rounds, the more the busier the machine: its figures are the fastest of its
+// rounds. Beside both, the radio link's limit: the same bytes at 19,200 baud.
 
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>
 
-#include <chrono>
-#include <thread>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "tools/benchsupport/bench_main.h"
@@ -57,25 +60,6 @@ void BM_ParseAndUnpack(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndUnpack);
 
-// Receives on `listener` until `count` value datagrams have come (descriptions come between
-// them); false when they do not within 5 s.
-bool receiveValues(platform::net::UdpSocket& listener, std::vector<std::uint8_t>& sink, std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::size_t values = 0;
-    while (values < count) {
-        int err = 0;
-        const auto got = listener.receive(sink, err);
-        if (got) {
-            const auto header = shared::ReadDatagramHeader(std::span(sink).first(*got));
-            if (header && header->Type == shared::kValuesType) ++values;
-            continue;
-        }
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 void BM_FramesThroughServer(benchmark::State& state) {
     state.SetLabel("2,000 radio frames through the radio server: pty in, UDP datagrams out");
     auto listener = platform::net::UdpSocket::create();
@@ -93,30 +77,32 @@ void BM_FramesThroughServer(benchmark::State& state) {
     (*server)->startReceiving();
     // One frame first: the server pauses a second after its first descriptions.
     (void)folder.radio().write(shared::EncodeRadioFrame(0, {}));
-    std::vector<std::uint8_t> sink(65536);
-    if (!receiveValues(*listener, sink, 1)) return state.SkipWithError("the server sent no values");
+    if (!beamhub::bench::receiveValues(listener->fd(), 1))
+        return state.SkipWithError("the server sent no values");
     const int batch = static_cast<int>(state.range(0));
     const auto stream = frameStream(batch);
-    beamhub::bench::PlainRelay relay;
+    beamhub::bench::PlainRelay relay(folder.setupFolder());
     bool failed = false;
     benchsupport::PairedTiming timing;
+    timing.reportFastestRound();
     for (auto _ : state) {
-        timing.round({{"path",
-                       [&] {
-                           (void)folder.radio().write(stream);
-                           failed |= !receiveValues(*listener, sink, static_cast<std::size_t>(batch));
-                       }},
-                      {"floor_pty_to_udp", [&] {
-                           (void)relay.radio().write(stream);
-                           failed |= !relay.receive(static_cast<std::size_t>(batch));
-                       }}});
+        timing.round(
+            {{"path",
+              [&] {
+                  (void)folder.radio().write(stream);
+                  failed |= !beamhub::bench::receiveValues(listener->fd(), static_cast<std::size_t>(batch));
+              }},
+             {"plain_relay", [&] {
+                  (void)relay.radio().write(stream);
+                  failed |= !beamhub::bench::receiveValues(relay.listener(), static_cast<std::size_t>(batch));
+              }}});
         if (failed) return state.SkipWithError("datagrams were lost");
     }
     timing.report(state);
     benchsupport::reportBeside(state, timing, "radio_19200_baud", beamhub::bench::radioLinkUs(stream.size()));
     state.SetItemsProcessed(state.iterations() * batch);
 }
-BENCHMARK(BM_FramesThroughServer)->Arg(2000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramesThroughServer)->Arg(2000)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 

@@ -2,16 +2,19 @@
 // filled) read into a data file, over the in-process link and over the emulator socket. Beside
 // each download, in the same rounds, its floor: the same transfers the download makes (recorded
 // from a download before the rounds) replayed by a plain loop into a reused buffer, through the
-// same link; over the socket, written and read with plain system calls. The floor then stores
-// what a download stores, as plainly: the data file the download wrote, written whole into a new
-// file, flushed, renamed into place and its folder flushed, and the download's three flushed
-// settings commits (its registration and its notice to the analysis program) made by plain
-// SQLite in the same write-ahead mode; the file is removed, as the download's is. Beside them
-// the link limit: the bytes moved at USB full speed (19 bulk packets of 64 bytes a 1 ms frame).
+// same link; over the socket, written and read with plain system calls, each after a wait in
+// poll as the link's. The floor then stores what a download stores, as plainly: the data file
+// the download wrote, written whole into a new file, flushed, renamed into place and its folder
+// flushed, and the download's three flushed settings commits (its registration and its notice to
+// the analysis program) made by plain SQLite in the same write-ahead mode; the file is removed,
+// as the download's is. Beside them the link limit: the bytes moved at USB full speed (19 bulk
+// packets of 64 bytes a 1 ms frame).
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
@@ -144,12 +147,15 @@ bool replayThroughLink(platform::usb::UsbLink& link, const std::vector<Transfer>
 }
 
 // The transfers' request frames written to the emulator socket and each answer read whole into
-// a reused buffer with plain system calls; false when the socket fails or an answer is refused.
+// a reused buffer with plain system calls, waiting in poll before each write and read as the
+// link does for its time-out; false when the socket fails or an answer is refused.
 bool replayOverSocket(int fd, const std::vector<std::vector<std::uint8_t>>& frames,
                       std::vector<std::uint8_t>& buffer) {
     const auto moveAll = [fd](std::uint8_t* p, std::size_t n, bool reading) {
         while (n > 0) {
-            const ssize_t done = reading ? ::read(fd, p, n) : ::write(fd, p, n);
+            pollfd ready{fd, static_cast<short>(reading ? POLLIN : POLLOUT), 0};
+            if (::poll(&ready, 1, platform::usb::kDefaultTimeoutMs) != 1) return false;
+            const ssize_t done = reading ? ::recv(fd, p, n, 0) : ::send(fd, p, n, MSG_NOSIGNAL);
             if (done <= 0) return false;
             p += done;
             n -= static_cast<std::size_t>(done);

@@ -1,8 +1,9 @@
 // Frame-to-event latency: from a radio frame written into the serial line to the
 // OnChannelData event of a telemetry receiver, through the radio server over loopback. Beside
-// it, in the same rounds, its floor: the same frame written into a pseudo-terminal, read by a
-// plain loop and sent on undecoded as one datagram, received on a plain UDP socket (see
-// beamhub/bench/bench_fixture.h). And the radio link's own time for the frame at 19,200 baud.
+// it, in the same rounds, a plain relay: the same frame written into a pseudo-terminal, read by a
+// plain loop as the server reads it (two settings read before each 20-byte read) and a value
+// datagram sent for it, received on a plain UDP socket (see beamhub/bench/bench_fixture.h). And
+// the radio link's own time for the frame at 19,200 baud.
 
 #include <benchmark/benchmark.h>
 
@@ -59,7 +60,7 @@ void BM_FrameToEventLatency(benchmark::State& state) {
         }
     }
     std::array<std::uint8_t, 16> payload{};
-    beamhub::bench::PlainRelay relay;
+    beamhub::bench::PlainRelay relay(folder.setupFolder());
     bool failed = false;
     benchsupport::PairedTiming timing;
     for (auto _ : state) {
@@ -71,9 +72,9 @@ void BM_FrameToEventLatency(benchmark::State& state) {
                            failed |=
                                !cv.wait_for(lock, std::chrono::seconds(5), [&] { return events > before; });
                        }},
-                      {"floor_pty_to_udp", [&] {
+                      {"plain_relay", [&] {
                            (void)relay.radio().write(shared::EncodeRadioFrame(0, payload));
-                           failed |= !relay.receive(1);
+                           failed |= !beamhub::bench::receiveValues(relay.listener(), 1);
                        }}});
         if (failed) return state.SkipWithError("no event");
         ++payload[0];

@@ -1,8 +1,9 @@
 #pragma once
 // Times a measured path and its plain references in turns within one benchmark run, so both
-// see the same machine load, and reports each median (µs) and the path's ratio to each
-// reference as counters: "<name>_us" and "path_per_<name>" (below 1 means the path is faster),
-// and the load they were measured at, "load_1min". A work named "part_<name>" is a part of the
+// see the same machine load, and reports each median (µs; or each fastest round, where the
+// benchmark asks for it) and the path's ratio to each reference as counters: "<name>_us" and
+// "path_per_<name>" (below 1 means the path is faster), and the load they were measured at,
+// "load_1min". A work named "part_<name>" is a part of the
 // path's own code timed alone, not a reference. scripts/bench_table.py makes the table of
 // figures from these counters.
 
@@ -36,7 +37,7 @@ public:
         const auto start = std::chrono::steady_clock::now();
         work();
         const auto end = std::chrono::steady_clock::now();
-        m_samples[name].push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        m_samples[name].push_back(std::chrono::duration<double, std::micro>(end - start).count() / m_units);
     }
 
     /// Runs each named work once, starting one further along the list every round, so no work
@@ -60,6 +61,28 @@ public:
     /// data the caches cannot hold all at once, where the order of the turns would otherwise
     /// decide which work finds its data in them.
     void warmEachBeforeItsTurn() { m_warmEach = true; }
+
+    /// Has every turn do `units` of the work's unit (a sweep of cursor moves, say) and the
+    /// figures say the time of one: each turn's time over `units`.
+    void reportPerUnit(std::size_t units) { m_units = static_cast<double>(std::max<std::size_t>(units, 1)); }
+
+    /// Reports each work's fastest round in place of its median, with the counter
+    /// "fastest_round" saying so. For works that hand what they do between threads or processes
+    /// through the kernel: the scheduler holds up a share of their rounds, more of them the
+    /// busier the machine, so their median moves with the load while their fastest round is the
+    /// work's own time.
+    void reportFastestRound() { m_fastest = true; }
+
+    /// The figure reported for `name` in µs: its median, or its fastest round (see
+    /// reportFastestRound); 0 when it never ran.
+    double figureUs(const std::string& name) const { return m_fastest ? fastestUs(name) : medianUs(name); }
+
+    /// Shortest time of `name` in µs; 0 when it never ran.
+    double fastestUs(const std::string& name) const {
+        const auto it = m_samples.find(name);
+        if (it == m_samples.end() || it->second.empty()) return 0.0;
+        return *std::min_element(it->second.begin(), it->second.end());
+    }
 
     /// Median time of `name` in µs; 0 when it never ran.
     double medianUs(const std::string& name) const {
@@ -86,9 +109,10 @@ public:
 
     void report(benchmark::State& state) const {
         reportLoad(state);
-        const double path = medianUs("path");
+        if (m_fastest) state.counters["fastest_round"] = 1;
+        const double path = figureUs("path");
         for (const auto& [name, samples] : m_samples) {
-            const double us = medianUs(name);
+            const double us = figureUs(name);
             state.counters[name + "_us"] = us;
             if (name != "path" && us > 0.0) state.counters["path_per_" + name] = path / us;
         }
@@ -98,6 +122,8 @@ private:
     std::map<std::string, std::vector<double>> m_samples;
     std::size_t m_rounds = 0;
     bool m_warmEach = false;
+    bool m_fastest = false;
+    double m_units = 1.0;
     std::function<void()> m_settle;
 };
 
@@ -122,7 +148,7 @@ inline void settleOpenFilesAfterEachTurn(PairedTiming& timing) {
 inline void reportBeside(benchmark::State& state, const PairedTiming& timing, const std::string& name,
                          double us) {
     state.counters[name + "_us"] = us;
-    state.counters["path_per_" + name] = timing.medianUs("path") / us;
+    state.counters["path_per_" + name] = timing.figureUs("path") / us;
 }
 
 /// Marks a benchmark whose figures hang on what a system call costs on the machine (its path or

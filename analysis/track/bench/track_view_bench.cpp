@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "analysis/track/track_map_view.h"
@@ -27,18 +28,25 @@ struct MapFixture {
 };
 
 // A cursor move: the cross restored and drawn at the next place. No plain loop does that work,
-// so the time stands beside the aim of a move rather than beside a reference.
+// so the time stands beside the aim of a move rather than beside a reference. A move's cost
+// hangs on where the cursor is (the map's point is looked up along the lap), so each round is a
+// sweep of the cursor along the whole lap and its figure the mean move of the sweep: the median
+// of single moves would fall on whichever moves lie in the middle.
 void BM_TrackCursorMove(benchmark::State& state) {
-    state.SetLabel("track map cursor move");
     MapFixture f;
-    float t = 0;
+    std::vector<float> sweep;
+    for (float t = 100; t < 99000; t += 137) sweep.push_back(t);
+    state.SetLabel("track map cursor move, the mean of a sweep of " + std::to_string(sweep.size()) +
+                   " moves along the lap");
     benchsupport::PairedTiming timing;
+    timing.reportPerUnit(sweep.size());
     for (auto _ : state) {
         timing.time("path", [&] {
-            t = t >= 99000 ? 100 : t + 137;
-            f.ctx.session.currentFolder().CursorTime = t;
-            f.view.DoTrackCursor(f.ctx.context(), f.track);
-            benchmark::DoNotOptimize(f.view.CursorLastX);
+            for (const float t : sweep) {
+                f.ctx.session.currentFolder().CursorTime = t;
+                f.view.DoTrackCursor(f.ctx.context(), f.track);
+                benchmark::DoNotOptimize(f.view.CursorLastX);
+            }
         });
     }
     timing.report(state);

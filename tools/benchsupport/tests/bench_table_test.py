@@ -105,10 +105,10 @@ class BenchTable(unittest.TestCase):
             program.chmod(0o755)
             Path(str(program) + ".times").write_text("".join(f"{name} {us}\n" for name, us in times.items()))
 
-    def script(self, *args, date=FIRST, results="results"):
+    def script(self, *args, date=FIRST, results="results", after=()):
         env = dict(os.environ, FAKE_RUN_DATE=date)
         return subprocess.run([sys.executable, SCRIPT, *args, "--build", str(self.build), "--results",
-                               str(self.root / results), "--out", str(self.out)],
+                               str(self.root / results), "--out", str(self.out), *after],
                               capture_output=True, text=True, env=env, timeout=120)
 
     def rows(self):
@@ -131,10 +131,16 @@ class BenchTable(unittest.TestCase):
         ])
         # A later run of one benchmark in a fresh results folder, as in a new build.
         self.programs({"analysis_core_bench": {"BM_Open/0": 21.0, "BM_Open/1": 31.0, "BM_Filter": 41.0}})
-        for form in (["--filter", "Open/1"], ["run", "analysis_core_bench", "--filter", "Open/1"]):
-            with self.subTest(form=form):
-                results = "fresh-" + form[0]
-                done = self.script(*form, date=SECOND, results=results)
+        forms = {
+            "all": (["--filter", "Open/1"], []),
+            "run": (["run", "analysis_core_bench", "--filter", "Open/1"], []),
+            # The program named after the options.
+            "run, program last": (["run", "--filter", "Open/1"], ["analysis_core_bench"]),
+        }
+        for what, (form, after) in forms.items():
+            with self.subTest(what):
+                results = "fresh-" + what.replace(" ", "").replace(",", "-")
+                done = self.script(*form, date=SECOND, results=results, after=after)
                 self.assertEqual(done.returncode, 0, done.stderr)
                 if form[0] == "run":
                     done = self.script("table", date=SECOND, results=results)
@@ -231,6 +237,12 @@ class BenchTable(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual([r[1] for r in self.rows()], ["BM_Open/0", "BM_Open/1", "BM_Download/real_time"])
 
+    def test_the_header_says_what_a_fastest_round_figure_is(self):
+        done = self.script()
+        self.assertEqual(done.returncode, 0, done.stderr)
+        header = " ".join(self.out.read_text().split("| Program")[0].split())
+        self.assertIn(f'marked "({table_script().FASTEST_MARK} of N rounds)" is its fastest round', header)
+
     def test_rows_of_a_program_the_build_does_not_hold_leave_the_table_as_it_was(self):
         self.assertEqual(self.script().returncode, 0)
         before = self.out.read_bytes()
@@ -239,6 +251,28 @@ class BenchTable(unittest.TestCase):
         self.assertNotEqual(done.returncode, 0)
         self.assertIn("does not hold logpull_bench, whose rows", done.stderr)
         self.assertEqual(self.out.read_bytes(), before)
+
+
+class Figures(unittest.TestCase):
+    """What a benchmark's row shows of its figures: the medians, or the fastest rounds where the
+    benchmark reports those, said in the row and in the table's header."""
+
+    def test_a_row_says_which_figure_it_shows(self):
+        script = table_script()
+        counters = {"path_us": 20.0, "plain_us": 10.0, "path_per_plain": 2.0, "link_us": 1000.0,
+                    "path_per_link": 0.02, "load_1min": 0.5, "frames": 2000}
+        cases = {
+            "median": ({}, "20.0 µs"),
+            "fastest round": ({"fastest_round": 1}, "20.0 µs (fastest of 40 rounds)"),
+        }
+        for what, (extra, shown) in cases.items():
+            with self.subTest(what):
+                bench = {"name": "BM_Frames", "run_type": "iteration", "iterations": 40, "label": "frames",
+                         **counters, **extra}
+                rows = script.rows_of("beamhub_bench", {"context": {"date": FIRST}, "benchmarks": [bench]})
+                self.assertEqual([(r[3], r[4], r[5], r[6]) for r in rows],
+                                 [(shown, "link", "1.00 ms", "0.02"), ("″", "plain", "10.0 µs", "2.00")])
+                self.assertEqual(rows[0][9], "frames 2000")
 
 
 class SharedMain(unittest.TestCase):
