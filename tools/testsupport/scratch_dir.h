@@ -49,7 +49,11 @@ public:
     std::string file(const std::string& name) const { return (m_path / name).string(); }
 
 private:
-    static std::string namePrefix() { return "quorvane-" + std::to_string(::getpid()) + "-"; }
+    // The user's id keeps another user's folder left by a process of the same id (killed before
+    // it removed it) out of the way.
+    static std::string namePrefix() {
+        return "quorvane-" + std::to_string(::getuid()) + "-" + std::to_string(::getpid()) + "-";
+    }
 
     std::filesystem::path m_path;
 };
