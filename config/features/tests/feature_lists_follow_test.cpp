@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 #include "config/features/tests/config_sample_windows.h"
@@ -47,6 +50,16 @@ protected:
         const auto image = record.toBytes();
         std::copy(image.begin(), image.end(), bytes.begin());
         ASSERT_TRUE(platform::writeFileAtomically(carFile().string(), bytes).ok());
+    }
+    // The texts of the boxes a run of the program shows, each answered No.
+    std::vector<std::string> boxesAnsweredNo(const std::function<void(config::frmMDIForm&)>& run) {
+        std::vector<std::string> said;
+        platform::ui::ScopedMessageHandler boxes([&said](const platform::ui::MessageRequest& request) {
+            said.push_back(request.text.toStdString());
+            return platform::ui::MessageReply{platform::ui::Answer::No, {}};
+        });
+        runConfig(run);
+        return said;
     }
 };
 
@@ -160,6 +173,265 @@ TEST_F(FeatureListsFollow, AChoiceLandsAtItsBitsOverAnotherProgramsSave) {
         });
         EXPECT_TRUE(messages.requests().empty()) << "nothing asked";
         c.check(installed, fileRecord());
+        restoreInstalled(m_home, installedFolder);
+    }
+}
+
+// The values of a box that asks about a value both programs changed, each as "<record>, <field>:
+// the file now holds <theirs>, this window <mine>".
+std::vector<std::string> askedValues(const std::string& text) {
+    std::vector<std::string> values;
+    std::size_t at = 0;
+    while ((at = text.find(": the file now holds ", at)) != std::string::npos) {
+        at += std::string(": the file now holds ").size();
+        const std::size_t mine = text.find(", this window ", at);
+        const std::size_t end = text.find('\n', mine);
+        if (mine == std::string::npos || end == std::string::npos) break;
+        values.push_back(text.substr(at, mine - at));
+        at = mine + std::string(", this window ").size();
+        values.push_back(text.substr(at, end - at));
+    }
+    return values;
+}
+
+// A box that names each of `asked` ("alarm 1, Threshold") and every value as the window shows it:
+// no blank before, after or doubled around a value.
+void expectValuesAsShown(const std::string& text, const std::vector<std::string>& asked) {
+    for (const auto& field : asked)
+        EXPECT_NE(text.find("\n" + field + ": the file now holds "), std::string::npos) << field << "\n"
+                                                                                        << text;
+    const auto values = askedValues(text);
+    EXPECT_GE(values.size(), 2 * asked.size()) << text;
+    for (const auto& value : values) {
+        EXPECT_FALSE(value.empty()) << text;
+        EXPECT_NE(value.front(), ' ') << "[" << value << "]\n" << text;
+        EXPECT_NE(value.back(), ' ') << "[" << value << "]\n" << text;
+    }
+    EXPECT_EQ(text.find("  "), std::string::npos) << text;
+}
+
+// The values an editor shows in a box, each typed over by the user (an RPM limit once qualified:
+// its box takes typing only then), and another program's other values of them.
+void qualifyRpm(QWidget& d) { test_support::clickTo(d.findChild<QCheckBox*>("chkRPM"), true); }
+void typeAlarmValues(QWidget& d) {
+    typeInto(d, "txtThreshold", "25");
+    typeInto(d, "txtAdjust", "2.5");
+    typeInto(d, "txtMessage", "HOT");
+    qualifyRpm(d);
+    typeInto(d, "txtRPM", "6500");
+    typeInto(d, "txtMask", "1.5");
+}
+void theirAlarmValues(shared::CarConfig& r) {
+    auto& alarm = r.Alarms[0];
+    alarm.Threshold = 30.0f;
+    alarm.AdjustStep = 3.5f;
+    platform::storeText(alarm.Message, "WARM");
+    alarm.RpmValue = 7000;
+    alarm.MaskTime = 2500;
+}
+void typeEnableConditions(QWidget& d) {
+    typeInto(d, "txtRPM", "4000");
+    typeInto(d, "txtSpeed", "25");
+    typeInto(d, "txtDelay", "3");
+}
+void theirEnableConditions(shared::CarConfig& r) {
+    r.AlarmRPM = 5000;
+    r.AlarmSpeed = 350;
+    r.AlarmDelay = 4;
+}
+void typeOutputValues(QWidget& d) {
+    typeInto(d, "txtThreshold", "25");
+    qualifyRpm(d);
+    typeInto(d, "txtRPM", "6500");
+    typeInto(d, "txtMask", "1.5");
+}
+void theirOutputValues(shared::CarConfig& r) {
+    r.Outputs[0].Threshold = 30.0f;
+    r.Outputs[0].RpmValue = 7000;
+    r.Outputs[0].MaskTime = 2500;
+}
+void typeTelltaleValues(QWidget& d) {
+    qualifyRpm(d);
+    typeInto(d, "txtRPM", "6500");
+}
+void theirTelltaleValues(shared::CarConfig& r) { r.Telltales[0].RpmValue = 7000; }
+void typeLogbookValues(QWidget& d) { typeInto(d, "txtLimit", "110"); }
+void theirLogbookValues(shared::CarConfig& r) { r.LogbookEntries[0].LogbookLimit = 95.5f; }
+
+// The user sets every value of the first entry in its editor (and, in System Alarms, the enable
+// conditions); another program then saves other values of them all. The list's OK asks, naming
+// each value both programs changed and both values as the list shows them: no blank a fixed-width
+// number or a blank-padded text stands in, before, after or doubled around a value.
+TEST_F(FeatureListsFollow, ABoxNamesEachValueAsTheListShowsIt) {
+    // What the user chose where the value before decides it: the option and the channel.
+    int option = 0;
+    std::int16_t channel = 0;
+    const auto pickOtherCondition = [&option](QWidget& d) {
+        for (int k = 0; k < 4; ++k)
+            if (d.findChild<QRadioButton*>(QString("optCondition(%1)").arg(k))->isChecked()) option = k;
+        test_support::clickTo(d.findChild<QRadioButton*>(QString("optCondition(%1)").arg((option + 1) % 4)),
+                              true);
+    };
+    // Another program's condition: neither the one before nor the user's.
+    const auto theirCondition = [&option](std::int16_t& flags) {
+        constexpr std::int16_t kBits[] = {0, 1, 2, 4};
+        flags = static_cast<std::int16_t>((flags & ~7) | kBits[(option + 2) % 4]);
+    };
+    const auto pickOtherChannel = [&channel](QWidget& d) {
+        auto* list = d.findChild<QComboBox*>("cboChannel");
+        ASSERT_GT(list->count(), 3);
+        test_support::pick(list, (list->currentIndex() + 1) % list->count());
+        channel = static_cast<std::int16_t>(list->currentData().toInt());
+    };
+    const struct {
+        const char* name;
+        Inner inner;
+        Step then;  // in the list, after the editor's OK
+        std::function<void(shared::CarConfig&)> theirs;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"System Alarms",
+         {treeItem(shared::SetupItem::SystemAlarms), editFirstAlarm,
+          [&](QWidget& d) {
+              as<fui::frmAlarmEdit>(d).pickChannel = [&channel](std::int16_t current) {
+                  return channel = static_cast<std::int16_t>(current == 5 ? 6 : 5);
+              };
+              clickNamed(d, "cmdBrowse");
+              typeAlarmValues(d);
+              pickOtherCondition(d);
+              clickNamed(d, "cmdOK");
+          }},
+         [](QWidget& list) {
+             auto enable = test_support::onNextDialog<QWidget>([](QWidget& d) {
+                 typeEnableConditions(d);
+                 clickNamed(d, "cmdOK");
+             });
+             clickNamed(list, "cmdEnable");
+             EXPECT_TRUE(enable.wait());
+         },
+         [&](shared::CarConfig& r) {
+             theirAlarmValues(r);
+             r.Alarms[0].ChannelId = static_cast<std::int16_t>(channel == 7 ? 8 : 7);
+             theirCondition(r.Alarms[0].Flags);
+             theirEnableConditions(r);
+         },
+         {"alarm 1, Channel", "alarm 1, Threshold", "alarm 1, Adjustment", "alarm 1, Message",
+          "alarm 1, RPM Limit", "alarm 1, MaskTime", "alarm 1, Condition", "alarm enable, Active if RPM",
+          "alarm enable, OR if Speed", "alarm enable, Active after (sec)"}},
+        {"Auxiliary Outputs",
+         {menu("mnuOutputs"), editFirstOutput,
+          [&](QWidget& d) {
+              typeOutputValues(d);
+              pickOtherCondition(d);
+              clickNamed(d, "cmdOK");
+          }},
+         [](QWidget&) {},
+         [&](shared::CarConfig& r) {
+             theirOutputValues(r);
+             theirCondition(r.Outputs[0].Flags);
+         },
+         {"output 1, Threshold", "output 1, RPM Limit", "output 1, MaskTime", "output 1, Condition"}},
+        {"System Tell-tales",
+         {treeItem(shared::SetupItem::TellTales), editFirstTelltale,
+          [&](QWidget& d) {
+              pickOtherChannel(d);
+              typeTelltaleValues(d);
+              clickNamed(d, "cmdOK");
+          }},
+         [](QWidget&) {},
+         [&](shared::CarConfig& r) {
+             theirTelltaleValues(r);
+             r.Telltales[0].ChannelId = static_cast<std::int16_t>(channel == 7 ? 8 : 7);
+         },
+         {"tell-tale 1, Channel", "tell-tale 1, RPM Limit"}},
+        {"Engine Logbook",
+         {menu("mnuLogbook"), editFirstEntry,
+          [&](QWidget& d) {
+              pickOtherChannel(d);
+              typeLogbookValues(d);
+              clickNamed(d, "cmdOK");
+          }},
+         [](QWidget& list) { typeInto(list, "txtNumber", "12"); },
+         [&](shared::CarConfig& r) {
+             theirLogbookValues(r);
+             r.LogbookEntries[0].ChannelId = static_cast<std::int16_t>(channel == 7 ? 8 : 7);
+             r.EngineNumber = 34;
+         },
+         {"log book entry 1, Channel", "log book entry 1, Threshold"}},
+    };
+    const auto installedFolder = test_support::snapshotFolder(m_home);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto said = boxesAnsweredNo([&](config::frmMDIForm& main) {
+            throughEditor(main, c.inner, [&](QWidget& list) {
+                c.then(list);
+                otherProgramSaves(c.theirs);
+            });
+        });
+        ASSERT_EQ(said.size(), 1u);
+        expectValuesAsShown(said[0], c.asked);
+        restoreInstalled(m_home, installedFolder);
+    }
+}
+
+// The same of the box an inner editor shows at its own OK, where another program saved the values
+// the user typed while the editor stood.
+TEST_F(FeatureListsFollow, AnEditorsBoxNamesEachValueAsItShowsIt) {
+    const auto enableOfAlarms = [](QWidget& list) { clickNamed(list, "cmdEnable"); };
+    const struct {
+        const char* name;
+        Opener open;
+        std::function<void(QWidget&)> edit;  // opens the editor from the list
+        Step type;
+        std::function<void(shared::CarConfig&)> theirs;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"Edit Alarms",
+         treeItem(shared::SetupItem::SystemAlarms),
+         editFirstAlarm,
+         typeAlarmValues,
+         theirAlarmValues,
+         {"car 1, Threshold", "car 1, Adjustment", "car 1, Message", "car 1, RPM Limit", "car 1, MaskTime"}},
+        {"Alarm Enable",
+         treeItem(shared::SetupItem::SystemAlarms),
+         enableOfAlarms,
+         typeEnableConditions,
+         theirEnableConditions,
+         {"car 1, Active if RPM", "car 1, OR if Speed", "car 1, Active after (sec)"}},
+        {"Edit Outputs",
+         menu("mnuOutputs"),
+         editFirstOutput,
+         typeOutputValues,
+         theirOutputValues,
+         {"car 1, Threshold", "car 1, RPM Limit", "car 1, MaskTime"}},
+        {"Edit Tell-tale",
+         treeItem(shared::SetupItem::TellTales),
+         editFirstTelltale,
+         typeTelltaleValues,
+         theirTelltaleValues,
+         {"car 1, RPM Limit"}},
+        {"Edit Logbook",
+         menu("mnuLogbook"),
+         editFirstEntry,
+         typeLogbookValues,
+         theirLogbookValues,
+         {"car 1, Threshold"}},
+    };
+    const auto installedFolder = test_support::snapshotFolder(m_home);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Step editorsOk = [&](QWidget& d) {
+            c.type(d);
+            otherProgramSaves(c.theirs);
+            clickNamed(d, "cmdOK");
+            if (d.isVisible()) clickNamed(d, "cmdCancel");  // No: the editor stood as edited
+        };
+        const auto said = boxesAnsweredNo([&](config::frmMDIForm& main) {
+            throughEditor(
+                main, {c.open, c.edit, editorsOk}, [](QWidget&) {}, false);
+        });
+        ASSERT_EQ(said.size(), 1u);
+        expectValuesAsShown(said[0], c.asked);
         restoreInstalled(m_home, installedFolder);
     }
 }

@@ -7,10 +7,31 @@
 #include <QObject>
 #include <QWidget>
 
+#include "platform/core/cp1252.h"
 #include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
 
 namespace config::features::ui {
+
+namespace {
+
+// OK of a list window or of its inner editor: the values the user set that another program's save
+// changed meanwhile are asked about, each named as the window shows it: without the blanks a
+// fixed-width number or a blank-padded text stands in (" 30.00" shows as "30.00").
+bool askAboutTheCarFile(const shared::ui::FollowedControls& controls, const shared::ui::ChannelContext& ctx,
+                        const std::string& title,
+                        const std::function<std::string(const std::string& key)>& value = {}) {
+    if (ctx.follow) ctx.follow->followNow();
+    const std::string path = ctx.cars ? ctx.cars->currentCarFilePath().string() : std::string();
+    auto changed = controls.changedMeanwhile(path, "car " + std::to_string(ctx.currentCar), value);
+    for (auto& c : changed) {
+        c.change.nowText = std::string(platform::trim(c.change.nowText));
+        c.change.windowText = std::string(platform::trim(c.change.windowText));
+    }
+    return shared::ui::FollowedControls::keepUsersValues(changed, title);
+}
+
+}  // namespace
 
 FollowedChoices::FollowedChoices(shared::ui::ChannelContext& ctx, std::vector<ChoiceField> fields)
     : m_ctx(ctx), m_fields(std::move(fields)), m_shown(*ctx.record), m_settled(*ctx.record) {
@@ -50,13 +71,11 @@ void FollowedChoices::followWith(QObject* window, std::function<void()> fill, st
 
 bool FollowedChoices::askAtOk(const std::string& title) {
     userSet();
-    const std::string path = m_ctx.cars ? m_ctx.cars->currentCarFilePath().string() : std::string();
-    return m_controls.askAtOk(m_ctx.follow, path, "car " + std::to_string(m_ctx.currentCar), title,
-                              [this](const std::string& key) {
-                                  for (const ChoiceField& f : m_fields)
-                                      if (f.key() == key) return f.words(m_shown);
-                                  return derivedWords ? derivedWords(key) : std::string();
-                              });
+    return askAboutTheCarFile(m_controls, m_ctx, title, [this](const std::string& key) {
+        for (const ChoiceField& f : m_fields)
+            if (f.key() == key) return f.words(m_shown);
+        return derivedWords ? derivedWords(key) : std::string();
+    });
 }
 
 bool FollowedChoices::anySet() const {
@@ -97,8 +116,7 @@ void sayUserSet(QWidget* editor, const std::vector<std::string>& names) {
 
 bool editorAsksAtOk(const shared::ui::FollowedControls& edited, const shared::ui::ChannelContext& ctx,
                     const std::string& title) {
-    return edited.askAtOk(ctx.follow, ctx.cars ? ctx.cars->currentCarFilePath().string() : std::string(),
-                          "car " + std::to_string(ctx.currentCar), title);
+    return askAboutTheCarFile(edited, ctx, title);
 }
 
 }  // namespace config::features::ui

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "config/features/ui/threshold_fields.h"
 #include "platform/core/cp1252.h"
 #include "shared/channel_ids.h"
 #include "shared/format_helpers.h"
@@ -47,39 +48,21 @@ std::vector<ChoiceField> alarmFields(const shared::CarChannelTable& car) {
         const int entry = static_cast<int>(k);
         const auto at = [k](auto& r) -> auto& { return r.Alarms[k]; };
         const auto flags = [at](auto& r) -> auto& { return at(r).Flags; };
-        fields.push_back(memberField(
-            record, "Channel", entry, [at](auto& r) -> auto& { return at(r).ChannelId; },
-            [&car](std::int16_t id) { return channelRow(car, id).Name; }));
-        fields.push_back(memberField(
-            record, "Threshold", entry, [at](auto& r) -> auto& { return at(r).Threshold; }, number));
-        fields.push_back(memberField(
+        std::vector<ChoiceField> own;
+        own.push_back(memberField(
             record, "Adjustment", entry, [at](auto& r) -> auto& { return at(r).AdjustStep; }, number));
-        fields.push_back(memberField(
+        own.push_back(memberField(
             record, "Message", entry, [at](auto& r) -> auto& { return at(r).Message; },
             [](const std::array<char, 8>& m) {
                 std::string text = platform::toUtf8(std::string_view(m.data(), m.size()));
                 std::replace(text.begin(), text.end(), '\0', ' ');
                 return text;
             }));
-        fields.push_back(memberField(
-            record, "RPM Limit", entry, [at](auto& r) -> auto& { return at(r).RpmValue; },
-            [](std::int16_t v) { return std::to_string(v); }));
-        fields.push_back(memberField(
-            record, "MaskTime", entry, [at](auto& r) -> auto& { return at(r).MaskTime; },
-            [](std::int16_t v) { return shared::FormatValue(static_cast<float>(v / 1000.0)); }));
-        fields.push_back(
-            bitsField(record, "Condition", entry, flags, 7, [](std::int16_t f) { return conditionName(f); }));
-        const std::pair<int, const char*> boxes[] = {{shared::kEnabledFlag, "Enable Alarm"},
-                                                     {shared::kRpmQualifiedFlag, "RPM Qualified"},
-                                                     {32, "Auto Clear"},
-                                                     {16, "Lamp Only"},
-                                                     {256, "Green"},
-                                                     {512, "Yellow"},
-                                                     {1024, "Orange"},
-                                                     {2048, "Red"}};
+        addThresholdFields(fields, record, entry, at, car, std::move(own), "Enable Alarm");
+        const std::pair<int, const char*> boxes[] = {{32, "Auto Clear"}, {16, "Lamp Only"}, {256, "Green"},
+                                                     {512, "Yellow"},    {1024, "Orange"},  {2048, "Red"}};
         for (const auto& [bit, name] : boxes)
-            fields.push_back(bitsField(record, name, entry, flags, bit,
-                                       [bit = bit](std::int16_t f) { return onOffWords(f & bit); }));
+            fields.push_back(checkBoxField(record, name, entry, flags, bit));
     }
     const auto whole = [](std::int16_t v) { return shared::FormatValue(static_cast<float>(v)); };
     fields.push_back(memberField(

@@ -41,7 +41,9 @@ constexpr const char* kUnlit = "QLabel { color: palette(mid); }";
 
 }  // namespace
 
-frmDisplay::frmDisplay(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+frmDisplay::frmDisplay(shared::ui::ChannelContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx),
+      m_pageChannels(6, kDashPageNames, "position", [this](std::int16_t id) { return ss(channelName(id)); }) {
     setObjectName("frmDisplay");
     setWindowTitle(QString("Dash Setup (%1)").arg(ctx.currentCar));
     setFixedSize(shared::ui::px(7800), shared::ui::px(5500));
@@ -77,15 +79,8 @@ frmDisplay::frmDisplay(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     const auto channels = shared::availableChannelItems(*ctx.car);
     for (const auto& item : channels) cboGChannel->addItem(qs(item.Text), item.Data);
     // The values held outside a control, each named and worded as the window shows it.
-    const auto channelWords = [this](const std::int16_t& id) {
-        const std::int16_t* at = &id;
-        return [this, at] { return ss(channelName(*at)); };
-    };
+    m_pageChannels.word(m_itemWords, m_fields);
     for (std::size_t p = 0; p < 4; ++p) {
-        for (std::size_t k = 0; k < 6; ++k)
-            m_itemWords[dashScreenKey(p, k)] = channelWords(m_fields.DashScreens[p][k]);
-        for (std::size_t sat = 0; sat < 4; ++sat)
-            m_itemWords[dashSatelliteKey(p, sat)] = channelWords(m_fields.SatelliteChannels[p][sat]);
         for (std::size_t g = 0; g < 4; ++g) {
             m_itemWords[legendKey(p, g)] = [this, p, g] {
                 return legendGroupText(m_fields.Annunciators[p], static_cast<int>(g));
@@ -122,21 +117,8 @@ frmDisplay::frmDisplay(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
 void frmDisplay::fill() {
     const DashFields file = readDashFields(*m_ctx.record);
     // The values held outside a control: the file's, where the user has not set them.
-    const auto channelFilled = [this](const std::string& key, const std::string& name, std::int16_t id) {
-        return m_followed.filled(key, name, ss(channelName(id)));
-    };
+    m_pageChannels.fill(m_followed, m_fields, file);
     for (std::size_t p = 0; p < 4; ++p) {
-        for (std::size_t k = 0; k < 6; ++k) {
-            if (channelFilled(dashScreenKey(p, k), dashPageName(p) + " position " + std::to_string(k + 1),
-                              file.DashScreens[p][k]))
-                m_fields.DashScreens[p][k] = file.DashScreens[p][k];
-        }
-        for (std::size_t sat = 0; sat < 4; ++sat) {
-            if (channelFilled(dashSatelliteKey(p, sat),
-                              dashPageName(p) + " satellite " + std::to_string(sat + 1),
-                              file.SatelliteChannels[p][sat]))
-                m_fields.SatelliteChannels[p][sat] = file.SatelliteChannels[p][sat];
-        }
         // Each group of legends is the user's once clicked; the bits of no legend are the file's.
         std::int16_t word = file.Annunciators[p];
         for (std::size_t g = 0; g < 4; ++g) {
@@ -406,14 +388,8 @@ void frmDisplay::cmdOK_Click() {
         return;  // No: nothing is written, and the window stays open as edited
     // The record as it stands, with what the user set, each value at the bits it owns.
     DashFields f = readDashFields(*m_ctx.record);
+    m_pageChannels.take(m_followed, f, m_fields);
     for (std::size_t p = 0; p < 4; ++p) {
-        for (std::size_t k = 0; k < 6; ++k) {
-            if (m_followed.touched(dashScreenKey(p, k))) f.DashScreens[p][k] = m_fields.DashScreens[p][k];
-        }
-        for (std::size_t sat = 0; sat < 4; ++sat) {
-            if (m_followed.touched(dashSatelliteKey(p, sat)))
-                f.SatelliteChannels[p][sat] = m_fields.SatelliteChannels[p][sat];
-        }
         for (std::size_t g = 0; g < 4; ++g) {
             if (m_followed.touched(legendKey(p, g)))
                 f.Annunciators[p] =

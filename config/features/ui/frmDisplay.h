@@ -16,6 +16,7 @@
 
 #include "config/features/standard_dash.h"
 #include "config/features/ui/channel_pick.h"
+#include "config/features/ui/page_channels.h"
 #include "shared/ui/channel_context.h"
 #include "shared/ui/followed_controls.h"
 
@@ -71,6 +72,7 @@ private:
     shared::ui::FollowedControls m_followed;
     // The values the window holds outside a control, as it words them, by their keys.
     std::map<std::string, std::function<std::string()>> m_itemWords;
+    PageChannels m_pageChannels;
     QTabBar* tbsOptions;
     std::array<QWidget*, 4> picOptions{};
     QComboBox* cboPage;

@@ -7,6 +7,7 @@
 #include "config/features/aux_outputs.h"
 #include "config/features/system_alarms.h"
 #include "config/features/telltale_outputs.h"
+#include "config/features/ui/threshold_fields.h"
 #include "shared/format_helpers.h"
 #include "shared/ui/form_util.h"
 
@@ -26,24 +27,7 @@ std::vector<ChoiceField> outputFields(const shared::CarChannelTable& car) {
         const int entry = static_cast<int>(k);
         const auto at = [k](auto& r) -> auto& { return r.Outputs[k]; };
         const auto flags = [at](auto& r) -> auto& { return at(r).Flags; };
-        fields.push_back(memberField(
-            record, "Channel", entry, [at](auto& r) -> auto& { return at(r).ChannelId; },
-            [&car](std::int16_t id) { return channelRow(car, id).Name; }));
-        fields.push_back(memberField(
-            record, "Threshold", entry, [at](auto& r) -> auto& { return at(r).Threshold; },
-            [](float v) { return shared::FormatValue(v); }));
-        fields.push_back(memberField(
-            record, "RPM Limit", entry, [at](auto& r) -> auto& { return at(r).RpmValue; },
-            [](std::int16_t v) { return std::to_string(v); }));
-        fields.push_back(memberField(
-            record, "MaskTime", entry, [at](auto& r) -> auto& { return at(r).MaskTime; },
-            [](std::int16_t v) { return shared::FormatValue(static_cast<float>(v / 1000.0)); }));
-        fields.push_back(
-            bitsField(record, "Condition", entry, flags, 7, [](std::int16_t f) { return conditionName(f); }));
-        fields.push_back(bitsField(record, "Enable Output", entry, flags, shared::kEnabledFlag,
-                                   [](std::int16_t f) { return onOffWords(f & shared::kEnabledFlag); }));
-        fields.push_back(bitsField(record, "RPM Qualified", entry, flags, shared::kRpmQualifiedFlag,
-                                   [](std::int16_t f) { return onOffWords(f & shared::kRpmQualifiedFlag); }));
+        addThresholdFields(fields, record, entry, at, car, {}, "Enable Output");
         fields.push_back(
             bitsField(record, "Output", entry, flags, 0xFF00, [](std::int16_t f) { return outputName(f); }));
     }

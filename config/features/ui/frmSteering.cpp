@@ -66,13 +66,14 @@ const std::string kNeutralKey = "neutral lamp";
 const std::string kTimeKey = "time format";
 
 std::string barKey(std::size_t bar, const char* value) { return "bar " + std::to_string(bar) + " " + value; }
-std::string wheelPageName(std::size_t page) { return std::string(kWheelPageNames[page]); }
 // A scale as a box words it, as the car file's fields are worded.
 std::string scaleText(float scale) { return std::string(platform::trim(shared::FormatValue(scale))); }
 
 }  // namespace
 
-frmSteering::frmSteering(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+frmSteering::frmSteering(shared::ui::ChannelContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_pageChannels(kGearPosition, kWheelPageNames, "display",
+                                                  [this](std::int16_t id) { return ss(channelName(id)); }) {
     setObjectName("frmSteering");
     setWindowTitle(QString("Dash Setup (%1)").arg(ctx.currentCar));
     setFixedSize(shared::ui::px(10200), shared::ui::px(7620));
@@ -111,12 +112,7 @@ frmSteering::frmSteering(shared::ui::ChannelContext& ctx, QWidget* parent) : QDi
         const std::int16_t* at = &id;
         return [this, at] { return ss(channelName(*at)); };
     };
-    for (std::size_t p = 0; p < 4; ++p) {
-        for (std::size_t k = 0; k < kGearPosition; ++k)
-            m_itemWords[dashScreenKey(p, k)] = channelWords(m_fields.DashScreens[p][k]);
-        for (std::size_t sat = 0; sat < 4; ++sat)
-            m_itemWords[dashSatelliteKey(p, sat)] = channelWords(m_fields.SatelliteChannels[p][sat]);
-    }
+    m_pageChannels.word(m_itemWords, m_fields);
     m_itemWords[kGearKey] = channelWords(m_fields.GearChannel);
     m_itemWords[kRpmKey] = channelWords(m_fields.RpmChannel);
     m_itemWords[kNeutralKey] = [this] {
@@ -147,19 +143,7 @@ void frmSteering::fill() {
     const auto channelFilled = [this](const std::string& key, const std::string& name, std::int16_t id) {
         return m_followed.filled(key, name, ss(channelName(id)));
     };
-    for (std::size_t p = 0; p < 4; ++p) {
-        for (std::size_t k = 0; k < kGearPosition; ++k) {
-            if (channelFilled(dashScreenKey(p, k), wheelPageName(p) + " display " + std::to_string(k + 1),
-                              file.DashScreens[p][k]))
-                m_fields.DashScreens[p][k] = file.DashScreens[p][k];
-        }
-        for (std::size_t sat = 0; sat < 4; ++sat) {
-            if (channelFilled(dashSatelliteKey(p, sat),
-                              wheelPageName(p) + " satellite " + std::to_string(sat + 1),
-                              file.SatelliteChannels[p][sat]))
-                m_fields.SatelliteChannels[p][sat] = file.SatelliteChannels[p][sat];
-        }
-    }
+    m_pageChannels.fill(m_followed, m_fields, file);
     // The gear channel stands at the gear display of every page too.
     if (channelFilled(kGearKey, "Gear Channel", file.GearChannel)) {
         m_fields.GearChannel = file.GearChannel;
@@ -473,33 +457,23 @@ void frmSteering::cmdOK_Click() {
         return;  // No: nothing is written, and the window stays open as edited
     // The record as it stands, with what the user set, each value at the bits it owns.
     DashFields f = readDashFields(*m_ctx.record);
-    bool channelChosen = false;
-    const auto take = [this, &channelChosen](const std::string& key, auto& into, const auto& value,
-                                             bool channel) {
-        if (!m_followed.touched(key)) return;
-        into = value;
-        channelChosen = channelChosen || channel;
-    };
-    for (std::size_t p = 0; p < 4; ++p) {
-        for (std::size_t k = 0; k < kGearPosition; ++k)
-            take(dashScreenKey(p, k), f.DashScreens[p][k], m_fields.DashScreens[p][k], true);
-        for (std::size_t sat = 0; sat < 4; ++sat)
-            take(dashSatelliteKey(p, sat), f.SatelliteChannels[p][sat], m_fields.SatelliteChannels[p][sat],
-                 true);
-    }
+    bool channelChosen = m_pageChannels.take(m_followed, f, m_fields);
     if (m_followed.touched(kGearKey)) {
         setGearChannel(f, m_fields.GearChannel);
         channelChosen = true;
     }
-    take(kRpmKey, f.RpmChannel, m_fields.RpmChannel, false);
+    const auto take = [this](const std::string& key, auto& into, const auto& value) {
+        if (m_followed.touched(key)) into = value;
+    };
+    take(kRpmKey, f.RpmChannel, m_fields.RpmChannel);
     for (std::size_t b = 0; b < 2; ++b) {
-        take(barKey(b, "channel"), f.BarGraphs[b].ChannelId, m_fields.BarGraphs[b].ChannelId, false);
-        take(barKey(b, "lower"), f.BarGraphs[b].LowerScale, m_fields.BarGraphs[b].LowerScale, false);
-        take(barKey(b, "upper"), f.BarGraphs[b].UpperScale, m_fields.BarGraphs[b].UpperScale, false);
+        take(barKey(b, "channel"), f.BarGraphs[b].ChannelId, m_fields.BarGraphs[b].ChannelId);
+        take(barKey(b, "lower"), f.BarGraphs[b].LowerScale, m_fields.BarGraphs[b].LowerScale);
+        take(barKey(b, "upper"), f.BarGraphs[b].UpperScale, m_fields.BarGraphs[b].UpperScale);
     }
     for (std::size_t lamp = 0; lamp < f.ShiftLamps.size(); ++lamp) {
         for (std::size_t gear = 0; gear < f.ShiftLamps[lamp].size(); ++gear)
-            take(shiftLampKey(lamp, gear), f.ShiftLamps[lamp][gear], m_fields.ShiftLamps[lamp][gear], false);
+            take(shiftLampKey(lamp, gear), f.ShiftLamps[lamp][gear], m_fields.ShiftLamps[lamp][gear]);
     }
     // The precisions derive from the channels shown: packed anew where the user chose one.
     const auto& car = *m_ctx.car;

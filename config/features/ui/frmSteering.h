@@ -21,6 +21,7 @@
 #include "config/features/standard_dash.h"
 #include "config/features/wheel_dash.h"
 #include "config/features/ui/channel_pick.h"
+#include "config/features/ui/page_channels.h"
 #include "shared/ui/channel_context.h"
 #include "shared/ui/followed_controls.h"
 
@@ -96,6 +97,8 @@ private:
     shared::ui::FollowedControls m_followed;
     // The values the window holds outside a control, as it words them, by their keys.
     std::map<std::string, std::function<std::string()>> m_itemWords;
+    // The channels before the gear display of each page, and the satellites.
+    PageChannels m_pageChannels;
     int m_page = 0;
     std::array<shared::ui::SevenSegmentDisplay*, 6> iSSeg{};
     std::array<QLabel*, 6> lblChannel{};

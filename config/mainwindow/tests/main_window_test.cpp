@@ -94,6 +94,29 @@ using platform::ui::Answer;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+bool hasPdfToText() { return std::system("command -v pdftotext > /dev/null 2>&1") == 0; }
+
+// While it stands, a print writes the PDF `path` where the user would have chosen a file.
+struct ChosenPdf {
+    explicit ChosenPdf(std::string pdf) : path(std::move(pdf)), previous(config::choosePdfPath) {
+        config::choosePdfPath = [file = path](QWidget*, const QString&) { return q(file); };
+    }
+    ~ChosenPdf() { config::choosePdfPath = previous; }
+    ChosenPdf(const ChosenPdf&) = delete;
+    ChosenPdf& operator=(const ChosenPdf&) = delete;
+    // The text of the PDF written, as pdftotext lays it out.
+    void text(std::string& out) const {
+        ASSERT_TRUE(std::filesystem::exists(path));
+        const std::string txt = path + ".txt";
+        ASSERT_EQ(std::system(("pdftotext -layout '" + path + "' '" + txt + "'").c_str()), 0);
+        std::ifstream in(txt);
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string path;
+    decltype(config::choosePdfPath) previous;
+};
+
 }  // namespace
 
 namespace {
@@ -129,6 +152,33 @@ struct MainWindow : ::testing::Test {
         auto window = std::make_unique<config::frmMDIForm>(std::move(store));
         EXPECT_TRUE(window->start());
         return window;
+    }
+    // The program started again after a run closed: the settings as that run left them.
+    std::unique_ptr<config::frmMDIForm> startAgain() {
+        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+        EXPECT_TRUE(opened.ok());
+        store = std::move(*opened);
+        return start();
+    }
+    std::string descriptorFile() const { return folder("SetupDirectory") + "/CHANNEL.DSC"; }
+    // Another program names group `group` of the descriptor file `name`, over its bytes in place.
+    void theyNameGroup(int group, const char* name) const {
+        std::array<char, 16> stored{};
+        platform::storeText(stored, name);
+        ASSERT_TRUE(platform::writeFileAt(descriptorFile(), 24 + 16 * group,
+                                          std::vector<std::uint8_t>(stored.begin(), stored.end()))
+                        .ok());
+    }
+    // Group Names opened from Channel Data, driven by `step` once it shows.
+    void throughGroupNames(config::frmMDIForm& main, const std::function<void(QWidget&)>& step) {
+        main.runDialog = [&](QDialog& dialog) {
+            auto& data = dynamic_cast<config::channels::ui::frmChlData&>(dialog);
+            auto names = test_support::onNextDialog([&](QWidget& window) { step(window); });
+            data.editGroupNames();
+            EXPECT_TRUE(names.wait());
+            return 0;
+        };
+        action(main, "mnuChannelData")->trigger();
     }
     QAction* action(config::frmMDIForm& w, const char* name) {
         auto* found = w.findChild<QAction*>(name);
@@ -663,12 +713,6 @@ TEST_F(MainWindow, ACarFileOfTheOlderLayoutIsConvertedWithTheOldFileKeptAndSaidO
     std::vector<std::uint8_t> old = testdata::oldCarImage("7.1.0");
     const std::string car = shared::carFilePath(setup, 1).string();
     writeFile(car, std::string(old.begin(), old.end()));
-    const auto startAgain = [&] {
-        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
-        EXPECT_TRUE(opened.ok());
-        store = std::move(*opened);
-        return start();
-    };
     startAgain()->close();
     const auto said = messagesTitled("File Open");
     ASSERT_EQ(said.size(), 1u);
@@ -855,14 +899,8 @@ TEST_F(MainWindow, ALineThatIsNoDefinitionNamesNoChannelAndIsSaid) {
     const std::string math = folder("MathDirectory") + "/OBMATH.DEF";
     const std::string whole = "[Onboard Math Definitions]\r\nBoost[000] = Map * 1.5\r\nRear[001] = Speed\r\n";
     writeFile(math, whole);
-    const auto startAgain = [&] {
-        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
-        EXPECT_TRUE(opened.ok());
-        store = std::move(*opened);
-        return start();
-    };
     start()->close();
-    const std::string dsc = folder("SetupDirectory") + "/CHANNEL.DSC";
+    const std::string dsc = descriptorFile();
     const auto descriptors = platform::readFile(dsc);
     ASSERT_TRUE(descriptors.ok());
 
@@ -1213,7 +1251,7 @@ TEST_F(MainWindow, TheCalibrationWindowShowsItsGraphAtOnce) {
 TEST_F(MainWindow, ARenameWhoseRecordCannotBeAppendedKeepsTheOldDefinition) {
     auto main = start();
     auto ctx = main->channelContext();
-    const std::string dsc = folder("SetupDirectory") + "/CHANNEL.DSC";
+    const std::string dsc = descriptorFile();
     const auto old = *ctx.car;
     const std::int16_t oldIndex = old.Entries[6].DescriptorIndex;
     const std::string oldName =
@@ -1317,12 +1355,9 @@ TEST_F(MainWindow, SetupSheetSectionRowsFoldTheirRows) {
 }
 
 TEST_F(MainWindow, SetupSheetPrintsToAChosenPdf) {
-    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "pdftotext is not installed";
+    if (!hasPdfToText()) GTEST_SKIP() << "pdftotext is not installed";
     auto main = start();
-    const std::string pdf = dir.file("sheet.pdf");
-    auto previous = config::choosePdfPath;
-    config::choosePdfPath = [&](QWidget*, const QString&) { return q(pdf); };
+    const ChosenPdf pdf(dir.file("sheet.pdf"));
     auto modal = test_support::onNextDialog([](QWidget& dialog) {
         auto* sheet = asSheet(&dialog);
         typeInto(*sheet, 1, "Not yet saved");
@@ -1331,13 +1366,9 @@ TEST_F(MainWindow, SetupSheetPrintsToAChosenPdf) {
         sheet->reject();
     });
     action(*main, "mnuSetupSheet")->trigger();
-    config::choosePdfPath = previous;
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
-    ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string txt = dir.file("sheet.txt");
-    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
-    std::ifstream in(txt);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(pdf.text(text));
     EXPECT_NE(text.find("Setup Sheet :"), std::string::npos) << text;
     EXPECT_NE(text.find("Car : 1"), std::string::npos);
     EXPECT_NE(text.find("Reaction Time"), std::string::npos);
@@ -1578,7 +1609,7 @@ TEST_F(MainWindow, CommandsRunByNameAndTheMenusShowTheirMarks) {
 // seconds.
 TEST_F(MainWindow, TheChannelTablesFollowAnotherProgramsSaveOfTheDescriptorFile) {
     auto main = start();
-    const std::string dsc = folder("SetupDirectory") + "/CHANNEL.DSC";
+    const std::string dsc = descriptorFile();
     const auto field = [](const char* text) {
         std::array<char, 16> stored{};
         platform::storeText(stored, text);
@@ -1590,7 +1621,7 @@ TEST_F(MainWindow, TheChannelTablesFollowAnotherProgramsSaveOfTheDescriptorFile)
     const auto group = [&main] { return main->session().Channels.descriptors().GroupNames[2]; };
     ASSERT_NE(units(), "psi");
     ASSERT_TRUE(platform::writeFileAt(dsc, shared::descriptorOffset(70) + 32, field("psi")).ok());
-    ASSERT_TRUE(platform::writeFileAt(dsc, 24 + 16 * 2, field("Brakes")).ok());
+    theyNameGroup(2, "Brakes");
     ASSERT_TRUE(QTest::qWaitFor([&] { return units() == std::string("psi"); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return group() == std::string("Brakes"); }, 10000));
 }
@@ -1601,40 +1632,25 @@ TEST_F(MainWindow, TheChannelTablesFollowAnotherProgramsSaveOfTheDescriptorFile)
 // the name typed for group 3. Yes and then No used to write neither, and the window closed.
 TEST_F(MainWindow, EachGroupNamesAnswerCoversTheGroupsItsBoxNamed) {
     auto main = start();
-    const std::string dsc = folder("SetupDirectory") + "/CHANNEL.DSC";
-    const auto theyName = [&dsc](int group, const char* name) {
-        std::array<char, 16> stored{};
-        platform::storeText(stored, name);
-        ASSERT_TRUE(platform::writeFileAt(dsc, 24 + 16 * group,
-                                          std::vector<std::uint8_t>(stored.begin(), stored.end()))
-                        .ok());
-    };
     std::vector<std::string> said;
     platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
         said.push_back(request.text.toStdString());
         if (said.size() > 1) return platform::ui::MessageReply{Answer::No, {}};
-        theyName(3, "Chassis There");
+        theyNameGroup(3, "Chassis There");
         return platform::ui::MessageReply{Answer::Yes, {}};
     });
     bool stillOpen = false;
     QString typed;
-    main->runDialog = [&](QDialog& dialog) {
-        auto& data = dynamic_cast<config::channels::ui::frmChlData&>(dialog);
-        auto names = test_support::onNextDialog([&](QWidget& window) {
-            auto* groups = window.findChild<QComboBox*>("cboGroup");
-            groups->setItemText(2, "Brakes Here");
-            groups->setItemText(3, "Chassis Here");
-            theyName(2, "Brakes There");
-            QTest::mouseClick(window.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-            stillOpen = window.isVisible();
-            typed = groups->itemText(3);
-            window.close();
-        });
-        data.editGroupNames();
-        EXPECT_TRUE(names.wait());
-        return 0;
-    };
-    action(*main, "mnuChannelData")->trigger();
+    throughGroupNames(*main, [&](QWidget& window) {
+        auto* groups = window.findChild<QComboBox*>("cboGroup");
+        groups->setItemText(2, "Brakes Here");
+        groups->setItemText(3, "Chassis Here");
+        theyNameGroup(2, "Brakes There");
+        QTest::mouseClick(window.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        stillOpen = window.isVisible();
+        typed = groups->itemText(3);
+        window.close();
+    });
     shared::ChannelDescriptorTable file;
     ASSERT_TRUE(shared::ReadChannelDescriptors(folder("SetupDirectory"), file).ok());
     EXPECT_EQ(file.GroupNames[2], "Brakes Here");
@@ -1657,37 +1673,22 @@ TEST_F(MainWindow, EachGroupNamesAnswerCoversTheGroupsItsBoxNamed) {
 // the refused name with no box.
 TEST_F(MainWindow, ANoToAGroupNameIsAskedAgainAtTheNextOk) {
     auto main = start();
-    const std::string dsc = folder("SetupDirectory") + "/CHANNEL.DSC";
-    const auto theyName = [&dsc](int group, const char* name) {
-        std::array<char, 16> stored{};
-        platform::storeText(stored, name);
-        ASSERT_TRUE(platform::writeFileAt(dsc, 24 + 16 * group,
-                                          std::vector<std::uint8_t>(stored.begin(), stored.end()))
-                        .ok());
-    };
     std::vector<std::string> said;
     platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
         said.push_back(request.text.toStdString());
         return platform::ui::MessageReply{said.size() == 1 ? Answer::Yes : Answer::No, {}};
     });
-    main->runDialog = [&](QDialog& dialog) {
-        auto& data = dynamic_cast<config::channels::ui::frmChlData&>(dialog);
-        auto names = test_support::onNextDialog([&](QWidget& window) {
-            auto* groups = window.findChild<QComboBox*>("cboGroup");
-            groups->setItemText(2, "Brakes Here");
-            groups->setItemText(3, "Chassis Here");
-            theyName(2, "Brakes There");
-            theyName(3, "Chassis There");
-            QTest::mouseClick(window.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-            EXPECT_EQ(said.size(), 2u);
-            QTest::mouseClick(window.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-            window.close();
-        });
-        data.editGroupNames();
-        EXPECT_TRUE(names.wait());
-        return 0;
-    };
-    action(*main, "mnuChannelData")->trigger();
+    throughGroupNames(*main, [&](QWidget& window) {
+        auto* groups = window.findChild<QComboBox*>("cboGroup");
+        groups->setItemText(2, "Brakes Here");
+        groups->setItemText(3, "Chassis Here");
+        theyNameGroup(2, "Brakes There");
+        theyNameGroup(3, "Chassis There");
+        QTest::mouseClick(window.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        EXPECT_EQ(said.size(), 2u);
+        QTest::mouseClick(window.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        window.close();
+    });
     shared::ChannelDescriptorTable file;
     ASSERT_TRUE(shared::ReadChannelDescriptors(folder("SetupDirectory"), file).ok());
     EXPECT_EQ(file.GroupNames[2], "Brakes Here");
@@ -1757,22 +1758,15 @@ TEST_F(MainWindow, SetupFolderDetailsFollowTheSavedCarFile) {
 }
 
 TEST_F(MainWindow, PrintWritesTheSetupListingToAChosenPdf) {
-    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "pdftotext is not installed";
+    if (!hasPdfToText()) GTEST_SKIP() << "pdftotext is not installed";
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
     auto main = start();
     main->carStore().record().MaxRpmCode = 300;
     platform::storeText(main->carStore().record().DriverName, "Pat Quill");
-    const std::string pdf = dir.file("listing.pdf");
-    auto previous = config::choosePdfPath;
-    config::choosePdfPath = [&](QWidget*, const QString&) { return q(pdf); };
+    const ChosenPdf pdf(dir.file("listing.pdf"));
     action(*main, "mnuPrint")->trigger();
-    config::choosePdfPath = previous;
-    ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string txt = dir.file("listing.txt");
-    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
-    std::ifstream in(txt);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(pdf.text(text));
     for (const char* shown :
          {"File :", "@LCU1.Cal", "Setup :", "Pat Quill", "Max RPM", "36000", "Telltales :"}) {
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
@@ -1949,13 +1943,10 @@ TEST_F(MainWindow, SetupSheetCopiesAndPastesCells) {
 
 // The channel data window's print commands print the channel reports of the main window.
 TEST_F(MainWindow, ChannelDataPrintsTheChannelReports) {
-    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "pdftotext is not installed";
+    if (!hasPdfToText()) GTEST_SKIP() << "pdftotext is not installed";
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
     auto main = start();
-    const std::string pdf = dir.file("ids.pdf");
-    auto previous = config::choosePdfPath;
-    config::choosePdfPath = [&](QWidget*, const QString&) { return q(pdf); };
+    const ChosenPdf pdf(dir.file("ids.pdf"));
     main->runDialog = [](QDialog& dialog) {
         auto* window = qobject_cast<config::channels::ui::frmChlData*>(&dialog);
         EXPECT_NE(window, nullptr);
@@ -1963,12 +1954,8 @@ TEST_F(MainWindow, ChannelDataPrintsTheChannelReports) {
         return 0;
     };
     action(*main, "mnuChannelData")->trigger();
-    config::choosePdfPath = previous;
-    ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string txt = dir.file("ids.txt");
-    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
-    std::ifstream in(txt);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(pdf.text(text));
     for (const char* shown : {"Analog ID's", "Input", "Pin", "Battery"}) {
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     }

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/cp1252.h"
@@ -168,28 +170,52 @@ std::string keptIn(const std::string& file) {
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
+// A setup folder whose save is traced, each flush refused in turn: the run's words kept beside the
+// folder, which is laid out again as it was before each run.
+struct PairedRetry : ::testing::Test {
+    void SetUp() override {
+        test_support::guiApp();
+        ASSERT_TRUE(fs::create_directories(folder));
+        setup.emplace(folder);
+        original = {*platform::readFile(setup->dsc().string()),
+                    *platform::readFile(setup->carFile().string())};
+    }
+    // Every box of the run, kept with what it said.
+    platform::ui::MessageHandler keepBoxes() const {
+        return [file = saidFile](const platform::ui::MessageRequest& request) {
+            keep(file, "box: " + request.text.toStdString() + "\n");
+            return platform::ui::MessageReply{};
+        };
+    }
+    // `work` run again over the folder as it was, the flushes `failing` refused; `said` gets its words.
+    void runRefused(const std::function<bool()>& work, const folder_trace::FlushFailure& failing,
+                    std::string& said) const {
+        ASSERT_TRUE(folder_trace::layOut(folder, {{"CHANNEL.DSC", original.first},
+                                                  {setup->carFile().filename().string(), original.second}}));
+        fs::remove(saidFile);
+        std::string whyNot;
+        ASSERT_TRUE(folder_trace::traceFolder(folder, work, whyNot, failing)) << whyNot;
+        said = keptIn(saidFile);
+    }
+
+    test_support::ScratchDir scratch;
+    const std::string folder = scratch.str() + "/setup";
+    const std::string saidFile = scratch.str() + "/said.txt";
+    std::optional<SetupFolder> setup;
+    std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> original;
+    const std::array<std::int16_t, 1> ids{kWheelSpeed};
+};
+
 // Digital Inputs' save: a wheel-speed input renamed and its teeth set, in both files as one. Every
 // flush from one on is refused, so the save is not made; where even its put-back cannot be made
 // lasting the journal is kept and said. The disk then works again and the user presses OK again
 // in the same window: both files hold the window's save, or both are as they were and the words
 // say so; never the car file new and the descriptor file old.
-TEST(PairedRetry, AnOkAfterAJournalWasKeptWritesBothFilesOrNeither) {
-    test_support::guiApp();
-    test_support::ScratchDir scratch;
-    const std::string folder = scratch.str() + "/setup";
-    const std::string saidFile = scratch.str() + "/said.txt";
-    ASSERT_TRUE(fs::create_directories(folder));
-    SetupFolder setup(folder);
-    const auto original = std::make_pair(*platform::readFile(setup.dsc().string()),
-                                         *platform::readFile(setup.carFile().string()));
-    const std::array<std::int16_t, 1> ids{kWheelSpeed};
+TEST_F(PairedRetry, AnOkAfterAJournalWasKeptWritesBothFilesOrNeither) {
     const auto work = [&] {
         platform::setPutBackHandler(
             [&](const std::string& text) { keep(saidFile, "notice: " + text + "\n"); });
-        platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
-            keep(saidFile, "box: " + request.text.toStdString() + "\n");
-            return platform::ui::MessageReply{};
-        });
+        platform::ui::ScopedMessageHandler boxes(keepBoxes());
         Loaded program(folder);
         // What the window stores at each OK.
         const auto windowsOk = [&] {
@@ -201,16 +227,12 @@ TEST(PairedRetry, AnOkAfterAJournalWasKeptWritesBothFilesOrNeither) {
             keep(saidFile, "first saved\n");
             return false;
         }
-        keep(saidFile, fs::exists(platform::pairedJournalPathOf(setup.dsc().string())) ? "journal kept\n"
-                                                                                       : "no journal\n");
+        keep(saidFile, fs::exists(platform::pairedJournalPathOf(setup->dsc().string())) ? "journal kept\n"
+                                                                                        : "no journal\n");
         folder_trace::mark();
         windowsOk();
         keep(saidFile, shared::ui::saveDescriptorsAndCarFile(program.ctx, ids) ? "saved\n" : "refused\n");
         return true;
-    };
-    const auto layOutOriginal = [&] {
-        return folder_trace::layOut(folder, {{"CHANNEL.DSC", original.first},
-                                             {setup.carFile().filename().string(), original.second}});
     };
     std::string whyNot;
     const auto clean = folder_trace::traceFolder(folder, work, whyNot);
@@ -219,15 +241,11 @@ TEST(PairedRetry, AnOkAfterAJournalWasKeptWritesBothFilesOrNeither) {
     std::size_t kept = 0;
     for (std::size_t k = 0; k < clean->flushCalls; ++k) {
         SCOPED_TRACE("every flush from flush " + std::to_string(k) + " until the retry");
-        ASSERT_TRUE(layOutOriginal());
-        fs::remove(saidFile);
-        const auto trace =
-            folder_trace::traceFolder(folder, work, whyNot, folder_trace::FlushFailure{k, true, true});
-        ASSERT_TRUE(trace);
-        const std::string said = keptIn(saidFile);
+        std::string said;
+        ASSERT_NO_FATAL_FAILURE(runRefused(work, folder_trace::FlushFailure{k, true, true}, said));
         if (said.find("journal kept") == std::string::npos) continue;
         ++kept;
-        EXPECT_FALSE(fs::exists(platform::pairedJournalPathOf(setup.dsc().string()))) << said;
+        EXPECT_FALSE(fs::exists(platform::pairedJournalPathOf(setup->dsc().string()))) << said;
         const auto dsc = fileDescriptors(folder);
         const bool renamed =
             platform::fetchText(dsc.Descriptors[kWheelSpeed].ChannelName) == "Wheel Speed FL";
@@ -248,21 +266,9 @@ TEST(PairedRetry, AnOkAfterAJournalWasKeptWritesBothFilesOrNeither) {
 // Digital Inputs renaming an input, the car record unchanged: each flush of the save refused in
 // turn. Where the new descriptor file was renamed in before its folder's flush was refused, the
 // words say that it holds the new name; otherwise they say nothing of the kind.
-TEST(PairedRetry, ARefusedFlushAfterTheRenameSaysTheFileHoldsTheNewName) {
-    test_support::guiApp();
-    test_support::ScratchDir scratch;
-    const std::string folder = scratch.str() + "/setup";
-    const std::string saidFile = scratch.str() + "/said.txt";
-    ASSERT_TRUE(fs::create_directories(folder));
-    SetupFolder setup(folder);
-    const auto original = std::make_pair(*platform::readFile(setup.dsc().string()),
-                                         *platform::readFile(setup.carFile().string()));
-    const std::array<std::int16_t, 1> ids{kWheelSpeed};
+TEST_F(PairedRetry, ARefusedFlushAfterTheRenameSaysTheFileHoldsTheNewName) {
     const auto work = [&] {
-        platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
-            keep(saidFile, "box: " + request.text.toStdString() + "\n");
-            return platform::ui::MessageReply{};
-        });
+        platform::ui::ScopedMessageHandler boxes(keepBoxes());
         Loaded program(folder);
         platform::storeText(program.car.Entries[kWheelSpeed].ChannelName, "Wheel Speed FL");
         return shared::ui::saveDescriptorsAndCarFile(program.ctx, ids);
@@ -274,13 +280,8 @@ TEST(PairedRetry, ARefusedFlushAfterTheRenameSaysTheFileHoldsTheNewName) {
     std::size_t inPlace = 0;
     for (std::size_t k = 0; k < clean->flushCalls; ++k) {
         SCOPED_TRACE("flush " + std::to_string(k));
-        ASSERT_TRUE(folder_trace::layOut(folder, {{"CHANNEL.DSC", original.first},
-                                                  {setup.carFile().filename().string(), original.second}}));
-        fs::remove(saidFile);
-        const auto trace =
-            folder_trace::traceFolder(folder, work, whyNot, folder_trace::FlushFailure{k, false});
-        ASSERT_TRUE(trace);
-        const std::string said = keptIn(saidFile);
+        std::string said;
+        ASSERT_NO_FATAL_FAILURE(runRefused(work, folder_trace::FlushFailure{k, false}, said));
         const bool renamed =
             platform::fetchText(fileDescriptors(folder).Descriptors[kWheelSpeed].ChannelName) ==
             "Wheel Speed FL";
