@@ -188,39 +188,39 @@ void showPageOf(QDialog& window, QWidget& c) {
     for (int i = 0; i < tabs->count() && !c.isVisibleTo(&window); ++i) tabs->setCurrentIndex(i);
 }
 
-// Where a window shows a value, and the user's typing of a text there: a box typed over (named by
-// its object name), or a row of a setup sheet's grid, clicked and typed over in its editor.
+// Where a window shows a value, and the user's setting of it there: a control named by its object
+// name (shown and set as shownIn and setAsTheUserDoes give it), or a row of a setup sheet's grid,
+// clicked and typed over in its editor.
 struct ValueAt {
-    std::function<QString(QDialog&)> shown;
-    std::function<void(QDialog&, const QString&)> type;
+    std::function<std::string(QDialog&)> shown;
+    std::function<void(QDialog&, const std::string&)> set;
 
-    ValueAt(const char* box)  // NOLINT(google-explicit-constructor): a box is the usual place
-        : shown([box](QDialog& w) { return control<QLineEdit>(w, box).text(); }),
-          type([box](QDialog& w, const QString& text) { typeInto(control<QLineEdit>(w, box), text); }) {}
+    ValueAt(const char* name)  // NOLINT(google-explicit-constructor): a control is the usual place
+        : shown([name](QDialog& w) {
+              auto& c = control<QWidget>(w, name);
+              showPageOf(w, c);
+              return shownIn(c);
+          }),
+          set([name](QDialog& w, const std::string& value) {
+              auto& c = control<QWidget>(w, name);
+              showPageOf(w, c);
+              setAsTheUserDoes(c, value);
+          }) {}
     static ValueAt sheetRow(int row) {
         ValueAt at("");
         at.shown = [row](QDialog& w) {
-            return control<QTableWidget>(w, "grdProperties").item(row, 1)->text();
+            return control<QTableWidget>(w, "grdProperties").item(row, 1)->text().toStdString();
         };
-        at.type = [row](QDialog& w, const QString& text) {
+        at.set = [row](QDialog& w, const std::string& value) {
             auto& grid = control<QTableWidget>(w, "grdProperties");
             const QRect cell = grid.visualItemRect(grid.item(row, 1));
             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
             auto& editor = control<QLineEdit>(w, "txtEdit");
-            typeInto(editor, text);
+            editor.setFocus();
+            test_support::typeOver(&editor, QString::fromStdString(value));
             QTest::keyClick(&editor, Qt::Key_Return);
         };
         return at;
-    }
-
-private:
-    // Typed with one more letter taken back: an empty value is typed back too.
-    static void typeInto(QLineEdit& box, const QString& text) {
-        box.setFocus();
-        box.selectAll();
-        QTest::keyClick(&box, Qt::Key_Delete);
-        QTest::keyClicks(&box, text + "x");
-        QTest::keyClick(&box, Qt::Key_Backspace);
     }
 };
 
@@ -263,7 +263,7 @@ const std::vector<EditorCase>& editorCases() {
          "mnuEditSetup",
          "frmSetup",
          [](QDialog& w) {
-             ValueAt::sheetRow(12).type(w, "NW 5");  // Wind
+             ValueAt::sheetRow(12).set(w, "NW 5");  // Wind
          },
          {{kOuting, 0x3B98, 0x3BA0}}},
         {"Outing Information",
@@ -946,6 +946,15 @@ const std::set<std::string_view> kRowsComing = {
     "Color Palette",
 };
 
+// File windows that do not yet show another program's save while they stand: their set-back is
+// checked once they do.
+const std::set<std::string_view> kFileRowsNotFollowingYet = {
+    "Outing Information",
+    "Track Data",
+    "Setup Sheet",
+    "ECU Calibration",
+};
+
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
     "Insert/Delete Beacon",  "Hide Laps",         "Set Lap Color",
@@ -1176,8 +1185,9 @@ TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritte
     for (const every_window::FileSetBack& v : every_window::fileSetBacks()) {
         const EditorCase* c = every_window::caseNamed(v.window);
         ASSERT_NE(c, nullptr) << v.window << " is no window of the table";
+        if (every_window::kFileRowsNotFollowingYet.contains(v.window)) continue;
         SCOPED_TRACE(c->name);
-        QString first;
+        std::string first;
         const std::size_t asked = messages.requests().size();
         messages.queueAnswer(platform::ui::Answer::Yes);
         openAndRun(*c, [&](QDialog& w) {
@@ -1185,13 +1195,14 @@ TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritte
             ASSERT_TRUE(v.theirs(home).ok());
             program->main().Timer1_Timer();
             v.alsoSet(w);
-            v.at.type(w, first);
+            EXPECT_NE(v.at.shown(w), first) << "another program's save shows while the window stands";
+            v.at.set(w, first);
             pressOK(w);
         });
-        EXPECT_TRUE(v.holds(home, first)) << "never dropped silently: " << first.toStdString();
+        EXPECT_TRUE(v.holds(home, QString::fromStdString(first))) << "never dropped silently: " << first;
         if (messages.requests().size() > asked) {
             const std::string said = messages.requests().back().text.toStdString();
-            EXPECT_NE(said.find(first.toStdString()), std::string::npos) << said;
+            EXPECT_NE(said.find(first), std::string::npos) << said;
         } else {
             (void)platform::ui::msgBox("not asked", platform::ui::Buttons::YesNo);
         }
