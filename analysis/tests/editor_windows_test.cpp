@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -43,6 +44,7 @@
 #include "analysis/mainwindow/plot_popups.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
+#include "analysis/track/ui/frmTrackSplits.h"
 #include "analysis/xy3d/ui/xy_window.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
@@ -222,10 +224,39 @@ struct ValueAt {
         };
         return at;
     }
+    // Split point `k` of the split editor: its distance from the lap start as the list holds it.
+    // The user picks it on the map (a right click picks the split, the cursor at the point
+    // clicked) and edits it from the map's pop-up, typing the distance.
+    static ValueAt split(std::size_t k) {
+        ValueAt at("");
+        at.shown = [k](QDialog& w) {
+            auto* editor = dynamic_cast<analysis::track::ui::frmTrackSplits*>(&w);
+            if (editor == nullptr) ADD_FAILURE() << w.objectName().toStdString() << " is no split editor";
+            const auto splits = editor ? editor->shownSplits() : std::vector<std::int32_t>{};
+            return k < splits.size() ? std::to_string(splits[k]) : std::string();
+        };
+        at.set = [k](QDialog& w, const std::string& value) {
+            auto* editor = dynamic_cast<analysis::track::ui::frmTrackSplits*>(&w);
+            ASSERT_NE(editor, nullptr);
+            editor->SelectedSplit = static_cast<std::int16_t>(k);
+            editor->SplitCursorPoint = 1;
+            auto entry = test_support::onNextDialog<QDialog>([&value](QDialog& asked) {
+                auto& box = control<QLineEdit>(asked, "txtDataIn");
+                box.setFocus();
+                test_support::typeOver(&box, QString::fromStdString(value));
+                control<QPushButton>(asked, "cmdOK").click();
+            });
+            editor->mnuSplits->actions().front()->trigger();  // the pop-up's "&Edit"
+            EXPECT_TRUE(entry.wait());
+        };
+        return at;
+    }
 };
 
 constexpr const char* kOuting = "Data/SAMPLE01.DAT";
 constexpr const char* kTrack = "Track/SAMPLE.MAP";
+// The calibration of the first expansion channel (id 224) in the outing's header: scale, offset.
+constexpr std::size_t kExpansionCalibration = 0x3A00;
 
 const std::vector<EditorCase>& editorCases() {
     static const std::vector<EditorCase> cases = {
@@ -823,6 +854,8 @@ struct FileSetBack {
     std::function<platform::Status(const std::string& home)> theirs;
     // Whether the file below `home` holds the value the box showed.
     std::function<bool(const std::string& home, const QString& shown)> holds;
+    // The button that keeps the window's values.
+    const char* ok = "cmdOK";
 };
 
 // Whether a descriptor of the channel descriptor file below `home` satisfies `is`.
@@ -886,6 +919,29 @@ std::function<bool(const std::string&, const QString&)> numberHeld(const char* n
     };
 }
 
+// A whole number (32 bits) at `at` of the file `name` below the install folder: another program
+// moves it by `by`; and whether it holds the number shown.
+std::function<platform::Status(const std::string&)> wholeMovedMeanwhile(const char* name, std::size_t at,
+                                                                        std::int32_t by) {
+    return [=](const std::string& home) {
+        const fs::path file = fs::path(home) / name;
+        auto bytes = platform::readFile(file.string());
+        if (!bytes || bytes->size() < at + 4)
+            return platform::Status::fail(platform::ErrorCode::Io, "cannot read " + file.string());
+        const std::int32_t was = platform::ByteReader(*bytes, at).i32();
+        platform::ByteWriter(*bytes, at).i32(was + by);
+        test_support::saveMeanwhile(file, *bytes);
+        return platform::Status{};
+    };
+}
+std::function<bool(const std::string&, const QString&)> wholeHeld(const char* name, std::size_t at) {
+    return [=](const std::string& home, const QString& shown) {
+        auto bytes = platform::readFile((fs::path(home) / name).string());
+        if (!bytes || bytes->size() < at + 4) return false;
+        return std::to_string(platform::ByteReader(*bytes, at).i32()) == shown.toStdString();
+    };
+}
+
 const std::vector<FileSetBack>& fileSetBacks() {
     static const std::vector<FileSetBack> values = {
         {"Channel Scalings", "txtscale(1)",
@@ -925,6 +981,13 @@ const std::vector<FileSetBack>& fileSetBacks() {
         // The scale of the first engine control unit channel (id 128).
         {"ECU Calibration", "txtScale", [](QDialog&) {}, numberSavedMeanwhile(kOuting, 0x3C00, 777.0f),
          numberHeld(kOuting, 0x3C00)},
+        // The scale of the first expansion channel (id 224).
+        {"Expansion Calibration", "txtScale", [](QDialog&) {},
+         numberSavedMeanwhile(kOuting, kExpansionCalibration, 777.0f),
+         numberHeld(kOuting, kExpansionCalibration)},
+        // The first split point of the track map: the split table's entry 1, moved a little.
+        {"Enter/Edit Splits", ValueAt::split(1), [](QDialog&) {}, wholeMovedMeanwhile(kTrack, 0x250 + 4, 1),
+         wholeHeld(kTrack, 0x250 + 4), "cmdSave"},
     };
     return values;
 }
@@ -948,11 +1011,9 @@ const std::set<std::string_view> kRowsComing = {
 
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
-    "Insert/Delete Beacon",  "Hide Laps",         "Set Lap Color",
-    "Channel Color",         "Trace Color",       "Channel Parameters",
-    "Channel Table",         "Digital Filter",    "Define Constants",
-    "Define Math Channels",  "Enter/Edit Splits", "Current Calibration",
-    "Expansion Calibration", "Add Channel(s)",
+    "Insert/Delete Beacon", "Hide Laps",      "Set Lap Color",  "Channel Color",    "Trace Color",
+    "Channel Parameters",   "Channel Table",  "Digital Filter", "Define Constants", "Define Math Channels",
+    "Current Calibration",  "Add Channel(s)",
 };
 
 const EditorCase* caseNamed(std::string_view name) {
@@ -965,6 +1026,29 @@ const EditorCase* caseNamed(std::string_view name) {
 
 class EveryWindowThatWrites : public EditorWindows {
 protected:
+    void SetUp() override {
+        // The sample car's yaw rate sensor logged through the engine control unit's expansion
+        // (channel 224), as a data file holds such a channel: its logging table entry, with its
+        // samples, and its calibration; the outing opens with it.
+        ASSERT_TRUE(sampledata::writeSampleInstall(home));
+        const fs::path outing = fs::path(home) / kOuting;
+        auto bytes = platform::readFile(outing.string());
+        ASSERT_TRUE(bytes.ok());
+        constexpr std::size_t kLoggingTable = 0xA00, kEntry = 12, kEntries = 0x900;
+        const std::size_t count = platform::ByteReader(*bytes, kEntries).u16();
+        bool found = false;
+        for (std::size_t k = 0; k < count && !found; ++k) {
+            const std::size_t at = kLoggingTable + k * kEntry;
+            if (platform::ByteReader(*bytes, at).i16() != 129) continue;
+            platform::ByteWriter(*bytes, at).i16(224);
+            found = true;
+        }
+        ASSERT_TRUE(found) << "the sample logs no yaw rate";
+        platform::ByteWriter(*bytes, kExpansionCalibration).f32(0.5f);
+        test_support::saveMeanwhile(outing, *bytes);
+        EditorWindows::SetUp();
+    }
+
     every_window::Stored stored() const {
         return {test_support::settingsRows(settingsPath), test_support::snapshotFolder(home), fileTimes(home),
                 every_window::fileNodes(home)};
@@ -1187,7 +1271,9 @@ TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritte
             v.alsoSet(w);
             EXPECT_NE(v.at.shown(w), first) << "another program's save shows while the window stands";
             v.at.set(w, first);
-            pressOK(w);
+            auto* ok = w.findChild<QPushButton*>(v.ok);
+            ASSERT_NE(ok, nullptr) << v.ok;
+            ok->click();
         });
         EXPECT_TRUE(v.holds(home, QString::fromStdString(first))) << "never dropped silently: " << first;
         if (messages.requests().size() > asked) {

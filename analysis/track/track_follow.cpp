@@ -17,8 +17,9 @@ auto fieldsOf(const core::TrackPoint& p) {
 
 bool sameOutline(const core::TrackState& a, const core::TrackState& b) {
     if (a.TrackPointCount != b.TrackPointCount || a.TrackPoints.size() != b.TrackPoints.size()) return false;
-    return std::equal(a.TrackPoints.begin(), a.TrackPoints.end(), b.TrackPoints.begin(),
-                      [](const core::TrackPoint& x, const core::TrackPoint& y) { return fieldsOf(x) == fieldsOf(y); });
+    return std::equal(
+        a.TrackPoints.begin(), a.TrackPoints.end(), b.TrackPoints.begin(),
+        [](const core::TrackPoint& x, const core::TrackPoint& y) { return fieldsOf(x) == fieldsOf(y); });
 }
 
 }  // namespace
