@@ -491,7 +491,13 @@ void frmMDIForm::followFiles() {
     followed.track = followTrackFile && followTrackFile();
     // The windows open on settings values read the store again at each tick.
     followed.settings = QApplication::activeModalWidget() != nullptr;
-    if (channelsChanged || followed.outings || followed.track) RedrawFolderWindows();
+    // The outing tree names the outings by what their headers hold, and the track's corrections
+    // change the laps: it is built again, which ends with the redraw.
+    if (followed.outings || followed.track) {
+        LoadTreeData();
+    } else if (channelsChanged) {
+        RedrawFolderWindows();
+    }
     // A descriptor renamed there is said where it does not stop the user: the status bar keeps
     // the word until another replaces it.
     for (const auto& r : followed.renamed) stbGraph->showMessage(qs(plot::renamedDescriptorText(r)));

@@ -58,7 +58,7 @@ TEST_F(TrackFollow, TheTrackTakesAnotherProgramsSaveOfItsSplitsCommentAndOutline
     theySave([](std::vector<std::uint8_t>& b) {
         platform::ByteWriter(b, kTrackSplitFieldsOffset + 2 + 4).i32(150);  // split 1
         b[0x456] = 'W';                                                     // the comment
-        platform::ByteWriter(b, kTrackHeaderSize + 30).f32(7.0f);          // point 1's x
+        platform::ByteWriter(b, kTrackHeaderSize + 30).f32(7.0f);           // point 1's x
     });
     EXPECT_EQ(FollowTrackFile(session), true);
     EXPECT_EQ(session.Track.TrackSplits.at(1), 150);
@@ -75,7 +75,8 @@ TEST_F(TrackFollow, ATrackWhoseFileCannotBeReadNowOrThatIsNotLoadedStaysAsItIs) 
         std::optional<bool> followed;
     } cases[] = {
         {"the file cut inside its header",
-         [](TrackFollow& t) { t.theySave([](std::vector<std::uint8_t>& b) { b.resize(100); }); }, std::nullopt},
+         [](TrackFollow& t) { t.theySave([](std::vector<std::uint8_t>& b) { b.resize(100); }); },
+         std::nullopt},
         {"the file removed", [](TrackFollow& t) { std::filesystem::remove(t.path); }, std::nullopt},
         {"no track loaded",
          [](TrackFollow& t) {
