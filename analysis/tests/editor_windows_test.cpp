@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -43,6 +44,7 @@
 #include "analysis/mainwindow/plot_popups.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
+#include "analysis/track/ui/frmTrackSplits.h"
 #include "analysis/xy3d/ui/xy_window.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
@@ -188,44 +190,73 @@ void showPageOf(QDialog& window, QWidget& c) {
     for (int i = 0; i < tabs->count() && !c.isVisibleTo(&window); ++i) tabs->setCurrentIndex(i);
 }
 
-// Where a window shows a value, and the user's typing of a text there: a box typed over (named by
-// its object name), or a row of a setup sheet's grid, clicked and typed over in its editor.
+// Where a window shows a value, and the user's setting of it there: a control named by its object
+// name (shown and set as shownIn and setAsTheUserDoes give it), or a row of a setup sheet's grid,
+// clicked and typed over in its editor.
 struct ValueAt {
-    std::function<QString(QDialog&)> shown;
-    std::function<void(QDialog&, const QString&)> type;
+    std::function<std::string(QDialog&)> shown;
+    std::function<void(QDialog&, const std::string&)> set;
 
-    ValueAt(const char* box)  // NOLINT(google-explicit-constructor): a box is the usual place
-        : shown([box](QDialog& w) { return control<QLineEdit>(w, box).text(); }),
-          type([box](QDialog& w, const QString& text) { typeInto(control<QLineEdit>(w, box), text); }) {}
+    ValueAt(const char* name)  // NOLINT(google-explicit-constructor): a control is the usual place
+        : shown([name](QDialog& w) {
+              auto& c = control<QWidget>(w, name);
+              showPageOf(w, c);
+              return shownIn(c);
+          }),
+          set([name](QDialog& w, const std::string& value) {
+              auto& c = control<QWidget>(w, name);
+              showPageOf(w, c);
+              setAsTheUserDoes(c, value);
+          }) {}
     static ValueAt sheetRow(int row) {
         ValueAt at("");
         at.shown = [row](QDialog& w) {
-            return control<QTableWidget>(w, "grdProperties").item(row, 1)->text();
+            return control<QTableWidget>(w, "grdProperties").item(row, 1)->text().toStdString();
         };
-        at.type = [row](QDialog& w, const QString& text) {
+        at.set = [row](QDialog& w, const std::string& value) {
             auto& grid = control<QTableWidget>(w, "grdProperties");
             const QRect cell = grid.visualItemRect(grid.item(row, 1));
             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
             auto& editor = control<QLineEdit>(w, "txtEdit");
-            typeInto(editor, text);
+            editor.setFocus();
+            test_support::typeOver(&editor, QString::fromStdString(value));
             QTest::keyClick(&editor, Qt::Key_Return);
         };
         return at;
     }
-
-private:
-    // Typed with one more letter taken back: an empty value is typed back too.
-    static void typeInto(QLineEdit& box, const QString& text) {
-        box.setFocus();
-        box.selectAll();
-        QTest::keyClick(&box, Qt::Key_Delete);
-        QTest::keyClicks(&box, text + "x");
-        QTest::keyClick(&box, Qt::Key_Backspace);
+    // Split point `k` of the split editor: its distance from the lap start as the list holds it.
+    // The user picks it on the map (a right click picks the split, the cursor at the point
+    // clicked) and edits it from the map's pop-up, typing the distance.
+    static ValueAt split(std::size_t k) {
+        ValueAt at("");
+        at.shown = [k](QDialog& w) {
+            auto* editor = dynamic_cast<analysis::track::ui::frmTrackSplits*>(&w);
+            if (editor == nullptr) ADD_FAILURE() << w.objectName().toStdString() << " is no split editor";
+            const auto splits = editor ? editor->shownSplits() : std::vector<std::int32_t>{};
+            return k < splits.size() ? std::to_string(splits[k]) : std::string();
+        };
+        at.set = [k](QDialog& w, const std::string& value) {
+            auto* editor = dynamic_cast<analysis::track::ui::frmTrackSplits*>(&w);
+            ASSERT_NE(editor, nullptr);
+            editor->SelectedSplit = static_cast<std::int16_t>(k);
+            editor->SplitCursorPoint = 1;
+            auto entry = test_support::onNextDialog<QDialog>([&value](QDialog& asked) {
+                auto& box = control<QLineEdit>(asked, "txtDataIn");
+                box.setFocus();
+                test_support::typeOver(&box, QString::fromStdString(value));
+                control<QPushButton>(asked, "cmdOK").click();
+            });
+            editor->mnuSplits->actions().front()->trigger();  // the pop-up's "&Edit"
+            EXPECT_TRUE(entry.wait());
+        };
+        return at;
     }
 };
 
 constexpr const char* kOuting = "Data/SAMPLE01.DAT";
 constexpr const char* kTrack = "Track/SAMPLE.MAP";
+// The calibration of the first expansion channel (id 224) in the outing's header: scale, offset.
+constexpr std::size_t kExpansionCalibration = 0x3A00;
 
 const std::vector<EditorCase>& editorCases() {
     static const std::vector<EditorCase> cases = {
@@ -263,7 +294,7 @@ const std::vector<EditorCase>& editorCases() {
          "mnuEditSetup",
          "frmSetup",
          [](QDialog& w) {
-             ValueAt::sheetRow(12).type(w, "NW 5");  // Wind
+             ValueAt::sheetRow(12).set(w, "NW 5");  // Wind
          },
          {{kOuting, 0x3B98, 0x3BA0}}},
         {"Outing Information",
@@ -823,6 +854,8 @@ struct FileSetBack {
     std::function<platform::Status(const std::string& home)> theirs;
     // Whether the file below `home` holds the value the box showed.
     std::function<bool(const std::string& home, const QString& shown)> holds;
+    // The button that keeps the window's values.
+    const char* ok = "cmdOK";
 };
 
 // Whether a descriptor of the channel descriptor file below `home` satisfies `is`.
@@ -886,6 +919,29 @@ std::function<bool(const std::string&, const QString&)> numberHeld(const char* n
     };
 }
 
+// A whole number (32 bits) at `at` of the file `name` below the install folder: another program
+// moves it by `by`; and whether it holds the number shown.
+std::function<platform::Status(const std::string&)> wholeMovedMeanwhile(const char* name, std::size_t at,
+                                                                        std::int32_t by) {
+    return [=](const std::string& home) {
+        const fs::path file = fs::path(home) / name;
+        auto bytes = platform::readFile(file.string());
+        if (!bytes || bytes->size() < at + 4)
+            return platform::Status::fail(platform::ErrorCode::Io, "cannot read " + file.string());
+        const std::int32_t was = platform::ByteReader(*bytes, at).i32();
+        platform::ByteWriter(*bytes, at).i32(was + by);
+        test_support::saveMeanwhile(file, *bytes);
+        return platform::Status{};
+    };
+}
+std::function<bool(const std::string&, const QString&)> wholeHeld(const char* name, std::size_t at) {
+    return [=](const std::string& home, const QString& shown) {
+        auto bytes = platform::readFile((fs::path(home) / name).string());
+        if (!bytes || bytes->size() < at + 4) return false;
+        return std::to_string(platform::ByteReader(*bytes, at).i32()) == shown.toStdString();
+    };
+}
+
 const std::vector<FileSetBack>& fileSetBacks() {
     static const std::vector<FileSetBack> values = {
         {"Channel Scalings", "txtscale(1)",
@@ -925,6 +981,13 @@ const std::vector<FileSetBack>& fileSetBacks() {
         // The scale of the first engine control unit channel (id 128).
         {"ECU Calibration", "txtScale", [](QDialog&) {}, numberSavedMeanwhile(kOuting, 0x3C00, 777.0f),
          numberHeld(kOuting, 0x3C00)},
+        // The scale of the first expansion channel (id 224).
+        {"Expansion Calibration", "txtScale", [](QDialog&) {},
+         numberSavedMeanwhile(kOuting, kExpansionCalibration, 777.0f),
+         numberHeld(kOuting, kExpansionCalibration)},
+        // The first split point of the track map: the split table's entry 1, moved a little.
+        {"Enter/Edit Splits", ValueAt::split(1), [](QDialog&) {}, wholeMovedMeanwhile(kTrack, 0x250 + 4, 1),
+         wholeHeld(kTrack, 0x250 + 4), "cmdSave"},
     };
     return values;
 }
@@ -948,11 +1011,9 @@ const std::set<std::string_view> kRowsComing = {
 
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
-    "Insert/Delete Beacon",  "Hide Laps",         "Set Lap Color",
-    "Channel Color",         "Trace Color",       "Channel Parameters",
-    "Channel Table",         "Digital Filter",    "Define Constants",
-    "Define Math Channels",  "Enter/Edit Splits", "Current Calibration",
-    "Expansion Calibration", "Add Channel(s)",
+    "Insert/Delete Beacon", "Hide Laps",      "Set Lap Color",  "Channel Color",    "Trace Color",
+    "Channel Parameters",   "Channel Table",  "Digital Filter", "Define Constants", "Define Math Channels",
+    "Current Calibration",  "Add Channel(s)",
 };
 
 const EditorCase* caseNamed(std::string_view name) {
@@ -965,6 +1026,29 @@ const EditorCase* caseNamed(std::string_view name) {
 
 class EveryWindowThatWrites : public EditorWindows {
 protected:
+    void SetUp() override {
+        // The sample car's yaw rate sensor logged through the engine control unit's expansion
+        // (channel 224), as a data file holds such a channel: its logging table entry, with its
+        // samples, and its calibration; the outing opens with it.
+        ASSERT_TRUE(sampledata::writeSampleInstall(home));
+        const fs::path outing = fs::path(home) / kOuting;
+        auto bytes = platform::readFile(outing.string());
+        ASSERT_TRUE(bytes.ok());
+        constexpr std::size_t kLoggingTable = 0xA00, kEntry = 12, kEntries = 0x900;
+        const std::size_t count = platform::ByteReader(*bytes, kEntries).u16();
+        bool found = false;
+        for (std::size_t k = 0; k < count && !found; ++k) {
+            const std::size_t at = kLoggingTable + k * kEntry;
+            if (platform::ByteReader(*bytes, at).i16() != 129) continue;
+            platform::ByteWriter(*bytes, at).i16(224);
+            found = true;
+        }
+        ASSERT_TRUE(found) << "the sample logs no yaw rate";
+        platform::ByteWriter(*bytes, kExpansionCalibration).f32(0.5f);
+        test_support::saveMeanwhile(outing, *bytes);
+        EditorWindows::SetUp();
+    }
+
     every_window::Stored stored() const {
         return {test_support::settingsRows(settingsPath), test_support::snapshotFolder(home), fileTimes(home),
                 every_window::fileNodes(home)};
@@ -1177,7 +1261,7 @@ TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritte
         const EditorCase* c = every_window::caseNamed(v.window);
         ASSERT_NE(c, nullptr) << v.window << " is no window of the table";
         SCOPED_TRACE(c->name);
-        QString first;
+        std::string first;
         const std::size_t asked = messages.requests().size();
         messages.queueAnswer(platform::ui::Answer::Yes);
         openAndRun(*c, [&](QDialog& w) {
@@ -1185,13 +1269,16 @@ TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritte
             ASSERT_TRUE(v.theirs(home).ok());
             program->main().Timer1_Timer();
             v.alsoSet(w);
-            v.at.type(w, first);
-            pressOK(w);
+            EXPECT_NE(v.at.shown(w), first) << "another program's save shows while the window stands";
+            v.at.set(w, first);
+            auto* ok = w.findChild<QPushButton*>(v.ok);
+            ASSERT_NE(ok, nullptr) << v.ok;
+            ok->click();
         });
-        EXPECT_TRUE(v.holds(home, first)) << "never dropped silently: " << first.toStdString();
+        EXPECT_TRUE(v.holds(home, QString::fromStdString(first))) << "never dropped silently: " << first;
         if (messages.requests().size() > asked) {
             const std::string said = messages.requests().back().text.toStdString();
-            EXPECT_NE(said.find(first.toStdString()), std::string::npos) << said;
+            EXPECT_NE(said.find(first), std::string::npos) << said;
         } else {
             (void)platform::ui::msgBox("not asked", platform::ui::Buttons::YesNo);
         }

@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "analysis/analysis_program.h"
 #include "analysis/tests/analysis_on_the_sample.h"
@@ -466,6 +467,22 @@ TEST_F(OutingWindowsMeanwhile, AnOrdinaryUserSavesWithoutAWritableSettingsFolder
     EXPECT_EQ(std::string(outing.begin() + 0x140, outing.begin() + 0x140 + 13), "New rear wing");
     const auto track = *platform::readFile(map);
     EXPECT_EQ(std::string(track.begin() + 0x450 + 6, track.begin() + 0x450 + 6 + 9), "Dry, 24 C");
+}
+
+// Another program's save of the outing's file reaches the program's copy at the main window's
+// tick, and the outing tree names the outing by the driver the file holds now.
+TEST_F(OutingWindowsMeanwhile, TheOutingTreeNamesTheOutingAsAnotherProgramSavedIt) {
+    auto* tree = program->main().findChild<QTreeWidget*>("tvwChannels");
+    ASSERT_NE(tree, nullptr);
+    const auto named = [tree](const char* driver) {
+        return !tree->findItems(driver, Qt::MatchContains | Qt::MatchRecursive).isEmpty();
+    };
+    ASSERT_FALSE(named("Their Driver"));
+    writeMeanwhile(kDriver, text16("Their Driver"));
+    program->main().Timer1_Timer();
+    const auto& outing = program->main().session().currentFolder().Outings[0];
+    EXPECT_EQ(platform::trimRight(platform::fetchText(outing.Driver)), "Their Driver");
+    EXPECT_TRUE(named("Their Driver"));
 }
 
 }  // namespace outing_windows_meanwhile

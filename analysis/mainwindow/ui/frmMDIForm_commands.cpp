@@ -369,7 +369,7 @@ void frmMDIForm::mnuOptions_Click() {
     dialog.GetPaletteColor = [this](std::int32_t colour) { return GetPaletteColor(colour); };
     // OK saves the floppy folder and the options the user changed.
     dialog.keepIn(*m_settings);
-    dialog.followWith(&m_settingsFollow);
+    dialog.followWith(&m_follow);
     if (dialog.exec() != QDialog::Accepted && !followed) return;
     SetColorTheme();
     selectFolderTab(m_session.CurrentFolder);
