@@ -1000,6 +1000,20 @@ const std::map<std::string, std::string>& windowsShowingNoSavedValue() {
         {"Shift Beacon", "its boxes take the shift the user types, no stored value"},
         {"Zero Channels", "its box takes the reading wanted at the cursor, no stored value"},
         {"Remove Scalings", "a command that puts the descriptors' scalings back: it shows no value"},
+        {"Hide Laps",
+         "its ticks mark laps of the open outing for this run's reports: no file or setting "
+         "holds them"},
+        {"Set Lap Color",
+         "the picker opens on colour 0 whatever the lap has, and the lap's colour lasts "
+         "only while the outing stays open: no file or setting holds it"},
+        // The colour picked with "Set as channel default" is written over another program's save
+        // (SetAsChannelDefaultWritesThePickedColourOverAnotherProgramsSave).
+        {"Channel Color",
+         "the picker opens on colour 0 with its default unticked whatever the descriptor "
+         "file holds: no control shows a stored value"},
+        {"Trace Color",
+         "the picker opens on colour 0 with its default unticked whatever the descriptor "
+         "file holds: no control shows a stored value"},
     };
     return windows;
 }
@@ -1018,10 +1032,8 @@ const std::set<std::string_view> kFileRowsNotFollowingYet = {
 
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
-    "Insert/Delete Beacon",  "Hide Laps",         "Set Lap Color",
-    "Channel Color",         "Trace Color",       "Channel Parameters",
-    "Channel Table",         "Digital Filter",    "Define Constants",
-    "Define Math Channels",  "Enter/Edit Splits", "Current Calibration",
+    "Insert/Delete Beacon",  "Channel Parameters",   "Channel Table",     "Digital Filter",
+    "Define Constants",      "Define Math Channels", "Enter/Edit Splits", "Current Calibration",
     "Expansion Calibration", "Add Channel(s)",
 };
 
