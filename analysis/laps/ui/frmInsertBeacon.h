@@ -2,7 +2,12 @@
 // "Insert/Delete Beacon": the laps of the current outing with their lap times, where lap
 // boundaries are removed and added (at a time or at a distance into a lap) on a working copy.
 // OK writes the new beacons into the outing's data file and rebuilds its laps; the dialog is
-// accepted only then. Cancel, Escape and the close box leave the outing and the file alone.
+// accepted only then. Laps the user edited are the user's, even set back to those first shown:
+// written over another program's beacons saved before the edit, asked about where saved after it.
+// Cancel, Escape and the close box leave the outing and the file alone.
+
+#include <cstdint>
+#include <vector>
 
 #include <QDialog>
 
@@ -28,9 +33,13 @@ private:
     void cmdInsert_Click();
     void cmdDelete_Click();
     void cmdOK_Click();
+    /// The user changed the working laps.
+    void edited();
 
     core::AnalysisSession& m_session;
     BeaconEdit m_edit;
+    /// The file's header when the user first changed the laps; empty before.
+    std::vector<std::uint8_t> m_editedOver;
     QListWidget* lstLaps;
     QCheckBox* chkDistance;
 };
