@@ -154,6 +154,14 @@ const std::vector<HeaderField>& HeaderFields() {
     return fields;
 }
 
+std::string HeaderFieldName(std::size_t offset) {
+    const auto& fields = HeaderFields();
+    const auto at = std::find_if(fields.begin(), fields.end(), [offset](const HeaderField& f) {
+        return offset >= f.Offset && offset < f.Offset + f.Size;
+    });
+    return at == fields.end() ? "the header field at " + hex(offset) : at->Name;
+}
+
 std::shared_ptr<const platform::RecordLayout> HeaderFieldLayout() {
     static const auto layout = [] {
         platform::RecordLayout header;

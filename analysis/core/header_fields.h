@@ -29,6 +29,11 @@ struct HeaderField {
 /// The fields of the 16,384-byte header in stored order.
 const std::vector<HeaderField>& HeaderFields();
 
+/// The name of the field that begins at `offset` ("the first comment", "the calibration of channel
+/// 128, scale"), as a box about a write names it; the field that holds the byte where none begins
+/// there.
+std::string HeaderFieldName(std::size_t offset);
+
 /// The header as one record of these fields, which a write merges at the field: a box shows a
 /// record's field as the car file does, another text field as its text and a two-byte field as
 /// its number.

@@ -11,6 +11,10 @@
 #include "analysis/plot/plot_context.h"
 #include "platform/core/settings_store.h"
 
+namespace shared::ui {
+class FileFollow;
+}
+
 namespace analysis::mainwindow {
 
 class FolderHost {
@@ -34,6 +38,9 @@ public:
     /// Opens a logger data file into the current outing slot of the current folder, showing
     /// its messages; true when it opened.
     virtual bool OpenOutingFile(const std::string& path) = 0;
+    /// The program's follow of another program's saves (file_follower.h): a window open on the
+    /// program's copies shows them anew at its `followed`; none where the program follows none.
+    virtual shared::ui::FileFollow* fileFollow() { return nullptr; }
 };
 
 }  // namespace analysis::mainwindow

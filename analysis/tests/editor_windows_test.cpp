@@ -1021,15 +1021,6 @@ const std::map<std::string, std::string>& windowsShowingNoSavedValue() {
 // Settings windows whose value is not yet set back here.
 const std::set<std::string_view> kRowsComing = {};
 
-// File windows that do not yet show another program's save while they stand: their set-back is
-// checked once they do.
-const std::set<std::string_view> kFileRowsNotFollowingYet = {
-    "Outing Information",
-    "Track Data",
-    "Setup Sheet",
-    "ECU Calibration",
-};
-
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
     "Insert/Delete Beacon",  "Channel Parameters",   "Channel Table",     "Digital Filter",
@@ -1258,7 +1249,6 @@ TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritte
     for (const every_window::FileSetBack& v : every_window::fileSetBacks()) {
         const EditorCase* c = every_window::caseNamed(v.window);
         ASSERT_NE(c, nullptr) << v.window << " is no window of the table";
-        if (every_window::kFileRowsNotFollowingYet.contains(v.window)) continue;
         SCOPED_TRACE(c->name);
         std::string first;
         const std::size_t asked = messages.requests().size();

@@ -111,7 +111,7 @@ void ShowBitSettings(MainWindowServices& main) {
             [&main](std::int32_t colour) { return chooseColour(main, colour); }, main.mainWidget());
         dialog.userSet = [&saved](const std::string& setting) { saved.edited(setting); };
         // Another program's save of the indicator shows while the dialog stands.
-        saved.followWith(&main.settingsFollow(), &dialog,
+        saved.followWith(main.fileFollow(), &dialog,
                          [&dialog](const core::FolderRecord& shown) { dialog.follow(shown.Options); });
         dialog.exec();
         // The indicator as the dialog leaves it, over the other settings as last followed.

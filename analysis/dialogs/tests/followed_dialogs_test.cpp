@@ -28,7 +28,7 @@
 #include "analysis/dialogs/ui/frmEventEdit.h"
 #include "analysis/dialogs/ui/frmFilters.h"
 #include "analysis/dialogs/ui/frmScaleEdit.h"
-#include "analysis/mainwindow/descriptor_follower.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "analysis/plot/descriptor_updates.h"
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
@@ -59,13 +59,15 @@ protected:
     /// only under a window that follows it; the session takes the file and every window open on
     /// descriptor values is told. False where the tick waits.
     bool tick(QWidget& modal) {
-        if (!dynamic_cast<mainwindow::DescriptorFollower*>(&modal)) return false;
+        if (!dynamic_cast<mainwindow::FileFollower*>(&modal)) return false;
         shared::ChannelDescriptorTable now;
         if (!shared::ReadChannelDescriptors(dir.str(), now)) return false;
         (void)plot::FollowDescriptorFile(host.m_session, std::move(now));
+        mainwindow::FollowedFiles followed;
+        followed.descriptors = true;
         for (QWidget* w : QApplication::allWidgets())
-            if (auto* follower = dynamic_cast<mainwindow::DescriptorFollower*>(w))
-                follower->descriptorFileFollowed({});
+            if (auto* follower = dynamic_cast<mainwindow::FileFollower*>(w))
+                follower->filesFollowed(followed);
         return true;
     }
     /// Another program saves descriptor `index` changed by `change`.

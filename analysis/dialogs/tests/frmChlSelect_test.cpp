@@ -342,7 +342,9 @@ TEST_F(ChannelPickDialog, GroupsTheUserDidNotTouchFollowAnotherProgramsSave) {
         const std::vector<int> selected = selectedRows(d);
         ASSERT_TRUE(other.deleteSection(section));
         for (const auto& [name, text] : c.theirs) ASSERT_TRUE(other.saveString(section, name, text));
-        d.settingsFollowed();
+        mainwindow::FollowedFiles followed;
+        followed.settings = true;
+        d.filesFollowed(followed);
 
         auto* lstGroup = d.findChild<QListWidget*>("lstGroup");
         std::vector<QString> shown;

@@ -1,5 +1,6 @@
 #include "analysis/dialogs/ui/calibration_editors.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "analysis/core/header_fields.h"
 #include "analysis/core/record_access.h"
 #include "analysis/dialogs/analog_calibrations.h"
 #include "analysis/dialogs/ui/form_parts.h"
@@ -25,12 +27,25 @@
 namespace analysis::dialogs::ui {
 
 using shared::ui::place;
+
+namespace {
+
+// A value as a box about the file names it: every digit it needs, so that a change beyond the
+// digits the boxes show is told apart.
+std::string exactText(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+}  // namespace
+
 using shared::ui::qs;
 using shared::ui::ss;
 
 CalibrationEditor::CalibrationEditor(const core::OutingRecord& outing, CalibrationRange range,
                                      const char* objectName, const char* caption, QWidget* parent)
-    : QDialog(parent), m_entries(calibrationEntries(outing, range)) {
+    : QDialog(parent), m_outing(outing), m_range(range), m_entries(calibrationEntries(outing, range)) {
     setObjectName(objectName);
     setWindowTitle(caption);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -57,8 +72,7 @@ CalibrationEditor::CalibrationEditor(const core::OutingRecord& outing, Calibrati
     // A value the user types in is the user's, for the channel the list shows.
     for (QLineEdit* box : {txtScale, txtOffset})
         connect(box, &QLineEdit::textEdited, this, [this, box] {
-            m_edited.touch((box == txtScale ? "scale " : "offset ") +
-                           std::to_string(cboChannel->currentIndex()));
+            m_edited.touch(keyOf(static_cast<std::size_t>(cboChannel->currentIndex()), box == txtScale));
         });
 
     // Loading.
@@ -74,6 +88,40 @@ CalibrationEditor::CalibrationEditor(const core::OutingRecord& outing, Calibrati
         txtScale->setText("0.00");
         txtOffset->setText("0.00");
     }
+    // What the file holds of each value as the window opens.
+    fill();
+}
+
+std::string CalibrationEditor::keyOf(std::size_t k, bool scale) {
+    return (scale ? "scale " : "offset ") + std::to_string(k);
+}
+
+std::string CalibrationEditor::nameOf(std::size_t k, bool scale) const {
+    const core::ChannelRecord& r = m_outing.Channels.at(static_cast<std::size_t>(m_entries[k].Channel));
+    const std::size_t at = m_range == CalibrationRange::Expansion
+                               ? 0x3A00 + 8 * static_cast<std::size_t>(r.ChannelId - 224)
+                               : 0x3C00 + 16 * static_cast<std::size_t>(r.ChannelId - 128);
+    return core::HeaderFieldName(at + (scale ? 0 : 4));
+}
+
+void CalibrationEditor::fill() {
+    const std::vector<CalibrationEntry> now = calibrationEntries(m_outing, m_range);
+    if (now.size() != m_entries.size()) return;
+    const int shown = cboChannel->currentIndex();
+    for (std::size_t k = 0; k < m_entries.size(); ++k) {
+        for (const bool scale : {true, false}) {
+            const float file = scale ? now[k].Scale : now[k].Offset;
+            if (!m_edited.filled(keyOf(k, scale), nameOf(k, scale), exactText(file))) continue;
+            (scale ? m_entries[k].Scale : m_entries[k].Offset) = file;
+            if (static_cast<int>(k) == shown)
+                (scale ? txtScale : txtOffset)->setText(qs(platform::cstr(file)));
+        }
+    }
+}
+
+void CalibrationEditor::followWith(shared::ui::FileFollow* follow) {
+    m_follow = follow;
+    m_edited.followWith(follow, this, [this] { fill(); });
 }
 
 void CalibrationEditor::cboChannel_Click() {
@@ -108,9 +156,18 @@ void CalibrationEditor::cmdOK_Click() {
     QWidget* focused = focusWidget();
     if (focused == txtScale || focused == txtOffset) storeBox(static_cast<QLineEdit*>(focused));
     for (std::size_t k = 0; k < m_entries.size(); ++k) {
-        m_entries[k].ScaleEdited = m_edited.touched("scale " + std::to_string(k));
-        m_entries[k].OffsetEdited = m_edited.touched("offset " + std::to_string(k));
+        m_entries[k].ScaleEdited = m_edited.touched(keyOf(k, true));
+        m_entries[k].OffsetEdited = m_edited.touched(keyOf(k, false));
     }
+    // A value the user edited that another program's save changed since is asked about first.
+    const auto value = [this](const std::string& key) {
+        const bool scale = key.starts_with("scale ");
+        const CalibrationEntry& e = m_entries.at(std::stoul(key.substr(key.find(' ') + 1)));
+        return exactText(scale ? e.Scale : e.Offset);
+    };
+    if (m_follow &&
+        !m_edited.askAtOk(m_follow, m_outing.DataFilePath, "the header", kCalibrationsTitle, value))
+        return;
     if (save && !save(m_entries)) return;
     m_accepted = true;
     accept();
@@ -151,6 +208,7 @@ bool openCalibrationEditor(mainwindow::FolderHost& host, QWidget* parent, Calibr
     core::OutingRecord* outing = outingToCalibrate(host, kConvertedTitle);
     if (!outing) return false;
     Editor dialog(*outing, parent);
+    dialog.followWith(host.fileFollow());
     bool stored = false;
     dialog.save = [&](const std::vector<CalibrationEntry>& entries) {
         // A Yes covers what its box showed: a field changed again while it was open is asked about.

@@ -6,6 +6,7 @@
 // the calibration editor the configuration program shows, over the outing's tables.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QDialog>
@@ -29,6 +30,9 @@ public:
     /// Run at OK with the tables as edited: true closes the window (stored, or a failure shown),
     /// false keeps it open with the user's values (the user said No to a box). None: OK closes.
     std::function<bool(const std::vector<CalibrationEntry>&)> save;
+    /// Shows the outing's calibrations anew at each follow of `follow`, where the user has not
+    /// edited a value; OK then asks about a value the user edited that the file changed since.
+    void followWith(shared::ui::FileFollow* follow);
 
 protected:
     CalibrationEditor(const core::OutingRecord& outing, CalibrationRange range, const char* objectName,
@@ -36,10 +40,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// The values not edited from the outing's channel records, and the boxes of the channel shown.
+    void fill();
+    /// The key of entry `k`'s scale or offset, and its name as a box about the file names it.
+    static std::string keyOf(std::size_t k, bool scale);
+    std::string nameOf(std::size_t k, bool scale) const;
     void cboChannel_Click();
     void storeBox(QLineEdit* box);
     void cmdOK_Click();
 
+    const core::OutingRecord& m_outing;
+    CalibrationRange m_range;
+    shared::ui::FileFollow* m_follow = nullptr;
     std::vector<CalibrationEntry> m_entries;
     shared::ui::FollowedControls m_edited;  // the scales and offsets the user edited: OK writes only those
     bool m_accepted = false;

@@ -135,7 +135,9 @@ void frmChlColor::pick() {
     m_follow.touch("colour");
 }
 
-void frmChlColor::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) { m_follow.followed(); }
+void frmChlColor::filesFollowed(const mainwindow::FollowedFiles& followed) {
+    if (followed.descriptors) m_follow.followed();
+}
 
 void frmChlColor::reject() {
     m_value = -1;

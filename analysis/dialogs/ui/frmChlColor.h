@@ -12,7 +12,7 @@
 #include <QDialog>
 
 #include "analysis/dialogs/ui/followed_channel_form.h"
-#include "analysis/mainwindow/descriptor_follower.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "analysis/plot/plot_context.h"
 #include "shared/palette.h"
 
@@ -21,7 +21,7 @@ class QFrame;
 
 namespace analysis::dialogs::ui {
 
-class frmChlColor : public QDialog, public mainwindow::DescriptorFollower {
+class frmChlColor : public QDialog, public mainwindow::FileFollower {
     Q_OBJECT
 public:
     frmChlColor(const plot::PlotContext& context, bool allowDefault, QWidget* parent = nullptr);
@@ -33,7 +33,7 @@ public:
     bool marked(int index) const;
 
     void reject() override;  // Cancel, Escape and the close box
-    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
+    void filesFollowed(const mainwindow::FollowedFiles& followed) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

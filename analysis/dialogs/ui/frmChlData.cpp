@@ -160,7 +160,8 @@ void frmChlData::EditOneChannel() {
     }
 }
 
-void frmChlData::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) {
+void frmChlData::filesFollowed(const mainwindow::FollowedFiles& followed) {
+    if (!followed.descriptors) return;
     // Each row is written again in place: the order, the selection and the filter stay.
     for (int i = 0; i < lvwData->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = lvwData->topLevelItem(i);
@@ -169,7 +170,7 @@ void frmChlData::descriptorFileFollowed(const std::vector<plot::RenamedDescripto
                                    m_host.plotContext().palette, m_accessLevel);
         if (row) showRow(item, *row);
     }
-    for (const auto& r : renamed) stbData->showMessage(qs(plot::renamedDescriptorText(r)));
+    for (const auto& r : followed.renamed) stbData->showMessage(qs(plot::renamedDescriptorText(r)));
 }
 
 void frmChlData::mnuEditTagID_Click() {

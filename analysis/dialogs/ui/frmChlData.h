@@ -12,7 +12,7 @@
 #include <QDialog>
 
 #include "analysis/dialogs/channel_table_rows.h"
-#include "analysis/mainwindow/descriptor_follower.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "analysis/mainwindow/folder_host.h"
 
 class QAction;
@@ -32,7 +32,7 @@ struct ChannelTableServices {
     std::function<bool(QWidget*)> EditGroupNames;
 };
 
-class frmChlData : public QDialog, public mainwindow::DescriptorFollower {
+class frmChlData : public QDialog, public mainwindow::FileFollower {
     Q_OBJECT
 public:
     frmChlData(mainwindow::FolderHost& host, std::int16_t accessLevel, ChannelTableServices services,
@@ -47,7 +47,7 @@ public:
     void EditOneChannel();
     void mnuEditTagID_Click();
     void mnuGroupNames_Click();
-    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
+    void filesFollowed(const mainwindow::FollowedFiles& followed) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

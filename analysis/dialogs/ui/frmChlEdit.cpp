@@ -211,7 +211,8 @@ void frmChlEdit::showForm(const ChannelEditForm& f) {
     item(cboFFTDec, f.FftDecimalsItem);
 }
 
-void frmChlEdit::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
+void frmChlEdit::filesFollowed(const mainwindow::FollowedFiles& followed) {
+    if (!followed.descriptors) return;
     m_follow.followed();
     if (const core::ChannelRecord* c = m_follow.channel())
         lblFilter->setText(qs(shared::GetFilterName(c->FilterType)));

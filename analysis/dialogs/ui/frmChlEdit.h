@@ -13,7 +13,7 @@
 
 #include "analysis/dialogs/channel_edit.h"
 #include "analysis/dialogs/ui/followed_channel_form.h"
-#include "analysis/mainwindow/descriptor_follower.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "analysis/plot/plot_context.h"
 
 class QCheckBox;
@@ -25,7 +25,7 @@ class QTabBar;
 
 namespace analysis::dialogs::ui {
 
-class frmChlEdit : public QDialog, public mainwindow::DescriptorFollower {
+class frmChlEdit : public QDialog, public mainwindow::FileFollower {
     Q_OBJECT
 public:
     frmChlEdit(const plot::PlotContext& context, std::int16_t channel, std::int16_t accessLevel,
@@ -37,7 +37,7 @@ public:
     ChannelEditForm form() const;
 
     void EditChannel();
-    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
+    void filesFollowed(const mainwindow::FollowedFiles& followed) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -163,9 +163,10 @@ void frmChlProperties::UpdateProperties() {
     DrawColorproperties();
 }
 
-void frmChlProperties::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) {
+void frmChlProperties::filesFollowed(const mainwindow::FollowedFiles& followed) {
+    if (!followed.descriptors) return;
     UpdateProperties();
-    for (const auto& r : renamed) stbHelp->showMessage(qs(plot::renamedDescriptorText(r)));
+    for (const auto& r : followed.renamed) stbHelp->showMessage(qs(plot::renamedDescriptorText(r)));
 }
 
 void frmChlProperties::DrawColorproperties() {

@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "analysis/dialogs/channel_properties.h"
-#include "analysis/mainwindow/descriptor_follower.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "analysis/mainwindow/folder_host.h"
 
 class QComboBox;
@@ -27,14 +27,14 @@ class QTreeWidgetItem;
 
 namespace analysis::dialogs::ui {
 
-class frmChlProperties : public QWidget, public mainwindow::DescriptorFollower {
+class frmChlProperties : public QWidget, public mainwindow::FileFollower {
     Q_OBJECT
 public:
     explicit frmChlProperties(mainwindow::FolderHost& host, QWidget* parent = nullptr);
 
     void UpdateProperties();
     void DisplayChannels();
-    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
+    void filesFollowed(const mainwindow::FollowedFiles& followed) override;
     std::int16_t selectedChannel() const { return m_channel; }
     const std::string& filterText() const { return FilterText; }
     /// A click on a grid row: a header row folds its section, another shows its editor.

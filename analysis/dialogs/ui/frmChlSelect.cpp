@@ -160,7 +160,12 @@ void frmChlSelect::showGroupNames() {
     if (at >= 0) lstGroup->item(at)->setSelected(true);
 }
 
-void frmChlSelect::settingsFollowed() {
+void frmChlSelect::filesFollowed(const mainwindow::FollowedFiles& followed) {
+    if (followed.settings) followGroups();
+    if (followed.descriptors) followChannels();
+}
+
+void frmChlSelect::followGroups() {
     mainwindow::ChannelGroupTable now;
     mainwindow::ReadChannelGroups(m_host.settings(), now, m_host.actions());
     if (now.Read.values == m_groupsAsRead.Read.values && now.Read.section == m_groupsAsRead.Read.section) {
@@ -170,7 +175,7 @@ void frmChlSelect::settingsFollowed() {
     showGroupNames();
 }
 
-void frmChlSelect::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
+void frmChlSelect::followChannels() {
     auto entries = listChannels(outing(), FilterText);
     if (entries == m_entries) return;
     // The channels selected stay selected, under their names as they stand.

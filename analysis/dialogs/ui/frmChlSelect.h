@@ -11,7 +11,7 @@
 #include <QDialog>
 
 #include "analysis/dialogs/channel_pick.h"
-#include "analysis/mainwindow/descriptor_follower.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "analysis/mainwindow/folder_host.h"
 
 class QComboBox;
@@ -22,7 +22,7 @@ class QStatusBar;
 
 namespace analysis::dialogs::ui {
 
-class frmChlSelect : public QDialog, public mainwindow::DescriptorFollower {
+class frmChlSelect : public QDialog, public mainwindow::FileFollower {
     Q_OBJECT
 public:
     frmChlSelect(mainwindow::FolderHost& host, mainwindow::ChannelGroupTable& groups,
@@ -35,13 +35,15 @@ public:
     void DisplayGroups();
     void reject() override;  // Cancel, Escape and the close box
 
-    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
-    void settingsFollowed() override;
+    void filesFollowed(const mainwindow::FollowedFiles& followed) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The group names as the settings hold them now, and the channels as the descriptors name them.
+    void followGroups();
+    void followChannels();
     void lstGroup_Click();
     void cmdOK_Click();
     void cmdSave_Click();

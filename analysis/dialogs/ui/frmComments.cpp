@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 
+#include "analysis/core/header_fields.h"
 #include "analysis/core/record_access.h"
 #include "analysis/dialogs/ui/form_parts.h"
 #include "platform/ui/message_box.h"
@@ -54,6 +55,23 @@ frmComments::frmComments(mainwindow::FolderHost& host, QWidget* parent) : QDialo
     connect(cmdCancel, &QPushButton::clicked, this, &frmComments::reject);
 
     // Loading.
+    fill();
+    for (QLineEdit* b :
+         {txtComment[0], txtComment[1], txtDriver, txtTrack, txtCar, txtSession, txtOuting, txtLap, txtPace})
+        shared::ui::selectWhole(b);
+    // Each box named as a box about the file names its field.
+    const std::pair<QLineEdit*, std::size_t> fields[] = {
+        {txtComment[0], 0x140}, {txtComment[1], 0x160}, {txtDriver, 0x118},
+        {txtTrack, 0x128},      {txtCar, 0x138},        {txtSession, 0x4C},
+        {txtOuting, 0x4E},      {txtLap, 0x50},         {txtPace, 0x7C},
+    };
+    for (const auto& [box, offset] : fields) m_edited.watch(box, core::HeaderFieldName(offset));
+    // Another program's save of the outing's file shows while the window stands, where the user
+    // has not edited a box.
+    m_edited.followWith(m_host.fileFollow(), this, [this] { fill(); });
+}
+
+void frmComments::fill() {
     const core::AnalysisSession& s = m_host.session();
     const OutingInfoForm f =
         fillOutingInfo(s.currentFolder().Outings[static_cast<std::size_t>(s.CurrentOuting)]);
@@ -68,14 +86,13 @@ frmComments::frmComments(mainwindow::FolderHost& host, QWidget* parent) : QDialo
     txtOuting->setText(qs(f.Outing));
     txtLap->setText(qs(f.OutLap));
     txtPace->setText(qs(f.Pace));
-    for (QLineEdit* b :
-         {txtComment[0], txtComment[1], txtDriver, txtTrack, txtCar, txtSession, txtOuting, txtLap, txtPace})
-        shared::ui::selectWhole(b);
-    m_edited.watch(txtComment[0], txtComment[1], txtDriver, txtTrack, txtCar, txtSession, txtOuting, txtLap,
-                   txtPace);
 }
 
 void frmComments::cmdOK_Click() {
+    core::AnalysisSession& s = m_host.session();
+    core::OutingRecord& outing = s.currentFolder().Outings[static_cast<std::size_t>(s.CurrentOuting)];
+    // A box the user edited that another program's save changed since is asked about first.
+    if (!m_edited.askAtOk(m_host.fileFollow(), outing.DataFilePath, "the header", kOutingInfoTitle)) return;
     OutingInfoForm f;
     f.Driver = ss(txtDriver->text());
     f.Track = ss(txtTrack->text());
@@ -94,8 +111,6 @@ void frmComments::cmdOK_Click() {
     };
     for (const auto& [box, field] : boxes)
         if (m_edited.touched(box)) f.Edited->insert(field);
-    core::AnalysisSession& s = m_host.session();
-    core::OutingRecord& outing = s.currentFolder().Outings[static_cast<std::size_t>(s.CurrentOuting)];
     auto applied = applyOutingInfo(outing, f);
     // A Yes covers what its box showed: a field changed again while it was open is asked about.
     for (auto intent = platform::WriteIntent::Own;

@@ -22,6 +22,8 @@ public:
     bool accepted() const { return m_accepted; }
 
 private:
+    /// The boxes from the outing's record.
+    void fill();
     void cmdOK_Click();
 
     mainwindow::FolderHost& m_host;

@@ -60,7 +60,8 @@ void frmEventEdit::showForm(const ChannelEditForm& f) {
     m_events->show(f);
 }
 
-void frmEventEdit::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
+void frmEventEdit::filesFollowed(const mainwindow::FollowedFiles& followed) {
+    if (!followed.descriptors) return;
     m_follow.followed();
 }
 

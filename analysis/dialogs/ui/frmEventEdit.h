@@ -12,7 +12,7 @@
 
 #include "analysis/dialogs/channel_edit.h"
 #include "analysis/dialogs/ui/followed_channel_form.h"
-#include "analysis/mainwindow/descriptor_follower.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "analysis/plot/plot_context.h"
 
 class QCheckBox;
@@ -21,14 +21,14 @@ class QRadioButton;
 
 namespace analysis::dialogs::ui {
 
-class frmEventEdit : public QDialog, public mainwindow::DescriptorFollower {
+class frmEventEdit : public QDialog, public mainwindow::FileFollower {
     Q_OBJECT
 public:
     frmEventEdit(const plot::PlotContext& context, std::int16_t channel, QWidget* parent = nullptr);
 
     bool accepted() const { return m_accepted; }
     void EditChannel();
-    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
+    void filesFollowed(const mainwindow::FollowedFiles& followed) override;
 
 private:
     void cmdOK_Click();

@@ -117,7 +117,8 @@ void frmFilters::showUntouched(const FilterForm& f) {
     text(txtHigh, &FilterForm::HighText, f);
 }
 
-void frmFilters::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
+void frmFilters::filesFollowed(const mainwindow::FollowedFiles& followed) {
+    if (!followed.descriptors) return;
     const core::OutingRecord& outing =
         m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
     if (m_channel < 0 || static_cast<std::size_t>(m_channel) >= outing.Channels.size()) return;

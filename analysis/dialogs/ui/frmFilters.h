@@ -13,21 +13,21 @@
 
 #include "analysis/core/analysis_session.h"
 #include "analysis/dialogs/filter_edit.h"
-#include "analysis/mainwindow/descriptor_follower.h"
+#include "analysis/mainwindow/file_follower.h"
 
 class QComboBox;
 class QLineEdit;
 
 namespace analysis::dialogs::ui {
 
-class frmFilters : public QDialog, public mainwindow::DescriptorFollower {
+class frmFilters : public QDialog, public mainwindow::FileFollower {
     Q_OBJECT
 public:
     frmFilters(core::AnalysisSession& session, std::int16_t channel, QWidget* parent = nullptr);
 
     /// True after OK (FilterChanged).
     bool filterChanged() const { return m_changed; }
-    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
+    void filesFollowed(const mainwindow::FollowedFiles& followed) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

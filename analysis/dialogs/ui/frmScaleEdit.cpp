@@ -132,7 +132,8 @@ void frmScaleEdit::showForm(const ChannelEditForm& f) {
     }
 }
 
-void frmScaleEdit::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
+void frmScaleEdit::filesFollowed(const mainwindow::FollowedFiles& followed) {
+    if (!followed.descriptors) return;
     m_follow.followed();
 }
 
@@ -222,7 +223,9 @@ void frmFFTEdit::showForm(const ChannelEditForm& f) {
     if (cboFFTDec->currentIndex() != f.FftDecimalsItem) cboFFTDec->setCurrentIndex(f.FftDecimalsItem);
 }
 
-void frmFFTEdit::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) { m_follow.followed(); }
+void frmFFTEdit::filesFollowed(const mainwindow::FollowedFiles& followed) {
+    if (followed.descriptors) m_follow.followed();
+}
 
 void frmFFTEdit::chkFFTAuto_Click() {
     for (QLineEdit* b : txtFFTscale) b->setEnabled(!chkFFTAuto->isChecked());

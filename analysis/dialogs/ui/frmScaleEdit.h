@@ -14,7 +14,7 @@
 
 #include "analysis/dialogs/channel_edit.h"
 #include "analysis/dialogs/ui/followed_channel_form.h"
-#include "analysis/mainwindow/descriptor_follower.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "analysis/plot/plot_context.h"
 
 class QCheckBox;
@@ -30,14 +30,14 @@ struct ScaleEditResult {
     bool FilterChanged = false;
 };
 
-class frmScaleEdit : public QDialog, public mainwindow::DescriptorFollower {
+class frmScaleEdit : public QDialog, public mainwindow::FileFollower {
     Q_OBJECT
 public:
     frmScaleEdit(const plot::PlotContext& context, std::int16_t channel, QWidget* parent = nullptr);
 
     const ScaleEditResult& scaleResult() const { return m_result; }
     void EditChannel();
-    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
+    void filesFollowed(const mainwindow::FollowedFiles& followed) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,14 +64,14 @@ private:
     QCheckBox* chkGlobal;
 };
 
-class frmFFTEdit : public QDialog, public mainwindow::DescriptorFollower {
+class frmFFTEdit : public QDialog, public mainwindow::FileFollower {
     Q_OBJECT
 public:
     frmFFTEdit(const plot::PlotContext& context, std::int16_t channel, QWidget* parent = nullptr);
 
     bool accepted() const { return m_accepted; }
     void EditChannel();
-    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
+    void filesFollowed(const mainwindow::FollowedFiles& followed) override;
 
 private:
     void chkFFTAuto_Click();

@@ -56,7 +56,9 @@ void GroupNamesWindow::follow() {
     }
 }
 
-void GroupNamesWindow::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) { follow(); }
+void GroupNamesWindow::filesFollowed(const mainwindow::FollowedFiles& followed) {
+    if (followed.descriptors) follow();
+}
 
 bool GroupNamesWindow::write() {
     // `m_names` holds the names the list shows at OK; those set differ from the names last shown.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/core/analysis_session.h"
-#include "analysis/mainwindow/descriptor_follower.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "shared/ui/channel_pickers.h"
 #include "shared/ui/followed_controls.h"
 
@@ -18,7 +18,7 @@ class QComboBox;
 
 namespace analysis::dialogs::ui {
 
-class GroupNamesWindow : public shared::ui::frmGroupNames, public mainwindow::DescriptorFollower {
+class GroupNamesWindow : public shared::ui::frmGroupNames, public mainwindow::FileFollower {
 public:
     /// `names` holds the names the window shows at OK; it must outlive the window.
     GroupNamesWindow(core::AnalysisSession& session,
@@ -26,7 +26,7 @@ public:
 
     /// Whether an OK stored names in the file.
     bool stored() const { return m_stored; }
-    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
+    void filesFollowed(const mainwindow::FollowedFiles& followed) override;
 
 private:
     static std::string keyOf(std::size_t group) { return "group " + std::to_string(group); }

@@ -122,14 +122,13 @@ void bindHistogramMenu(MainWindowServices& main, mainwindow::ui::frmPopupMenus& 
                 main.mainWidget(), saved->shown().Options.HistoScale, autoScale, [&](frmHistoScale& dialog) {
                     auto* box = dialog.findChild<QLineEdit*>("txtDataIn");
                     saved->watch(box, "HistoScale");
-                    saved->followWith(&main.settingsFollow(), &dialog,
-                                      [box](const core::FolderRecord& shown) {
-                                          box->setText(qs(shared::dataInText(shown.Options.HistoScale)));
-                                      });
+                    saved->followWith(main.fileFollow(), &dialog, [box](const core::FolderRecord& shown) {
+                        box->setText(qs(shared::dataInText(shown.Options.HistoScale)));
+                    });
                     auto* check = dialog.findChild<QCheckBox*>("chkAuto");
                     optionEdits.watch(check, optionValues(session.Options), "HistoAutoScale");
                     optionEdits.followWith(
-                        &main.settingsFollow(), &dialog, options,
+                        main.fileFollow(), &dialog, options,
                         [&] {
                             (void)mainwindow::followUserOptions(main.settings(), session);
                             return optionValues(session.Options);

@@ -90,7 +90,7 @@ void OpenGroupLaps(mainwindow::ui::MainWindowServices& main) {
     show(saved.shown());
     saved.watch(laps, "GroupLaps");
     saved.watch(entire, "LapsDisplayed");
-    saved.followWith(&main.settingsFollow(), &dialog, show);
+    saved.followWith(main.fileFollow(), &dialog, show);
     if (dialog.exec() != QDialog::Accepted) return;
     saved.held(main.session().currentFolder());
     main.actions().setChecked("mnuEntireOuting",
@@ -101,7 +101,7 @@ void OpenGroupLaps(mainwindow::ui::MainWindowServices& main) {
 void OpenQualifying(mainwindow::ui::MainWindowServices& main) {
     if (!loadedOuting(main.session())) return refuse(kNoOutingLoadedText, "Qualifying Mode");
     frmQualifying dialog(main.plotContext(), main.settings(), main.paths().SetupDirectory, main.mainWidget());
-    dialog.followWith(&main.settingsFollow());
+    dialog.followWith(main.fileFollow());
     dialog.exec();
 }
 

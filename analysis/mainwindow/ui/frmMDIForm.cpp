@@ -20,7 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "analysis/mainwindow/descriptor_follower.h"
+#include "analysis/core/outing_follow.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "analysis/mainwindow/folder_view.h"
 #include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/recent_files.h"
@@ -135,6 +136,13 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(kTimerIntervalMs);
     connect(Timer1, &QTimer::timeout, this, &frmMDIForm::Timer1_Timer);
+    // The windows that implement FileFollower are told at the follow's one signal, as those that
+    // connect to it.
+    m_followed.settings = true;
+    connect(&m_follow, &shared::ui::FileFollow::followed, this, [this] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* follower = dynamic_cast<FileFollower*>(w)) follower->filesFollowed(m_followed);
+    });
     Timer1->start();
 }
 
@@ -237,7 +245,7 @@ bool frmMDIForm::MDIForm_Load() {
     if (const auto part = shared::partlyReadText(m_session.Descriptors); !part.empty())
         platform::ui::msgBox(qs(part), Buttons::OkOnly, Icon::Exclamation, qs(shared::kReadChannelsTitle));
     m_session.SetupDirectory = m_paths.SetupDirectory;
-    m_descriptorStamp = platform::fileStampOf(shared::ChannelDescriptorPath(m_session.SetupDirectory));
+    m_descriptorFile.readNow(shared::ChannelDescriptorPath(m_session.SetupDirectory));
     // The math channels with their definitions and constants, the palette, the report
     // definitions (which come with the reports) and the access names.
     if (loadMathChannels) loadMathChannels();
@@ -436,15 +444,13 @@ void frmMDIForm::selectFolderTab(int folder) {
 
 void frmMDIForm::Timer1_Timer() {
     // A modal dialog or message box runs a nested event loop: the tick waits for the next one,
-    // but for the descriptor file's follow under a window that shows descriptor values (a box it
-    // asks, or any other modal window, holds the follow back too).
+    // but for the follow of other programs' saves under windows that all follow.
     if (QApplication::activePopupWidget()) return;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || dynamic_cast<DescriptorFollower*>(modal)) followDescriptorFile();
-    // The windows open on settings values read the store again, each showing what changed.
-    if (modal && shared::ui::FileFollow::mayFollow()) emit m_settingsFollow.followed();
-    if (auto* follower = dynamic_cast<DescriptorFollower*>(modal)) follower->settingsFollowed();
-    if (modal) return;
+    // A window open on descriptor values follows them: it shows the copies anew when told.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (dynamic_cast<FileFollower*>(w)) shared::ui::FileFollow::follows(w);
+    m_follow.followNow();
+    if (QApplication::activeModalWidget()) return;
     PickUpSteps steps;
     steps.LoadNewOuting = [this](const std::string& path) {
         if (loadNewOuting) loadNewOuting(path);
@@ -454,34 +460,47 @@ void frmMDIForm::Timer1_Timer() {
     PollNewData(m_session, *m_settings, m_guard, steps);
 }
 
-void frmMDIForm::followDescriptorFile() {
-    // Another program's save of the descriptor file (config's units, group names) reaches the
-    // session's table and the open outings' channel records, which the next Edit Channel or
-    // Channel Properties opens on and the folder's windows draw; a window open on descriptor
-    // values is told, and shows them where the user has not touched them. A file that cannot be
-    // read now leaves the copies as they are.
-    // Read only when its stamp changed, and never waited for: a save of it running now is
-    // followed at a later tick.
-    if (m_session.SetupDirectory.empty()) return;
-    const auto stamp = platform::fileStampOf(shared::ChannelDescriptorPath(m_session.SetupDirectory));
-    if (!stamp || stamp == m_descriptorStamp) return;
-    const std::int64_t readStart = platform::fileClockNowNs();
-    shared::ChannelDescriptorTable now;
-    {
-        const platform::NoWaitForOthers noWait;
-        if (!shared::ReadChannelDescriptors(m_session.SetupDirectory, now)) return;
+void frmMDIForm::followFiles() {
+    // Following only reads: another program's save reaches the session's copies (config's units
+    // and group names in the descriptor file, an outing's information, setup sheet or
+    // calibrations in its data file, the track's data and splits in its map file), which the
+    // folder's windows draw and the next window opens on. A file that cannot be read now leaves
+    // its copy as it is, and is read at a later tick.
+    FollowedFiles followed;
+    bool channelsChanged = false;  // a channel record of an open outing took the descriptor file
+    if (!m_session.SetupDirectory.empty()) {
+        followed.descriptors =
+            m_descriptorFile.follow(shared::ChannelDescriptorPath(m_session.SetupDirectory), [&] {
+                shared::ChannelDescriptorTable now;
+                if (!shared::ReadChannelDescriptors(m_session.SetupDirectory, now))
+                    return std::optional<bool>();
+                channelsChanged = plot::FollowDescriptorFile(m_session, std::move(now), followed.renamed);
+                return std::optional<bool>(true);
+            });
     }
-    // A stamp stands for the bytes read only once the file had settled before the read.
-    m_descriptorStamp = platform::isSettledBefore(*stamp, readStart) ? stamp : std::nullopt;
-    std::vector<plot::RenamedDescriptor> renamed;
-    if (plot::FollowDescriptorFile(m_session, std::move(now), renamed)) RedrawFolderWindows();
+    for (int f = 0; f < core::kFolderCount; ++f) {
+        core::FolderRecord& folder = m_session.Folders[static_cast<std::size_t>(f)];
+        for (int slot = 0; slot < static_cast<int>(folder.Outings.size()); ++slot) {
+            const core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
+            if (o.Loaded == core::kFalse || o.DataFilePath.empty()) continue;
+            followed.outings = m_outingFiles[{f, slot}].follow(o.DataFilePath, [&] {
+                return core::FollowOutingFile(folder, static_cast<std::int16_t>(slot));
+            }) || followed.outings;
+        }
+    }
+    followed.track = followTrackFile && followTrackFile();
+    // The windows open on settings values read the store again at each tick.
+    followed.settings = QApplication::activeModalWidget() != nullptr;
+    if (channelsChanged || followed.outings || followed.track) RedrawFolderWindows();
     // A descriptor renamed there is said where it does not stop the user: the status bar keeps
     // the word until another replaces it.
-    for (const auto& r : renamed) stbGraph->showMessage(qs(plot::renamedDescriptorText(r)));
-    // The windows open on descriptor values show the file where the user has not touched them.
-    for (QWidget* w : QApplication::allWidgets()) {
-        if (auto* follower = dynamic_cast<DescriptorFollower*>(w)) follower->descriptorFileFollowed(renamed);
-    }
+    for (const auto& r : followed.renamed) stbGraph->showMessage(qs(plot::renamedDescriptorText(r)));
+    if (!followed.descriptors && !followed.outings && !followed.track && !followed.settings) return;
+    m_followed = std::move(followed);
+    emit m_follow.followed();
+    // A `followed` raised by anything else is a read of the settings values.
+    m_followed = FollowedFiles{};
+    m_followed.settings = true;
 }
 
 void frmMDIForm::showMessages(const std::vector<core::UserMessage>& messages) {

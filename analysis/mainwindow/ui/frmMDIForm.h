@@ -9,13 +9,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QMainWindow>
 #include <QPointer>
 
+#include "analysis/core/followed_file.h"
 #include "analysis/core/outing_open.h"
 #include "analysis/mainwindow/action_table.h"
 #include "analysis/mainwindow/channel_groups.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "analysis/mainwindow/folder_host.h"
 #include "analysis/mainwindow/folder_windows.h"
 #include "analysis/mainwindow/new_data.h"
@@ -79,7 +82,6 @@ public:
     void openFolderWindow(WindowKind kind) override;
     void showPopupMenu(std::string_view menu, std::string_view defaultEntry, PopupWait wait) override;
     ReentryGuard& guard() override { return m_guard; }
-    shared::ui::FileFollow& settingsFollow() override { return m_settingsFollow; }
     ChannelGroupTable& groups() override { return m_groups; }
     const shared::FolderPaths& paths() const override { return m_paths; }
     shared::FolderPaths& folderPaths() override { return m_paths; }
@@ -105,6 +107,7 @@ public:
     void MoveDistanceCursor(float distance) override;
     void LoadTreeData() override;
     bool OpenOutingFile(const std::string& path) override;
+    shared::ui::FileFollow* fileFollow() override { return &m_follow; }
 
     /// Track > Edit Beacons > "&Restore": the current outing's laps from its file's beacons.
     void RestoreBeacons();
@@ -116,8 +119,11 @@ public:
 
     /// One tick of the new-data timer.
     void Timer1_Timer();
-    /// Takes the channel descriptor file again into the session when another program saved it.
-    void followDescriptorFile();
+    /// Follows another program's saves (file_follower.h): the descriptor file, the open outings'
+    /// data files and the loaded track's map file where their stamps changed, and the settings
+    /// values shown while a window stands; then raises the follow's `followed`. Nothing while a
+    /// window stands open that does not follow.
+    void followFiles();
     /// The toolbar's click dispatch by button number (1..27), and the drop-down's (1..9).
     void Toolbar1_ButtonClick(int button);
     void Toolbar1_ButtonMenuClick(int entry);
@@ -205,8 +211,11 @@ private:
     QMdiSubWindow* outingTreeWindow() const;
 
     std::unique_ptr<platform::SettingsStore> m_settings;
-    // The windows that show settings values follow the store at each tick (they read it then).
-    shared::ui::FileFollow m_settingsFollow;
+    // The program's one follow: its tick reads the files again, and the windows open on the
+    // copies (and on settings values, which they read again) show them anew at its `followed`.
+    shared::ui::FileFollow m_follow{[this] { followFiles(); }};
+    // What the follow last took, as the windows that implement FileFollower are told it.
+    FollowedFiles m_followed;
     core::AnalysisSession m_session;
     core::OutingOpenServices m_openServices;
     FolderWindowRegistry m_windows;
@@ -214,8 +223,10 @@ private:
     ReentryGuard m_guard;
     ChannelGroupTable m_groups;
     shared::FolderPaths m_paths;
-    // The channel descriptor file as the session's copy of it was last read.
-    std::optional<platform::FileStamp> m_descriptorStamp;
+    // The files the session keeps copies of, as last read: the channel descriptor file, and the
+    // data file of each open outing by folder and slot.
+    core::FollowedFile m_descriptorFile;
+    std::map<std::pair<int, int>, core::FollowedFile> m_outingFiles;
     shared::Palette m_palette{};
     plot::PlotGlobals m_plotGlobals;
     std::optional<QString> m_helpFile;

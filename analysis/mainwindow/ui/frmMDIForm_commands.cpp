@@ -369,7 +369,7 @@ void frmMDIForm::mnuOptions_Click() {
     dialog.GetPaletteColor = [this](std::int32_t colour) { return GetPaletteColor(colour); };
     // OK saves the floppy folder and the options the user changed.
     dialog.keepIn(*m_settings);
-    dialog.followWith(&m_settingsFollow);
+    dialog.followWith(&m_follow);
     if (dialog.exec() != QDialog::Accepted && !followed) return;
     SetColorTheme();
     selectFolderTab(m_session.CurrentFolder);
@@ -379,7 +379,7 @@ void frmMDIForm::mnuColorPalette_Click() {
     ReentryGuard::Scope busy(m_guard);
     shared::ui::frmEditPalette dialog(
         m_palette, *m_settings, [this](shared::ColorValue) { return pickColour(); }, this);
-    dialog.followWith(&m_settingsFollow);
+    dialog.followWith(&m_follow);
     if (dialog.exec() == QDialog::Accepted) RedrawFolderWindows();
 }
 

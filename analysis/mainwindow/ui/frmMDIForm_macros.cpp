@@ -34,7 +34,7 @@ void frmMDIForm::showMacroToolbar() {
 void frmMDIForm::mnuSaveState_Click() {
     ReentryGuard::Scope busy(m_guard);
     frmSaveMacro dialog(*m_settings, m_session, this);
-    dialog.followWith(&m_settingsFollow);
+    dialog.followWith(&m_follow);
     if (dialog.exec() != QDialog::Accepted) return;
     const int number = m_session.PopupChoice;
     const auto& outing = m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];

@@ -112,7 +112,7 @@ std::optional<std::string> frmPopupMenus::pickChannel(const std::string& title,
     ReentryGuard::Scope busy(m_main.guard());
     // A new list each time: its pick starts at none, and closing it any way but OK keeps none.
     dialogs::ui::frmChannels list(m_main.session(), title, &m_main);
-    if (stored) list.showSetting(std::move(stored), &m_main.settingsFollow());
+    if (stored) list.showSetting(std::move(stored), m_main.fileFollow());
     list.exec();
     const std::int16_t picked = list.dialogChannel();
     const auto& session = m_main.session();

@@ -90,10 +90,6 @@ public:
 
     /// The re-entrancy guard: commands that show dialogs hold it so the new-data timer waits.
     virtual ReentryGuard& guard() = 0;
-    /// Raised at the main window's tick while every window open over it follows: the windows
-    /// that show settings values show another program's save of them where the user has not
-    /// edited them.
-    virtual shared::ui::FileFollow& settingsFollow() = 0;
     virtual ChannelGroupTable& groups() = 0;
     virtual const shared::FolderPaths& paths() const = 0;
     /// The folder paths held in memory, which commands may change (the track folder follows
@@ -130,6 +126,9 @@ public:
     std::function<void(const std::string& path)> loadNewOuting;
     /// Loads a folder's track file, setting the session's track state (the track maps).
     std::function<void(int folder)> loadTrackFile;
+    /// At the main window's follow: the loaded track reads its map file again where another
+    /// program saved it; true when it took the save (the track maps).
+    std::function<bool()> followTrackFile;
     /// The track data dialog and what follows it, whether or not a track is loaded (the track
     /// maps).
     std::function<void()> editTrackData;

@@ -136,7 +136,8 @@ void frmMathScales::fillGroups(const std::array<std::string, shared::kChannelGro
     cboGroup->setCurrentIndex(cboGroup->count() - 1);
 }
 
-void frmMathScales::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
+void frmMathScales::filesFollowed(const mainwindow::FollowedFiles& followed) {
+    if (!followed.descriptors) return;
     m_followed.refill([this] { fillGroups(m_table.GroupNames); });
 }
 

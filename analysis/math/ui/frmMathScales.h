@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/mainwindow/descriptor_follower.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "shared/channel_descriptors.h"
 #include "shared/palette.h"
 #include "shared/ui/followed_controls.h"
@@ -23,7 +23,7 @@ class QLineEdit;
 
 namespace analysis::math::ui {
 
-class frmMathScales : public QDialog, public mainwindow::DescriptorFollower {
+class frmMathScales : public QDialog, public mainwindow::FileFollower {
     Q_OBJECT
 public:
     /// `pickColour` gets the current palette index and gives the chosen one; without it the
@@ -36,7 +36,7 @@ public:
     void EditChannel();
 
     /// The table holds the file as it stands: the group list shows its names.
-    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
+    void filesFollowed(const mainwindow::FollowedFiles& followed) override;
 
 private:
     void cmdOK_Click();

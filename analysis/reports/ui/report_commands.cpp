@@ -253,7 +253,7 @@ void ReportCommands::ShowReportSetup() {
     };
     services.runEditor = runEditor;
     services.Settings = &m_main.settings();
-    services.Follow = &m_main.settingsFollow();
+    services.Follow = m_main.fileFollow();
     services.followOptions = [this, &session] {
         (void)mainwindow::followUserOptions(m_main.settings(), session);
     };

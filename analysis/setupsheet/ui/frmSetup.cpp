@@ -14,8 +14,8 @@
 namespace analysis::setupsheet::ui {
 
 frmSetup::frmSetup(const core::OutingRecord& outing, double printTopTwips, QWidget* parent)
-    : SetupSheetWindow(sheetRows(), EditorBlank::After, parent), m_path(outing.DataFilePath),
-      m_mark(outing.FileMark) {
+    : SetupSheetWindow(sheetRows(), EditorBlank::After, parent), m_outing(outing),
+      m_path(outing.DataFilePath), m_mark(outing.FileMark) {
     setWindowTitle(kSetupSheetTitle);
     showFileInfo(m_path, platform::fetchText(outing.DataVersion));
     setPrintout(printTopTwips, {}, "Setup Sheet.pdf");
@@ -29,6 +29,24 @@ frmSetup::frmSetup(const core::OutingRecord& outing, double printTopTwips, QWidg
         fillGrid(shared::sheetProperties(sheetRows(), shared::CarConfig{}));
     }
     cmdOK->setEnabled(m_headerRead);
+}
+
+void frmSetup::followWith(shared::ui::FileFollow* follow) {
+    m_followed.followWith(follow, this, [this] { showFollowed(); });
+}
+
+void frmSetup::showFollowed() {
+    if (!m_headerRead) return;
+    const auto header = shared::CarConfig::fromBytes(m_outing.HeaderRead);
+    if (!header) return;
+    // The write goes over the header as the sheet read it (m_header): a row the user edits after
+    // another program's save is checked against that save at OK.
+    shared::SheetProperties properties = UpdateProperties2(*header);
+    const std::vector<std::string> shown = columnValues();
+    for (const int row : editedRows())
+        if (static_cast<std::size_t>(row) < shown.size())
+            properties.values[static_cast<std::size_t>(row)] = shown[static_cast<std::size_t>(row)];
+    fillGrid(properties);
 }
 
 void frmSetup::cmdOK_Click() {

@@ -7,6 +7,7 @@
 
 #include "analysis/core/outing_records.h"
 #include "shared/car_config.h"
+#include "shared/ui/followed_controls.h"
 #include "shared/ui/setup_sheet_window.h"
 
 namespace analysis::setupsheet::ui {
@@ -27,8 +28,16 @@ public:
     /// Commits an open edit, stores the sheet into a copy of the header read and writes it
     /// over the start of the data file; closes only when that succeeded, else says why.
     void cmdOK_Click() override;
+    /// Shows the outing's header anew at each follow of `follow` (the program's copy of it follows
+    /// another program's save), in the rows the user has not edited.
+    void followWith(shared::ui::FileFollow* follow);
 
 private:
+    /// The rows the user has not edited from the outing's header as the program holds it now.
+    void showFollowed();
+
+    const core::OutingRecord& m_outing;
+    shared::ui::FollowedControls m_followed;
     std::string m_path;
     core::DataFileMark m_mark;
     shared::CarConfig m_header;

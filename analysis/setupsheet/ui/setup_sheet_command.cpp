@@ -23,6 +23,7 @@ void OpenSetupSheet(mainwindow::FolderHost& host, QWidget* parent) {
     if (!outing || !outing->Loaded) return refuse(core::kNoOutingLoadedText);
     frmSetup sheet(*outing, static_cast<double>(s.Options.PrintTopLegend), parent);
     if (!sheet.headerRead()) return refuse(sheet.readError());
+    sheet.followWith(host.fileFollow());
     sheet.exec();
 }
 

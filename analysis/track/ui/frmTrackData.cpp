@@ -71,12 +71,9 @@ frmTrackData::frmTrackData(TrackDataValues& values, core::FolderRecord& folder, 
 
     txtName->setMaxLength(32);
     txtComment->setMaxLength(32);
-    txtLength->setText(qs(shownLength(values.TrackLength)));
+    showTrack(values);
     txtCorrection->setText(qs(shownNumber(folder.TrackCorrectionPercent)));
     txtMinLap->setText(qs(shownNumber(static_cast<float>(folder.MinimumLapTime))));
-    (values.LapSpeedFlag == core::kTrue ? optSpeed : optLapTime)->setChecked(true);
-    txtName->setText(qs(platform::trimRight(values.Name)));
-    txtComment->setText(qs(platform::trimRight(values.Comment)));
     for (QLineEdit* box : {txtName, txtLength, txtComment, txtCorrection, txtMinLap})
         shared::ui::selectWhole(box);
     for (QLineEdit* box : {txtLength, txtCorrection, txtMinLap}) box->installEventFilter(this);
@@ -84,6 +81,17 @@ frmTrackData::frmTrackData(TrackDataValues& values, core::FolderRecord& folder, 
     connect(cmdOK, &QPushButton::clicked, this, &frmTrackData::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     txtName->setFocus();
+}
+
+void frmTrackData::showTrack(const TrackDataValues& values) {
+    txtLength->setText(qs(shownLength(values.TrackLength)));
+    (values.LapSpeedFlag == core::kTrue ? optSpeed : optLapTime)->setChecked(true);
+    txtName->setText(qs(platform::trimRight(values.Name)));
+    txtComment->setText(qs(platform::trimRight(values.Comment)));
+}
+
+void frmTrackData::followWith(shared::ui::FileFollow* follow, std::function<TrackDataValues()> now) {
+    m_edited.followWith(follow, this, [this, now = std::move(now)] { showTrack(now()); });
 }
 
 bool frmTrackData::eventFilter(QObject* watched, QEvent* event) {

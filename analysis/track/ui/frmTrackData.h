@@ -33,12 +33,17 @@ public:
                  TrackDataAccept accept = {}, TrackSettingsAccept acceptFolder = {});
 
     void cmdOK_Click();
+    /// Shows `now` (the values the track file holds) at each follow of `follow`, where the user
+    /// has not edited a value.
+    void followWith(shared::ui::FileFollow* follow, std::function<TrackDataValues()> now);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void box_LostFocus(QLineEdit* box);
+    /// The track's values in the boxes and options.
+    void showTrack(const TrackDataValues& values);
 
     TrackDataValues& m_values;
     TrackDataAccept m_accept;

@@ -197,6 +197,7 @@ void frmTrackSplits::AddNewSplit() {
                              platform::ui::Icon::Exclamation, "Edit Splits");
         return;
     }
+    edited();
     redrawAll();
 }
 
@@ -210,11 +211,13 @@ void frmTrackSplits::EditPickedSplit() {
                              platform::ui::Icon::Exclamation, "Edit Splits");
         return;
     }
+    edited();
     redrawAll();
 }
 
 void frmTrackSplits::DeletePickedSplit() {
     if (DeleteSplit(m_session.Track, SelectedSplit) != SplitEdit::Done) return;
+    edited();
     redrawAll();
 }
 
@@ -223,6 +226,7 @@ void frmTrackSplits::ClearAllSplits() {
                              platform::ui::Icon::Question, "Edit Splits") != platform::ui::Answer::Yes)
         return;
     ClearSplits(m_session.Track);
+    edited();
     DrawSplitTrack();
     m_view.forgetCursor();
     DrawSplitCursor(SplitCursorPoint);
@@ -234,8 +238,33 @@ void frmTrackSplits::RestoreAllSplits() {
         return;
     DrawSplitTrack();
     ReloadTrackSegments(m_session.Track);
+    edited();
     DrawAllSplits();
     m_view.forgetCursor();
+    DrawSplitCursor(SplitCursorPoint);
+}
+
+void frmTrackSplits::edited() { m_mine = splitEntries(m_session.Track); }
+
+std::vector<std::int32_t> frmTrackSplits::shownSplits() const { return splitEntries(m_session.Track); }
+
+void frmTrackSplits::followWith(shared::ui::FileFollow* follow) {
+    m_followed.followWith(follow, this, [this] { showFollowed(); });
+}
+
+void frmTrackSplits::showFollowed() {
+    // The list as the file holds it now, which Cancel puts back.
+    const std::vector<std::int32_t> file = splitEntries(m_session.Track);
+    if (file == SavedSplits && (m_mine || splitBaseOf(m_session.Track) == m_opened)) return;
+    SavedSplits = file;
+    if (m_mine) {
+        // The user's list stays; its save goes over the fields as the window opened on them, so a
+        // split changed on both sides is asked about.
+        setSplitEntries(m_session.Track, *m_mine);
+    } else {
+        m_opened = splitBaseOf(m_session.Track);
+    }
+    redrawAll();
     DrawSplitCursor(SplitCursorPoint);
 }
 

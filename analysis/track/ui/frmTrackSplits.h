@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "analysis/track/split_editor_view.h"
 #include "analysis/track/track_header.h"
 #include "platform/ui/surface_view.h"
+#include "shared/ui/followed_controls.h"
 
 class QAction;
 class QLabel;
@@ -45,6 +47,13 @@ public:
 
     void reject() override;  // Cancel, Exit, Escape and the close box
 
+    /// Shows the loaded track's splits anew at each follow of `follow` (the track follows another
+    /// program's save of its map file) while the user has not changed the list; a list the user
+    /// changed stays, and its save is merged over the file as it stands.
+    void followWith(shared::ui::FileFollow* follow);
+    /// The split list the window shows: entry 0 the start, then the split points and the end.
+    std::vector<std::int32_t> shownSplits() const;
+
     platform::ui::SurfaceView* picTrackSplits;
     QLabel* lblData;
     QLabel* lblLat;
@@ -69,6 +78,10 @@ private:
     void showCursorTexts(const std::optional<SplitCursorTexts>& texts);
     double askDistance(bool& accepted);
     void redrawAll();
+    /// After an edit of the list: the list is the user's from now on.
+    void edited();
+    /// The track took another program's save of its file.
+    void showFollowed();
 
     core::AnalysisSession& m_session;
     SplitEditorView m_view;
@@ -77,6 +90,9 @@ private:
     // that nothing refreshing the loaded track's header while it is open (another window's write,
     // a re-read) makes another program's change look like the user's.
     TrackHeaderBytes m_opened{};
+    // The list as the user changed it; none while the user has not changed it.
+    std::optional<std::vector<std::int32_t>> m_mine;
+    shared::ui::FollowedControls m_followed;
     QMenuBar* m_menu;
 };
 

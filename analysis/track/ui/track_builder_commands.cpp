@@ -11,6 +11,7 @@
 #include "analysis/track/corrections.h"
 #include "analysis/track/track_data_entry.h"
 #include "analysis/track/track_file.h"
+#include "analysis/track/track_follow.h"
 #include "analysis/track/ui/frmTrackData.h"
 #include "analysis/track/ui/frmTrackNew.h"
 #include "analysis/track/ui/track_print_entries.h"
@@ -32,6 +33,16 @@ namespace {
 void show(const core::UserMessage& m) {
     platform::ui::msgBox(qs(m.Text), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
                          qs(m.Title));
+}
+
+// The track data values of the loaded track, as the track data dialog shows them.
+TrackDataValues loadedTrackData(const core::TrackState& t) {
+    TrackDataValues values;
+    values.Name = std::string(platform::trimRight(platform::fetchText(t.TrackName)));
+    values.Comment = std::string(platform::trimRight(platform::fetchText(t.TrackComment)));
+    values.TrackLength = t.TrackLengthDisplay;
+    values.LapSpeedFlag = t.TrackLapTimeOption;
+    return values;
 }
 
 bool metricOuting(const core::AnalysisSession& s) {
@@ -64,6 +75,11 @@ TrackCommands::TrackCommands(mainwindow::ui::MainWindowServices& main)
             return saved.save(set, "the track data of this window", kTrackDataTitle);
         };
         frmTrackData dialog(values, shown, metric, m_main.mainWidget(), accept, acceptFolder);
+        // Another program's save of the track file shows while the dialog stands, where the user
+        // has not edited a value.
+        if (m_trackDataFollows)
+            dialog.followWith(m_main.fileFollow(),
+                              [this] { return loadedTrackData(m_main.session().Track); });
         auto* correction = dialog.findChild<QLineEdit*>("txtCorrection");
         auto* minimumLap = dialog.findChild<QLineEdit*>("txtMinLap");
         saved.watch(correction, "TrackCorrection");
@@ -71,7 +87,7 @@ TrackCommands::TrackCommands(mainwindow::ui::MainWindowServices& main)
         // Another program's save of them shows while the dialog stands, where the user has not
         // edited them.
         saved.followWith(
-            &m_main.settingsFollow(), &dialog, [correction, minimumLap](const core::FolderRecord& followed) {
+            m_main.fileFollow(), &dialog, [correction, minimumLap](const core::FolderRecord& followed) {
                 correction->setText(qs(shownNumber(followed.TrackCorrectionPercent)));
                 minimumLap->setText(qs(shownNumber(static_cast<float>(followed.MinimumLapTime))));
             });
@@ -193,11 +209,7 @@ void TrackCommands::UnloadTrack() {
 void TrackCommands::EditTrackData() {
     mainwindow::ReentryGuard::Scope busy(m_main.guard());
     core::AnalysisSession& s = m_main.session();
-    TrackDataValues values;
-    values.Name = std::string(platform::trimRight(platform::fetchText(s.Track.TrackName)));
-    values.Comment = std::string(platform::trimRight(platform::fetchText(s.Track.TrackComment)));
-    values.TrackLength = s.Track.TrackLengthDisplay;
-    values.LapSpeedFlag = s.Track.TrackLapTimeOption;
+    TrackDataValues values = loadedTrackData(s.Track);
     TrackDataSteps steps;
     steps.ShowTrackData = [this](TrackDataValues& v, const TrackDataAccept& accept) {
         return ShowTrackData && ShowTrackData(v, metricOuting(m_main.session()), accept);
@@ -222,7 +234,17 @@ void TrackCommands::EditTrackData() {
     const bool heldHere = s.Track.Loaded != core::kFalse && hasTrackMagic(s.Track.TrackHeader);
     if (!heldHere) readNow = trackHeaderNow(path).value_or(TrackHeaderBytes{});
     TrackHeaderBytes& held = heldHere ? s.Track.TrackHeader : readNow;
-    if (auto message = track::EditTrackData(path, held, values, steps)) show(*message);
+    // A map loaded from the file follows it, and the dialog shows the loaded track's values.
+    m_trackDataFollows = heldHere;
+    auto message = track::EditTrackData(path, held, values, steps);
+    m_trackDataFollows = false;
+    if (message) show(*message);
+}
+
+bool TrackCommands::FollowTrack() {
+    core::AnalysisSession& s = m_main.session();
+    if (s.Track.Loaded == core::kFalse) return false;
+    return m_trackFile.follow(s.currentFolder().TrackFile, [&s] { return FollowTrackFile(s); });
 }
 
 TrackCommands* registerTrackBuilder(mainwindow::ui::MainWindowServices& main) {
@@ -233,6 +255,7 @@ TrackCommands* registerTrackBuilder(mainwindow::ui::MainWindowServices& main) {
     main.actions().bind("mnuTrackData", [commands] { commands->EditTrackData(); });
     main.editTrackData = [commands] { commands->EditTrackData(); };
     main.loadTrackFile = [commands](int folder) { commands->LoadFolderTrack(folder); };
+    main.followTrackFile = [commands] { return commands->FollowTrack(); };
     return commands;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include "analysis/core/followed_file.h"
 #include "analysis/track/track_header.h"
 
 namespace analysis::mainwindow::ui {
@@ -43,12 +44,18 @@ public:
     /// that failed to load is said once, not again at each later load of the same file (the
     /// start-up loads each folder's track, then the current folder's once more) until it loads.
     void LoadFolderTrack(int folder);
+    /// At the main window's follow: the loaded track reads its map file again where its stamp
+    /// changed; true when it took another program's save.
+    bool FollowTrack();
 
 private:
     void closeTrackWindows();
     void clearReportSegments();
     mainwindow::ui::MainWindowServices& m_main;
     std::set<std::string> m_saidFailures;  // track files whose failure to load has been said
+    core::FollowedFile m_trackFile;        // the loaded track's map file as last read
+    // Whether the track data dialog shows the loaded track's values, which follow its file.
+    bool m_trackDataFollows = false;
 };
 
 /// Binds the commands into the main window's action table and sets its track loader.

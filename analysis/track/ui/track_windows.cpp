@@ -24,6 +24,7 @@ void EditSplits(MainWindowServices& main) {
     {
         mainwindow::ReentryGuard::Scope busy(main.guard());
         frmTrackSplits editor(main.session(), main.mainWidget());
+        editor.followWith(main.fileFollow());
         bindTrackPrintEntries(editor.mnuPrintSetup, editor.mnuPrint, printerSetupOf(main, &editor),
                               printTrackOf(main, &editor));
         editor.exec();

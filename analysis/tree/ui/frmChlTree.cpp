@@ -266,7 +266,8 @@ void frmChlTree::refreshPage() {
     }
 }
 
-void frmChlTree::descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) {
+void frmChlTree::filesFollowed(const mainwindow::FollowedFiles& followed) {
+    if (!followed.descriptors) return;
     if (m_tree.Page == TreePage::Properties) UpdateProperties();
 }
 

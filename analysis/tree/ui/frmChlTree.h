@@ -12,7 +12,7 @@
 
 #include <QWidget>
 
-#include "analysis/mainwindow/descriptor_follower.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "analysis/tree/outing_tree.h"
 #include "analysis/tree/tree_pages.h"
 
@@ -29,7 +29,7 @@ namespace analysis::tree::ui {
 
 class OutingTreeView;
 
-class frmChlTree : public QWidget, public mainwindow::DescriptorFollower {
+class frmChlTree : public QWidget, public mainwindow::FileFollower {
     Q_OBJECT
 public:
     frmChlTree(plot::PlotContext context, TreeServices services, QWidget* parent = nullptr);
@@ -44,7 +44,7 @@ public:
     const std::string& channelFilter() const { return ChannelFilter; }
     /// Another program's save of the descriptor file reached the channel records: the channel
     /// properties page shows it (units, scales, group) without waiting for another click.
-    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>& renamed) override;
+    void filesFollowed(const mainwindow::FollowedFiles& followed) override;
 
     /// The main window's pop-up menus, shown by a right click on a node of the matching kind.
     std::function<void(std::int16_t kind)> showNodeMenu;

@@ -654,7 +654,9 @@ TEST(FrmMathScales, FollowsTheFilesGroupNamesKeepingThePickedGroup) {
         }
         test_support::saveMeanwhile(path, bytes);
         ASSERT_TRUE(shared::ReadChannelDescriptors(scratch.str(), table));
-        dialog.descriptorFileFollowed({});
+        mainwindow::FollowedFiles followed;
+        followed.descriptors = true;
+        dialog.filesFollowed(followed);
         EXPECT_EQ(groups->itemText(9), "Late");
         EXPECT_EQ(groups->itemText(2), "Theirs");
         EXPECT_EQ(groups->currentIndex(), picked >= 0 ? picked : 9);

@@ -1,0 +1,56 @@
+#include "analysis/core/outing_follow.h"
+
+#include <tuple>
+#include <vector>
+
+#include "analysis/core/channel_caches.h"
+#include "analysis/core/channel_table.h"
+#include "analysis/core/data_file_header.h"
+#include "analysis/core/outing_open.h"
+#include "analysis/core/record_access.h"
+#include "platform/core/file_stamp.h"
+
+namespace analysis::core {
+namespace {
+
+// What a channel's samples are calibrated with.
+auto calibrationOf(const ChannelRecord& r) {
+    return std::tie(r.RawPoints, r.EngineeringPoints, r.CoefficientA, r.CoefficientB, r.CoefficientC,
+                    r.ZeroOffset, r.CalibrationMethod, r.LastPointIndex);
+}
+
+bool sameCalibrations(const std::vector<ChannelRecord>& a, const std::vector<ChannelRecord>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (calibrationOf(a[k]) != calibrationOf(b[k])) return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<bool> FollowOutingFile(FolderRecord& folder, std::int16_t slot) {
+    OutingRecord* o = outingAt(folder, slot);
+    if (!o || o->Loaded == kFalse || o->DataFilePath.empty()) return false;
+    const auto stamp = platform::fileStampOf(o->DataFilePath);
+    HeaderRead read = ReadOutingHeader(o->DataFilePath, o->FileMark);
+    if (!read.ok() || !stamp) return std::nullopt;
+    shared::CarConfig& now = read.Header;
+    // The laps are built from the beacons as the outing read them: those stay as read.
+    if (auto was = shared::CarConfig::fromBytes(o->HeaderRead)) {
+        now.LoggedTime = was->LoggedTime;
+        now.WrapTime = was->WrapTime;
+        now.BeaconCount = was->BeaconCount;
+        now.BeaconTimes = was->BeaconTimes;
+    }
+    std::vector<std::uint8_t> bytes = now.toBytes();
+    if (bytes == o->HeaderRead) return false;
+    const std::vector<ChannelRecord> before = o->Channels;
+    CopyHeaderFields(*o, now, static_cast<std::uint64_t>(stamp->Size));
+    LoadCalibration(*o, now);
+    o->TellTales = now.Telltales;
+    o->HeaderRead = std::move(bytes);
+    if (!sameCalibrations(before, o->Channels)) ClearOutingCache(folder, slot);
+    return true;
+}
+
+}  // namespace analysis::core
