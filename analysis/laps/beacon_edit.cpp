@@ -116,47 +116,36 @@ std::string lapStartWords(const shared::CarConfig& h) {
 
 }  // namespace
 
-std::vector<std::uint8_t> beaconsEditedOver(const core::AnalysisSession& session) {
-    const core::OutingRecord& o =
-        session.currentFolder().Outings[static_cast<std::size_t>(session.CurrentOuting)];
-    const core::HeaderRead read = core::ReadOutingHeader(o.DataFilePath, o.FileMark);
-    if (!read.ok()) return {};
-    return read.Header.toBytes();
-}
-
 platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdit& edit,
-                                 platform::WriteIntent intent, std::span<const std::uint8_t> editedOver) {
+                                 platform::WriteIntent intent, bool edited) {
     core::FolderRecord& folder = session.currentFolder();
     const std::int16_t slot = session.CurrentOuting;
     core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
     const std::vector<std::int32_t>& starts = edit.boundaries();
 
-    // The beacons the write compares with: the file's when the user edited the laps, every other
-    // field as the outing read it.
+    // Laps the user set back to those the outing read write nothing of their own: where another
+    // program saved other beacons since, they are asked about, naming both, and go over the file's
+    // on Yes.
     std::vector<std::uint8_t> base = o.HeaderRead;
-    if (!editedOver.empty()) {
-        auto over = shared::CarConfig::fromBytes(base);
-        const auto edited = shared::CarConfig::fromBytes(editedOver);
+    auto read = shared::CarConfig::fromBytes(base);
+    if (edited && read && lapStartWords(*read) == lapStartWords(starts)) {
         const core::HeaderRead now = core::ReadOutingHeader(o.DataFilePath, o.FileMark);
-        if (over && edited && now.ok()) {
-            const shared::CarConfig& file = now.Header;
-            if (file.BeaconCount != edited->BeaconCount || file.BeaconTimes != edited->BeaconTimes) {
-                // Another program saved other beacons since the user's edit: asked, naming both.
-                platform::FileChange change;
-                change.kind = platform::FileChange::Kind::Field;
-                change.path = o.DataFilePath;
-                change.name = kBeaconRecord;
-                change.field = kBeaconField;
-                change.nowText = lapStartWords(file);
-                change.windowText = lapStartWords(starts);
-                if (change.nowText != change.windowText &&
-                    !intent.confirmed(change.kind, change.path, change.name, 0, change.field)) {
+        const shared::CarConfig& file = now.Header;
+        if (now.ok() && (file.BeaconCount != read->BeaconCount || file.BeaconTimes != read->BeaconTimes)) {
+            platform::FileChange change;
+            change.kind = platform::FileChange::Kind::Field;
+            change.path = o.DataFilePath;
+            change.name = kBeaconRecord;
+            change.field = kBeaconField;
+            change.nowText = lapStartWords(file);
+            change.windowText = lapStartWords(starts);
+            if (change.nowText != change.windowText) {
+                if (!intent.confirmed(change.kind, change.path, change.name, 0, change.field))
                     return platform::changedError(o.DataFilePath, {change});
-                }
+                read->BeaconCount = file.BeaconCount;
+                read->BeaconTimes = file.BeaconTimes;
+                base = read->toBytes();
             }
-            over->BeaconCount = file.BeaconCount;
-            over->BeaconTimes = file.BeaconTimes;
-            base = over->toBytes();
         }
     }
     // The file first: when it cannot take the new beacons, the laps in memory keep agreeing

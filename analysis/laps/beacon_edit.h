@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,10 +76,6 @@ private:
 /// start; none when the distance is beyond 32-bit whole numbers or `timeAt` gives 0.
 std::optional<float> timeAtTypedDistance(std::string_view text, const std::function<float(float)>& timeAt);
 
-/// The header of the current outing's data file as it stands now, for ApplyBeaconEdit's
-/// `editedOver` once the user edits the laps; empty where the file cannot be read as the outing's.
-std::vector<std::uint8_t> beaconsEditedOver(const core::AnalysisSession& session);
-
 /// Writes the working boundaries into the beacon table of the current outing's data file and
 /// then rebuilds the outing's lap records from them: the fast lap becomes current (lap 0 in
 /// the Entire Outing view) and shows the channels the current lap showed, every other lap is
@@ -89,12 +84,10 @@ std::vector<std::uint8_t> beaconsEditedOver(const core::AnalysisSession& session
 /// time their lap opened at. When the file cannot be written the outing and the file stay as
 /// they were and the failure is returned; a beacon table changed in the file since the outing
 /// read it gives ErrorCode::Changed and writes nothing, unless `intent` is Confirmed. Laps the user
-/// edited are the user's: given `editedOver` (the file's header when the user first edited them,
-/// beaconsEditedOver), the table is compared with the file's then, not with the outing's as read,
-/// so laps set back to those the outing read are written over another program's beacons saved
-/// before that edit, and asked about where saved after it.
+/// `edited` are the user's even when set back to those the outing read: where the file's beacons
+/// changed since, that is asked about too (ErrorCode::Changed naming both), and a Yes writes them.
 platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdit& edit,
                                  platform::WriteIntent intent = platform::WriteIntent::Own,
-                                 std::span<const std::uint8_t> editedOver = {});
+                                 bool edited = false);
 
 }  // namespace analysis::laps

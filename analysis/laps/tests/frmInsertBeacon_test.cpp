@@ -189,9 +189,9 @@ TEST_F(InsertBeaconDialog, AFailedWriteKeepsTheDialogOpenAndTheFileAsItWas) {
     EXPECT_EQ(starts(), (std::vector<std::int32_t>{0, 20000, 40000, 59500}));
 }
 
-// Laps the user set back to those first shown are the user's: written over another program's
-// beacons saved before the user's edit, asked about (naming the beacons) where saved after it and
-// written on Yes.
+// Laps the user set back to those first shown are the user's: where another program saved other
+// beacons while the window stood (before the user's edit or after it), OK asks, naming both, and
+// writes them on Yes.
 TEST_F(InsertBeaconDialog, LapsSetBackToThoseFirstShownAreWrittenOverAnotherProgramsBeacons) {
     const std::vector<std::int32_t> first{20000, 40000, 59500};
     for (const bool editedBefore : {false, true}) {
@@ -204,7 +204,7 @@ TEST_F(InsertBeaconDialog, LapsSetBackToThoseFirstShownAreWrittenOverAnotherProg
         form->session().CurrentOuting = 0;
         ASSERT_TRUE(form->OpenOutingFile(file()));
         const std::size_t asked = boxes.requests().size();
-        if (editedBefore) boxes.queueAnswer(platform::ui::Answer::Yes);
+        boxes.queueAnswer(platform::ui::Answer::Yes);
         // Another program moves the first beacon to 30 s.
         const auto anotherProgramSaves = [this] {
             auto bytes = *platform::readFile(file());
@@ -232,8 +232,8 @@ TEST_F(InsertBeaconDialog, LapsSetBackToThoseFirstShownAreWrittenOverAnotherProg
         ASSERT_EQ(h.BeaconCount, 3);
         EXPECT_EQ(h.BeaconTimes[0], 20000) << "never dropped silently";
         EXPECT_EQ(starts(), (std::vector<std::int32_t>{0, 20000, 40000, 59500}));
-        EXPECT_EQ(boxes.requests().size(), asked + (editedBefore ? 1u : 0u));
-        if (editedBefore && boxes.requests().size() > asked) {
+        EXPECT_EQ(boxes.requests().size(), asked + 1) << "asked";
+        if (boxes.requests().size() > asked) {
             const std::string said = boxes.requests().back().text.toStdString();
             EXPECT_NE(said.find(shared::FormatMinutesSeconds(30000)), std::string::npos) << said;
             EXPECT_NE(said.find(shared::FormatMinutesSeconds(20000)), std::string::npos) << said;

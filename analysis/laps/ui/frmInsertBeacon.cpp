@@ -105,18 +105,18 @@ void frmInsertBeacon::cmdDelete_Click() {
 }
 
 void frmInsertBeacon::edited() {
-    if (m_editedOver.empty()) m_editedOver = beaconsEditedOver(m_session);
+    m_edited = true;
     DisplayLapTimes();
 }
 
 void frmInsertBeacon::cmdOK_Click() {
     // A failure keeps the dialog open with its working laps, for another OK or Cancel.
-    auto applied = ApplyBeaconEdit(m_session, m_edit, platform::WriteIntent::Own, m_editedOver);
+    auto applied = ApplyBeaconEdit(m_session, m_edit, platform::WriteIntent::Own, m_edited);
     if (!applied && applied.code() == platform::ErrorCode::Changed) {
         const auto intent =
             platform::ui::askToReplace(applied.error(), "the beacons of this window", windowTitle());
         if (!intent) return;
-        applied = ApplyBeaconEdit(m_session, m_edit, *intent, m_editedOver);
+        applied = ApplyBeaconEdit(m_session, m_edit, *intent, m_edited);
     }
     if (!applied) return warn(kUpdateFailedText);
     accept();

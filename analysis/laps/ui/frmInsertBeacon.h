@@ -3,11 +3,8 @@
 // boundaries are removed and added (at a time or at a distance into a lap) on a working copy.
 // OK writes the new beacons into the outing's data file and rebuilds its laps; the dialog is
 // accepted only then. Laps the user edited are the user's, even set back to those first shown:
-// written over another program's beacons saved before the edit, asked about where saved after it.
+// where another program saved other beacons meanwhile, OK asks and writes them on Yes.
 // Cancel, Escape and the close box leave the outing and the file alone.
-
-#include <cstdint>
-#include <vector>
 
 #include <QDialog>
 
@@ -38,8 +35,8 @@ private:
 
     core::AnalysisSession& m_session;
     BeaconEdit m_edit;
-    /// The file's header when the user first changed the laps; empty before.
-    std::vector<std::uint8_t> m_editedOver;
+    /// Whether the user changed the working laps.
+    bool m_edited = false;
     QListWidget* lstLaps;
     QCheckBox* chkDistance;
 };
