@@ -4,10 +4,15 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <string>
+#include <utility>
 
+#include "analysis/core/data_file_header.h"
 #include "analysis/core/laps.h"
 #include "analysis/core/logger_data_file.h"
 #include "analysis/laps/lap_lines.h"
+#include "platform/core/file_change.h"
+#include "platform/core/file_state.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
 
@@ -88,20 +93,69 @@ std::optional<float> timeAtTypedDistance(std::string_view text, const std::funct
     return t;
 }
 
+namespace {
+
+constexpr const char* kBeaconRecord = "the beacon table";
+constexpr const char* kBeaconField = "lap starts";
+
+// Lap starts as the window lists their times: "0:20.00, 0:40.00, 0:59.50" (the first lap's 0 left
+// out).
+std::string lapStartWords(const std::vector<std::int32_t>& starts) {
+    std::string words;
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        words += (i > 1 ? ", " : "") + shared::FormatMinutesSeconds(starts[i]);
+    return words;
+}
+
+// The lap starts a header's beacon table gives.
+std::string lapStartWords(const shared::CarConfig& h) {
+    core::BeaconTable table{h.LoggedTime, h.WrapTime, h.BeaconCount, h.BeaconTimes};
+    const auto starts = core::LapStartsFromBeacons(table, h.WrapCount, true);
+    return starts ? lapStartWords(*starts) : std::string();
+}
+
+}  // namespace
+
 platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdit& edit,
-                                 platform::WriteIntent intent) {
+                                 platform::WriteIntent intent, bool edited) {
     core::FolderRecord& folder = session.currentFolder();
     const std::int16_t slot = session.CurrentOuting;
     core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
     const std::vector<std::int32_t>& starts = edit.boundaries();
 
+    // Laps the user set back to those the outing read write nothing of their own: where another
+    // program saved other beacons since, they are asked about, naming both, and go over the file's
+    // on Yes.
+    std::vector<std::uint8_t> base = o.HeaderRead;
+    auto read = shared::CarConfig::fromBytes(base);
+    if (edited && read && lapStartWords(*read) == lapStartWords(starts)) {
+        const core::HeaderRead now = core::ReadOutingHeader(o.DataFilePath, o.FileMark);
+        const shared::CarConfig& file = now.Header;
+        if (now.ok() && (file.BeaconCount != read->BeaconCount || file.BeaconTimes != read->BeaconTimes)) {
+            platform::FileChange change;
+            change.kind = platform::FileChange::Kind::Field;
+            change.path = o.DataFilePath;
+            change.name = kBeaconRecord;
+            change.field = kBeaconField;
+            change.nowText = lapStartWords(file);
+            change.windowText = lapStartWords(starts);
+            if (change.nowText != change.windowText) {
+                if (!intent.confirmed(change.kind, change.path, change.name, 0, change.field))
+                    return platform::changedError(o.DataFilePath, {change});
+                read->BeaconCount = file.BeaconCount;
+                read->BeaconTimes = file.BeaconTimes;
+                base = read->toBytes();
+            }
+        }
+    }
     // The file first: when it cannot take the new beacons, the laps in memory keep agreeing
     // with it.
-    if (auto written = core::WriteBeaconTable(o.DataFilePath, o.FileMark, o.HeaderRead,
-                                              std::span(starts).subspan(1), intent);
+    if (auto written =
+            core::WriteBeaconTable(o.DataFilePath, o.FileMark, base, std::span(starts).subspan(1), intent);
         !written) {
         return written;
     }
+    o.HeaderRead = std::move(base);
     core::RebuildLaps(folder, slot, starts, session.Track, {});
     return {};
 }

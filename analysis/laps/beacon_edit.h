@@ -83,8 +83,11 @@ std::optional<float> timeAtTypedDistance(std::string_view text, const std::funct
 /// remain. The datum lap and the lap remembered for leaving the Entire Outing view follow the
 /// time their lap opened at. When the file cannot be written the outing and the file stay as
 /// they were and the failure is returned; a beacon table changed in the file since the outing
-/// read it gives ErrorCode::Changed and writes nothing, unless `intent` is Confirmed.
+/// read it gives ErrorCode::Changed and writes nothing, unless `intent` is Confirmed. Laps the user
+/// `edited` are the user's even when set back to those the outing read: where the file's beacons
+/// changed since, that is asked about too (ErrorCode::Changed naming both), and a Yes writes them.
 platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdit& edit,
-                                 platform::WriteIntent intent = platform::WriteIntent::Own);
+                                 platform::WriteIntent intent = platform::WriteIntent::Own,
+                                 bool edited = false);
 
 }  // namespace analysis::laps

@@ -26,7 +26,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QColorDialog>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -50,8 +54,10 @@
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
+#include "shared/palette.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
@@ -135,10 +141,31 @@ T& control(QWidget& window, const char* name) {
     return *c;
 }
 
+// The colour a swatch (a label that shows a colour, no text) draws in its middle, as the user sees
+// it.
+QColor swatchColour(const QLabel& swatch) {
+    // Grabbing draws the swatch into an image and changes nothing of it.
+    QLabel& drawn = const_cast<QLabel&>(swatch);
+    return drawn.grab().toImage().pixelColor(swatch.width() / 2, swatch.height() / 2);
+}
+
+// The colours swatches showed, under the words a box names them by: the colour the user sets a
+// swatch back to is one it showed.
+std::map<std::string, QColor>& coloursShown() {
+    static std::map<std::string, QColor> shown;
+    return shown;
+}
+
 // What a control shows, as a box names its value: a box's text, a list's entry, a check box's mark,
-// the mark of a list's first row, a list's selected entry.
+// the mark of a list's first row, a list's selected entry, a swatch's colour.
 std::string shownIn(const QWidget& c) {
     const auto mark = [](bool on) { return std::string(on ? "True" : "False"); };
+    if (auto* swatch = qobject_cast<const QLabel*>(&c); swatch && swatch->text().isEmpty()) {
+        const QColor colour = swatchColour(*swatch);
+        std::string words = shared::GetColorName(platform::ui::fromQColor(colour));
+        coloursShown()[words] = colour;
+        return words;
+    }
     if (auto* box = qobject_cast<const QLineEdit*>(&c)) return box->text().toStdString();
     if (auto* list = qobject_cast<const QComboBox*>(&c)) return list->currentText().toStdString();
     if (auto* button = qobject_cast<const QAbstractButton*>(&c)) return mark(button->isChecked());
@@ -146,14 +173,42 @@ std::string shownIn(const QWidget& c) {
         return mark(rows->topLevelItem(0)->checkState(0) == Qt::Checked);
     if (auto* entries = qobject_cast<const QListWidget*>(&c))
         return entries->currentItem() ? entries->currentItem()->text().toStdString() : std::string();
-    ADD_FAILURE() << c.objectName().toStdString() << " is no box, list, check box or list of marks";
+    ADD_FAILURE() << c.objectName().toStdString() << " is no box, list, check box, list of marks or swatch";
     return {};
 }
 
+// The user clicks a swatch and picks the colour `words` name (one a swatch showed) in the colour
+// box it opens: its colour typed in the box's HTML field, then OK.
+void pickSwatchColour(QLabel& swatch, const std::string& words) {
+    const auto colour = coloursShown().find(words);
+    ASSERT_NE(colour, coloursShown().end()) << words << " is no colour a swatch showed";
+    bool opened = false;
+    auto watch = test_support::onNextDialog<QColorDialog>([&](QColorDialog& box) {
+        opened = true;
+        QLineEdit* html = nullptr;
+        for (QLabel* caption : box.findChildren<QLabel*>())
+            if (caption->text().contains("HTML")) html = qobject_cast<QLineEdit*>(caption->buddy());
+        ASSERT_NE(html, nullptr) << "the colour box has no HTML field";
+        html->setFocus();
+        test_support::typeOver(html, colour->second.name());
+        auto* buttons = box.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    QTest::mouseClick(&swatch, Qt::LeftButton, {}, swatch.rect().center());
+    watch.wait();
+    EXPECT_TRUE(opened) << "a click on the swatch asks for its colour";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownIn(swatch), words);
+}
+
 // The user sets the control to show `value` (as shownIn gives it) as the user does: typed over,
-// picked, clicked, the row's mark set with the space bar, an entry clicked and picked with Enter.
+// picked, clicked, the row's mark set with the space bar, an entry clicked and picked with Enter,
+// a swatch clicked and its colour picked.
 void setAsTheUserDoes(QWidget& c, const std::string& value) {
     c.setFocus();
+    if (auto* swatch = qobject_cast<QLabel*>(&c); swatch && swatch->text().isEmpty())
+        return pickSwatchColour(*swatch, value);
     if (auto* box = qobject_cast<QLineEdit*>(&c))
         return test_support::typeOver(box, QString::fromStdString(value));
     if (auto* list = qobject_cast<QComboBox*>(&c)) {
@@ -180,7 +235,7 @@ void setAsTheUserDoes(QWidget& c, const std::string& value) {
         QTest::keyClick(entries, Qt::Key_Return);
         return;
     }
-    ADD_FAILURE() << c.objectName().toStdString() << " is no box, list, check box or list of marks";
+    ADD_FAILURE() << c.objectName().toStdString() << " is no box, list, check box, list of marks or swatch";
 }
 
 // Shows the page of a tabbed window that holds `c`, as the user's click on its tab does.
@@ -340,7 +395,15 @@ const std::vector<EditorCase>& editorCases() {
          {},
          {{"txtReport", "Analysis\\Reports", "Template", "/data/reports/theirs.xlsx",
            "/data/reports/mine.xlsx"}}},
-        {"Color Palette", "mnuColorPalette", "frmEditPalette", {}, {}},
+        // The first colour: 0x654321 stored, 0x123456 saved by another program meanwhile.
+        {"Color Palette",
+         "mnuColorPalette",
+         "frmEditPalette",
+         {},
+         {},
+         nullptr,
+         {},
+         {{"lblColor_0", "Analysis\\UserOptions\\Palette", "Color00", "1193046", "6636321", "086.052.018"}}},
         // Its OK exports the sections to a file the user names; Cancel saves the distances too.
         {"Qualifying Mode",
          "mnuQualifyMode",
@@ -1000,20 +1063,31 @@ const std::map<std::string, std::string>& windowsShowingNoSavedValue() {
         {"Shift Beacon", "its boxes take the shift the user types, no stored value"},
         {"Zero Channels", "its box takes the reading wanted at the cursor, no stored value"},
         {"Remove Scalings", "a command that puts the descriptors' scalings back: it shows no value"},
+        {"Hide Laps",
+         "its ticks mark laps of the open outing for this run's reports: no file or setting "
+         "holds them"},
+        {"Set Lap Color",
+         "the picker opens on colour 0 whatever the lap has, and the lap's colour lasts "
+         "only while the outing stays open: no file or setting holds it"},
+        // The colour picked with "Set as channel default" is written over another program's save
+        // (SetAsChannelDefaultWritesThePickedColourOverAnotherProgramsSave).
+        {"Channel Color",
+         "the picker opens on colour 0 with its default unticked whatever the descriptor "
+         "file holds: no control shows a stored value"},
+        {"Trace Color",
+         "the picker opens on colour 0 with its default unticked whatever the descriptor "
+         "file holds: no control shows a stored value"},
     };
     return windows;
 }
 
 // Settings windows whose value is not yet set back here.
-const std::set<std::string_view> kRowsComing = {
-    "Color Palette",
-};
+const std::set<std::string_view> kRowsComing = {};
 
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
-    "Insert/Delete Beacon", "Hide Laps",      "Set Lap Color",  "Channel Color",    "Trace Color",
-    "Channel Parameters",   "Channel Table",  "Digital Filter", "Define Constants", "Define Math Channels",
-    "Current Calibration",  "Add Channel(s)",
+    "Insert/Delete Beacon", "Channel Parameters",   "Channel Table",       "Digital Filter",
+    "Define Constants",     "Define Math Channels", "Current Calibration", "Add Channel(s)",
 };
 
 const EditorCase* caseNamed(std::string_view name) {

@@ -119,6 +119,15 @@ void frmEditPalette::followSettings() {
     m_followed.refill([this] { fill(); });
 }
 
+void frmEditPalette::followWith(FileFollow* follow) {
+    if (!follow) return;
+    m_followTimer->stop();
+    m_followed.followWith(follow, this, [this] {
+        m_read = readColours();
+        fill();
+    });
+}
+
 void frmEditPalette::showColour(std::size_t index) {
     lblColor[index]->setStyleSheet(swatchStyle(m_colours[index]));
     lblName[index]->setText(qs(paletteRowLabel(index, m_colours[index])));

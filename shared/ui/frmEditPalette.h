@@ -1,7 +1,8 @@
 #pragma once
 // "Color Palette": shows the 20 palette colours; a click on a swatch asks for a new colour. The
-// colours the user did not choose follow another program's save while the window stands; OK
-// stores the chosen ones alone, asking first about one another program changed since.
+// colours the user did not choose follow another program's save while the window stands (at the
+// program's follow where it has one, else at the window's own tick); OK stores the chosen ones
+// alone, asking first about one another program changed since.
 
 #include <array>
 #include <functional>
@@ -25,6 +26,8 @@ class SettingsStore;
 
 namespace shared::ui {
 
+class FileFollow;
+
 class frmEditPalette : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +41,9 @@ public:
     ColorValue swatchColour(std::size_t index) const { return m_colours[index]; }
     /// Asks for the colour of swatch i, as a click on it does.
     void lblColor_Click(std::size_t index);
+    /// Shows another program's save of the colours at each follow of the program's settings
+    /// `follow`, in place of the window's own tick.
+    void followWith(FileFollow* follow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

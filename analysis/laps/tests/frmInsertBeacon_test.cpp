@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -21,6 +25,7 @@
 #include "shared/ui/form_util.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -182,6 +187,58 @@ TEST_F(InsertBeaconDialog, AFailedWriteKeepsTheDialogOpenAndTheFileAsItWas) {
     });
     EXPECT_EQ(treeLoads, 0);
     EXPECT_EQ(starts(), (std::vector<std::int32_t>{0, 20000, 40000, 59500}));
+}
+
+// Laps the user set back to those first shown are the user's: where another program saved other
+// beacons while the window stood (before the user's edit or after it), OK asks, naming both, and
+// writes them on Yes.
+TEST_F(InsertBeaconDialog, LapsSetBackToThoseFirstShownAreWrittenOverAnotherProgramsBeacons) {
+    const std::vector<std::int32_t> first{20000, 40000, 59500};
+    for (const bool editedBefore : {false, true}) {
+        SCOPED_TRACE(editedBefore ? "edited before the other save" : "edited after the other save");
+        // The file holds the table as OK writes it: its closing time last.
+        testdata::LoggerDataWriter w;
+        w.channel(0, 3, 2, testdata::samplesI16(std::vector<int>(6000, 1))).loggedTime(60000).beacons(first);
+        ASSERT_TRUE(w.write(file()).ok());
+        form->session().CurrentFolder = 0;
+        form->session().CurrentOuting = 0;
+        ASSERT_TRUE(form->OpenOutingFile(file()));
+        const std::size_t asked = boxes.requests().size();
+        boxes.queueAnswer(platform::ui::Answer::Yes);
+        // Another program moves the first beacon to 30 s.
+        const auto anotherProgramSaves = [this] {
+            auto bytes = *platform::readFile(file());
+            auto h = *shared::CarConfig::fromBytes(bytes);
+            h.BeaconTimes[0] = 30000;
+            const auto header = h.toBytes();
+            std::copy(header.begin(), header.end(), bytes.begin());
+            test_support::saveMeanwhile(file(), bytes);
+        };
+        run([&](frmInsertBeacon& dialog) {
+            const QStringList shown = lines(dialog);
+            if (!editedBefore) anotherProgramSaves();
+            // The first two laps joined, then split again where they were.
+            auto* list = dialog.findChild<QListWidget*>("lstLaps");
+            list->setCurrentRow(0);
+            dialog.findChild<QPushButton*>("cmdDelete")->click();
+            list->setCurrentRow(0);
+            insertTime(dialog, "0:20");
+            ASSERT_EQ(lines(dialog), shown) << "the laps first shown";
+            if (editedBefore) anotherProgramSaves();
+            dialog.findChild<QPushButton*>("cmdOK")->click();
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        const auto h = *shared::CarConfig::fromBytes(*platform::readFile(file()));
+        ASSERT_EQ(h.BeaconCount, 3);
+        EXPECT_EQ(h.BeaconTimes[0], 20000) << "never dropped silently";
+        EXPECT_EQ(starts(), (std::vector<std::int32_t>{0, 20000, 40000, 59500}));
+        EXPECT_EQ(boxes.requests().size(), asked + 1) << "asked";
+        if (boxes.requests().size() > asked) {
+            const std::string said = boxes.requests().back().text.toStdString();
+            EXPECT_NE(said.find(shared::FormatMinutesSeconds(30000)), std::string::npos) << said;
+            EXPECT_NE(said.find(shared::FormatMinutesSeconds(20000)), std::string::npos) << said;
+        }
+    }
 }
 
 TEST_F(InsertBeaconDialog, ADistanceIsMeasuredOnTheListedLap) {

@@ -97,21 +97,26 @@ void frmInsertBeacon::cmdInsert_Click() {
         if (!lap) return;
         time = dialogs::ui::enterLapTime(static_cast<float>(*lap), this);
     }
-    if (time && m_edit.insertAt(line, *time)) DisplayLapTimes();
+    if (time && m_edit.insertAt(line, *time)) edited();
 }
 
 void frmInsertBeacon::cmdDelete_Click() {
-    if (m_edit.deleteLap(static_cast<std::int16_t>(lstLaps->currentRow()))) DisplayLapTimes();
+    if (m_edit.deleteLap(static_cast<std::int16_t>(lstLaps->currentRow()))) edited();
+}
+
+void frmInsertBeacon::edited() {
+    m_edited = true;
+    DisplayLapTimes();
 }
 
 void frmInsertBeacon::cmdOK_Click() {
     // A failure keeps the dialog open with its working laps, for another OK or Cancel.
-    auto applied = ApplyBeaconEdit(m_session, m_edit);
+    auto applied = ApplyBeaconEdit(m_session, m_edit, platform::WriteIntent::Own, m_edited);
     if (!applied && applied.code() == platform::ErrorCode::Changed) {
         const auto intent =
             platform::ui::askToReplace(applied.error(), "the beacons of this window", windowTitle());
         if (!intent) return;
-        applied = ApplyBeaconEdit(m_session, m_edit, *intent);
+        applied = ApplyBeaconEdit(m_session, m_edit, *intent, m_edited);
     }
     if (!applied) return warn(kUpdateFailedText);
     accept();

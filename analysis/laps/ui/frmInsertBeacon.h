@@ -2,7 +2,9 @@
 // "Insert/Delete Beacon": the laps of the current outing with their lap times, where lap
 // boundaries are removed and added (at a time or at a distance into a lap) on a working copy.
 // OK writes the new beacons into the outing's data file and rebuilds its laps; the dialog is
-// accepted only then. Cancel, Escape and the close box leave the outing and the file alone.
+// accepted only then. Laps the user edited are the user's, even set back to those first shown:
+// where another program saved other beacons meanwhile, OK asks and writes them on Yes.
+// Cancel, Escape and the close box leave the outing and the file alone.
 
 #include <QDialog>
 
@@ -28,9 +30,13 @@ private:
     void cmdInsert_Click();
     void cmdDelete_Click();
     void cmdOK_Click();
+    /// The user changed the working laps.
+    void edited();
 
     core::AnalysisSession& m_session;
     BeaconEdit m_edit;
+    /// Whether the user changed the working laps.
+    bool m_edited = false;
     QListWidget* lstLaps;
     QCheckBox* chkDistance;
 };

@@ -379,6 +379,7 @@ void frmMDIForm::mnuColorPalette_Click() {
     ReentryGuard::Scope busy(m_guard);
     shared::ui::frmEditPalette dialog(
         m_palette, *m_settings, [this](shared::ColorValue) { return pickColour(); }, this);
+    dialog.followWith(&m_follow);
     if (dialog.exec() == QDialog::Accepted) RedrawFolderWindows();
 }
 
