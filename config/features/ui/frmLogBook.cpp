@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "config/features/ui/threshold_fields.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
 #include "shared/channel_ids.h"
@@ -47,9 +48,7 @@ std::vector<ChoiceField> logbookFields(const shared::CarChannelTable& car) {
         const std::string record = entryRecord(k);
         const int entry = static_cast<int>(k);
         const auto at = [k](auto& r) -> auto& { return r.LogbookEntries[k]; };
-        fields.push_back(memberField(
-            record, "Channel", entry, [at](auto& r) -> auto& { return at(r).ChannelId; },
-            [&car](std::int16_t id) { return channelRow(car, id).Name; }));
+        fields.push_back(channelField(record, entry, at, car));
         fields.push_back(memberField(
             record, "Threshold", entry, [at](auto& r) -> auto& { return at(r).LogbookLimit; },
             [](float v) { return shared::FormatValue(v); }));

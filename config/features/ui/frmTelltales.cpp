@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include "config/features/telltales.h"
+#include "config/features/ui/threshold_fields.h"
 #include "platform/ui/busy_cursor.h"
 #include "shared/channel_ids.h"
 #include "shared/format_helpers.h"
@@ -50,18 +51,12 @@ std::vector<ChoiceField> telltaleFields(const shared::CarChannelTable& car) {
         const int entry = static_cast<int>(k);
         const auto at = [k](auto& r) -> auto& { return r.Telltales[k]; };
         const auto flags = [at](auto& r) -> auto& { return at(r).Flags; };
-        fields.push_back(memberField(
-            record, "Channel", entry, [at](auto& r) -> auto& { return at(r).ChannelId; },
-            [&car](std::int16_t id) { return channelRow(car, id).Name; }));
-        fields.push_back(memberField(
-            record, "RPM Limit", entry, [at](auto& r) -> auto& { return at(r).RpmValue; },
-            [](std::int16_t v) { return std::to_string(v); }));
+        fields.push_back(channelField(record, entry, at, car));
+        fields.push_back(rpmLimitField(record, entry, at));
         fields.push_back(bitsField(record, "Type", entry, flags, 1,
                                    [](std::int16_t f) { return (f & 1) != 0 ? "Maximum" : "Minimum"; }));
-        fields.push_back(bitsField(record, "RPM Qualified", entry, flags, shared::kRpmQualifiedFlag,
-                                   [](std::int16_t f) { return onOffWords(f & shared::kRpmQualifiedFlag); }));
-        fields.push_back(bitsField(record, "Enable Telltale", entry, flags, shared::kEnabledFlag,
-                                   [](std::int16_t f) { return onOffWords(f & shared::kEnabledFlag); }));
+        fields.push_back(checkBoxField(record, "RPM Qualified", entry, flags, shared::kRpmQualifiedFlag));
+        fields.push_back(checkBoxField(record, "Enable Telltale", entry, flags, shared::kEnabledFlag));
     }
     return fields;
 }

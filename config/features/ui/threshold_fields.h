@@ -1,7 +1,8 @@
 #pragma once
-// The values an alarm and an auxiliary output share: a channel held against a threshold, qualified
-// by an RPM limit and a mask time, under a condition, switched on by an enable box and an RPM
-// qualified box. Each is one field of the list window's choices, at the bits its editor's control
+// The values the feature lists share: a channel (every list), an RPM limit (tell-tales too), and what
+// an alarm and an auxiliary output share: a channel held against a threshold, qualified by an RPM
+// limit and a mask time, under a condition, switched on by an enable box and an RPM qualified box.
+// Each is one field of the list window's choices, at the bits its editor's control
 // owns; the order is the order a box names them in.
 
 #include <cstdint>
@@ -24,6 +25,22 @@ ChoiceField checkBoxField(std::string record, std::string name, int entry, Flags
                      [bit](std::int16_t f) { return onOffWords(f & bit); });
 }
 
+/// The channel of the entry `at` gives from a record, named as the car's channel list names it.
+template <class At>
+ChoiceField channelField(const std::string& record, int entry, At at, const shared::CarChannelTable& car) {
+    return memberField(
+        record, "Channel", entry, [at](auto& r) -> auto& { return at(r).ChannelId; },
+        [&car](std::int16_t id) { return channelRow(car, id).Name; });
+}
+
+/// The RPM limit of the entry `at` gives from a record.
+template <class At>
+ChoiceField rpmLimitField(const std::string& record, int entry, At at) {
+    return memberField(
+        record, "RPM Limit", entry, [at](auto& r) -> auto& { return at(r).RpmValue; },
+        [](std::int16_t v) { return std::to_string(v); });
+}
+
 /// Adds to `fields` those of the entry `at` gives from a record (an alarm, an output): Channel,
 /// Threshold, the entry's own `afterThreshold`, RPM Limit, MaskTime, Condition, `enableName` and
 /// RPM Qualified. The window adds the rest of its own after them.
@@ -32,9 +49,7 @@ void addThresholdFields(std::vector<ChoiceField>& fields, const std::string& rec
                         const shared::CarChannelTable& car, std::vector<ChoiceField> afterThreshold,
                         const std::string& enableName) {
     const auto flags = [at](auto& r) -> auto& { return at(r).Flags; };
-    fields.push_back(memberField(
-        record, "Channel", entry, [at](auto& r) -> auto& { return at(r).ChannelId; },
-        [&car](std::int16_t id) { return channelRow(car, id).Name; }));
+    fields.push_back(channelField(record, entry, at, car));
     fields.push_back(memberField(
         record, "Threshold", entry, [at](auto& r) -> auto& { return at(r).Threshold; },
         [](float v) { return shared::FormatValue(v); }));
