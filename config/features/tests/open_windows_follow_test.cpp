@@ -304,16 +304,19 @@ const std::map<std::string, const char*>& windowsWithNoRow() {
         {"frmCopySetup", "its list chooses the setups to copy; it shows no stored value"},
         {"frmCreateCar", "its list chooses the car a new one is made from; it shows no stored value"},
         {"frmCurrentCar", "it chooses this run's car; its list follows the car files on its own tick"},
+        {"frmSetPassword", "it shows no stored value: the password is typed anew and confirmed"},
     };
     return windows;
 }
 
 // Writing windows this table does not walk yet: they neither follow another program's save while
 // they stand nor write a value set back to the one they showed. Each leaves this list with its row.
-const std::set<std::string> kRowsNotYetWritten = {};
+const std::set<std::string> kRowsNotYetWritten = {"frmLCUIn", "frmNetwork", "frmNewConst", "frmSerialPort",
+                                                  "frmTMSEdit"};
 
-// Every window the menus and the car tree open that writes has a row above (the windows its rows
-// opened), or is named with its reason in windowsWithNoRow().
+// Every window the menus and the car tree open that writes (and every window opened from inside one
+// that writes, or stores what its user set for the window under it to write) has a row above (the
+// windows its rows opened), or is named with its reason in windowsWithNoRow().
 void expectEveryWritingWindowHasARow(const std::set<std::string>& covered) {
     std::string missing;
     for (const auto& window : writingWindows()) {
