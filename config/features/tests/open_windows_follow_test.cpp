@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <QAction>
 #include <QColorDialog>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -30,6 +32,7 @@
 #include "config/features/tests/config_sample_windows.h"
 #include "config/features/tests/config_window_list.h"
 #include "config/features/ui/feature_list.h"
+#include "config/features/ecu_interface.h"
 #include "config/features/engine_logbook.h"
 #include "config/features/power_options.h"
 #include "config/features/ui/frmAlarms.h"
@@ -50,6 +53,7 @@
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/user_input.h"
 #include "shared/telemetry_packets.h"
+#include "shared/telemetry_settings.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
@@ -149,6 +153,30 @@ protected:
         auto store = platform::SettingsStore::open(m_settings);
         EXPECT_TRUE(store.ok());
         return store.ok() ? QString::fromStdString(shared::loadLcuRows(**store, "")[2].serial) : QString();
+    }
+    // A setting as stored, or `absent` where none is.
+    QString settingInStore(std::string_view section, std::string_view name, const char* absent = "") const {
+        auto store = platform::SettingsStore::open(m_settings);
+        EXPECT_TRUE(store.ok());
+        if (!store.ok()) return {};
+        const auto value = (*store)->find(section, name);
+        return QString::fromStdString(value ? *value : std::string(absent));
+    }
+    void otherProgramSavesSetting(std::string_view section, std::string_view name, const char* value) const {
+        otherProgramSavesSetting(std::string(section).c_str(), std::string(name).c_str(), value);
+    }
+    // The radio receiver's port as Port Settings names it.
+    QString receiverPortInSettings() const {
+        return "COM " + settingInStore(shared::kTelemetryComSection, shared::kTelemetryPortName,
+                                       std::string(shared::kTelemetryPortDefault).c_str());
+    }
+    // The car's ECU hardware link as ECU Interface names it.
+    QString ecuHardwareInFile() const {
+        const auto flags = fileRecord().EcuInterface;
+        for (std::size_t k = 0; k < config::features::kEcuHardwareBits.size(); ++k)
+            if (flags & config::features::kEcuHardwareBits[k])
+                return config::features::kEcuHardwareCaptions[k];
+        return "none";
     }
     void otherProgramSavesSetting(const char* section, const char* name, const char* value) const {
         auto store = platform::SettingsStore::open(m_settings);
@@ -281,6 +309,27 @@ void setZeroOffset(QWidget& w, const QString& value) {
     EXPECT_TRUE(ask.wait());
 }
 
+// The option of a frame of options (object names `name(k)`) that is on, by its caption; "none".
+QString optionOn(QWidget& w, const char* name) {
+    for (QRadioButton* option : w.findChildren<QRadioButton*>())
+        if (option->objectName().startsWith(QString(name) + "(") && option->isChecked())
+            return option->text();
+    return "none";
+}
+// The option of that caption clicked, as the user chooses it; one already on is chosen again (one
+// that a click would turn off is left for another first).
+void chooseOption(QWidget& w, const char* name, const QString& caption) {
+    QRadioButton* chosen = nullptr;
+    QRadioButton* other = nullptr;
+    for (QRadioButton* option : w.findChildren<QRadioButton*>()) {
+        if (!option->objectName().startsWith(QString(name) + "(")) continue;
+        (option->text() == caption ? chosen : other) = option;
+    }
+    ASSERT_NE(chosen, nullptr) << "no option " << caption.toStdString();
+    if (chosen->isChecked() && !chosen->autoExclusive()) test_support::clickTo(other, true);
+    test_support::clickTo(chosen, true);
+}
+
 struct Case {
     const char* name;
     Opener open;
@@ -311,8 +360,7 @@ const std::map<std::string, const char*>& windowsWithNoRow() {
 
 // Writing windows this table does not walk yet: they neither follow another program's save while
 // they stand nor write a value set back to the one they showed. Each leaves this list with its row.
-const std::set<std::string> kRowsNotYetWritten = {"frmLCUIn", "frmNetwork", "frmNewConst", "frmSerialPort",
-                                                  "frmTMSEdit"};
+const std::set<std::string> kRowsNotYetWritten = {"frmNewConst", "frmTMSEdit"};
 
 // Every window the menus and the car tree open that writes (and every window opened from inside one
 // that writes, or stores what its user set for the window under it to write) has a row above (the
@@ -407,6 +455,10 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
         };
     };
     const QString maxRpmBefore = maxRpmInFile();
+    // The car's ECU link set to one of the options, so that ECU Interface shows it.
+    otherProgramSavesCar(
+        [](shared::CarConfig& r) { r.EcuInterface = static_cast<std::int16_t>(r.EcuInterface | 64); });
+    const QString ecuHardwareBefore = ecuHardwareInFile();
     const QString versionBefore = versionInFile();
     // The car's channel names as the windows show them, by id; another channel than the first
     // satellite's, under a name of its own, for the other program's save.
@@ -546,6 +598,33 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
              });
          },
          "10", "20"},
+        {"Set Server inside Telemetry Setup, the address", treeItem(shared::SetupItem::Telemetry),
+         inner([](QWidget& w) { clickNamed(w, "cmdServer"); }), box("txtAddress"), typeBox("txtAddress"), ok,
+         [this] { return settingInStore(shared::kMulticastSection, shared::kMulticastAddressName); },
+         [this] {
+             otherProgramSavesSetting(shared::kMulticastSection, shared::kMulticastAddressName, "235.0.0.9");
+         },
+         settingInStore(shared::kMulticastSection, shared::kMulticastAddressName), "235.0.0.9"},
+        {"Port Settings inside Telemetry Setup, the receiver's port", treeItem(shared::SetupItem::Telemetry),
+         inner([](QWidget& w) { clickNamed(w, "cmdPort"); }),
+         [](QWidget& w) { return optionOn(w, "optPort"); },
+         [](QWidget& w, const QString& value) { chooseOption(w, "optPort", value); }, ok,
+         [this] { return receiverPortInSettings(); },
+         [this] { otherProgramSavesSetting(shared::kTelemetryComSection, shared::kTelemetryPortName, "3"); },
+         receiverPortInSettings(), "COM 3"},
+        // The window stores the link in the loaded car, which the next save of the car file writes.
+        {"ECU Interface, the hardware link",
+         [](config::frmMDIForm& main) {
+             main.LcuRxSettings();
+             ASSERT_TRUE(main.channelContext().saveCarFile());
+         },
+         direct, [](QWidget& w) { return optionOn(w, "optType"); },
+         [](QWidget& w, const QString& value) { chooseOption(w, "optType", value); }, ok,
+         [this] { return ecuHardwareInFile(); },
+         carSaves([theirs = ecuHardwareBefore == "RS232" ? 16 : 128](shared::CarConfig& r) {
+             r.EcuInterface = static_cast<std::int16_t>((r.EcuInterface & ~0xF0) | theirs);
+         }),
+         ecuHardwareBefore, ecuHardwareBefore == "RS232" ? "CAN 2.0" : "RS232"},
         {"Edit Channel inside Channel Data, a channel's units", menu("mnuChannelData"), editThrottleFrom,
          units, setUnits, [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return unitsInFile(); },
          [this] { otherProgramSavesUnits("deg"); }, "%", "deg"},
