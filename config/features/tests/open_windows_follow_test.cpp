@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QAction>
 #include <QColorDialog>
@@ -61,6 +62,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
+#include "shared/channel_edit.h"
 #include "shared/channel_lists.h"
 #include "shared/palette.h"
 #include "shared/ui/channel_pickers.h"
@@ -122,6 +124,38 @@ protected:
         auto d = throttleDescriptor(table);
         const std::string name = platform::fetchText(d.ChannelName);
         platform::storeText(d.ChannelUnits, units);
+        ASSERT_TRUE(shared::UpdateChannelDescriptor(setup().string(), table, d, name).ok());
+    }
+    // A field of channel `id`'s descriptor as Channel Parameters shows it.
+    QString parameterInFile(std::int16_t id,
+                            const std::function<std::string(const shared::ChannelEditFields&)>& field) const {
+        return parameterAfter(
+            id, [](shared::ChannelDescriptor&) {}, field);
+    }
+    // That field as it shows once `change` is made to the descriptor.
+    QString parameterAfter(std::int16_t id, const std::function<void(shared::ChannelDescriptor&)>& change,
+                           const std::function<std::string(const shared::ChannelEditFields&)>& field) const {
+        shared::ChannelDescriptorTable table;
+        EXPECT_TRUE(shared::ReadChannelDescriptors(setup().string(), table).ok());
+        const auto index =
+            shared::FindAnalogDescriptor(table, fileRecord().TagIds[static_cast<std::size_t>(id)]);
+        if (index < 0) return "no descriptor";
+        auto d = table.Descriptors[static_cast<std::size_t>(index)];
+        change(d);
+        return QString::fromStdString(field(shared::loadChannelEditFields(d, 10)));
+    }
+    // Another program's save of a field of channel `id`'s descriptor.
+    void otherProgramSavesParameter(std::int16_t id,
+                                    const std::function<void(shared::ChannelDescriptor&)>& change) const {
+        shared::ChannelDescriptorTable table;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup().string(), table).ok());
+        const auto index =
+            shared::FindAnalogDescriptor(table, fileRecord().TagIds[static_cast<std::size_t>(id)]);
+        ASSERT_GE(index, 0);
+        auto d = table.Descriptors[static_cast<std::size_t>(index)];
+        d.DescriptorIndex = index;
+        const std::string name = platform::fetchText(d.ChannelName);
+        change(d);
         ASSERT_TRUE(shared::UpdateChannelDescriptor(setup().string(), table, d, name).ok());
     }
     QString barometerInFile() const {
@@ -293,6 +327,13 @@ std::function<void(QWidget&, const Step&)> inner(std::function<void(QWidget&)> o
         EXPECT_TRUE(editor.wait());
         clickNamed(window, "cmdOK");
     };
+}
+
+// A box's number as a box asking about it words it ("5" for " 5.000"); any other text as it stands.
+QString asNumber(const QString& text) {
+    bool number = false;
+    const double value = text.trimmed().toDouble(&number);
+    return number ? QString::number(value) : text;
 }
 
 QString formatted(float value) { return QString::fromStdString(shared::FormatValue(value)); }
@@ -556,7 +597,7 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
         return QString::fromStdString(config::features::ScopeTrace(s, 1, 1).timeBaseText());
     };
     const char* theirTimeBase = timeBaseBefore == timeBaseText(5) ? "2" : "5";
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"Oscilloscope, the time base", menu("mnuOscilloscope"), direct, timeBase, stepTimeBase,
          [](QWidget& w) { clickNamed(w, "iSwitchLedX1"); }, [this] { return timeBaseInSettings(); },
          [this, theirTimeBase] {
@@ -870,6 +911,62 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
          },
          driverBefore, "Other Driver"},
     };
+    // Channel Parameters over Edit Calibration's first channel, a field at a time: typed or picked in
+    // its box, kept in the window until Edit Calibration saves the channel.
+    struct ParameterField {
+        const char* name;
+        const char* control;
+        std::function<std::string(const shared::ChannelEditFields&)> shown;
+        std::function<void(shared::ChannelDescriptor&)> theirs;
+    };
+    const ParameterField parameterFields[] = {
+        {"Channel Parameters inside Edit Calibration, the units", "txtChlUnits",
+         [](const shared::ChannelEditFields& f) { return f.Units; },
+         [](shared::ChannelDescriptor& d) { platform::storeText(d.ChannelUnits, "bar"); }},
+        {"Channel Parameters inside Edit Calibration, the upper scale", "txtscale(1)",
+         [](const shared::ChannelEditFields& f) {
+             return asNumber(QString::fromStdString(f.Upper)).toStdString();
+         },
+         [](shared::ChannelDescriptor& d) { d.UpperScale = 77.0f; }},
+        {"Channel Parameters inside Edit Calibration, the screen max", "txtscreen(1)",
+         [](const shared::ChannelEditFields& f) { return f.ScreenMax; },
+         [](shared::ChannelDescriptor& d) { d.ScreenMax = 55; }},
+        {"Channel Parameters inside Edit Calibration, the dashboard precision", "cboPrecision",
+         [](const shared::ChannelEditFields& f) { return std::to_string(f.PrecisionItem); },
+         [](shared::ChannelDescriptor& d) { d.DashPrecisionDigits = d.DashPrecisionDigits == 2 ? 1 : 2; }},
+    };
+    // The first channel with units of its own, so that they show.
+    otherProgramSavesParameter(
+        0, [](shared::ChannelDescriptor& d) { platform::storeText(d.ChannelUnits, "psi"); });
+    const auto parametersOfFirstChannel = [](QWidget& calibration, const Step& step) {
+        auto editor = test_support::onNextDialog<QWidget>([&](QWidget& d) { step(d); });
+        calibration.findChild<QAction*>("mnuParameters")->trigger();
+        EXPECT_TRUE(editor.wait());
+        as<shared::ui::frmCalibration>(calibration).saveChanges();
+    };
+    for (const ParameterField& field : parameterFields) {
+        const auto inFile = [this, shown = field.shown] { return asNumber(parameterInFile(0, shown)); };
+        const QString before = inFile();
+        const QString theirs = asNumber(parameterAfter(0, field.theirs, field.shown));
+        const std::string control = field.control;
+        const auto boxOrList = [control](QWidget& w) -> QString {
+            if (auto* list = w.findChild<QComboBox*>(QString::fromStdString(control)))
+                return list->currentText();
+            return asNumber(w.findChild<QLineEdit*>(QString::fromStdString(control))->text());
+        };
+        const auto setIt = [control](QWidget& w, const QString& value) {
+            if (auto* list = w.findChild<QComboBox*>(QString::fromStdString(control))) {
+                test_support::pick(list, list->findText(value));
+                return;
+            }
+            auto* box = w.findChild<QLineEdit*>(QString::fromStdString(control));
+            box->setFocus();
+            test_support::typeOver(box, value);
+        };
+        cases.push_back({field.name, menu("mnuEditCal"), parametersOfFirstChannel, boxOrList, setIt, ok,
+                         inFile, [this, change = field.theirs] { otherProgramSavesParameter(0, change); },
+                         before, theirs});
+    }
     const auto installed = test_support::snapshotFolder(m_home);
     std::set<std::string> covered;  // the windows the rows open, by object name
     for (const Case& c : cases) {
