@@ -240,15 +240,19 @@ bool ChannelEditorForm::eventFilter(QObject* watched, QEvent* event) {
 
 void ChannelEditorForm::cmdOK_Click() {
     if (shared::ui::HasIllegalCharacters(txtChannel->text())) return;
-    if (m_editor == ChannelEditor::ChlEdit) {
-        // The values checked against the descriptor file as it stands, not as the last tick read it.
+    {
+        // The values checked against the descriptor file as it stands, not as the last tick read it:
+        // each field the user set that another program changed since is asked about on its own,
+        // whether this window writes the file or leaves its fields for its opener to save.
         if (m_ctx.follow) m_ctx.follow->followNow();
         const auto changed = m_followed.changedMeanwhile(
             shared::ChannelDescriptorPath(m_ctx.setupDirectory),
             shared::trimmedName(m_ctx.car->Entries[static_cast<std::size_t>(m_id)]),
             [this](const std::string&) { return std::to_string(m_colour); });
-        // No: nothing is written, and the window stays open as edited.
-        if (!m_followed.keepUsersValues(changed, "Edit Channel")) return;
+        // No: nothing is written or stored, and the window stays open as edited.
+        if (!m_followed.keepUsersValues(
+                changed, m_editor == ChannelEditor::ChlEdit ? "Edit Channel" : "Channel Parameters"))
+            return;
     }
     for (QLineEdit* box : {txtScreenMax, txtScreenMin})
         box->setText(qs(screenPercentOnLeave(ss(box->text()))));

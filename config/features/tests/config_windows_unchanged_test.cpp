@@ -17,9 +17,11 @@
 #include <vector>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QTabBar>
 #include <QTimer>
+#include <QTreeView>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -375,22 +377,87 @@ bool listedWindow(const std::string& window) {
     return windowsWritingNothing().count(window) || writingWindows().count(window);
 }
 
-// The modal window a command opens (its object name, or its class where it has none), closed at
-// once; empty where it opens none.
-std::string windowOpenedBy(config::frmMDIForm& main, const std::function<void()>& command) {
-    std::string opened;
+// A window by its object name, or its class where it has none.
+std::string windowName(const QWidget* window) {
+    return window->objectName().isEmpty() ? window->metaObject()->className()
+                                          : window->objectName().toStdString();
+}
+
+void closeWindow(QWidget* window) {
+    if (auto* d = qobject_cast<QDialog*>(window))
+        d->reject();
+    else
+        window->close();
+}
+
+// The windows a command opens: the modal window it opens (empty where it opens none) and the windows
+// opened from inside that one, as the user opens them: each of its buttons clicked in turn (not those
+// that close it), and Enter and a double click on the first row of each of its entry lists. Each is closed
+// at once. Windows that write nothing of their own (the file and print dialogs) are not walked.
+struct OpenedWindows {
+    std::string window;
+    std::set<std::string> inner;
+};
+
+// Buttons that close the window they stand in.
+bool closesItsWindow(const QAbstractButton* button) {
+    static const std::set<QString> names = {"cmdOK", "cmdCancel", "cmdClose", "cmdExit", "cmdDone"};
+    const QString text = button->text().remove('&');
+    return names.count(button->objectName()) || text == "OK" || text == "Cancel" || text == "Close" ||
+           text == "Exit";
+}
+
+void openInnerWindows(QWidget* window) {
+    const auto standing = [window] {
+        return QApplication::activeModalWidget() == window && window->isVisible();
+    };
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!standing()) return;
+        if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button) ||
+            !button->isVisibleTo(window) || !button->isEnabled() || closesItsWindow(button))
+            continue;
+        button->click();
+    }
+    for (QTreeView* list : window->findChildren<QTreeView*>()) {
+        if (!standing()) return;
+        if (!list->isVisibleTo(window) || !list->model() || list->model()->rowCount() == 0) continue;
+        const QModelIndex first = list->model()->index(0, 0);
+        list->setCurrentIndex(first);
+        QTest::keyClick(list->viewport(), Qt::Key_Return);
+        if (!standing()) return;
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    }
+}
+
+OpenedWindows windowsOpenedBy(config::frmMDIForm& main, const std::function<void()>& command) {
+    OpenedWindows opened;
+    QWidget* first = nullptr;
+    // Every window over the first, opened from inside it.
+    QTimer inner;
+    inner.setInterval(20);
+    QObject::connect(&inner, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == &main || modal == first) return;
+        opened.inner.insert(windowName(modal));
+        closeWindow(modal);
+    });
     QTimer poll;
     poll.setInterval(20);
+    poll.setSingleShot(false);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == &main) return;
-        if (opened.empty())
-            opened = modal->objectName().isEmpty() ? modal->metaObject()->className()
-                                                   : modal->objectName().toStdString();
-        if (auto* d = qobject_cast<QDialog*>(modal))
-            d->reject();
-        else
-            modal->close();
+        if (!modal || modal == &main || first) return;
+        first = modal;
+        opened.window = windowName(modal);
+        if (windowsWritingNothing().count(opened.window)) {
+            closeWindow(first);
+            return;
+        }
+        inner.start();
+        openInnerWindows(modal);
+        inner.stop();
+        if (first->isVisible()) closeWindow(first);
     });
     poll.start();
     command();
@@ -414,16 +481,23 @@ TEST_F(ConfigWindowsOnTheSample, EveryWindowTheMenusAndTheCarTreeOpenIsInTheTabl
     const auto reach = [&](const std::string& source,
                            const std::function<void(config::frmMDIForm&)>& command) {
         runConfig([&](config::frmMDIForm& main) {
-            const std::string window = windowOpenedBy(main, [&] { command(main); });
-            if (window.empty()) return;
-            found.insert(window);
-            if (!listedWindow(window)) missing += "\n  " + window + " (" + source + ")";
+            const OpenedWindows opened = windowsOpenedBy(main, [&] { command(main); });
+            if (opened.window.empty()) return;
+            found.insert(opened.window);
+            if (!listedWindow(opened.window)) missing += "\n  " + opened.window + " (" + source + ")";
+            for (const auto& window : opened.inner) {
+                found.insert(window);
+                if (!listedWindow(window))
+                    missing += "\n  " + window + " (inside " + opened.window + ", " + source + ")";
+            }
         });
         restoreInstalled(m_home, installed);
     };
     for (const auto& name : commands) {
         reach(name, [&](config::frmMDIForm& main) {
+            // Entries the basic edition hides are shown, as another edition or level shows them.
             QAction* a = main.findChild<QAction*>(QString::fromStdString(name));
+            if (a && !a->isVisible()) a->setVisible(true);
             if (a && a->isEnabled()) a->trigger();
         });
     }

@@ -43,6 +43,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/ui/channel_pickers.h"
 #include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/user_input.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/form_fit.h"
@@ -409,7 +410,7 @@ TEST_F(FeatureWindows, CancelOfTheSerialOutputDropsPicksAndBaud) {
         EXPECT_NE(window.outputs().Channels[0], 0);
         auto port = test_support::onNextDialog<frmSerialPort>([](frmSerialPort& dialog) {
             EXPECT_FALSE(dialog.portFrame()->isEnabled());
-            dialog.baudOption(5)->setChecked(true);
+            test_support::clickTo(dialog.baudOption(5), true);
             dialog.cmdOK_Click();
         });
         window.cmdPort_Click();
@@ -428,7 +429,7 @@ TEST_F(FeatureWindows, CancelOfTheTelemetrySetupDropsTheBaudChosenWithPort) {
         frmMRTelem window(ctx);
         EXPECT_TRUE(window.debugButton()->isVisibleTo(&window));
         auto port = test_support::onNextDialog<frmSerialPort>([](frmSerialPort& dialog) {
-            dialog.baudOption(4)->setChecked(true);  // 38400: the rates show doubled
+            test_support::clickTo(dialog.baudOption(4), true);  // 38400: the rates show doubled
             dialog.cmdOK_Click();
         });
         window.cmdPort_Click();
@@ -733,20 +734,20 @@ TEST_F(FeatureWindows, PortSettingsKeepAStoredPortAndRateTheyCannotShow) {
 TEST_F(FeatureWindows, ServerSettingsRefuseWhatTheRadioServerCannotUse) {
     frmNetwork window(*store);
     EXPECT_EQ(window.addressBox()->text(), "235.0.0.1");
-    window.addressBox()->setText("not an address");
+    test_support::typeOver(window.addressBox(), "not an address");
     window.cmdOK_Click();
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].title, "Set Server");
     EXPECT_FALSE(store->find("Telemetry\\Multicast", "Address"));
-    window.addressBox()->setText("239.1.2.3");
-    window.portBox()->setText("70000");
+    test_support::typeOver(window.addressBox(), "239.1.2.3");
+    test_support::typeOver(window.portBox(), "70000");
     window.cmdOK_Click();
     EXPECT_EQ(messages.requests().size(), 2u);
-    window.portBox()->setText("9191");
+    test_support::typeOver(window.portBox(), "9191");
     window.cmdOK_Click();
     EXPECT_EQ(store->find("Telemetry\\Multicast", "Address"), std::optional<std::string>("239.1.2.3"));
     EXPECT_EQ(store->find("Telemetry\\Multicast", "Port"), std::optional<std::string>("9191"));
-    window.defaultList()->setCurrentIndex(1);
+    test_support::pick(window.defaultList(), 1);
     EXPECT_FALSE(window.addressBox()->isEnabled());
 }
 
@@ -853,7 +854,7 @@ TEST_F(FeatureWindows, EveryFeatureWindowShowsItsTextsWhole) {
         {"frmShiftLamps", [&] { return std::make_unique<frmShiftLamps>(record.ShiftLamps); }},
         {"frmChlTelltale", [&] { return std::make_unique<frmChlTelltale>(ctx, record.Telltales[0]); }},
         {"frmOutputEdit", [&] { return std::make_unique<frmOutputEdit>(ctx, record.Outputs[0]); }},
-        {"frmLCUIn", [&] { return std::make_unique<frmLCUIn>(record, ecuCount, nullptr); }},
+        {"frmLCUIn", [&] { return std::make_unique<frmLCUIn>(ctx, ecuCount, nullptr); }},
         {"frmQualifying", [&] { return std::make_unique<frmQualifying>(ctx); }},
         {"frmTMSRegister", [&] { return std::make_unique<frmTMSRegister>(ctx); }},
         {"frmTMSEdit", [&] { return std::make_unique<frmTMSEdit>(2, 3, sensor); }},

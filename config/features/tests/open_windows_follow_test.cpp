@@ -9,6 +9,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <QAction>
 #include <QColorDialog>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -30,6 +33,7 @@
 #include "config/features/tests/config_sample_windows.h"
 #include "config/features/tests/config_window_list.h"
 #include "config/features/ui/feature_list.h"
+#include "config/features/ecu_interface.h"
 #include "config/features/engine_logbook.h"
 #include "config/features/power_options.h"
 #include "config/features/ui/frmAlarms.h"
@@ -50,6 +54,7 @@
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/user_input.h"
 #include "shared/telemetry_packets.h"
+#include "shared/telemetry_settings.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
@@ -57,6 +62,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
+#include "shared/channel_edit.h"
 #include "shared/channel_lists.h"
 #include "shared/palette.h"
 #include "shared/ui/channel_pickers.h"
@@ -120,6 +126,38 @@ protected:
         platform::storeText(d.ChannelUnits, units);
         ASSERT_TRUE(shared::UpdateChannelDescriptor(setup().string(), table, d, name).ok());
     }
+    // A field of channel `id`'s descriptor as Channel Parameters shows it.
+    QString parameterInFile(std::int16_t id,
+                            const std::function<std::string(const shared::ChannelEditFields&)>& field) const {
+        return parameterAfter(
+            id, [](shared::ChannelDescriptor&) {}, field);
+    }
+    // That field as it shows once `change` is made to the descriptor.
+    QString parameterAfter(std::int16_t id, const std::function<void(shared::ChannelDescriptor&)>& change,
+                           const std::function<std::string(const shared::ChannelEditFields&)>& field) const {
+        shared::ChannelDescriptorTable table;
+        EXPECT_TRUE(shared::ReadChannelDescriptors(setup().string(), table).ok());
+        const auto index =
+            shared::FindAnalogDescriptor(table, fileRecord().TagIds[static_cast<std::size_t>(id)]);
+        if (index < 0) return "no descriptor";
+        auto d = table.Descriptors[static_cast<std::size_t>(index)];
+        change(d);
+        return QString::fromStdString(field(shared::loadChannelEditFields(d, 10)));
+    }
+    // Another program's save of a field of channel `id`'s descriptor.
+    void otherProgramSavesParameter(std::int16_t id,
+                                    const std::function<void(shared::ChannelDescriptor&)>& change) const {
+        shared::ChannelDescriptorTable table;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup().string(), table).ok());
+        const auto index =
+            shared::FindAnalogDescriptor(table, fileRecord().TagIds[static_cast<std::size_t>(id)]);
+        ASSERT_GE(index, 0);
+        auto d = table.Descriptors[static_cast<std::size_t>(index)];
+        d.DescriptorIndex = index;
+        const std::string name = platform::fetchText(d.ChannelName);
+        change(d);
+        ASSERT_TRUE(shared::UpdateChannelDescriptor(setup().string(), table, d, name).ok());
+    }
     QString barometerInFile() const {
         return QString::fromStdString(
             shared::FormatValue(static_cast<float>(fileRecord().TmsBarometer / 10.0)));
@@ -149,6 +187,30 @@ protected:
         auto store = platform::SettingsStore::open(m_settings);
         EXPECT_TRUE(store.ok());
         return store.ok() ? QString::fromStdString(shared::loadLcuRows(**store, "")[2].serial) : QString();
+    }
+    // A setting as stored, or `absent` where none is.
+    QString settingInStore(std::string_view section, std::string_view name, const char* absent = "") const {
+        auto store = platform::SettingsStore::open(m_settings);
+        EXPECT_TRUE(store.ok());
+        if (!store.ok()) return {};
+        const auto value = (*store)->find(section, name);
+        return QString::fromStdString(value ? *value : std::string(absent));
+    }
+    void otherProgramSavesSetting(std::string_view section, std::string_view name, const char* value) const {
+        otherProgramSavesSetting(std::string(section).c_str(), std::string(name).c_str(), value);
+    }
+    // The radio receiver's port as Port Settings names it.
+    QString receiverPortInSettings() const {
+        return "COM " + settingInStore(shared::kTelemetryComSection, shared::kTelemetryPortName,
+                                       std::string(shared::kTelemetryPortDefault).c_str());
+    }
+    // The car's ECU hardware link as ECU Interface names it.
+    QString ecuHardwareInFile() const {
+        const auto flags = fileRecord().EcuInterface;
+        for (std::size_t k = 0; k < config::features::kEcuHardwareBits.size(); ++k)
+            if (flags & config::features::kEcuHardwareBits[k])
+                return config::features::kEcuHardwareCaptions[k];
+        return "none";
     }
     void otherProgramSavesSetting(const char* section, const char* name, const char* value) const {
         auto store = platform::SettingsStore::open(m_settings);
@@ -267,6 +329,13 @@ std::function<void(QWidget&, const Step&)> inner(std::function<void(QWidget&)> o
     };
 }
 
+// A box's number as a box asking about it words it ("5" for " 5.000"); any other text as it stands.
+QString asNumber(const QString& text) {
+    bool number = false;
+    const double value = text.trimmed().toDouble(&number);
+    return number ? QString::number(value) : text;
+}
+
 QString formatted(float value) { return QString::fromStdString(shared::FormatValue(value)); }
 
 // Edit Calibration's shown channel: its zero offset, as the status bar shows it.
@@ -279,6 +348,27 @@ void setZeroOffset(QWidget& w, const QString& value) {
     });
     as<shared::ui::frmCalibration>(w).channelOffset();
     EXPECT_TRUE(ask.wait());
+}
+
+// The option of a frame of options (object names `name(k)`) that is on, by its caption; "none".
+QString optionOn(QWidget& w, const char* name) {
+    for (QRadioButton* option : w.findChildren<QRadioButton*>())
+        if (option->objectName().startsWith(QString(name) + "(") && option->isChecked())
+            return option->text();
+    return "none";
+}
+// The option of that caption clicked, as the user chooses it; one already on is chosen again (one
+// that a click would turn off is left for another first).
+void chooseOption(QWidget& w, const char* name, const QString& caption) {
+    QRadioButton* chosen = nullptr;
+    QRadioButton* other = nullptr;
+    for (QRadioButton* option : w.findChildren<QRadioButton*>()) {
+        if (!option->objectName().startsWith(QString(name) + "(")) continue;
+        (option->text() == caption ? chosen : other) = option;
+    }
+    ASSERT_NE(chosen, nullptr) << "no option " << caption.toStdString();
+    if (chosen->isChecked() && !chosen->autoExclusive()) test_support::clickTo(other, true);
+    test_support::clickTo(chosen, true);
 }
 
 struct Case {
@@ -304,16 +394,18 @@ const std::map<std::string, const char*>& windowsWithNoRow() {
         {"frmCopySetup", "its list chooses the setups to copy; it shows no stored value"},
         {"frmCreateCar", "its list chooses the car a new one is made from; it shows no stored value"},
         {"frmCurrentCar", "it chooses this run's car; its list follows the car files on its own tick"},
+        {"frmSetPassword", "it shows no stored value: the password is typed anew and confirmed"},
     };
     return windows;
 }
 
 // Writing windows this table does not walk yet: they neither follow another program's save while
 // they stand nor write a value set back to the one they showed. Each leaves this list with its row.
-const std::set<std::string> kRowsNotYetWritten = {};
+const std::set<std::string> kRowsNotYetWritten = {"frmNewConst", "frmTMSEdit"};
 
-// Every window the menus and the car tree open that writes has a row above (the windows its rows
-// opened), or is named with its reason in windowsWithNoRow().
+// Every window the menus and the car tree open that writes (and every window opened from inside one
+// that writes, or stores what its user set for the window under it to write) has a row above (the
+// windows its rows opened), or is named with its reason in windowsWithNoRow().
 void expectEveryWritingWindowHasARow(const std::set<std::string>& covered) {
     std::string missing;
     for (const auto& window : writingWindows()) {
@@ -404,6 +496,10 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
         };
     };
     const QString maxRpmBefore = maxRpmInFile();
+    // The car's ECU link set to one of the options, so that ECU Interface shows it.
+    otherProgramSavesCar(
+        [](shared::CarConfig& r) { r.EcuInterface = static_cast<std::int16_t>(r.EcuInterface | 64); });
+    const QString ecuHardwareBefore = ecuHardwareInFile();
     const QString versionBefore = versionInFile();
     // The car's channel names as the windows show them, by id; another channel than the first
     // satellite's, under a name of its own, for the other program's save.
@@ -501,7 +597,7 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
         return QString::fromStdString(config::features::ScopeTrace(s, 1, 1).timeBaseText());
     };
     const char* theirTimeBase = timeBaseBefore == timeBaseText(5) ? "2" : "5";
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"Oscilloscope, the time base", menu("mnuOscilloscope"), direct, timeBase, stepTimeBase,
          [](QWidget& w) { clickNamed(w, "iSwitchLedX1"); }, [this] { return timeBaseInSettings(); },
          [this, theirTimeBase] {
@@ -543,6 +639,33 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
              });
          },
          "10", "20"},
+        {"Set Server inside Telemetry Setup, the address", treeItem(shared::SetupItem::Telemetry),
+         inner([](QWidget& w) { clickNamed(w, "cmdServer"); }), box("txtAddress"), typeBox("txtAddress"), ok,
+         [this] { return settingInStore(shared::kMulticastSection, shared::kMulticastAddressName); },
+         [this] {
+             otherProgramSavesSetting(shared::kMulticastSection, shared::kMulticastAddressName, "235.0.0.9");
+         },
+         settingInStore(shared::kMulticastSection, shared::kMulticastAddressName), "235.0.0.9"},
+        {"Port Settings inside Telemetry Setup, the receiver's port", treeItem(shared::SetupItem::Telemetry),
+         inner([](QWidget& w) { clickNamed(w, "cmdPort"); }),
+         [](QWidget& w) { return optionOn(w, "optPort"); },
+         [](QWidget& w, const QString& value) { chooseOption(w, "optPort", value); }, ok,
+         [this] { return receiverPortInSettings(); },
+         [this] { otherProgramSavesSetting(shared::kTelemetryComSection, shared::kTelemetryPortName, "3"); },
+         receiverPortInSettings(), "COM 3"},
+        // The window stores the link in the loaded car, which the next save of the car file writes.
+        {"ECU Interface, the hardware link",
+         [](config::frmMDIForm& main) {
+             main.LcuRxSettings();
+             ASSERT_TRUE(main.channelContext().saveCarFile());
+         },
+         direct, [](QWidget& w) { return optionOn(w, "optType"); },
+         [](QWidget& w, const QString& value) { chooseOption(w, "optType", value); }, ok,
+         [this] { return ecuHardwareInFile(); },
+         carSaves([theirs = ecuHardwareBefore == "RS232" ? 16 : 128](shared::CarConfig& r) {
+             r.EcuInterface = static_cast<std::int16_t>((r.EcuInterface & ~0xF0) | theirs);
+         }),
+         ecuHardwareBefore, ecuHardwareBefore == "RS232" ? "CAN 2.0" : "RS232"},
         {"Edit Channel inside Channel Data, a channel's units", menu("mnuChannelData"), editThrottleFrom,
          units, setUnits, [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return unitsInFile(); },
          [this] { otherProgramSavesUnits("deg"); }, "%", "deg"},
@@ -788,6 +911,62 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
          },
          driverBefore, "Other Driver"},
     };
+    // Channel Parameters over Edit Calibration's first channel, a field at a time: typed or picked in
+    // its box, kept in the window until Edit Calibration saves the channel.
+    struct ParameterField {
+        const char* name;
+        const char* control;
+        std::function<std::string(const shared::ChannelEditFields&)> shown;
+        std::function<void(shared::ChannelDescriptor&)> theirs;
+    };
+    const ParameterField parameterFields[] = {
+        {"Channel Parameters inside Edit Calibration, the units", "txtChlUnits",
+         [](const shared::ChannelEditFields& f) { return f.Units; },
+         [](shared::ChannelDescriptor& d) { platform::storeText(d.ChannelUnits, "bar"); }},
+        {"Channel Parameters inside Edit Calibration, the upper scale", "txtscale(1)",
+         [](const shared::ChannelEditFields& f) {
+             return asNumber(QString::fromStdString(f.Upper)).toStdString();
+         },
+         [](shared::ChannelDescriptor& d) { d.UpperScale = 77.0f; }},
+        {"Channel Parameters inside Edit Calibration, the screen max", "txtscreen(1)",
+         [](const shared::ChannelEditFields& f) { return f.ScreenMax; },
+         [](shared::ChannelDescriptor& d) { d.ScreenMax = 55; }},
+        {"Channel Parameters inside Edit Calibration, the dashboard precision", "cboPrecision",
+         [](const shared::ChannelEditFields& f) { return std::to_string(f.PrecisionItem); },
+         [](shared::ChannelDescriptor& d) { d.DashPrecisionDigits = d.DashPrecisionDigits == 2 ? 1 : 2; }},
+    };
+    // The first channel with units of its own, so that they show.
+    otherProgramSavesParameter(
+        0, [](shared::ChannelDescriptor& d) { platform::storeText(d.ChannelUnits, "psi"); });
+    const auto parametersOfFirstChannel = [](QWidget& calibration, const Step& step) {
+        auto editor = test_support::onNextDialog<QWidget>([&](QWidget& d) { step(d); });
+        calibration.findChild<QAction*>("mnuParameters")->trigger();
+        EXPECT_TRUE(editor.wait());
+        as<shared::ui::frmCalibration>(calibration).saveChanges();
+    };
+    for (const ParameterField& field : parameterFields) {
+        const auto inFile = [this, shown = field.shown] { return asNumber(parameterInFile(0, shown)); };
+        const QString before = inFile();
+        const QString theirs = asNumber(parameterAfter(0, field.theirs, field.shown));
+        const std::string control = field.control;
+        const auto boxOrList = [control](QWidget& w) -> QString {
+            if (auto* list = w.findChild<QComboBox*>(QString::fromStdString(control)))
+                return list->currentText();
+            return asNumber(w.findChild<QLineEdit*>(QString::fromStdString(control))->text());
+        };
+        const auto setIt = [control](QWidget& w, const QString& value) {
+            if (auto* list = w.findChild<QComboBox*>(QString::fromStdString(control))) {
+                test_support::pick(list, list->findText(value));
+                return;
+            }
+            auto* box = w.findChild<QLineEdit*>(QString::fromStdString(control));
+            box->setFocus();
+            test_support::typeOver(box, value);
+        };
+        cases.push_back({field.name, menu("mnuEditCal"), parametersOfFirstChannel, boxOrList, setIt, ok,
+                         inFile, [this, change = field.theirs] { otherProgramSavesParameter(0, change); },
+                         before, theirs});
+    }
     const auto installed = test_support::snapshotFolder(m_home);
     std::set<std::string> covered;  // the windows the rows open, by object name
     for (const Case& c : cases) {

@@ -103,6 +103,7 @@ protected:
 
 std::vector<SettingsWindow> SettingsWindowsMeanwhile::settingsWindows() {
     const auto closes = [](QDialog& d) { d.close(); };
+    const auto ok = [](QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton); };
     return {
         {"Port Settings: COM 2 and 19200",
          "Telemetry\\ComSettings",
@@ -125,7 +126,10 @@ std::vector<SettingsWindow> SettingsWindowsMeanwhile::settingsWindows() {
              auto& w = static_cast<frmSerialPort&>(d);
              return w.portOption(1)->isChecked() && w.baudOption(3)->isChecked() &&
                     w.divisor() == (d.isVisible() ? 72 : 36);
-         }},
+         },
+         ok,
+         "COM 3",
+         "COM 2"},
         {"Set Server: the UDP port",
          "Telemetry\\Multicast",
          {{"Default", "Yes"}, {"Address", "235.0.0.1"}, {"Port", "9090"}},
@@ -138,7 +142,7 @@ std::vector<SettingsWindow> SettingsWindowsMeanwhile::settingsWindows() {
          [](platform::SettingsStore& store, shared::ui::ChannelContext&) {
              return std::make_unique<frmNetwork>(store);
          },
-         [](QDialog& d) { static_cast<frmNetwork&>(d).portBox()->setText("9100"); },
+         [](QDialog& d) { test_support::typeOver(static_cast<frmNetwork&>(d).portBox(), "9100"); },
          [](QDialog& d) { return static_cast<frmNetwork&>(d).portBox()->text() == "9100"; }},
         {"Register LCU(s): car 3's logger",
          "Config\\LCUs\\Serial3",

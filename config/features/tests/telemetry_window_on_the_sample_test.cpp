@@ -38,6 +38,7 @@
 #include "shared/telemetry_packets.h"
 #include "shared/ui/frmCfgTree.h"
 #include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/user_input.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/ordinary_user.h"
@@ -369,8 +370,8 @@ TEST_F(TelemetryWindowOnTheSample, PortSettingsOnASettingsFileThatCannotBeWritte
                         auto* fast = dialog.findChild<QRadioButton*>("optBaud(4)");  // 38400
                         auto* com2 = dialog.findChild<QRadioButton*>("optPort(1)");
                         ASSERT_TRUE(fast && com2);
-                        fast->setChecked(true);
-                        com2->setChecked(true);
+                        test_support::clickTo(fast, true);
+                        test_support::clickTo(com2, true);
                         QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
                         // Not saved: the window stays as edited, and Cancel leaves it.
                         EXPECT_TRUE(dialog.isVisible());

@@ -1,8 +1,10 @@
 #pragma once
 // "ECU Interface": the hardware link from the engine control unit, whether the receive buffer
-// is cleared on disconnect, and the ECU channel count. OK stores the flags in the loaded car
-// (the car file is written by the next save) and the count in the hardware settings held in
-// memory, and has the channels the car offers recomputed.
+// is cleared on disconnect, and the ECU channel count. OK stores what the user set: the flags at
+// the bits their controls own in the loaded car (which keeps them unsaved, following every other
+// value, until the car file is next saved) and the count in the hardware settings held in memory,
+// and has the channels the car offers recomputed. While the window stands the flags the user has
+// not set follow another program's save.
 
 #include <array>
 #include <cstdint>
@@ -10,7 +12,8 @@
 
 #include <QDialog>
 
-#include "shared/car_config.h"
+#include "shared/ui/channel_context.h"
+#include "shared/ui/followed_controls.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -21,7 +24,7 @@ namespace config::features::ui {
 class frmLCUIn : public QDialog {
     Q_OBJECT
 public:
-    frmLCUIn(shared::CarConfig& record, std::int16_t& ecuChannelCount,
+    frmLCUIn(shared::ui::ChannelContext& ctx, std::int16_t& ecuChannelCount,
              std::function<void()> setAvailableChannels, QWidget* parent = nullptr);
     QRadioButton* hardwareOption(int k) const { return optType[static_cast<std::size_t>(k)]; }
     QCheckBox* clearBox() const { return chkClear; }
@@ -32,9 +35,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    shared::CarConfig& m_record;
+    void fill();
+    // The hardware option on, as its caption names it; "none".
+    std::string shownHardware() const;
+
+    shared::ui::ChannelContext& m_ctx;
     std::int16_t& m_count;
     std::function<void()> m_setAvailable;
+    shared::ui::FollowedControls m_edited;
     std::array<QRadioButton*, 4> optType{};
     QCheckBox* chkClear;
     QLineEdit* txtCount;

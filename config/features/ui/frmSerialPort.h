@@ -4,7 +4,9 @@
 // baud rate). `divisor()` gives the chosen baud divisor after OK, -1 after Cancel or Escape
 // and the divisor handed in after the close box. A stored value that no option shows (a device
 // path as the port, a rate not offered) selects no option and is kept unless the user picks one;
-// a kept port is shown beside the options, and so is a stored rate the options do not show.
+// a kept port is shown beside the options, and so is a stored rate the options do not show. OK
+// writes the frames the user set over the settings as they stand; while the window stands the
+// frames the user has not set follow another program's save.
 
 #include <array>
 #include <cstdint>
@@ -13,10 +15,13 @@
 #include <QDialog>
 
 #include "config/features/telemetry_network.h"
+#include "shared/ui/followed_controls.h"
 
+class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
+class QTimer;
 
 namespace platform {
 class SettingsStore;
@@ -44,17 +49,40 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A frame of options, named in a box by the setting it sets.
+    template <std::size_t N>
+    struct Frame {
+        const char* name;
+        std::array<QRadioButton*, N> options{};
+        QButtonGroup* group = nullptr;
+    };
+    void fill();
+    // Reads the settings again; where another program changed them, the window shows them anew.
+    void followSettings();
+    template <std::size_t N>
+    void showFrame(Frame<N>& frame, int index, const std::string& words);
+    // The frame's option as the window shows it: its caption, or "none".
+    template <std::size_t N>
+    static std::string shownOption(const Frame<N>& frame);
+
     platform::SettingsStore& m_settings;
     std::string m_purpose;
     std::int16_t m_divisor;
-    PortChoice m_loaded;
+    std::int16_t m_divisorIn;  // the divisor handed in
+    PortChoice m_loaded;       // the settings as last read
+    shared::ui::FollowedControls m_followed;
+    QTimer* m_followTimer = nullptr;
     QLabel* m_keptPort = nullptr;
     QLabel* m_rateInUse = nullptr;
     QGroupBox* m_portFrame;
-    std::array<QRadioButton*, 4> optPort{};
-    std::array<QRadioButton*, 2> optStop{};
-    std::array<QRadioButton*, 3> optParity{};
-    std::array<QRadioButton*, kBaudOptions> optBaud{};
+    Frame<4> m_port{"Port"};
+    Frame<2> m_stop{"StopBits"};
+    Frame<3> m_parity{"Parity"};
+    Frame<kBaudOptions> m_baud{"Baud"};
+    std::array<QRadioButton*, 4>& optPort = m_port.options;
+    std::array<QRadioButton*, 2>& optStop = m_stop.options;
+    std::array<QRadioButton*, 3>& optParity = m_parity.options;
+    std::array<QRadioButton*, kBaudOptions>& optBaud = m_baud.options;
 };
 
 }  // namespace config::features::ui

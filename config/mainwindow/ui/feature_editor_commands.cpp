@@ -46,8 +46,9 @@ void frmMDIForm::LcuTxChannels() {
 }
 
 void frmMDIForm::LcuRxSettings() {
+    auto ctx = channelContext();
     features::ui::frmLCUIn window(
-        m_session.Cars.record(), m_session.Hardware.ECUChannelCount,
+        ctx, m_session.Hardware.ECUChannelCount,
         [this] { m_session.Channels.setAvailableChannels(m_session.availability()); }, this);
     runDialog(window);
 }
