@@ -45,11 +45,13 @@
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/xy3d/ui/xy_window.h"
 #include "platform/core/byte_io.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
+#include "shared/filter_lists.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
@@ -274,7 +276,15 @@ const std::vector<EditorCase>& editorCases() {
         {"Set Lap Color", "mnuSetLapColor", "frmChlColor", {}, {}},
         {"Channel Color", "mnuChannelColor", "frmChlColor", {}, {}},
         {"Zero Channels", "mnuZeroChannels", "frmCalOffset", {}, {}},
-        {"Channel Parameters", "mnuChannelParameters", "frmChlParameters", {}, {}},
+        {"Channel Parameters",
+         "mnuChannelParameters",
+         "frmChlParameters",
+         {},
+         {},
+         nullptr,
+         {},
+         {{"chkHoriz", "Analysis\\UserOptions", "HorizontalGrid", "True", "False"},
+          {"chkVert", "Analysis\\UserOptions", "VerticalGrid", "False", "True"}}},
         {"Channel Scalings", "mnuChannelScalings", "frmScaleEdit", {}, {}},
         {"Channel Events", "mnuEvents", "frmEventEdit", {}, {}},
         {"Remove Scalings", "mnuRemoveScalings", "frmScaleRemove", {}, {}},
@@ -823,6 +833,10 @@ struct FileSetBack {
     std::function<platform::Status(const std::string& home)> theirs;
     // Whether the file below `home` holds the value the box showed.
     std::function<bool(const std::string& home, const QString& shown)> holds;
+    // The window's command (a button or an entry) that opens the inner window holding the value,
+    // which is OK'd there; `alsoSet` then acts in the window, left as its case leaves it. None:
+    // the value is the window's.
+    const char* opens = nullptr;
 };
 
 // Whether a descriptor of the channel descriptor file below `home` satisfies `is`.
@@ -922,6 +936,31 @@ const std::vector<FileSetBack>& fileSetBacks() {
         // The wind: 8 characters.
         {"Setup Sheet", ValueAt::sheetRow(12), [](QDialog&) {},
          textSavedMeanwhile(kOuting, 0x3B98, 8, "SE 9"), textHeld(kOuting, 0x3B98, 8)},
+        // The units of the channel the table's editor opens on, kept in its descriptor.
+        {"Channel Table", "txtChlUnits", [](QDialog&) {},
+         [](const std::string& home) {
+             return testdata::changeEveryDescriptorUnits(shared::ChannelDescriptorPath(home + "/Setup"),
+                                                         "theirs");
+         },
+         inDescriptors([](const shared::ChannelDescriptor& d, const QString& shown) {
+             return platform::fetchText(d.ChannelUnits) == shown.trimmed().toStdString();
+         }),
+         "mnuEditChannel"},
+        // The filter type of the channel, kept in its descriptor by the scalings' Make Global.
+        {"Digital Filter", "cboType",
+         [](QDialog& w) { test_support::clickTo(w.findChild<QCheckBox*>("chkGlobal"), true); },
+         [](const std::string& home) {
+             std::vector<std::uint8_t> type(2);
+             platform::ByteWriter(type).i16(3);
+             return testdata::changeEveryDescriptorField(shared::ChannelDescriptorPath(home + "/Setup"), 94,
+                                                         type);
+         },
+         inDescriptors([](const shared::ChannelDescriptor& d, const QString& shown) {
+             const auto& types = shared::kFilterTypeItems;
+             return d.FilterType >= 0 && static_cast<std::size_t>(d.FilterType) < std::size(types) &&
+                    types[static_cast<std::size_t>(d.FilterType)] == shown.toStdString();
+         }),
+         "cmdFilter"},
         // The scale of the first engine control unit channel (id 128).
         {"ECU Calibration", "txtScale", [](QDialog&) {}, numberSavedMeanwhile(kOuting, 0x3C00, 777.0f),
          numberHeld(kOuting, 0x3C00)},
@@ -958,8 +997,7 @@ const std::set<std::string_view> kFileRowsNotFollowingYet = {
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
     "Insert/Delete Beacon",  "Hide Laps",         "Set Lap Color",
-    "Channel Color",         "Trace Color",       "Channel Parameters",
-    "Channel Table",         "Digital Filter",    "Define Constants",
+    "Channel Color",         "Trace Color",       "Define Constants",
     "Define Math Channels",  "Enter/Edit Splits", "Current Calibration",
     "Expansion Calibration", "Add Channel(s)",
 };
@@ -1190,14 +1228,36 @@ TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritte
         std::string first;
         const std::size_t asked = messages.requests().size();
         messages.queueAnswer(platform::ui::Answer::Yes);
-        openAndRun(*c, [&](QDialog& w) {
-            first = v.at.shown(w);
+        // Another program's save while the window holding the value stands, and the value typed
+        // back there.
+        const auto setBack = [&](QDialog& holder, QDialog& w) {
+            first = v.at.shown(holder);
             ASSERT_TRUE(v.theirs(home).ok());
             program->main().Timer1_Timer();
+            if (&holder == &w) v.alsoSet(w);
+            EXPECT_NE(v.at.shown(holder), first) << "another program's save shows while the window stands";
+            v.at.set(holder, first);
+        };
+        openAndRun(*c, [&](QDialog& w) {
+            if (!v.opens) {
+                setBack(w, w);
+                return pressOK(w);
+            }
+            bool opened = false;
+            auto watch = test_support::onNextDialog<QDialog>([&](QDialog& inner) {
+                opened = true;
+                setBack(inner, w);
+                pressOK(inner);
+                if (inner.isVisible()) inner.reject();
+            });
+            if (auto* button = w.findChild<QAbstractButton*>(v.opens))
+                button->click();
+            else
+                control<QAction>(w, v.opens).trigger();
+            watch.wait();
+            EXPECT_TRUE(opened) << v.opens;
             v.alsoSet(w);
-            EXPECT_NE(v.at.shown(w), first) << "another program's save shows while the window stands";
-            v.at.set(w, first);
-            pressOK(w);
+            leaveUnchanged(*c, w);
         });
         EXPECT_TRUE(v.holds(home, QString::fromStdString(first))) << "never dropped silently: " << first;
         if (messages.requests().size() > asked) {
