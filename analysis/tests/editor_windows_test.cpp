@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -40,6 +41,7 @@
 #include "analysis/analysis_program.h"
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "analysis/mainwindow/action_table.h"
+#include "analysis/math/math_definitions.h"
 #include "analysis/mainwindow/plot_popups.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
@@ -837,6 +839,10 @@ struct FileSetBack {
     // which is OK'd there; `alsoSet` then acts in the window, left as its case leaves it. None:
     // the value is the window's.
     const char* opens = nullptr;
+    // What the file below `home` holds before the window opens, where the sample holds no value.
+    std::function<platform::Status(const std::string& home)> stored = {};
+    // The entry that keeps the value, where the window has no OK.
+    const char* keeps = nullptr;
 };
 
 // Whether a descriptor of the channel descriptor file below `home` satisfies `is`.
@@ -900,6 +906,38 @@ std::function<bool(const std::string&, const QString&)> numberHeld(const char* n
     };
 }
 
+// The math definition file below the install folder holding one definition of `expression`;
+// and whether it holds the expression shown.
+std::function<platform::Status(const std::string&)> mathDefined(std::string expression) {
+    return [=](const std::string& home) {
+        const std::string text = std::string(analysis::math::kMathHeading) + "\r\n" +
+                                 analysis::math::BuildDefinitionLine("Double_RPM", 0, expression) + "\r\n";
+        test_support::saveMeanwhile(analysis::math::MathDefinitionPath(home + "/Setup"),
+                                    std::vector<std::uint8_t>(text.begin(), text.end()));
+        return platform::Status{};
+    };
+}
+bool mathHeld(const std::string& home, const QString& shown) {
+    analysis::math::MathLoad read = analysis::math::LoadMathChannels(home + "/Setup");
+    if (analysis::math::ParseMathChannels(read.Table)) return false;
+    return std::any_of(
+        read.Table.Records.begin(), read.Table.Records.end(),
+        [&](const analysis::math::MathDefinition& d) { return d.Expression == shown.toStdString(); });
+}
+
+// The math string of the definition shown, typed over as the user does.
+ValueAt mathString() {
+    ValueAt at("");
+    at.shown = [](QDialog& w) { return control<QPlainTextEdit>(w, "txtMath").toPlainText().toStdString(); };
+    at.set = [](QDialog& w, const std::string& value) {
+        auto& box = control<QPlainTextEdit>(w, "txtMath");
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&box, QString::fromStdString(value));
+    };
+    return at;
+}
+
 const std::vector<FileSetBack>& fileSetBacks() {
     static const std::vector<FileSetBack> values = {
         {"Channel Scalings", "txtscale(1)",
@@ -961,6 +999,8 @@ const std::vector<FileSetBack>& fileSetBacks() {
                     types[static_cast<std::size_t>(d.FilterType)] == shown.toStdString();
          }),
          "cmdFilter"},
+        {"Define Math Channels", mathString(), [](QDialog&) {}, mathDefined("RPM * 3"), mathHeld, nullptr,
+         mathDefined("RPM * 2"), "mnuSave"},
         // The scale of the first engine control unit channel (id 128).
         {"ECU Calibration", "txtScale", [](QDialog&) {}, numberSavedMeanwhile(kOuting, 0x3C00, 777.0f),
          numberHeld(kOuting, 0x3C00)},
@@ -996,9 +1036,8 @@ const std::set<std::string_view> kFileRowsNotFollowingYet = {
 
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
-    "Insert/Delete Beacon",  "Hide Laps",         "Set Lap Color",
-    "Channel Color",         "Trace Color",       "Define Constants",
-    "Define Math Channels",  "Enter/Edit Splits", "Current Calibration",
+    "Insert/Delete Beacon",  "Hide Laps",        "Set Lap Color",     "Channel Color",
+    "Trace Color",           "Define Constants", "Enter/Edit Splits", "Current Calibration",
     "Expansion Calibration", "Add Channel(s)",
 };
 
@@ -1238,9 +1277,13 @@ TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritte
             EXPECT_NE(v.at.shown(holder), first) << "another program's save shows while the window stands";
             v.at.set(holder, first);
         };
+        if (v.stored) {
+            ASSERT_TRUE(v.stored(home).ok());
+        }
         openAndRun(*c, [&](QDialog& w) {
             if (!v.opens) {
                 setBack(w, w);
+                if (v.keeps) return control<QAction>(w, v.keeps).trigger();
                 return pressOK(w);
             }
             bool opened = false;

@@ -2,13 +2,16 @@
 // "Define Math Channels": the editor of the math definitions over a working copy. The pick
 // lists insert channels, functions, operators and constants of the current outing into the
 // math string; Save writes the definitions and closes, and Saved() tells the caller to
-// parse and recompile them.
+// parse and recompile them. Left open while another program saves the definition file, the
+// definitions the user has not changed show the file's.
 
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "analysis/core/outing_open.h"
+#include "analysis/mainwindow/descriptor_follower.h"
 #include "analysis/math/math_editor.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/editor_dialogs.h"
@@ -21,7 +24,7 @@ class QPlainTextEdit;
 
 namespace analysis::math::ui {
 
-class frmEditMath : public QDialog {
+class frmEditMath : public QDialog, public mainwindow::DescriptorFollower {
     Q_OBJECT
 public:
     frmEditMath(core::AnalysisSession& session, MathChannels& math, QWidget* parent = nullptr);
@@ -49,6 +52,11 @@ public:
     void importMath();
 
     void reject() override;  // Exit, Escape and the close box
+
+    /// The definitions show no descriptor: nothing to show anew.
+    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) override {}
+    /// At each tick: the definition file read again, shown where the user has not changed it.
+    void settingsFollowed() override;
 
 private:
     void nextChannel(int step);
