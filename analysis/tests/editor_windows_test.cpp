@@ -41,6 +41,8 @@
 #include "analysis/analysis_program.h"
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "analysis/mainwindow/action_table.h"
+#include "analysis/mainwindow/channel_groups.h"
+#include "analysis/mainwindow/settings_values.h"
 #include "analysis/math/math_definitions.h"
 #include "analysis/mainwindow/plot_popups.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -54,6 +56,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
 #include "shared/filter_lists.h"
+#include "shared/math/math_constants.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
@@ -938,6 +941,106 @@ ValueAt mathString() {
     return at;
 }
 
+// The constant file below the install folder holding one global constant of `value`; and whether
+// it holds the value shown.
+std::function<platform::Status(const std::string&)> constantDefined(std::string value) {
+    return [=](const std::string& home) {
+        const std::string text = std::string(shared::math::kConstantHeading) + "\r\nGain = " + value + "\r\n";
+        test_support::saveMeanwhile(shared::math::ConstantFilePath(home + "/Setup"),
+                                    std::vector<std::uint8_t>(text.begin(), text.end()));
+        return platform::Status{};
+    };
+}
+bool constantHeld(const std::string& home, const QString& shown) {
+    const shared::math::ConstantsLoad read = shared::math::LoadGlobalConstants(home + "/Setup");
+    return std::any_of(read.Constants.begin(), read.Constants.end(),
+                       [&](const shared::math::ConstantRecord& c) {
+                           return c.Name == "Gain" && c.Value == shown.toStdString();
+                       });
+}
+
+// The value of the first constant listed, entered as the user does: its row clicked, Edit, the
+// value typed over in the entry dialog and OK'd.
+ValueAt firstConstant() {
+    ValueAt at("");
+    at.shown = [](QDialog& w) {
+        return control<QTreeWidget>(w, "lvwConst").topLevelItem(0)->text(1).toStdString();
+    };
+    at.set = [](QDialog& w, const std::string& value) {
+        auto& list = control<QTreeWidget>(w, "lvwConst");
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualItemRect(list.topLevelItem(0)).center());
+        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& entry) {
+            test_support::typeOver(&control<QLineEdit>(entry, "txtLink"), QString::fromStdString(value));
+            pressOK(entry);
+            if (entry.isVisible()) entry.reject();
+        });
+        control<QPushButton>(w, "cmdEdit").click();
+        watch.wait();
+    };
+    return at;
+}
+
+// The channel list of the group "Engine": shown as the channels its entry selects when clicked,
+// set as the user does, the channels clicked (Ctrl held after the first) and saved over the group
+// picked by its name in the Save's dialog.
+constexpr const char* kGroup = "Engine";
+ValueAt engineGroup() {
+    ValueAt at("");
+    at.shown = [](QDialog& w) {
+        auto& groups = control<QListWidget>(w, "lstGroup");
+        const auto found = groups.findItems(kGroup, Qt::MatchStartsWith);
+        if (found.isEmpty()) return std::string("no group ") + kGroup;
+        QTest::mouseClick(groups.viewport(), Qt::LeftButton, {},
+                          groups.visualItemRect(found.front()).center());
+        QStringList chosen;
+        auto& channels = control<QListWidget>(w, "lstChannel");
+        for (int i = 0; i < channels.count(); ++i)
+            if (channels.item(i)->isSelected()) chosen.push_back(channels.item(i)->text().trimmed());
+        return chosen.join(",").toStdString();
+    };
+    at.set = [](QDialog& w, const std::string& value) {
+        auto& channels = control<QListWidget>(w, "lstChannel");
+        Qt::KeyboardModifiers held = {};
+        for (const QString& name : QString::fromStdString(value).split(',')) {
+            const auto found = channels.findItems(name, Qt::MatchStartsWith);
+            ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+            channels.scrollToItem(found.front());
+            QTest::mouseClick(channels.viewport(), Qt::LeftButton, held,
+                              channels.visualItemRect(found.front()).center());
+            held = Qt::ControlModifier;
+        }
+        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& name) {
+            auto& names = control<QComboBox>(name, "cboGroup");
+            test_support::pick(&names, names.findText(kGroup, Qt::MatchStartsWith));
+            pressOK(name);
+            if (name.isVisible()) name.reject();
+        });
+        control<QPushButton>(w, "cmdSave").click();
+        watch.wait();
+    };
+    return at;
+}
+// The settings store beside the install folder `home` (as the fixture places them).
+std::string settingsBeside(const std::string& home) {
+    return (fs::path(home).parent_path() / "settings.db").string();
+}
+std::string engineGroupName() {
+    return analysis::mainwindow::fixedText(kGroup, analysis::mainwindow::kGroupNameLength);
+}
+platform::Status engineGroupSaved(const std::string& home) {
+    auto store = platform::SettingsStore::open(settingsBeside(home));
+    if (!store.ok()) return store.error();
+    return (*store)->saveString("Analysis\\Groups", engineGroupName(), "RPM,");
+}
+bool engineGroupHeld(const std::string& home, const QString& shown) {
+    auto store = platform::SettingsStore::open(settingsBeside(home));
+    if (!store.ok()) return false;
+    QString held = QString::fromStdString((*store)->getString("Analysis\\Groups", engineGroupName()));
+    if (held.endsWith(',')) held.chop(1);
+    return held == shown;
+}
+
 const std::vector<FileSetBack>& fileSetBacks() {
     static const std::vector<FileSetBack> values = {
         {"Channel Scalings", "txtscale(1)",
@@ -1001,6 +1104,9 @@ const std::vector<FileSetBack>& fileSetBacks() {
          "cmdFilter"},
         {"Define Math Channels", mathString(), [](QDialog&) {}, mathDefined("RPM * 3"), mathHeld, nullptr,
          mathDefined("RPM * 2"), "mnuSave"},
+        {"Define Constants", firstConstant(), [](QDialog&) {}, constantDefined("3"), constantHeld, nullptr,
+         constantDefined("2")},
+        {"Add Channel(s)", engineGroup(), [](QDialog&) {}, engineGroupSaved, engineGroupHeld},
         // The scale of the first engine control unit channel (id 128).
         {"ECU Calibration", "txtScale", [](QDialog&) {}, numberSavedMeanwhile(kOuting, 0x3C00, 777.0f),
          numberHeld(kOuting, 0x3C00)},
@@ -1036,9 +1142,8 @@ const std::set<std::string_view> kFileRowsNotFollowingYet = {
 
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
-    "Insert/Delete Beacon",  "Hide Laps",        "Set Lap Color",     "Channel Color",
-    "Trace Color",           "Define Constants", "Enter/Edit Splits", "Current Calibration",
-    "Expansion Calibration", "Add Channel(s)",
+    "Insert/Delete Beacon", "Hide Laps",         "Set Lap Color",       "Channel Color",
+    "Trace Color",          "Enter/Edit Splits", "Current Calibration", "Expansion Calibration",
 };
 
 const EditorCase* caseNamed(std::string_view name) {

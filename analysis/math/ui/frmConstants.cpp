@@ -26,6 +26,7 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/heading_sort.h"
 #include "shared/math/math_exports.h"
@@ -170,7 +171,17 @@ frmConstants::frmConstants(core::AnalysisSession& session, MathChannels& math, Q
             &frmConstants::deleteSelection);
 
     // Opening: both lists, the global ones shown.
+    shared::ui::FileFollow::follows(this);
     const auto unreadable = m_editor.Open(m_session, m_math);
+    // The global list as the constant file holds it now, where it reads whole: another program's
+    // save since the program read it shows, and the save weighs the user's changes against it.
+    if (shared::math::ConstantsLoad now = shared::math::LoadGlobalConstants(m_session.SetupDirectory);
+        now.State.isLoaded() && !now.State.isPartial() && now.Messages.empty()) {
+        m_editor.Global = std::move(now.Constants);
+        m_editor.GlobalRead = m_editor.Global;
+        m_editor.GlobalState = std::move(now.State);
+        m_editor.GlobalLayout = std::move(now.Layout);
+    }
     ShowConstants();
     if (unreadable) showMessage(*unreadable);
 }
@@ -311,6 +322,16 @@ frmConstants::SaveResult frmConstants::saveLists() {
 }
 
 bool frmConstants::SaveChanges() { return saveLists() == SaveResult::Saved; }
+
+void frmConstants::settingsFollowed() {
+    // Another program's save of the constant file: the global constants the user has not changed
+    // show it, where both the list opened on and the file now were read whole.
+    if (!m_editor.GlobalState.isLoaded() || m_editor.GlobalState.isPartial()) return;
+    const shared::math::ConstantsLoad now = shared::math::LoadGlobalConstants(m_session.SetupDirectory);
+    if (!now.State.isLoaded() || now.State.isPartial() || !now.Messages.empty()) return;
+    if (m_editor.FollowGlobal(now.Layout).empty() || m_editor.OutingMode) return;
+    ShowConstants();
+}
 
 std::string frmConstants::outingCaption() const {
     const auto& outing = m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];

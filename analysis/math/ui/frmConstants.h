@@ -4,6 +4,8 @@
 // both lists and recompiles the folder's outings; Saved() tells the caller to recompute and
 // redraw. The dialogs it opens (the entry dialog, the name chooser, the file dialogs and the
 // printer) go through replaceable functions, so tests drive the window without nested loops.
+// Left open while another program saves the constant file, the global constants the user has not
+// changed show the file's.
 
 #include <QDialog>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "analysis/core/outing_open.h"
+#include "analysis/mainwindow/descriptor_follower.h"
 #include "analysis/math/constant_editor.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/editor_dialogs.h"
@@ -27,7 +30,7 @@ class QTreeWidget;
 
 namespace analysis::math::ui {
 
-class frmConstants : public QDialog {
+class frmConstants : public QDialog, public mainwindow::DescriptorFollower {
     Q_OBJECT
 public:
     frmConstants(core::AnalysisSession& session, MathChannels& math, QWidget* parent = nullptr);
@@ -58,6 +61,11 @@ public:
     void setOutingMode(bool outing);
 
     void reject() override;  // Cancel, Exit, Escape and the close box
+
+    /// The constants show no descriptor: nothing to show anew.
+    void descriptorFileFollowed(const std::vector<plot::RenamedDescriptor>&) override {}
+    /// At each tick: the constant file read again, shown where the user has not changed it.
+    void settingsFollowed() override;
 
 private:
     enum class SaveResult { Saved, Declined, Failed };
