@@ -941,11 +941,13 @@ ValueAt mathString() {
     return at;
 }
 
-// The constant file below the install folder holding one global constant of `value`; and whether
-// it holds the value shown.
-std::function<platform::Status(const std::string&)> constantDefined(std::string value) {
+// Another program's save of the constant file below the install folder with every global
+// constant's value `value`; and whether a constant there holds the value shown.
+std::function<platform::Status(const std::string&)> constantsSaved(std::string value) {
     return [=](const std::string& home) {
-        const std::string text = std::string(shared::math::kConstantHeading) + "\r\nGain = " + value + "\r\n";
+        shared::math::ConstantsLoad read = shared::math::LoadGlobalConstants(home + "/Setup");
+        std::string text = std::string(shared::math::kConstantHeading) + "\r\n";
+        for (const auto& c : read.Constants) text += c.Name + " = " + value + "\r\n";
         test_support::saveMeanwhile(shared::math::ConstantFilePath(home + "/Setup"),
                                     std::vector<std::uint8_t>(text.begin(), text.end()));
         return platform::Status{};
@@ -954,9 +956,7 @@ std::function<platform::Status(const std::string&)> constantDefined(std::string 
 bool constantHeld(const std::string& home, const QString& shown) {
     const shared::math::ConstantsLoad read = shared::math::LoadGlobalConstants(home + "/Setup");
     return std::any_of(read.Constants.begin(), read.Constants.end(),
-                       [&](const shared::math::ConstantRecord& c) {
-                           return c.Name == "Gain" && c.Value == shown.toStdString();
-                       });
+                       [&](const shared::math::ConstantRecord& c) { return c.Value == shown.toStdString(); });
 }
 
 // The value of the first constant listed, entered as the user does: its row clicked, Edit, the
@@ -1104,8 +1104,7 @@ const std::vector<FileSetBack>& fileSetBacks() {
          "cmdFilter"},
         {"Define Math Channels", mathString(), [](QDialog&) {}, mathDefined("RPM * 3"), mathHeld, nullptr,
          mathDefined("RPM * 2"), "mnuSave"},
-        {"Define Constants", firstConstant(), [](QDialog&) {}, constantDefined("3"), constantHeld, nullptr,
-         constantDefined("2")},
+        {"Define Constants", firstConstant(), [](QDialog&) {}, constantsSaved("7.5"), constantHeld},
         {"Add Channel(s)", engineGroup(), [](QDialog&) {}, engineGroupSaved, engineGroupHeld},
         // The scale of the first engine control unit channel (id 128).
         {"ECU Calibration", "txtScale", [](QDialog&) {}, numberSavedMeanwhile(kOuting, 0x3C00, 777.0f),

@@ -173,15 +173,6 @@ frmConstants::frmConstants(core::AnalysisSession& session, MathChannels& math, Q
     // Opening: both lists, the global ones shown.
     shared::ui::FileFollow::follows(this);
     const auto unreadable = m_editor.Open(m_session, m_math);
-    // The global list as the constant file holds it now, where it reads whole: another program's
-    // save since the program read it shows, and the save weighs the user's changes against it.
-    if (shared::math::ConstantsLoad now = shared::math::LoadGlobalConstants(m_session.SetupDirectory);
-        now.State.isLoaded() && !now.State.isPartial() && now.Messages.empty()) {
-        m_editor.Global = std::move(now.Constants);
-        m_editor.GlobalRead = m_editor.Global;
-        m_editor.GlobalState = std::move(now.State);
-        m_editor.GlobalLayout = std::move(now.Layout);
-    }
     ShowConstants();
     if (unreadable) showMessage(*unreadable);
 }
