@@ -56,6 +56,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
 #include "shared/filter_lists.h"
+#include "shared/format_helpers.h"
 #include "shared/math/math_constants.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/file_forms.h"
@@ -1041,6 +1042,52 @@ bool engineGroupHeld(const std::string& home, const QString& shown) {
     return held == shown;
 }
 
+// The value of the first point of the analog channel shown (a calibration of the data file's
+// header, at 0x2000 + 100 x its id, its values from +34): shown in the list; set as the user does,
+// the point clicked, Edit Value, the value typed over and OK'd.
+ValueAt firstPoint() {
+    ValueAt at("");
+    at.shown = [](QDialog& w) {
+        const QTreeWidgetItem* row = control<QTreeWidget>(w, "lvwCalibration").topLevelItem(0);
+        return row ? row->text(1).toStdString() : std::string("no point");
+    };
+    at.set = [](QDialog& w, const std::string& value) {
+        auto& points = control<QTreeWidget>(w, "lvwCalibration");
+        QTest::mouseClick(points.viewport(), Qt::LeftButton, {},
+                          points.visualItemRect(points.topLevelItem(0)).center());
+        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& entry) {
+            test_support::typeOver(&control<QLineEdit>(entry, "txtDataIn"), QString::fromStdString(value));
+            pressOK(entry);
+            if (entry.isVisible()) entry.reject();
+        });
+        control<QAction>(w, "mnuEdit").trigger();
+        watch.wait();
+    };
+    return at;
+}
+constexpr std::size_t kAnalogCalibrations = 0x2000;
+std::function<platform::Status(const std::string&)> firstPointsSaved(float theirs) {
+    return [=](const std::string& home) {
+        const fs::path file = fs::path(home) / kOuting;
+        auto bytes = platform::readFile(file.string());
+        if (!bytes || bytes->size() < kAnalogCalibrations + 6400)
+            return platform::Status::fail(platform::ErrorCode::Io, "cannot read " + file.string());
+        for (std::size_t id = 0; id < 64; ++id)
+            platform::ByteWriter(*bytes, kAnalogCalibrations + 100 * id + 34).f32(theirs);
+        test_support::saveMeanwhile(file, *bytes);
+        return platform::Status{};
+    };
+}
+bool firstPointHeld(const std::string& home, const QString& shown) {
+    auto bytes = platform::readFile((fs::path(home) / kOuting).string());
+    if (!bytes || bytes->size() < kAnalogCalibrations + 6400) return false;
+    for (std::size_t id = 0; id < 64; ++id)
+        if (shared::FormatValue(platform::ByteReader(*bytes, kAnalogCalibrations + 100 * id + 34).f32()) ==
+            shown.toStdString())
+            return true;
+    return false;
+}
+
 const std::vector<FileSetBack>& fileSetBacks() {
     static const std::vector<FileSetBack> values = {
         {"Channel Scalings", "txtscale(1)",
@@ -1106,6 +1153,14 @@ const std::vector<FileSetBack>& fileSetBacks() {
          mathDefined("RPM * 2"), "mnuSave"},
         {"Define Constants", firstConstant(), [](QDialog&) {}, constantsSaved("7.5"), constantHeld},
         {"Add Channel(s)", engineGroup(), [](QDialog&) {}, engineGroupSaved, engineGroupHeld},
+        {"Current Calibration",
+         firstPoint(),
+         [](QDialog&) {},
+         firstPointsSaved(777.0f),
+         firstPointHeld,
+         nullptr,
+         {},
+         "mnuSave"},
         // The scale of the first engine control unit channel (id 128).
         {"ECU Calibration", "txtScale", [](QDialog&) {}, numberSavedMeanwhile(kOuting, 0x3C00, 777.0f),
          numberHeld(kOuting, 0x3C00)},
@@ -1141,8 +1196,8 @@ const std::set<std::string_view> kFileRowsNotFollowingYet = {
 
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
-    "Insert/Delete Beacon", "Hide Laps",         "Set Lap Color",       "Channel Color",
-    "Trace Color",          "Enter/Edit Splits", "Current Calibration", "Expansion Calibration",
+    "Insert/Delete Beacon", "Hide Laps",         "Set Lap Color",         "Channel Color",
+    "Trace Color",          "Enter/Edit Splits", "Expansion Calibration",
 };
 
 const EditorCase* caseNamed(std::string_view name) {
