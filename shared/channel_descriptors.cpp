@@ -707,35 +707,32 @@ Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     return ReadChannelDescriptors(setupDirectory, table);
 }
 
-platform::Result<PendingWrite> WritePendingChannelDescriptor(std::string_view setupDirectory,
-                                                             ChannelDescriptorTable& table,
-                                                             CarChannelTable& car, std::int16_t id) {
-    if (id < 0 || static_cast<std::size_t>(id) >= car.Entries.size())
-        return platform::Error{ErrorCode::OutOfRange, "Error : Channel id out of range"};
+namespace {
+
+// How a new channel went into the file, and the read of the file after it.
+struct Placed {
+    PendingWrite how;
+    Status reread;
+};
+
+// The write of WriteNewChannelDescriptor; the table read again after it is said apart.
+platform::Result<Placed> placeNewDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                                            ChannelDescriptor& entry, ChannelDescriptor before) {
     const std::string path = ChannelDescriptorPath(setupDirectory);
     if (!platform::hasEntry(path))
         return platform::Error{ErrorCode::NotFound, std::string(kDescriptorFileMissingText)};
-    if (auto refused = refusedOverPart(table, platform::WriteIntent::Own); !refused)
-        return saveError(refused).error();
-    const auto k = static_cast<std::size_t>(id);
-    auto& entry = car.Entries[k];
-    const bool settled = car.Settled.size() == kChannelIdCount && car.SettledAsRead.size() == kChannelIdCount;
-    // What the window changed: the entry against itself as it was settled.
-    ChannelDescriptor before = settled ? car.Settled[k] : entry;
+    if (auto refused = refusedOverPart(table, platform::WriteIntent::Own); !refused) return refused.error();
     const DescriptorKey key = descriptorKeyOf(entry.ChannelName);
     constexpr int kTries = 100;
     for (int tries = 1;; ++tries) {
         auto bytes = platform::readFile(path);
-        if (!bytes) return saveError(Status(bytes.error())).error();
+        if (!bytes) return bytes.error();
         if (auto why = whyNoDescriptorFile(*bytes))
-            return saveError(Status::fail(ErrorCode::Refused,
-                                          "The file " + path + " was not written over: " + *why + "."))
-                .error();
+            return platform::Error{ErrorCode::Refused,
+                                   "The file " + path + " was not written over: " + *why + "."};
         if (auto extra = extraBytesText(bytes->size()); !extra.empty())
-            return saveError(
-                       Status::fail(ErrorCode::Refused,
-                                    "The file " + path + " was not written over: it holds " + extra + "."))
-                .error();
+            return platform::Error{ErrorCode::Refused,
+                                   "The file " + path + " was not written over: it holds " + extra + "."};
         const std::int64_t count = wholeDescriptorCount(bytes->size());
         // The first descriptor of the channel's name, as a car load links a tag id.
         std::int64_t found = -1;
@@ -748,8 +745,7 @@ platform::Result<PendingWrite> WritePendingChannelDescriptor(std::string_view se
         platform::RecordWrite record;
         if (found < 0) {
             if (count >= kMaxDescriptors)
-                return saveError(Status::fail(ErrorCode::OutOfRange, "Channel descriptor file is full"))
-                    .error();
+                return platform::Error{ErrorCode::OutOfRange, "Channel descriptor file is full"};
             entry.DescriptorIndex = static_cast<std::int16_t>(count);
             // Only where the file still ends there: a descriptor appended meanwhile is matched again.
             record = {
@@ -772,24 +768,51 @@ platform::Result<PendingWrite> WritePendingChannelDescriptor(std::string_view se
         if (!record.replacement.empty()) {
             auto s = writeDescriptorRecords(path, std::span(&record, 1), platform::WriteIntent::Own);
             if (!s && s.code() == ErrorCode::Changed && tries < kTries) continue;
-            if (!s) return saveError(s).error();
+            if (!s) return s.error();
         }
-        auto reread = ReadChannelDescriptors(setupDirectory, table);
-        if (found < 0) {
-            settleWritten(car, id);
-        } else if (settled) {
-            // Linked as a car load links it: the entry is the descriptor as the file now holds it.
-            const auto available = entry.Available;
-            const auto now = reread ? descriptorBytesAsRead(table, found) : std::vector<std::uint8_t>{};
-            if (now.size() == ChannelDescriptor::kSize) entry = readRecord<ChannelDescriptor>(now);
-            entry.DescriptorIndex = static_cast<std::int16_t>(found);
-            entry.Available = available;
-            car.Settled[k] = entry;
-            car.SettledAsRead[k] = now;
-        }
-        if (!reread) return reread.error();
-        return found < 0 ? PendingWrite::Appended : PendingWrite::Linked;
+        return Placed{found < 0 ? PendingWrite::Appended : PendingWrite::Linked,
+                      ReadChannelDescriptors(setupDirectory, table)};
     }
+}
+
+}  // namespace
+
+platform::Result<PendingWrite> WriteNewChannelDescriptor(std::string_view setupDirectory,
+                                                         ChannelDescriptorTable& table,
+                                                         ChannelDescriptor& entry,
+                                                         const ChannelDescriptor& before) {
+    auto placed = placeNewDescriptor(setupDirectory, table, entry, before);
+    if (!placed) return placed.error();
+    if (!placed->reread) return placed->reread.error();
+    return placed->how;
+}
+
+platform::Result<PendingWrite> WritePendingChannelDescriptor(std::string_view setupDirectory,
+                                                             ChannelDescriptorTable& table,
+                                                             CarChannelTable& car, std::int16_t id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= car.Entries.size())
+        return platform::Error{ErrorCode::OutOfRange, "Error : Channel id out of range"};
+    const auto k = static_cast<std::size_t>(id);
+    auto& entry = car.Entries[k];
+    const bool settled = car.Settled.size() == kChannelIdCount && car.SettledAsRead.size() == kChannelIdCount;
+    // What the window changed: the entry against itself as it was settled.
+    auto placed = placeNewDescriptor(setupDirectory, table, entry, settled ? car.Settled[k] : entry);
+    if (!placed) return saveError(Status(placed.error())).error();
+    if (placed->how == PendingWrite::Appended) {
+        settleWritten(car, id);
+    } else if (settled) {
+        // Linked as a car load links it: the entry is the descriptor as the file now holds it.
+        const auto available = entry.Available;
+        const auto index = entry.DescriptorIndex;
+        const auto now = placed->reread ? descriptorBytesAsRead(table, index) : std::vector<std::uint8_t>{};
+        if (now.size() == ChannelDescriptor::kSize) entry = readRecord<ChannelDescriptor>(now);
+        entry.DescriptorIndex = index;
+        entry.Available = available;
+        car.Settled[k] = entry;
+        car.SettledAsRead[k] = now;
+    }
+    if (!placed->reread) return placed->reread.error();
+    return placed->how;
 }
 
 Status CutAppendedDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,

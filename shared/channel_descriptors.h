@@ -331,6 +331,16 @@ platform::Status AppendChannelDescriptor(std::string_view setupDirectory, Channe
 
 /// How a channel the file held no descriptor for went into it.
 enum class PendingWrite { Appended, Linked };
+/// Writes `entry`, a channel the descriptor file held no descriptor for when the window showed it,
+/// matched against the file as it stands at the write: where a descriptor of its name is there now
+/// (the first, as a car load links a tag id), the entry takes its name and number and only the
+/// fields the entry changed from `before` (what the window showed) are written into it, merged at
+/// the field (Linked); otherwise the entry is appended behind the file's last descriptor
+/// (Appended). The file is read again into `table`.
+platform::Result<PendingWrite> WriteNewChannelDescriptor(std::string_view setupDirectory,
+                                                         ChannelDescriptorTable& table,
+                                                         ChannelDescriptor& entry,
+                                                         const ChannelDescriptor& before);
 /// Writes the entry of an id the descriptor file held no descriptor for when the entry was made
 /// (a channel renamed to a new name, or one left so by following another program's save),
 /// matched against the file as it stands at the write: where a descriptor of the channel's name is

@@ -1,12 +1,16 @@
 #include "analysis/dialogs/analog_calibrations.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "analysis/core/channel_caches.h"
 #include "analysis/core/channel_table.h"
 #include "analysis/core/record_access.h"
 #include "analysis/dialogs/channel_calibrations.h"
 #include "analysis/dialogs/data_file_header.h"
+#include "platform/core/cp1252.h"
+#include "shared/format_helpers.h"
 
 namespace analysis::dialogs {
 namespace {
@@ -49,6 +53,19 @@ bool sameCalibration(const shared::AnalogCalibration& a, const shared::AnalogCal
     return std::equal(first.begin(), first.end() - reserved, second.begin());
 }
 
+// A calibration as the calibration editor shows it: its method, then each point's raw count and
+// value.
+std::string calibrationText(const shared::AnalogCalibration& c) {
+    std::string text = "method " + std::to_string(c.CalMethod) + ", points";
+    const int last = std::clamp<int>(c.PointCount, 0, static_cast<int>(c.RawPoints.size()) - 1);
+    for (int i = 0; i <= last; ++i) {
+        const auto p = static_cast<std::size_t>(i);
+        text += (i == 0 ? " " : "; ") + std::to_string(c.RawPoints[p]) + " = " +
+                shared::FormatValue(c.EngPoints[p]);
+    }
+    return text;
+}
+
 }  // namespace
 
 AnalogCalibrationTables analogCalibrationTables(const core::OutingRecord& outing,
@@ -73,7 +90,8 @@ AnalogCalibrationTables analogCalibrationTables(const core::OutingRecord& outing
 }
 
 platform::Status applyAnalogCalibrations(core::FolderRecord& folder, std::int16_t slot,
-                                         const AnalogCalibrationTable& edited, platform::WriteIntent intent) {
+                                         const AnalogCalibrationTable& edited, platform::WriteIntent intent,
+                                         const std::set<std::int16_t>* touched) {
     const auto failed = [] {
         return platform::Status::fail(platform::ErrorCode::Io, kUpdateCalibrationsFailedText);
     };
@@ -83,7 +101,8 @@ platform::Status applyAnalogCalibrations(core::FolderRecord& folder, std::int16_
     // it: another program's change to any other stays.
     std::vector<std::int16_t> changed;
     forEachLoggedAnalog(*outing, [&](const core::ChannelRecord& r) {
-        if (!sameCalibration(tableRecord(r), edited[static_cast<std::size_t>(r.ChannelId)]))
+        if (touched ? touched->contains(r.ChannelId)
+                    : !sameCalibration(tableRecord(r), edited[static_cast<std::size_t>(r.ChannelId)]))
             changed.push_back(r.ChannelId);
     });
     const auto isChanged = [&changed](std::int16_t id) {
@@ -103,10 +122,25 @@ platform::Status applyAnalogCalibrations(core::FolderRecord& folder, std::int16_
         keepEdits();
         return failed();
     }
-    for (std::int16_t id : changed) {
-        auto& stored = header->AnalogCalibrations[static_cast<std::size_t>(id)];
-        stored = edited[static_cast<std::size_t>(id)];
+    const shared::CarConfig base = *header;
+    std::vector<EditedHeaderField> fields;
+    forEachLoggedAnalog(*outing, [&](const core::ChannelRecord& r) {
+        if (!isChanged(r.ChannelId)) return;
+        const auto id = static_cast<std::size_t>(r.ChannelId);
+        auto& stored = header->AnalogCalibrations[id];
+        stored = edited[id];
         stored.Reserved = {};
+        fields.push_back(
+            {std::string(platform::trimRight(platform::fetchText(r.ChannelName))) + ", calibration",
+             [id](const shared::CarConfig& h) { return calibrationText(h.AnalogCalibrations[id]); },
+             [id](shared::CarConfig& into, const shared::CarConfig& from) {
+                 into.AnalogCalibrations[id] = from.AnalogCalibrations[id];
+             }});
+    });
+    // A calibration the user set back to the one read, which the file changed since, is asked too.
+    if (touched) {
+        if (auto setBack = setBackOverTheFile(*outing, base, *header, fields, intent); !setBack)
+            return setBack;
     }
     auto written = writeOutingHeader(*outing, *header, intent);
     if (!written && written.code() == platform::ErrorCode::Changed) return written;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 
 #include "analysis/core/outing_records.h"
 #include "platform/core/file_state.h"
@@ -45,8 +46,13 @@ AnalogCalibrationTables analogCalibrationTables(const core::OutingRecord& outing
 /// `intent` is Confirmed; another program's change to any other stays. A failure ("Error
 /// updating calibrations") leaves the file as it was and the edits in the channel records, so
 /// opening the editor again shows them; the cache is then kept.
+/// With `touched` (the channels the user edited, of a window that follows the file), those are
+/// the ones written, whatever the channel records hold; one the user set back to the calibration the
+/// file held when the outing read it, which the file changed since, is asked about too (ErrorCode::
+/// Changed naming it and both calibrations as the window shows them), and written once confirmed.
 platform::Status applyAnalogCalibrations(core::FolderRecord& folder, std::int16_t slot,
                                          const AnalogCalibrationTable& edited,
-                                         platform::WriteIntent intent = platform::WriteIntent::Own);
+                                         platform::WriteIntent intent = platform::WriteIntent::Own,
+                                         const std::set<std::int16_t>* touched = nullptr);
 
 }  // namespace analysis::dialogs

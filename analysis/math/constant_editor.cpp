@@ -258,6 +258,33 @@ platform::Status ConstantEditor::SaveGlobal(core::AnalysisSession& session, Math
     return platform::Status::success();
 }
 
+std::vector<std::size_t> ConstantEditor::FollowGlobal(const shared::math::ConstantFileLayout& now) {
+    using Entry = shared::math::ConstantFileLayout::Entry;
+    const auto named = [](std::vector<Entry>& entries, std::string_view name) {
+        return std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
+            return platform::trimRight(e.Read.Name) == platform::trimRight(name);
+        });
+    };
+    std::vector<Entry> there = now.Entries;
+    std::vector<std::size_t> followed;
+    for (std::size_t k = 0; k < Global.size(); ++k) {
+        shared::math::ConstantRecord& shown = Global[k];
+        // One added or changed here is the user's; one the file no longer holds stays for the save.
+        const auto read = named(GlobalLayout.Entries, shown.Name);
+        if (read == GlobalLayout.Entries.end() || read->Read != shown) continue;
+        const auto saved = named(there, shown.Name);
+        if (saved == there.end() || saved->Read.Value == shown.Value) continue;
+        const auto asRead = std::find(GlobalRead.begin(), GlobalRead.end(), shown);
+        if (asRead != GlobalRead.end()) asRead->Value = saved->Read.Value;
+        read->Line = saved->Line;
+        read->WholeLine = saved->WholeLine;
+        read->Read.Value = saved->Read.Value;
+        shown.Value = saved->Read.Value;
+        followed.push_back(k);
+    }
+    return followed;
+}
+
 void ConstantEditor::FinishSave(core::AnalysisSession& session, MathChannels& math, bool saved) {
     // Every OK compiles the folder's outings again, so linked values are read afresh.
     math.RecompileConstants(session);

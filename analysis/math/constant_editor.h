@@ -3,6 +3,7 @@
 // the rows shown, creating, editing, deleting, the clipboard text, copying between the two
 // lists, export and import text, and saving both lists.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -117,6 +118,13 @@ public:
     /// `intent` is Confirmed; once written, the session's global constants are the list.
     platform::Status SaveGlobal(core::AnalysisSession& session, MathChannels& math,
                                 platform::WriteIntent intent);
+    /// Another program's save of the constant file while the window stands (`now`, the file as it
+    /// stands, read whole): each global constant the window opened on and has not changed (its name
+    /// and value as read) that the file holds under its name with another value takes the file's,
+    /// in the window and as read, so that a later change of the user's is weighed against it. A
+    /// constant the user changed, added or removed keeps the version read, so that a value changed
+    /// on both sides is still asked at the save. Gives the positions in Global that took the file's.
+    std::vector<std::size_t> FollowGlobal(const shared::math::ConstantFileLayout& now);
     /// Rebuilds and recompiles the folder's outings after a save; with `saved`, the changes are
     /// cleared.
     void FinishSave(core::AnalysisSession& session, MathChannels& math, bool saved);

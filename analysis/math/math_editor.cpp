@@ -65,6 +65,27 @@ bool MathEditor::Unchanged() const {
                       });
 }
 
+std::vector<std::size_t> MathEditor::Follow(const std::vector<MathDefinition>& now, int editing) {
+    std::vector<std::size_t> followed;
+    for (std::size_t k = 0; k < Working.size(); ++k) {
+        MathDefinition& shown = Working[k];
+        // One added here holds no line read from the file; one typed in is the user's.
+        if (static_cast<int>(k) == editing || shown.DefinitionLine.empty()) continue;
+        const auto opened = std::find_if(Opened.begin(), Opened.end(), [&](const MathDefinition& d) {
+            return d.DefinitionLine == shown.DefinitionLine;
+        });
+        if (opened == Opened.end() || opened->Name != shown.Name || opened->Expression != shown.Expression)
+            continue;
+        const auto there = std::find_if(now.begin(), now.end(),
+                                        [&](const MathDefinition& d) { return d.Name == shown.Name; });
+        if (there == now.end() || there->Expression == shown.Expression) continue;
+        *opened = *there;
+        shown = *there;
+        followed.push_back(k);
+    }
+    return followed;
+}
+
 MathEditor::SaveOutcome MathEditor::SaveMathChanges(MathDefinitionTable& table,
                                                     std::string_view setupDirectory,
                                                     platform::WriteIntent intent) {

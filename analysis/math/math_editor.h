@@ -50,6 +50,14 @@ public:
         const std::vector<std::pair<std::string, std::string>>& pairs, const std::vector<int>& chosen,
         const std::function<bool(const std::string& name)>& overwrite);
 
+    /// Another program's save of the file while the window stands (`now`, the definitions as the
+    /// file holds them now): each definition the window opened on and has not changed (its name
+    /// and expression as opened) that the file holds under its name with another expression takes
+    /// the file's, in the window and as opened, so that a later change of the user's is weighed
+    /// against it. The definition at `editing` (the one the user is typing in; -1: none) stays.
+    /// Gives the positions of the window's definitions that took the file's.
+    std::vector<std::size_t> Follow(const std::vector<MathDefinition>& now, int editing);
+
     struct SaveOutcome {
         bool Saved = false;
         std::optional<core::UserMessage> Message;

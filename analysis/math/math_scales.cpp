@@ -30,28 +30,38 @@ bool HasChannelDescriptor(const shared::ChannelDescriptorTable& table, std::stri
 
 platform::Status AddMathChannelDescriptor(std::string_view setupDirectory,
                                           shared::ChannelDescriptorTable& table, std::string_view name,
-                                          const MathScales& scales) {
+                                          const MathScales& scales, const MathScales& shown) {
     // The new record takes the defaults of a new descriptor (event level 5, spectrum scale
     // 0 to 100, cut-offs 500 and 1000, ...) and the dialog's settings in one write, so a
     // failure leaves no descriptor of defaults behind; the fields no one sets (the words at
     // 74 and 76, the spare text) are written as zeros.
-    shared::ChannelDescriptor d;
-    platform::storeText(d.ChannelName, name);
-    const auto dialogSettings = [&scales](shared::ChannelDescriptor& s) {
-        platform::storeText(s.ChannelUnits, scales.Units.substr(0, 16));
-        s.LowerScale = static_cast<float>(platform::Val(scales.Lower));
-        s.UpperScale = static_cast<float>(platform::Val(scales.Upper));
-        s.GroupIndex = scales.Group;
-        s.AutoScale = scales.AutoScale ? -1 : 0;
-        s.GraphDecimals = scales.Decimals;
-        s.ColourIndex = scales.Colour;
-        s.ScreenMin = wholeOf(scales.ScreenMin);
-        s.ScreenMax = wholeOf(scales.ScreenMax);
+    const auto withSettings = [name](const MathScales& set) {
+        shared::ChannelDescriptor s;
+        platform::storeText(s.ChannelName, name);
+        shared::SetDefaultDescriptorSettings(s);
+        platform::storeText(s.ChannelUnits, set.Units.substr(0, 16));
+        s.LowerScale = static_cast<float>(platform::Val(set.Lower));
+        s.UpperScale = static_cast<float>(platform::Val(set.Upper));
+        s.GroupIndex = set.Group;
+        s.AutoScale = set.AutoScale ? -1 : 0;
+        s.GraphDecimals = set.Decimals;
+        s.ColourIndex = set.Colour;
+        s.ScreenMin = wholeOf(set.ScreenMin);
+        s.ScreenMax = wholeOf(set.ScreenMax);
+        s.DescriptorIndex = 0;
+        return s;
     };
-    if (auto added = shared::AddDefaultChannelDescriptor(setupDirectory, table, d, dialogSettings); !added) {
+    // Another program may have added a descriptor of the name since the window opened: the
+    // settings the user changed go into it, and no second one is appended.
+    shared::ChannelDescriptor d = withSettings(scales);
+    if (auto added = shared::WriteNewChannelDescriptor(setupDirectory, table, d, withSettings(shown));
+        !added) {
+        // The message names the record being added, "000" when the failure came before it was
+        // taken, then the file and the reason.
         return platform::Status::fail(
             platform::ErrorCode::Io,
-            std::string(shared::kUnableToWriteDescriptorText) + "\n\n" + added.message());
+            std::string(shared::kUnableToWriteDescriptorText) + "\n\nError adding configuration - " +
+                platform::Format(d.DescriptorIndex, "000") + "\n\n" + added.error().message);
     }
     return {};
 }

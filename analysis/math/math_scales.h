@@ -29,11 +29,13 @@ struct MathScales {
 bool HasChannelDescriptor(const shared::ChannelDescriptorTable& table, std::string_view name);
 
 /// Appends a descriptor named `name` with the settings in one write and reads the file again;
-/// its DescriptorIndex is its own record number. A failure leaves the file and the table as
-/// they were, with the text "Unable to write CHANNEL.DSC", then the file and the reason.
+/// its DescriptorIndex is its own record number. Where the file as it stands at the write holds a
+/// descriptor of the name (another program added it since the window showed `shown`), the
+/// settings that differ from `shown` go into that one instead. A failure leaves the file and the
+/// table as they were, with the text "Unable to write CHANNEL.DSC", then the file and the reason.
 platform::Status AddMathChannelDescriptor(std::string_view setupDirectory,
                                           shared::ChannelDescriptorTable& table, std::string_view name,
-                                          const MathScales& scales);
+                                          const MathScales& scales, const MathScales& shown = {});
 
 /// A screen percentage box left: below 0 it shows " 0.000", above 100 " 100.0".
 std::string ScreenPercentOnLeave(std::string_view text);

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -45,12 +46,16 @@
 #include "analysis/analysis_program.h"
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "analysis/mainwindow/action_table.h"
+#include "analysis/mainwindow/channel_groups.h"
+#include "analysis/mainwindow/settings_values.h"
+#include "analysis/math/math_definitions.h"
 #include "analysis/mainwindow/plot_popups.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/track/ui/frmTrackSplits.h"
 #include "analysis/xy3d/ui/xy_window.h"
 #include "platform/core/byte_io.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
@@ -58,6 +63,9 @@
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
 #include "shared/palette.h"
+#include "shared/filter_lists.h"
+#include "shared/format_helpers.h"
+#include "shared/math/math_constants.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
@@ -360,7 +368,15 @@ const std::vector<EditorCase>& editorCases() {
         {"Set Lap Color", "mnuSetLapColor", "frmChlColor", {}, {}},
         {"Channel Color", "mnuChannelColor", "frmChlColor", {}, {}},
         {"Zero Channels", "mnuZeroChannels", "frmCalOffset", {}, {}},
-        {"Channel Parameters", "mnuChannelParameters", "frmChlParameters", {}, {}},
+        {"Channel Parameters",
+         "mnuChannelParameters",
+         "frmChlParameters",
+         {},
+         {},
+         nullptr,
+         {},
+         {{"chkHoriz", "Analysis\\UserOptions", "HorizontalGrid", "True", "False"},
+          {"chkVert", "Analysis\\UserOptions", "VerticalGrid", "False", "True"}}},
         {"Channel Scalings", "mnuChannelScalings", "frmScaleEdit", {}, {}},
         {"Channel Events", "mnuEvents", "frmEventEdit", {}, {}},
         {"Remove Scalings", "mnuRemoveScalings", "frmScaleRemove", {}, {}},
@@ -917,6 +933,14 @@ struct FileSetBack {
     std::function<platform::Status(const std::string& home)> theirs;
     // Whether the file below `home` holds the value the box showed.
     std::function<bool(const std::string& home, const QString& shown)> holds;
+    // The window's command (a button or an entry) that opens the inner window holding the value,
+    // which is OK'd there; `alsoSet` then acts in the window, left as its case leaves it. None:
+    // the value is the window's.
+    const char* opens = nullptr;
+    // What the file below `home` holds before the window opens, where the sample holds no value.
+    std::function<platform::Status(const std::string& home)> stored = {};
+    // The entry that keeps the value, where the window has no OK.
+    const char* keeps = nullptr;
     // The button that keeps the window's values.
     const char* ok = "cmdOK";
 };
@@ -1005,6 +1029,184 @@ std::function<bool(const std::string&, const QString&)> wholeHeld(const char* na
     };
 }
 
+// The math definition file below the install folder holding one definition of `expression`;
+// and whether it holds the expression shown.
+std::function<platform::Status(const std::string&)> mathDefined(std::string expression) {
+    return [=](const std::string& home) {
+        const std::string text = std::string(analysis::math::kMathHeading) + "\r\n" +
+                                 analysis::math::BuildDefinitionLine("Double_RPM", 0, expression) + "\r\n";
+        test_support::saveMeanwhile(analysis::math::MathDefinitionPath(home + "/Setup"),
+                                    std::vector<std::uint8_t>(text.begin(), text.end()));
+        return platform::Status{};
+    };
+}
+bool mathHeld(const std::string& home, const QString& shown) {
+    analysis::math::MathLoad read = analysis::math::LoadMathChannels(home + "/Setup");
+    if (analysis::math::ParseMathChannels(read.Table)) return false;
+    return std::any_of(
+        read.Table.Records.begin(), read.Table.Records.end(),
+        [&](const analysis::math::MathDefinition& d) { return d.Expression == shown.toStdString(); });
+}
+
+// The math string of the definition shown, typed over as the user does.
+ValueAt mathString() {
+    ValueAt at("");
+    at.shown = [](QDialog& w) { return control<QPlainTextEdit>(w, "txtMath").toPlainText().toStdString(); };
+    at.set = [](QDialog& w, const std::string& value) {
+        auto& box = control<QPlainTextEdit>(w, "txtMath");
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&box, QString::fromStdString(value));
+    };
+    return at;
+}
+
+// Another program's save of the constant file below the install folder with every global
+// constant's value `value`; and whether a constant there holds the value shown.
+std::function<platform::Status(const std::string&)> constantsSaved(std::string value) {
+    return [=](const std::string& home) {
+        shared::math::ConstantsLoad read = shared::math::LoadGlobalConstants(home + "/Setup");
+        std::string text = std::string(shared::math::kConstantHeading) + "\r\n";
+        for (const auto& c : read.Constants) text += c.Name + " = " + value + "\r\n";
+        test_support::saveMeanwhile(shared::math::ConstantFilePath(home + "/Setup"),
+                                    std::vector<std::uint8_t>(text.begin(), text.end()));
+        return platform::Status{};
+    };
+}
+bool constantHeld(const std::string& home, const QString& shown) {
+    const shared::math::ConstantsLoad read = shared::math::LoadGlobalConstants(home + "/Setup");
+    return std::any_of(read.Constants.begin(), read.Constants.end(),
+                       [&](const shared::math::ConstantRecord& c) { return c.Value == shown.toStdString(); });
+}
+
+// The value of the first constant listed, entered as the user does: its row clicked, Edit, the
+// value typed over in the entry dialog and OK'd.
+ValueAt firstConstant() {
+    ValueAt at("");
+    at.shown = [](QDialog& w) {
+        return control<QTreeWidget>(w, "lvwConst").topLevelItem(0)->text(1).toStdString();
+    };
+    at.set = [](QDialog& w, const std::string& value) {
+        auto& list = control<QTreeWidget>(w, "lvwConst");
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualItemRect(list.topLevelItem(0)).center());
+        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& entry) {
+            test_support::typeOver(&control<QLineEdit>(entry, "txtLink"), QString::fromStdString(value));
+            pressOK(entry);
+            if (entry.isVisible()) entry.reject();
+        });
+        control<QPushButton>(w, "cmdEdit").click();
+        watch.wait();
+    };
+    return at;
+}
+
+// The channel list of the group "Engine": shown as the channels its entry selects when clicked,
+// set as the user does, the channels clicked (Ctrl held after the first) and saved over the group
+// picked by its name in the Save's dialog.
+constexpr const char* kGroup = "Engine";
+ValueAt engineGroup() {
+    ValueAt at("");
+    at.shown = [](QDialog& w) {
+        auto& groups = control<QListWidget>(w, "lstGroup");
+        const auto found = groups.findItems(kGroup, Qt::MatchStartsWith);
+        if (found.isEmpty()) return std::string("no group ") + kGroup;
+        QTest::mouseClick(groups.viewport(), Qt::LeftButton, {},
+                          groups.visualItemRect(found.front()).center());
+        QStringList chosen;
+        auto& channels = control<QListWidget>(w, "lstChannel");
+        for (int i = 0; i < channels.count(); ++i)
+            if (channels.item(i)->isSelected()) chosen.push_back(channels.item(i)->text().trimmed());
+        return chosen.join(",").toStdString();
+    };
+    at.set = [](QDialog& w, const std::string& value) {
+        auto& channels = control<QListWidget>(w, "lstChannel");
+        Qt::KeyboardModifiers held = {};
+        for (const QString& name : QString::fromStdString(value).split(',')) {
+            const auto found = channels.findItems(name, Qt::MatchStartsWith);
+            ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+            channels.scrollToItem(found.front());
+            QTest::mouseClick(channels.viewport(), Qt::LeftButton, held,
+                              channels.visualItemRect(found.front()).center());
+            held = Qt::ControlModifier;
+        }
+        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& name) {
+            auto& names = control<QComboBox>(name, "cboGroup");
+            test_support::pick(&names, names.findText(kGroup, Qt::MatchStartsWith));
+            pressOK(name);
+            if (name.isVisible()) name.reject();
+        });
+        control<QPushButton>(w, "cmdSave").click();
+        watch.wait();
+    };
+    return at;
+}
+// The settings store beside the install folder `home` (as the fixture places them).
+std::string settingsBeside(const std::string& home) {
+    return (fs::path(home).parent_path() / "settings.db").string();
+}
+std::string engineGroupName() {
+    return analysis::mainwindow::fixedText(kGroup, analysis::mainwindow::kGroupNameLength);
+}
+platform::Status engineGroupSaved(const std::string& home) {
+    auto store = platform::SettingsStore::open(settingsBeside(home));
+    if (!store.ok()) return store.error();
+    return (*store)->saveString("Analysis\\Groups", engineGroupName(), "RPM,");
+}
+bool engineGroupHeld(const std::string& home, const QString& shown) {
+    auto store = platform::SettingsStore::open(settingsBeside(home));
+    if (!store.ok()) return false;
+    QString held = QString::fromStdString((*store)->getString("Analysis\\Groups", engineGroupName()));
+    if (held.endsWith(',')) held.chop(1);
+    return held == shown;
+}
+
+// The value of the first point of the analog channel shown (a calibration of the data file's
+// header, at 0x2000 + 100 x its id, its values from +34): shown in the list; set as the user does,
+// the point clicked, Edit Value, the value typed over and OK'd.
+ValueAt firstPoint() {
+    ValueAt at("");
+    at.shown = [](QDialog& w) {
+        const QTreeWidgetItem* row = control<QTreeWidget>(w, "lvwCalibration").topLevelItem(0);
+        return row ? row->text(1).toStdString() : std::string("no point");
+    };
+    at.set = [](QDialog& w, const std::string& value) {
+        auto& points = control<QTreeWidget>(w, "lvwCalibration");
+        QTest::mouseClick(points.viewport(), Qt::LeftButton, {},
+                          points.visualItemRect(points.topLevelItem(0)).center());
+        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& entry) {
+            test_support::typeOver(&control<QLineEdit>(entry, "txtDataIn"), QString::fromStdString(value));
+            pressOK(entry);
+            if (entry.isVisible()) entry.reject();
+        });
+        control<QAction>(w, "mnuEdit").trigger();
+        watch.wait();
+    };
+    return at;
+}
+constexpr std::size_t kAnalogCalibrations = 0x2000;
+std::function<platform::Status(const std::string&)> firstPointsSaved(float theirs) {
+    return [=](const std::string& home) {
+        const fs::path file = fs::path(home) / kOuting;
+        auto bytes = platform::readFile(file.string());
+        if (!bytes || bytes->size() < kAnalogCalibrations + 6400)
+            return platform::Status::fail(platform::ErrorCode::Io, "cannot read " + file.string());
+        for (std::size_t id = 0; id < 64; ++id)
+            platform::ByteWriter(*bytes, kAnalogCalibrations + 100 * id + 34).f32(theirs);
+        test_support::saveMeanwhile(file, *bytes);
+        return platform::Status{};
+    };
+}
+bool firstPointHeld(const std::string& home, const QString& shown) {
+    auto bytes = platform::readFile((fs::path(home) / kOuting).string());
+    if (!bytes || bytes->size() < kAnalogCalibrations + 6400) return false;
+    for (std::size_t id = 0; id < 64; ++id)
+        if (shared::FormatValue(platform::ByteReader(*bytes, kAnalogCalibrations + 100 * id + 34).f32()) ==
+            shown.toStdString())
+            return true;
+    return false;
+}
+
 const std::vector<FileSetBack>& fileSetBacks() {
     static const std::vector<FileSetBack> values = {
         {"Channel Scalings", "txtscale(1)",
@@ -1041,6 +1243,43 @@ const std::vector<FileSetBack>& fileSetBacks() {
         // The wind: 8 characters.
         {"Setup Sheet", ValueAt::sheetRow(12), [](QDialog&) {},
          textSavedMeanwhile(kOuting, 0x3B98, 8, "SE 9"), textHeld(kOuting, 0x3B98, 8)},
+        // The units of the channel the table's editor opens on, kept in its descriptor.
+        {"Channel Table", "txtChlUnits", [](QDialog&) {},
+         [](const std::string& home) {
+             return testdata::changeEveryDescriptorUnits(shared::ChannelDescriptorPath(home + "/Setup"),
+                                                         "theirs");
+         },
+         inDescriptors([](const shared::ChannelDescriptor& d, const QString& shown) {
+             return platform::fetchText(d.ChannelUnits) == shown.trimmed().toStdString();
+         }),
+         "mnuEditChannel"},
+        // The filter type of the channel, kept in its descriptor by the scalings' Make Global.
+        {"Digital Filter", "cboType",
+         [](QDialog& w) { test_support::clickTo(w.findChild<QCheckBox*>("chkGlobal"), true); },
+         [](const std::string& home) {
+             std::vector<std::uint8_t> type(2);
+             platform::ByteWriter(type).i16(3);
+             return testdata::changeEveryDescriptorField(shared::ChannelDescriptorPath(home + "/Setup"), 94,
+                                                         type);
+         },
+         inDescriptors([](const shared::ChannelDescriptor& d, const QString& shown) {
+             const auto& types = shared::kFilterTypeItems;
+             return d.FilterType >= 0 && static_cast<std::size_t>(d.FilterType) < std::size(types) &&
+                    types[static_cast<std::size_t>(d.FilterType)] == shown.toStdString();
+         }),
+         "cmdFilter"},
+        {"Define Math Channels", mathString(), [](QDialog&) {}, mathDefined("RPM * 3"), mathHeld, nullptr,
+         mathDefined("RPM * 2"), "mnuSave"},
+        {"Define Constants", firstConstant(), [](QDialog&) {}, constantsSaved("7.5"), constantHeld},
+        {"Add Channel(s)", engineGroup(), [](QDialog&) {}, engineGroupSaved, engineGroupHeld},
+        {"Current Calibration",
+         firstPoint(),
+         [](QDialog&) {},
+         firstPointsSaved(777.0f),
+         firstPointHeld,
+         nullptr,
+         {},
+         "mnuSave"},
         // The scale of the first engine control unit channel (id 128).
         {"ECU Calibration", "txtScale", [](QDialog&) {}, numberSavedMeanwhile(kOuting, 0x3C00, 777.0f),
          numberHeld(kOuting, 0x3C00)},
@@ -1049,8 +1288,15 @@ const std::vector<FileSetBack>& fileSetBacks() {
          numberSavedMeanwhile(kOuting, kExpansionCalibration, 777.0f),
          numberHeld(kOuting, kExpansionCalibration)},
         // The first split point of the track map: the split table's entry 1, moved a little.
-        {"Enter/Edit Splits", ValueAt::split(1), [](QDialog&) {}, wholeMovedMeanwhile(kTrack, 0x250 + 4, 1),
-         wholeHeld(kTrack, 0x250 + 4), "cmdSave"},
+        {"Enter/Edit Splits",
+         ValueAt::split(1),
+         [](QDialog&) {},
+         wholeMovedMeanwhile(kTrack, 0x250 + 4, 1),
+         wholeHeld(kTrack, 0x250 + 4),
+         nullptr,
+         {},
+         nullptr,
+         "cmdSave"},
     };
     return values;
 }
@@ -1086,8 +1332,7 @@ const std::set<std::string_view> kRowsComing = {};
 
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
-    "Insert/Delete Beacon", "Channel Parameters",   "Channel Table",       "Digital Filter",
-    "Define Constants",     "Define Math Channels", "Current Calibration", "Add Channel(s)",
+    "Insert/Delete Beacon",
 };
 
 const EditorCase* caseNamed(std::string_view name) {
@@ -1338,16 +1583,40 @@ TEST_F(EveryWindowThatWrites, TheValueFirstShownTypedBackIntoAFileWindowIsWritte
         std::string first;
         const std::size_t asked = messages.requests().size();
         messages.queueAnswer(platform::ui::Answer::Yes);
-        openAndRun(*c, [&](QDialog& w) {
-            first = v.at.shown(w);
+        // Another program's save while the window holding the value stands, and the value typed
+        // back there.
+        const auto setBack = [&](QDialog& holder, QDialog& w) {
+            first = v.at.shown(holder);
             ASSERT_TRUE(v.theirs(home).ok());
             program->main().Timer1_Timer();
+            if (&holder == &w) v.alsoSet(w);
+            EXPECT_NE(v.at.shown(holder), first) << "another program's save shows while the window stands";
+            v.at.set(holder, first);
+        };
+        if (v.stored) {
+            ASSERT_TRUE(v.stored(home).ok());
+        }
+        openAndRun(*c, [&](QDialog& w) {
+            if (!v.opens) {
+                setBack(w, w);
+                if (v.keeps) return control<QAction>(w, v.keeps).trigger();
+                return control<QPushButton>(w, v.ok).click();
+            }
+            bool opened = false;
+            auto watch = test_support::onNextDialog<QDialog>([&](QDialog& inner) {
+                opened = true;
+                setBack(inner, w);
+                pressOK(inner);
+                if (inner.isVisible()) inner.reject();
+            });
+            if (auto* button = w.findChild<QAbstractButton*>(v.opens))
+                button->click();
+            else
+                control<QAction>(w, v.opens).trigger();
+            watch.wait();
+            EXPECT_TRUE(opened) << v.opens;
             v.alsoSet(w);
-            EXPECT_NE(v.at.shown(w), first) << "another program's save shows while the window stands";
-            v.at.set(w, first);
-            auto* ok = w.findChild<QPushButton*>(v.ok);
-            ASSERT_NE(ok, nullptr) << v.ok;
-            ok->click();
+            leaveUnchanged(*c, w);
         });
         EXPECT_TRUE(v.holds(home, QString::fromStdString(first))) << "never dropped silently: " << first;
         if (messages.requests().size() > asked) {

@@ -137,9 +137,10 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
     connect(Timer1, &QTimer::timeout, this, &frmCalibration::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &frmCalibration::Timer2_Timer);
     connect(cmdChannel, &QPushButton::clicked, this, &frmCalibration::selectChannel);
-    // In the configuration program the window stands over the car's calibrations: those of the
-    // channels the user has not edited here follow another program's save of the car file.
-    if (m_opener) {
+    // The window stands over the car's calibrations (in the configuration program) or over those
+    // of an outing's data file, where its opener follows that file: the values the user has not set
+    // here follow another program's save of it.
+    if (m_opener || (m_ctx.follow && m_ctx.record)) {
         FileFollow::follows(this);
         if (m_ctx.follow)
             connect(m_ctx.follow, &FileFollow::followed, this, &frmCalibration::followCalibrations);

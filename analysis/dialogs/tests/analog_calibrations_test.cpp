@@ -5,13 +5,16 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "analysis/dialogs/analog_calibrations.h"
 #include "analysis/dialogs/channel_calibrations.h"
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/byte_io.h"
 #include "platform/core/raw_write.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
 
 namespace analysis::dialogs {
@@ -169,6 +172,34 @@ TEST_F(AnalogCalibrationsTest, StoringWritesEachLoggedRecordAtItsIdAndNothingEls
     EXPECT_EQ(outing(0, 2).Channels[2].ChannelId, 5);
     EXPECT_EQ(outing(0, 2).Channels[2].EngineeringPoints[1], 99.0f);
     EXPECT_EQ(outing(0, 2).Channels[2].RawPoints[2], -25536);
+}
+
+// A window that follows the file names the channels the user edited: only those are written. One
+// set back to the calibration read, which another program changed since, is asked naming it; the
+// other program's change to a channel the user left stays.
+TEST_F(AnalogCalibrationsTest, OnlyTheChannelsTheUserEditedAreWrittenAndOneSetBackIsAsked) {
+    auto bytes = platform::readFile(path);
+    ASSERT_TRUE(bytes.ok());
+    platform::ByteWriter(*bytes, recordAt(5) + 34 + 4).f32(50.0f);  // the second point's value
+    platform::ByteWriter(*bytes, recordAt(3) + 90).f32(0.75f);      // the scale
+    test_support::saveMeanwhile(path, *bytes);
+
+    AnalogCalibrationTable shown = analogCalibrationTables(outing(), host.m_session.Descriptors).Calibrations;
+    shown[3].CoeffB = 0.75f;  // followed
+    const std::set<std::int16_t> touched = {5};
+    const auto asked =
+        applyAnalogCalibrations(host.m_session.Folders[0], 0, shown, platform::WriteIntent::Own, &touched);
+    ASSERT_EQ(asked.code(), platform::ErrorCode::Changed) << asked.message();
+    EXPECT_NE(asked.message().find("Oil Pressure, calibration"), std::string::npos) << asked.message();
+    EXPECT_EQ(asked.message().find("Oil Temp"), std::string::npos) << "a channel the user left is not asked";
+    ASSERT_TRUE(applyAnalogCalibrations(host.m_session.Folders[0], 0, shown,
+                                        platform::WriteIntent::Own.confirming(asked.error()), &touched));
+    const auto after = platform::readFile(path);
+    ASSERT_TRUE(after.ok());
+    const auto header = shared::CarConfig::fromBytes(*after);
+    ASSERT_TRUE(header.ok());
+    EXPECT_EQ(header->AnalogCalibrations[5].EngPoints[1], 2.0f);
+    EXPECT_EQ(header->AnalogCalibrations[3].CoeffB, 0.75f);
 }
 
 // The file is left as it was and the edits stay with the outing, whatever stops the store:

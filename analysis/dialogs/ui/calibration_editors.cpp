@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include "analysis/core/header_fields.h"
 #include "analysis/core/record_access.h"
 #include "analysis/dialogs/analog_calibrations.h"
+#include "analysis/dialogs/data_file_header.h"
 #include "analysis/dialogs/ui/form_parts.h"
 #include "analysis/mainwindow/ui/version_text.h"
 #include "shared/dialog_values.h"
@@ -242,7 +244,7 @@ bool OpenECUEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
     return openCalibrationEditor<frmEditECUCal>(host, parent, CalibrationRange::Ecu);
 }
 
-bool OpenCalEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
+bool OpenCalEditWindow(mainwindow::FolderHost& host, QWidget* parent, shared::ui::FileFollow* tick) {
     constexpr const char* kTitle = "Calibrations";
     core::OutingRecord* outing = outingToCalibrate(host, kTitle);
     if (!outing) return false;
@@ -260,7 +262,24 @@ bool OpenCalEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
     ctx.palette = &context.palette;
     ctx.setupDirectory = s.SetupDirectory;
     ctx.installRoot = platform::installRoot();
-    // Not live: no logger check and no channel parameters, so no car record is needed.
+    // Not live: no logger check and no channel parameters. The data file's header stands for the
+    // car record, as the outing holds it: the program's follow keeps that copy as the file stands,
+    // and the calibrations the user has not set follow it.
+    std::optional<shared::CarConfig> header;
+    shared::ui::FileFollow follow;
+    if (tick) {
+        if (auto now = outingHeaderAsRead(*outing)) {
+            header = std::move(*now);
+            ctx.record = &*header;
+            ctx.follow = &follow;
+            QObject::connect(tick, &shared::ui::FileFollow::followed, &follow, [&] {
+                auto again = outingHeaderAsRead(*outing);
+                if (!again || again->toBytes() == header->toBytes()) return;
+                header = std::move(*again);
+                emit follow.followed();
+            });
+        }
+    }
     shared::ui::frmCalibration editor(ctx, tables.Calibrations, false, tables.FirstChannel, parent);
     editor.showAbout = [&editor, &s] {
         shared::ui::frmAbout about(mainwindow::ui::kProgramTitle, s.ProgramVersion, &editor);
@@ -273,7 +292,7 @@ bool OpenCalEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
         const auto applied = platform::ui::writeAskingToReplace(
             [&](const platform::WriteIntent& intent) {
                 return applyAnalogCalibrations(s.currentFolder(), s.CurrentOuting, tables.Calibrations,
-                                               intent);
+                                               intent, header ? &editor.editedChannels() : nullptr);
             },
             "the calibrations of this window", kAnalogCalibrationsTitle);
         if (!applied) return false;

@@ -13,6 +13,7 @@
 
 #include "analysis/dialogs/channel_calibrations.h"
 #include "analysis/mainwindow/folder_host.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/followed_controls.h"
 
 class QComboBox;
@@ -79,7 +80,9 @@ public:
 bool OpenExpEditWindow(mainwindow::FolderHost& host, QWidget* parent);
 bool OpenECUEditWindow(mainwindow::FolderHost& host, QWidget* parent);
 /// The same for the analog channels in the calibration editor, without its logger checks;
-/// refuses an outing without analog channels ("No Analog Calibrations").
-bool OpenCalEditWindow(mainwindow::FolderHost& host, QWidget* parent);
+/// refuses an outing without analog channels ("No Analog Calibrations"). With `tick` (the main
+/// window's follow of other programs' saves), the calibrations the user has not set follow another
+/// program's save of the outing's data file while the window stands.
+bool OpenCalEditWindow(mainwindow::FolderHost& host, QWidget* parent, shared::ui::FileFollow* tick = nullptr);
 
 }  // namespace analysis::dialogs::ui

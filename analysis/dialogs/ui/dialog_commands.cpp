@@ -82,8 +82,9 @@ void registerChannelDialogs(mainwindow::ui::MainWindowServices& main) {
         guarded([](mainwindow::ui::MainWindowServices& m) { OpenCommentWindow(m, m.mainWidget()); });
     a.bind("mnuEditOuting", comments);
     a.bind("Toolbar1(7)", comments);
-    const auto analog =
-        guarded([](mainwindow::ui::MainWindowServices& m) { (void)OpenCalEditWindow(m, m.mainWidget()); });
+    const auto analog = guarded([](mainwindow::ui::MainWindowServices& m) {
+        (void)OpenCalEditWindow(m, m.mainWidget(), m.fileFollow());
+    });
     a.bind("mnuCalEdit", analog);
     a.bind("Toolbar1(21)", analog);
     const auto ecu =

@@ -98,8 +98,10 @@ bool frmChlParameters::horizontalGrid() const { return chkHoriz->isChecked(); }
 
 bool frmChlParameters::verticalGrid() const { return chkVert->isChecked(); }
 
-bool frmChlParameters::edit(QWidget* parent, plot::ParameterRange& range, core::UserOptions& options) {
+bool frmChlParameters::edit(QWidget* parent, plot::ParameterRange& range, core::UserOptions& options,
+                            const std::function<void(frmChlParameters& dialog)>& opened) {
     frmChlParameters dialog(range, options, parent);
+    if (opened) opened(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
     range = dialog.typedRange();
     options.HorizontalGrid = dialog.horizontalGrid() ? shared::kTrue : shared::kFalse;

@@ -5,6 +5,7 @@
 // shown and read by no one.
 
 #include <cstdint>
+#include <functional>
 
 #include <QDialog>
 
@@ -25,8 +26,10 @@ public:
                      QWidget* parent = nullptr);
 
     /// Shows the dialog modally over `range`; after OK the range holds the numbers typed and the
-    /// options the grid boxes, and the result is true.
-    static bool edit(QWidget* parent, plot::ParameterRange& range, core::UserOptions& options);
+    /// options the grid boxes, and the result is true. `opened` is given the dialog before it
+    /// shows (to follow the stored options while it stands).
+    static bool edit(QWidget* parent, plot::ParameterRange& range, core::UserOptions& options,
+                     const std::function<void(frmChlParameters& dialog)>& opened = {});
 
     plot::ParameterRange typedRange() const;
     bool horizontalGrid() const;

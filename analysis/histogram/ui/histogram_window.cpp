@@ -166,11 +166,49 @@ void bindHistogramMenu(MainWindowServices& main, mainwindow::ui::frmPopupMenus& 
 void editActiveGraphParameters(MainWindowServices& main) {
     const std::int16_t type = activeWindowType(main);
     const plot::PlotContext context = main.plotContext();
+    core::AnalysisSession& session = main.session();
     plot::EditGraphParameters(
-        context, type, main.session().currentFolder().Options.AxisXYChannel,
-        [&main](plot::ParameterRange& range) {
-            ReentryGuard::Scope busy(main.guard());
-            return frmChlParameters::edit(main.mainWidget(), range, main.session().Options);
+        context, type, session.currentFolder().Options.AxisXYChannel,
+        [&main, &session](plot::ParameterRange& range) {
+            // The grid options show as stored and follow another program's save of them too.
+            (void)mainwindow::followUserOptions(main.settings(), session);
+            const auto optionValues = [&session](const core::UserOptions& options) {
+                return mainwindow::userOptionValues(options, session.ProcessBeacon, session.AlwaysConvert);
+            };
+            platform::ui::UserSetValues options(main.settings(), optionValues(session.Options),
+                                                mainwindow::analysisSettingsWords());
+            mainwindow::ui::EditedSettings optionEdits;
+            core::UserOptions grids = session.Options;
+            {
+                ReentryGuard::Scope busy(main.guard());
+                const bool confirmed =
+                    frmChlParameters::edit(main.mainWidget(), range, grids, [&](frmChlParameters& dialog) {
+                        auto* horizontal = dialog.findChild<QCheckBox*>("chkHoriz");
+                        auto* vertical = dialog.findChild<QCheckBox*>("chkVert");
+                        optionEdits.watch(horizontal, optionValues(session.Options), "HorizontalGrid");
+                        optionEdits.watch(vertical, optionValues(session.Options), "VerticalGrid");
+                        optionEdits.followWith(
+                            main.fileFollow(), &dialog, options,
+                            [&] {
+                                (void)mainwindow::followUserOptions(main.settings(), session);
+                                return optionValues(session.Options);
+                            },
+                            [&session, horizontal, vertical] {
+                                horizontal->setChecked(session.Options.HorizontalGrid != 0);
+                                vertical->setChecked(session.Options.VerticalGrid != 0);
+                            });
+                    });
+                if (!confirmed) return false;
+            }
+            // Saved as the user set them; No to another program's change of them keeps all as it is.
+            core::UserOptions set = session.Options;
+            set.HorizontalGrid = grids.HorizontalGrid;
+            set.VerticalGrid = grids.VerticalGrid;
+            optionEdits.tell(options);
+            if (!options.save(optionValues(set), "the grids chosen here", "Local Parameters")) return false;
+            session.Options = set;
+            options.held(optionValues(session.Options));
+            return true;
         },
         [&main] { main.RedrawFolderWindows(); });
 }

@@ -240,6 +240,33 @@ TEST_F(ConstantFileSave, ASaveGoesOnlyOverTheConstantFileItReadAndNothingChanged
     }
 }
 
+// Another program saves the constant file while the window stands: a constant the user left takes
+// the file's value, one the user changed keeps the user's and is still asked at the save, and the
+// value first shown set back after the save is written.
+TEST_F(ConstantFileSave, TheConstantsTheUserLeftFollowAnotherProgramsSave) {
+    ConstantEditor editor;
+    editor.Open(session, outing.math);
+    editor.Global[1].Value = "650";
+    const std::string meanwhile = "[ZAQ Global Constants]\r\nRatio = 7\r\nMass = 700\r\n";
+    test_support::saveMeanwhile(path, {meanwhile.begin(), meanwhile.end()});
+    const auto followed = [&] {
+        return editor.FollowGlobal(shared::math::LoadGlobalConstants(dir.string()).Layout);
+    };
+    EXPECT_EQ(followed(), std::vector<std::size_t>{0});
+    EXPECT_EQ(editor.Global[0].Value, "7");
+    EXPECT_EQ(editor.Global[1].Value, "650");
+    EXPECT_TRUE(followed().empty()) << "nothing new to follow";
+
+    editor.Global[0].Value = "2";  // the value first shown, set back
+    const auto st = editor.SaveGlobal(session, outing.math, platform::WriteIntent::Own);
+    ASSERT_EQ(st.code(), platform::ErrorCode::Changed) << "a value changed on both sides is asked";
+    EXPECT_NE(st.message().find("Mass"), std::string::npos) << st.message();
+    EXPECT_EQ(st.message().find("Ratio"), std::string::npos) << st.message();
+    ASSERT_TRUE(
+        editor.SaveGlobal(session, outing.math, platform::WriteIntent::Own.confirming(st.error())).ok());
+    EXPECT_EQ(now(), "[ZAQ Global Constants]\r\nRatio = 2\r\nMass = 650\r\n");
+}
+
 // Another copy of the suite saves the constant file at a random moment during each of 200 saves:
 // exactly one of the two lands, and the file holds it; the other is refused.
 TEST_F(ConstantFileSave, AWriterAtARandomMomentNeverLosesASaveUnsaid) {

@@ -1,8 +1,10 @@
 #include "analysis/math/math_editor.h"
+#include "analysis/math/math_definitions.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <unistd.h>
 
@@ -37,6 +39,36 @@ TEST_F(MathEditorTest, SavingBuildsDefinitionLinesAndAnEmptyListDeletesTheFile) 
     ASSERT_TRUE(editor.SaveMathChanges(table, dir.string(), platform::WriteIntent::Own).Saved);
     EXPECT_FALSE(std::filesystem::exists(dir / "MATHCHL.DEF"));
     EXPECT_TRUE(table.Records.empty());
+}
+
+// Another program saves the file while the window stands: a definition the user has not changed
+// takes the file's expression, one the user changed and the one being typed in keep the user's,
+// and the save then writes only what the user changed over the file as it stands.
+TEST_F(MathEditorTest, FollowsAnotherProgramsSaveInTheDefinitionsTheUserLeft) {
+    MathEditor editor;
+    MathDefinitionTable table;
+    ASSERT_FALSE(editor.AddDefinition("Left", "RPM * 2"));
+    ASSERT_FALSE(editor.AddDefinition("Changed", "RPM * 3"));
+    ASSERT_FALSE(editor.AddDefinition("Typed", "RPM * 4"));
+    ASSERT_TRUE(editor.SaveMathChanges(table, dir.string(), platform::WriteIntent::Own).Saved);
+    editor.Working[1].Expression = "RPM * 30";
+
+    std::ofstream(dir / "MATHCHL.DEF", std::ios::binary)
+        << "[ZAQ Math Channels]\r\nLeft[000] = RPM * 20\r\nChanged[001] = RPM * 3\r\n"
+           "Typed[002] = RPM * 40\r\n";
+    MathLoad now = LoadMathChannels(dir.string());
+    ASSERT_FALSE(ParseMathChannels(now.Table));
+    EXPECT_EQ(editor.Follow(now.Table.Records, 2), std::vector<std::size_t>{0});
+    EXPECT_EQ(editor.Working[0].Expression, "RPM * 20");
+    EXPECT_EQ(editor.Working[1].Expression, "RPM * 30");
+    EXPECT_EQ(editor.Working[2].Expression, "RPM * 4");
+    EXPECT_TRUE(editor.Follow(now.Table.Records, 2).empty()) << "nothing new to follow";
+
+    editor.Working[0].Expression = "RPM * 2";  // the value first shown, set back
+    ASSERT_TRUE(editor.SaveMathChanges(table, dir.string(), platform::WriteIntent::Own).Saved);
+    EXPECT_EQ(read(),
+              "[ZAQ Math Channels]\r\nLeft[000] = RPM * 2\r\nChanged[001] = RPM * 30\r\n"
+              "Typed[002] = RPM * 40\r\n");
 }
 
 TEST_F(MathEditorTest, OneLimitForNewImportAndSave) {

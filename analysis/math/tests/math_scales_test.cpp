@@ -122,6 +122,39 @@ TEST(MathScales, TheOneRecordIsTheOneAppendingDefaultsAndUpdatingThemWrote) {
     EXPECT_EQ(table.Descriptors, other.Descriptors);
 }
 
+// Another program adds a descriptor of the name while the window stands: OK writes the settings
+// the user changed into it and appends no second one; the others stay as that program set them.
+TEST(MathScales, ADescriptorOfTheNameAddedMeanwhileTakesTheChangedSettings) {
+    test_support::ScratchDir scratch;
+    ASSERT_TRUE(testdata::DescriptorFileWriter().fillTo(4).write(scratch.path() / "CHANNEL.DSC"));
+    shared::ChannelDescriptorTable table;  // as the window opened
+    ASSERT_TRUE(shared::ReadChannelDescriptors(scratch.str(), table));
+
+    shared::ChannelDescriptorTable theirs;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(scratch.str(), theirs));
+    shared::ChannelDescriptor added;
+    platform::storeText(added.ChannelName, "BOOST_RATIO");
+    ASSERT_TRUE(
+        shared::AddDefaultChannelDescriptor(scratch.str(), theirs, added, [](shared::ChannelDescriptor& d) {
+            platform::storeText(d.ChannelUnits, "theirs");
+            d.UpperScale = 77.0f;
+            d.GraphDecimals = 3;
+        }));
+
+    const MathScales shown;
+    MathScales scales = shown;
+    scales.Units = "bar";
+    scales.Group = 2;
+    ASSERT_TRUE(AddMathChannelDescriptor(scratch.str(), table, "Boost_Ratio", scales, shown));
+    ASSERT_EQ(table.DescriptorCount(), 5) << "no second descriptor of the name";
+    const shared::ChannelDescriptor& d = table.Descriptors[4];
+    EXPECT_EQ(platform::fetchText(d.ChannelName), "BOOST_RATIO");
+    EXPECT_EQ(platform::fetchText(d.ChannelUnits), "bar");
+    EXPECT_EQ(d.GroupIndex, 2);
+    EXPECT_EQ(d.UpperScale, 77.0f);
+    EXPECT_EQ(d.GraphDecimals, 3);
+}
+
 TEST(MathScales, AFailedWriteLeavesTheFileAsItWasAndSaysSo) {
     test_support::ScratchDir scratch;
     const auto path = scratch.path() / "CHANNEL.DSC";

@@ -22,10 +22,12 @@
 #include "shared/ui/list_keys.h"
 #include "analysis/math/math_print.h"
 #include "shared/math/math_text.h"
+#include "shared/math/math_constants.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/heading_sort.h"
 #include "shared/math/math_exports.h"
@@ -170,6 +172,7 @@ frmConstants::frmConstants(core::AnalysisSession& session, MathChannels& math, Q
             &frmConstants::deleteSelection);
 
     // Opening: both lists, the global ones shown.
+    shared::ui::FileFollow::follows(this);
     const auto unreadable = m_editor.Open(m_session, m_math);
     ShowConstants();
     if (unreadable) showMessage(*unreadable);
@@ -311,6 +314,20 @@ frmConstants::SaveResult frmConstants::saveLists() {
 }
 
 bool frmConstants::SaveChanges() { return saveLists() == SaveResult::Saved; }
+
+void frmConstants::filesFollowed(const mainwindow::FollowedFiles&) {
+    // Another program's save of the constant file: the global constants the user has not changed
+    // show it, where both the list opened on and the file now were read whole.
+    if (!m_editor.GlobalState.isLoaded() || m_editor.GlobalState.isPartial()) return;
+    const std::string path = shared::math::ConstantFilePath(m_session.SetupDirectory);
+    (void)m_constantFile.follow(path, [this]() -> std::optional<bool> {
+        const shared::math::ConstantsLoad now = shared::math::LoadGlobalConstants(m_session.SetupDirectory);
+        if (!now.State.isLoaded() || now.State.isPartial() || !now.Messages.empty()) return std::nullopt;
+        if (m_editor.FollowGlobal(now.Layout).empty()) return false;
+        if (!m_editor.OutingMode) ShowConstants();
+        return true;
+    });
+}
 
 std::string frmConstants::outingCaption() const {
     const auto& outing = m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];

@@ -4,6 +4,8 @@
 // both lists and recompiles the folder's outings; Saved() tells the caller to recompute and
 // redraw. The dialogs it opens (the entry dialog, the name chooser, the file dialogs and the
 // printer) go through replaceable functions, so tests drive the window without nested loops.
+// Left open while another program saves the constant file, the global constants the user has not
+// changed show the file's.
 
 #include <QDialog>
 #include <functional>
@@ -13,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/core/followed_file.h"
 #include "analysis/core/outing_open.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "analysis/math/constant_editor.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/editor_dialogs.h"
@@ -27,7 +31,7 @@ class QTreeWidget;
 
 namespace analysis::math::ui {
 
-class frmConstants : public QDialog {
+class frmConstants : public QDialog, public mainwindow::FileFollower {
     Q_OBJECT
 public:
     frmConstants(core::AnalysisSession& session, MathChannels& math, QWidget* parent = nullptr);
@@ -59,6 +63,10 @@ public:
 
     void reject() override;  // Cancel, Exit, Escape and the close box
 
+    /// At each follow: the constant file, read again where another program saved it, shown where
+    /// the user has not changed it.
+    void filesFollowed(const mainwindow::FollowedFiles& followed) override;
+
 private:
     enum class SaveResult { Saved, Declined, Failed };
     SaveResult saveLists();
@@ -71,6 +79,7 @@ private:
     core::AnalysisSession& m_session;
     MathChannels& m_math;
     ConstantEditor m_editor;
+    core::FollowedFile m_constantFile;  // the constant file as the window last read it
     bool m_saved = false;
     bool m_wrote = false;  // a list was written by this window
     bool m_closing = false;

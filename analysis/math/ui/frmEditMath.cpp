@@ -1,5 +1,8 @@
 #include "analysis/math/ui/frmEditMath.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -14,6 +17,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "analysis/math/math_definitions.h"
 #include "analysis/math/math_function_table.h"
 #include "shared/math/math_text.h"
 #include "analysis/math/math_print.h"
@@ -29,6 +33,7 @@
 #include "shared/dialog_values.h"
 #include "shared/format_helpers.h"
 #include "shared/type_ahead.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmAbout.h"
 #include "shared/ui/frmAlert.h"
@@ -42,6 +47,16 @@ using shared::ui::ss;
 
 namespace {
 QString threeDigits(int n) { return QString::number(n).rightJustified(3, '0'); }
+
+// The definitions as the file holds them now; none where it does not read whole and split.
+std::optional<MathDefinitionTable> readDefinitions(const std::string& setupDirectory) {
+    MathLoad now = LoadMathChannels(setupDirectory);
+    if (!now.Table.State.isLoaded() || now.Table.State.isPartial() || !now.Messages.empty())
+        return std::nullopt;
+    if (ParseMathChannels(now.Table)) return std::nullopt;
+    return std::move(now.Table);
+}
+
 }  // namespace
 
 frmEditMath::frmEditMath(core::AnalysisSession& session, MathChannels& math, QWidget* parent)
@@ -173,8 +188,15 @@ frmEditMath::frmEditMath(core::AnalysisSession& session, MathChannels& math, QWi
         scales.exec();
     };
 
-    // Loading: the working copy, the first definition, the pick lists.
-    m_editor.Open(m_math.Definitions);
+    // Loading: the working copy, the first definition, the pick lists. The window opens on the
+    // definitions as the file holds them now, where it reads whole: another program's save since
+    // the program read them shows.
+    shared::ui::FileFollow::follows(this);
+    m_definitionFile.readNow(MathDefinitionPath(m_session.SetupDirectory));
+    if (auto now = readDefinitions(m_session.SetupDirectory))
+        m_editor.Open(*now);
+    else
+        m_editor.Open(m_math.Definitions);
     m_current = 0;
     LoadMathChannel();
     LoadChannels(0);
@@ -224,6 +246,26 @@ void frmEditMath::LoadMathChannel() {
         a->setEnabled(any);
     }
     UpdateStatusBar();
+}
+
+void frmEditMath::filesFollowed(const mainwindow::FollowedFiles&) {
+    // Another program's save of the definition file: the definitions the user has not changed
+    // show it; the one being typed in stays as typed.
+    (void)m_definitionFile.follow(
+        MathDefinitionPath(m_session.SetupDirectory), [this]() -> std::optional<bool> {
+            const auto now = readDefinitions(m_session.SetupDirectory);
+            if (!now) return std::nullopt;
+            const bool typed =
+                m_current >= 0 && ss(txtMath->toPlainText()) !=
+                                      m_editor.Working[static_cast<std::size_t>(m_current)].Expression;
+            const auto followed = m_editor.Follow(now->Records, typed ? m_current : -1);
+            if (followed.empty()) return false;
+            if (m_current >= 0 && std::find(followed.begin(), followed.end(),
+                                            static_cast<std::size_t>(m_current)) != followed.end())
+                txtMath->setPlainText(qs(m_editor.Working[static_cast<std::size_t>(m_current)].Expression));
+            UpdateStatusBar();
+            return true;
+        });
 }
 
 void frmEditMath::UpdateStatusBar() {

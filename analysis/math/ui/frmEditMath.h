@@ -2,13 +2,17 @@
 // "Define Math Channels": the editor of the math definitions over a working copy. The pick
 // lists insert channels, functions, operators and constants of the current outing into the
 // math string; Save writes the definitions and closes, and Saved() tells the caller to
-// parse and recompile them.
+// parse and recompile them. Left open while another program saves the definition file, the
+// definitions the user has not changed show the file's.
 
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <vector>
 
+#include "analysis/core/followed_file.h"
 #include "analysis/core/outing_open.h"
+#include "analysis/mainwindow/file_follower.h"
 #include "analysis/math/math_editor.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/editor_dialogs.h"
@@ -21,7 +25,7 @@ class QPlainTextEdit;
 
 namespace analysis::math::ui {
 
-class frmEditMath : public QDialog {
+class frmEditMath : public QDialog, public mainwindow::FileFollower {
     Q_OBJECT
 public:
     frmEditMath(core::AnalysisSession& session, MathChannels& math, QWidget* parent = nullptr);
@@ -50,6 +54,10 @@ public:
 
     void reject() override;  // Exit, Escape and the close box
 
+    /// At each follow: the definition file, read again where another program saved it, shown
+    /// where the user has not changed it.
+    void filesFollowed(const mainwindow::FollowedFiles& followed) override;
+
 private:
     void nextChannel(int step);
     void deleteChannel();
@@ -65,6 +73,7 @@ private:
     core::AnalysisSession& m_session;
     MathChannels& m_math;
     MathEditor m_editor;
+    core::FollowedFile m_definitionFile;  // the definition file as the window last read it
     std::int16_t m_current = 0;
     int m_currentList = 0;
     std::string m_search;

@@ -111,6 +111,7 @@ frmMathScales::frmMathScales(const std::string& name, std::string setupDirectory
     for (int d = 0; d <= 4; ++d) cboDec->addItem(QString::number(d));
     for (const auto& group : m_table.GroupNames) cboGroup->addItem(qs(group));
     EditChannel();
+    m_opened = scalesShown();
     m_followed.watch(cboGroup, "Group");
     cmdOK->setFocus();
 }
@@ -154,9 +155,7 @@ void frmMathScales::cmdColor_Click() {
     if (m_pickColour) showColour(m_pickColour(m_colour));
 }
 
-void frmMathScales::cmdOK_Click() {
-    if (m_done) return;
-    m_done = true;
+MathScales frmMathScales::scalesShown() const {
     MathScales scales;
     scales.Units = ss(txtChlUnits->text());
     scales.Lower = ss(txtscale[0]->text());
@@ -167,7 +166,13 @@ void frmMathScales::cmdOK_Click() {
     scales.Group = static_cast<std::int16_t>(std::max(0, cboGroup->currentIndex()));
     scales.Decimals = static_cast<std::int16_t>(std::max(0, cboDec->currentIndex()));
     scales.Colour = m_colour;
-    if (auto st = AddMathChannelDescriptor(m_setupDirectory, m_table, m_name, scales); !st) {
+    return scales;
+}
+
+void frmMathScales::cmdOK_Click() {
+    if (m_done) return;
+    m_done = true;
+    if (auto st = AddMathChannelDescriptor(m_setupDirectory, m_table, m_name, scalesShown(), m_opened); !st) {
         platform::ui::msgBox(qs(st.message()), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
                              windowTitle());
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/mainwindow/file_follower.h"
+#include "analysis/math/math_scales.h"
 #include "shared/channel_descriptors.h"
 #include "shared/palette.h"
 #include "shared/ui/followed_controls.h"
@@ -40,6 +41,8 @@ public:
 
 private:
     void cmdOK_Click();
+    /// The settings as the controls show them.
+    MathScales scalesShown() const;
     void cmdColor_Click();
     void showColour(std::int16_t index);
     /// The group list from `names`, the last group picked (a new channel's default).
@@ -52,6 +55,9 @@ private:
     const shared::Palette& m_palette;
     std::function<std::int16_t(std::int16_t)> m_pickColour;
     std::int16_t m_colour = 0;
+    /// The settings as the window first showed them: OK into a descriptor of the name another
+    /// program added since writes only those the user changed.
+    MathScales m_opened;
     bool m_done = false;
     shared::ui::FollowedControls m_followed;
 
