@@ -43,6 +43,7 @@
 #include <sys/stat.h>
 
 #include "analysis/analysis_program.h"
+#include "analysis/core/laps.h"
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "analysis/mainwindow/action_table.h"
 #include "analysis/mainwindow/plot_popups.h"
@@ -56,7 +57,9 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
+#include "shared/car_config.h"
 #include "shared/channel_descriptors.h"
+#include "shared/format_helpers.h"
 #include "shared/palette.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/file_forms.h"
@@ -303,6 +306,34 @@ struct ValueAt {
             });
             editor->mnuSplits->actions().front()->trigger();  // the pop-up's "&Edit"
             EXPECT_TRUE(entry.wait());
+        };
+        return at;
+    }
+    // The laps of the beacon window, a line each as its list shows them. The user clicks a lap
+    // split since into two and deletes the boundary, top down, until the list holds the laps wanted.
+    static ValueAt lapList() {
+        ValueAt at("");
+        at.shown = [](QDialog& w) {
+            auto& laps = control<QListWidget>(w, "lstLaps");
+            QStringList lines;
+            for (int row = 0; row < laps.count(); ++row) lines << laps.item(row)->text();
+            return lines.join('\n').toStdString();
+        };
+        at.set = [](QDialog& w, const std::string& value) {
+            auto& laps = control<QListWidget>(w, "lstLaps");
+            const QStringList wanted = QString::fromStdString(value).split('\n');
+            int row = 0;
+            while (row < laps.count() && laps.count() > wanted.size()) {
+                if (row < wanted.size() && laps.item(row)->text() == wanted[row]) {
+                    ++row;
+                    continue;
+                }
+                const int before = laps.count();
+                QTest::mouseClick(laps.viewport(), Qt::LeftButton, {},
+                                  laps.visualItemRect(laps.item(row)).center());
+                control<QPushButton>(w, "cmdDelete").click();
+                ASSERT_LT(laps.count(), before) << "Delete joins the lap clicked with the next";
+            }
         };
         return at;
     }
@@ -1005,6 +1036,43 @@ std::function<bool(const std::string&, const QString&)> wholeHeld(const char* na
     };
 }
 
+// Another program splits the second lap of the outing in two at its middle.
+platform::Status secondLapSplitMeanwhile(const std::string& home) {
+    const fs::path file = fs::path(home) / kOuting;
+    auto bytes = platform::readFile(file.string());
+    if (!bytes) return bytes.error();
+    auto h = shared::CarConfig::fromBytes(*bytes);
+    if (!h || h->BeaconCount < 2 || h->BeaconCount >= static_cast<std::int16_t>(h->BeaconTimes.size()))
+        return platform::Status::fail(platform::ErrorCode::BadFormat, "no second lap in " + file.string());
+    auto& times = h->BeaconTimes;
+    const auto count = static_cast<std::size_t>(h->BeaconCount);
+    std::copy_backward(times.begin() + 1, times.begin() + static_cast<std::ptrdiff_t>(count),
+                       times.begin() + static_cast<std::ptrdiff_t>(count) + 1);
+    times[1] = times[0] + (times[2] - times[0]) / 2;
+    ++h->BeaconCount;
+    const auto header = h->toBytes();
+    std::copy(header.begin(), header.end(), bytes->begin());
+    test_support::saveMeanwhile(file, *bytes);
+    return platform::Status{};
+}
+
+// Whether the beacon table of the outing below `home` gives the lap times the list shows.
+bool lapsHeld(const std::string& home, const QString& shown) {
+    auto bytes = platform::readFile((fs::path(home) / kOuting).string());
+    if (!bytes) return false;
+    const auto h = shared::CarConfig::fromBytes(*bytes);
+    if (!h) return false;
+    analysis::core::BeaconTable table{h->LoggedTime, h->WrapTime, h->BeaconCount, h->BeaconTimes};
+    const auto starts = analysis::core::LapStartsFromBeacons(table, h->WrapCount, true);
+    const QStringList lines = shown.split('\n');
+    if (!starts || starts->size() != static_cast<std::size_t>(lines.size()) + 1) return false;
+    for (std::size_t i = 0; i + 1 < starts->size(); ++i) {
+        const std::string time = shared::FormatMinutesSeconds((*starts)[i + 1] - (*starts)[i]);
+        if (!lines[static_cast<int>(i)].trimmed().endsWith(QString::fromStdString(" " + time))) return false;
+    }
+    return true;
+}
+
 const std::vector<FileSetBack>& fileSetBacks() {
     static const std::vector<FileSetBack> values = {
         {"Channel Scalings", "txtscale(1)",
@@ -1051,6 +1119,7 @@ const std::vector<FileSetBack>& fileSetBacks() {
         // The first split point of the track map: the split table's entry 1, moved a little.
         {"Enter/Edit Splits", ValueAt::split(1), [](QDialog&) {}, wholeMovedMeanwhile(kTrack, 0x250 + 4, 1),
          wholeHeld(kTrack, 0x250 + 4), "cmdSave"},
+        {"Insert/Delete Beacon", ValueAt::lapList(), [](QDialog&) {}, secondLapSplitMeanwhile, lapsHeld},
     };
     return values;
 }
@@ -1086,8 +1155,8 @@ const std::set<std::string_view> kRowsComing = {};
 
 // Windows whose file value is not yet set back here.
 const std::set<std::string_view> kFileRowsLeft = {
-    "Insert/Delete Beacon", "Channel Parameters",   "Channel Table",       "Digital Filter",
-    "Define Constants",     "Define Math Channels", "Current Calibration", "Add Channel(s)",
+    "Channel Parameters",   "Channel Table",       "Digital Filter", "Define Constants",
+    "Define Math Channels", "Current Calibration", "Add Channel(s)",
 };
 
 const EditorCase* caseNamed(std::string_view name) {
