@@ -1,6 +1,7 @@
 #include "analysis/core/outing_follow.h"
 
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "analysis/core/channel_caches.h"
@@ -35,15 +36,21 @@ std::optional<bool> FollowOutingFile(FolderRecord& folder, std::int16_t slot) {
     HeaderRead read = ReadOutingHeader(o->DataFilePath, o->FileMark);
     if (!read.ok() || !stamp) return std::nullopt;
     shared::CarConfig& now = read.Header;
-    // The laps are built from the beacons as the outing read them: those stay as read.
+    // The laps are built from the beacons as the outing read them: those stay as read, and the
+    // file's, where another program saved others, are kept beside them for the beacon window.
+    std::optional<BeaconsInFile> beacons;
     if (auto was = shared::CarConfig::fromBytes(o->HeaderRead)) {
+        if (now.BeaconCount != was->BeaconCount || now.BeaconTimes != was->BeaconTimes)
+            beacons = BeaconsInFile{now.BeaconCount, {now.BeaconTimes.begin(), now.BeaconTimes.end()}};
         now.LoggedTime = was->LoggedTime;
         now.WrapTime = was->WrapTime;
         now.BeaconCount = was->BeaconCount;
         now.BeaconTimes = was->BeaconTimes;
     }
+    const bool beaconsChanged = beacons != o->BeaconsFollowed;
+    o->BeaconsFollowed = std::move(beacons);
     std::vector<std::uint8_t> bytes = now.toBytes();
-    if (bytes == o->HeaderRead) return false;
+    if (bytes == o->HeaderRead) return beaconsChanged;
     const std::vector<ChannelRecord> before = o->Channels;
     CopyHeaderFields(*o, now, static_cast<std::uint64_t>(stamp->Size));
     LoadCalibration(*o, now);

@@ -15,8 +15,9 @@ namespace analysis::core {
 /// another header than the one the outing read, the record takes its names, comments, numbers,
 /// tell-tales and calibrations (the cached samples of a calibration changed are dropped), and its
 /// header as read becomes the file's. The beacons stay as the outing read them, with the laps
-/// built from them. Nothing where the file cannot be read now or is not the outing's own (the
-/// record stays as it is); else whether the record changed.
+/// built from them; the file's, where they are others, become the record's BeaconsFollowed.
+/// Nothing where the file cannot be read now or is not the outing's own (the record stays as it
+/// is); else whether the record changed.
 std::optional<bool> FollowOutingFile(FolderRecord& folder, std::int16_t slot);
 
 }  // namespace analysis::core

@@ -207,6 +207,7 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     if (!header) return header.error();
     session.LoadedHeader = header->record;
     o.HeaderRead = std::move(header->bytes);
+    o.BeaconsFollowed.reset();
     const char first = session.LoadedHeader.FileVersion[0];
     if (first < '0' || first > '9') return headerError("version text does not start with a digit");
     if (first < '8' && ConvertOldOuting(session, fileName, services, messages))

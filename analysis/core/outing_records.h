@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -245,6 +246,13 @@ struct CompiledMathRecord {
     bool Overflow = false;
 };
 
+/// A data file header's beacon count and beacon table, as the header holds them.
+struct BeaconsInFile {
+    std::int16_t Count = 0;
+    std::vector<std::int32_t> Times;
+    bool operator==(const BeaconsInFile&) const = default;
+};
+
 class OutingSampleStore;
 
 /// One outing slot of a folder: one loaded logger data file.
@@ -266,6 +274,10 @@ struct OutingRecord {
     /// The data file header's bytes as the outing read them (or the program last wrote them):
     /// the version every header field a window writes goes over.
     std::vector<std::uint8_t> HeaderRead;
+    /// The beacon count and table of the data file as the last follow of it read them, where they
+    /// are not those of HeaderRead (another program saved other beacons; the laps stay built from
+    /// those of HeaderRead); none otherwise.
+    std::optional<BeaconsInFile> BeaconsFollowed;
     std::array<char, 8> DataVersion{};
     std::int16_t ChecksumWord = 0;
     std::int16_t FirmwareWord = 0;

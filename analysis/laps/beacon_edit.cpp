@@ -36,6 +36,25 @@ BeaconEdit::BeaconEdit(const core::OutingRecord& outing) {
     m_selected = outing.CurrentLap;
 }
 
+BeaconEdit BeaconEdit::asTheFileHolds(const core::OutingRecord& outing) {
+    const auto read = shared::CarConfig::fromBytes(outing.HeaderRead);
+    if (!outing.BeaconsFollowed || !read) return BeaconEdit(outing);
+    // The closing time and the time base stay those of the samples the outing read.
+    const core::BeaconsInFile& file = *outing.BeaconsFollowed;
+    core::BeaconTable table{
+        read->LoggedTime, read->WrapTime, std::clamp<std::int16_t>(file.Count, 0, 255), {}};
+    std::copy_n(file.Times.begin(), std::min(file.Times.size(), table.BeaconTimes.size()),
+                table.BeaconTimes.begin());
+    auto starts = core::LapStartsFromBeacons(table, read->WrapCount, true);
+    if (!starts || starts->size() < 2) return BeaconEdit(outing);
+    BeaconEdit edit;
+    edit.m_times = std::move(*starts);
+    edit.m_selected =
+        std::clamp<std::int16_t>(outing.CurrentLap, 0, static_cast<std::int16_t>(edit.lapCount() - 1));
+    edit.m_followed = file;
+    return edit;
+}
+
 std::vector<std::string> BeaconEdit::lapLines(std::int16_t firstLapNumber) const {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i + 1 < m_times.size(); ++i) {
@@ -128,6 +147,13 @@ platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdi
     // on Yes.
     std::vector<std::uint8_t> base = o.HeaderRead;
     auto read = shared::CarConfig::fromBytes(base);
+    // Working laps that started from the file's beacons as followed go over those.
+    if (const auto& followed = edit.beaconsFollowed(); read && followed) {
+        read->BeaconCount = followed->Count;
+        std::copy_n(followed->Times.begin(), std::min(followed->Times.size(), read->BeaconTimes.size()),
+                    read->BeaconTimes.begin());
+        base = read->toBytes();
+    }
     if (edited && read && lapStartWords(*read) == lapStartWords(starts)) {
         const core::HeaderRead now = core::ReadOutingHeader(o.DataFilePath, o.FileMark);
         const shared::CarConfig& file = now.Header;
@@ -156,6 +182,7 @@ platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdi
         return written;
     }
     o.HeaderRead = std::move(base);
+    o.BeaconsFollowed.reset();
     core::RebuildLaps(folder, slot, starts, session.Track, {});
     return {};
 }

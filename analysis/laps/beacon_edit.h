@@ -40,6 +40,14 @@ public:
 
     /// The outing's lap records as they are; the current lap is selected.
     explicit BeaconEdit(const core::OutingRecord& outing);
+    /// The laps of the beacon table the outing's data file holds as the program last followed it:
+    /// those another program saved (BeaconsFollowed), else the outing's lap records. The current
+    /// lap's line is selected.
+    static BeaconEdit asTheFileHolds(const core::OutingRecord& outing);
+
+    /// The beacon table the working laps started from, where it is the file's as followed rather
+    /// than the one the outing read.
+    const std::optional<core::BeaconsInFile>& beaconsFollowed() const { return m_followed; }
 
     std::int16_t lapCount() const { return static_cast<std::int16_t>(m_times.size() - 1); }
     const std::vector<std::int32_t>& boundaries() const { return m_times; }
@@ -67,8 +75,11 @@ public:
     std::int16_t lapRecordOf(const core::OutingRecord& outing, std::int16_t line) const;
 
 private:
+    BeaconEdit() = default;
+
     std::vector<std::int32_t> m_times;
     std::int16_t m_selected = 0;
+    std::optional<core::BeaconsInFile> m_followed;
 };
 
 /// The time of a typed distance into a lap: the distance is the leading number of the text
@@ -83,7 +94,8 @@ std::optional<float> timeAtTypedDistance(std::string_view text, const std::funct
 /// remain. The datum lap and the lap remembered for leaving the Entire Outing view follow the
 /// time their lap opened at. When the file cannot be written the outing and the file stay as
 /// they were and the failure is returned; a beacon table changed in the file since the outing
-/// read it gives ErrorCode::Changed and writes nothing, unless `intent` is Confirmed. Laps the user
+/// read it (or since the follow the working laps started from) gives ErrorCode::Changed and writes
+/// nothing, unless `intent` is Confirmed. Laps the user
 /// `edited` are the user's even when set back to those the outing read: where the file's beacons
 /// changed since, that is asked about too (ErrorCode::Changed naming both), and a Yes writes them.
 platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdit& edit,

@@ -44,6 +44,7 @@
 #include <sys/stat.h>
 
 #include "analysis/analysis_program.h"
+#include "analysis/core/laps.h"
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "analysis/mainwindow/action_table.h"
 #include "analysis/mainwindow/channel_groups.h"
@@ -61,7 +62,9 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
+#include "shared/car_config.h"
 #include "shared/channel_descriptors.h"
+#include "shared/format_helpers.h"
 #include "shared/palette.h"
 #include "shared/filter_lists.h"
 #include "shared/format_helpers.h"
@@ -311,6 +314,34 @@ struct ValueAt {
             });
             editor->mnuSplits->actions().front()->trigger();  // the pop-up's "&Edit"
             EXPECT_TRUE(entry.wait());
+        };
+        return at;
+    }
+    // The laps of the beacon window, a line each as its list shows them. The user clicks a lap
+    // split since into two and deletes the boundary, top down, until the list holds the laps wanted.
+    static ValueAt lapList() {
+        ValueAt at("");
+        at.shown = [](QDialog& w) {
+            auto& laps = control<QListWidget>(w, "lstLaps");
+            QStringList lines;
+            for (int row = 0; row < laps.count(); ++row) lines << laps.item(row)->text();
+            return lines.join('\n').toStdString();
+        };
+        at.set = [](QDialog& w, const std::string& value) {
+            auto& laps = control<QListWidget>(w, "lstLaps");
+            const QStringList wanted = QString::fromStdString(value).split('\n');
+            int row = 0;
+            while (row < laps.count() && laps.count() > wanted.size()) {
+                if (row < wanted.size() && laps.item(row)->text() == wanted[row]) {
+                    ++row;
+                    continue;
+                }
+                const int before = laps.count();
+                QTest::mouseClick(laps.viewport(), Qt::LeftButton, {},
+                                  laps.visualItemRect(laps.item(row)).center());
+                control<QPushButton>(w, "cmdDelete").click();
+                ASSERT_LT(laps.count(), before) << "Delete joins the lap clicked with the next";
+            }
         };
         return at;
     }
@@ -1207,6 +1238,43 @@ bool firstPointHeld(const std::string& home, const QString& shown) {
     return false;
 }
 
+// Another program splits the second lap of the outing in two at its middle.
+platform::Status secondLapSplitMeanwhile(const std::string& home) {
+    const fs::path file = fs::path(home) / kOuting;
+    auto bytes = platform::readFile(file.string());
+    if (!bytes) return bytes.error();
+    auto h = shared::CarConfig::fromBytes(*bytes);
+    if (!h || h->BeaconCount < 2 || h->BeaconCount >= static_cast<std::int16_t>(h->BeaconTimes.size()))
+        return platform::Status::fail(platform::ErrorCode::BadFormat, "no second lap in " + file.string());
+    auto& times = h->BeaconTimes;
+    const auto count = static_cast<std::size_t>(h->BeaconCount);
+    std::copy_backward(times.begin() + 1, times.begin() + static_cast<std::ptrdiff_t>(count),
+                       times.begin() + static_cast<std::ptrdiff_t>(count) + 1);
+    times[1] = times[0] + (times[2] - times[0]) / 2;
+    ++h->BeaconCount;
+    const auto header = h->toBytes();
+    std::copy(header.begin(), header.end(), bytes->begin());
+    test_support::saveMeanwhile(file, *bytes);
+    return platform::Status{};
+}
+
+// Whether the beacon table of the outing below `home` gives the lap times the list shows.
+bool lapsHeld(const std::string& home, const QString& shown) {
+    auto bytes = platform::readFile((fs::path(home) / kOuting).string());
+    if (!bytes) return false;
+    const auto h = shared::CarConfig::fromBytes(*bytes);
+    if (!h) return false;
+    analysis::core::BeaconTable table{h->LoggedTime, h->WrapTime, h->BeaconCount, h->BeaconTimes};
+    const auto starts = analysis::core::LapStartsFromBeacons(table, h->WrapCount, true);
+    const QStringList lines = shown.split('\n');
+    if (!starts || starts->size() != static_cast<std::size_t>(lines.size()) + 1) return false;
+    for (std::size_t i = 0; i + 1 < starts->size(); ++i) {
+        const std::string time = shared::FormatMinutesSeconds((*starts)[i + 1] - (*starts)[i]);
+        if (!lines[static_cast<int>(i)].trimmed().endsWith(QString::fromStdString(" " + time))) return false;
+    }
+    return true;
+}
+
 const std::vector<FileSetBack>& fileSetBacks() {
     static const std::vector<FileSetBack> values = {
         {"Channel Scalings", "txtscale(1)",
@@ -1297,6 +1365,7 @@ const std::vector<FileSetBack>& fileSetBacks() {
          {},
          nullptr,
          "cmdSave"},
+        {"Insert/Delete Beacon", ValueAt::lapList(), [](QDialog&) {}, secondLapSplitMeanwhile, lapsHeld},
     };
     return values;
 }
@@ -1326,14 +1395,6 @@ const std::map<std::string, std::string>& windowsShowingNoSavedValue() {
     };
     return windows;
 }
-
-// Settings windows whose value is not yet set back here.
-const std::set<std::string_view> kRowsComing = {};
-
-// Windows whose file value is not yet set back here.
-const std::set<std::string_view> kFileRowsLeft = {
-    "Insert/Delete Beacon",
-};
 
 const EditorCase* caseNamed(std::string_view name) {
     for (const EditorCase& c : editorCases())
@@ -1640,23 +1701,17 @@ TEST(EveryWindowThatWritesTable, EveryWindowChecksAValueSetBackOrSaysWhyItShowsN
             std::any_of(every_window::fileSetBacks().begin(), every_window::fileSetBacks().end(),
                         [&](const every_window::FileSetBack& v) { return name == v.window; });
         const bool none = every_window::windowsShowingNoSavedValue().contains(name);
-        const bool coming =
-            every_window::kRowsComing.contains(name) || every_window::kFileRowsLeft.contains(name);
-        EXPECT_TRUE(settings || file || none || coming)
+        EXPECT_TRUE(settings || file || none)
             << name
             << ": a window that writes sets a value back after another program's save, or says why it "
                "shows no value another program may save";
         EXPECT_FALSE(none && (settings || file)) << name << " sets a value back, yet says it shows none";
-        EXPECT_FALSE(coming && (settings || file || none))
-            << name << " is checked: take it off the list left";
     }
     // Each entry names a window of the table.
     for (const auto& [name, why] : every_window::windowsShowingNoSavedValue())
         EXPECT_NE(every_window::caseNamed(name), nullptr) << name << " is no window of the table";
     for (const every_window::FileSetBack& v : every_window::fileSetBacks())
         EXPECT_NE(every_window::caseNamed(v.window), nullptr) << v.window << " is no window of the table";
-    for (const auto* left : {&every_window::kRowsComing, &every_window::kFileRowsLeft})
-        for (std::string_view name : *left) EXPECT_NE(every_window::caseNamed(name), nullptr) << name;
 }
 
 }  // namespace

@@ -241,6 +241,59 @@ TEST_F(InsertBeaconDialog, LapsSetBackToThoseFirstShownAreWrittenOverAnotherProg
     }
 }
 
+// Another program saves other beacons while the window stands: at the program's follow the laps
+// the user has not edited show the file's (the outing keeps the laps it read, which the graphs
+// show), and OK takes them without asking; laps the user edited stay the user's, and OK asks
+// where the file changed too.
+TEST_F(InsertBeaconDialog, LapsTheUserLeftFollowAnotherProgramsBeacons) {
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited before the other save" : "left as shown");
+        openOuting();
+        const std::size_t asked = boxes.requests().size();
+        if (edited) boxes.queueAnswer(platform::ui::Answer::Yes);
+        run([&](frmInsertBeacon& dialog) {
+            if (edited) {
+                // The first two laps joined.
+                dialog.findChild<QListWidget*>("lstLaps")->setCurrentRow(0);
+                dialog.findChild<QPushButton*>("cmdDelete")->click();
+            }
+            const QStringList before = lines(dialog);
+            // Another program splits the second lap at 30 s.
+            auto bytes = *platform::readFile(file());
+            auto h = *shared::CarConfig::fromBytes(bytes);
+            h.BeaconCount = 3;
+            h.BeaconTimes[1] = 30000;
+            h.BeaconTimes[2] = 40000;
+            const auto header = h.toBytes();
+            std::copy(header.begin(), header.end(), bytes.begin());
+            test_support::saveMeanwhile(file(), bytes);
+            form->Timer1_Timer();
+            if (edited) {
+                EXPECT_EQ(lines(dialog), before) << "the user's laps stay";
+            } else {
+                const QStringList now = lines(dialog);
+                ASSERT_EQ(now.size(), 4) << now.join(" | ").toStdString();
+                EXPECT_TRUE(now[1].endsWith(QString::fromStdString(shared::FormatMinutesSeconds(10000))));
+            }
+            EXPECT_EQ(starts(), (std::vector<std::int32_t>{0, 20000, 40000, 59500}))
+                << "the outing keeps its laps";
+            dialog.findChild<QPushButton*>("cmdOK")->click();
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        const auto h = *shared::CarConfig::fromBytes(*platform::readFile(file()));
+        if (edited) {
+            EXPECT_EQ(h.BeaconTimes[0], 40000) << "written on Yes";
+            EXPECT_EQ(starts(), (std::vector<std::int32_t>{0, 40000, 59500}));
+            EXPECT_EQ(boxes.requests().size(), asked + 1) << "asked";
+        } else {
+            EXPECT_EQ(h.BeaconTimes[1], 30000) << "another program's beacons stand";
+            EXPECT_EQ(starts(), (std::vector<std::int32_t>{0, 20000, 30000, 40000, 59500}));
+            EXPECT_EQ(boxes.requests().size(), asked) << "nothing to ask";
+        }
+        EXPECT_FALSE(outing().BeaconsFollowed) << "the outing's laps are the file's again";
+    }
+}
+
 TEST_F(InsertBeaconDialog, ADistanceIsMeasuredOnTheListedLap) {
     openOutingWithDistance();
     run([this](frmInsertBeacon& dialog) {

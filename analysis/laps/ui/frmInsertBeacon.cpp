@@ -35,7 +35,8 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
 
 frmInsertBeacon::frmInsertBeacon(core::AnalysisSession& session, QWidget* parent)
     : QDialog(parent), m_session(session),
-      m_edit(session.currentFolder().Outings[static_cast<std::size_t>(session.CurrentOuting)]) {
+      m_edit(BeaconEdit::asTheFileHolds(
+          session.currentFolder().Outings[static_cast<std::size_t>(session.CurrentOuting)])) {
     setObjectName("frmInsertBeacon");
     setWindowTitle("Insert/Delete Beacon");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -72,6 +73,12 @@ void frmInsertBeacon::DisplayLapTimes() {
         lstLaps->addItem(shared::ui::qs(line));
     const int selected = m_edit.selectedIndex();
     if (selected >= 0 && selected < lstLaps->count()) lstLaps->setCurrentRow(selected);
+}
+
+void frmInsertBeacon::filesFollowed(const mainwindow::FollowedFiles& followed) {
+    if (!followed.outings || m_edited) return;
+    m_edit = BeaconEdit::asTheFileHolds(outing());
+    DisplayLapTimes();
 }
 
 void frmInsertBeacon::cmdInsert_Click() {

@@ -37,6 +37,7 @@
 #include "shared/channel_descriptors.h"
 #include "shared/folder_paths.h"
 #include "shared/login.h"
+#include "shared/palette.h"
 #include "shared/ui/help_window.h"
 #include "shared/ui/print_job.h"
 #include "session_fixture.h"
@@ -547,6 +548,43 @@ TEST_F(MainWindowTest, TheColourPaletteRedrawsTheFolderOnlyWhenConfirmed) {
     EXPECT_EQ(windows[0]->redraws, drawn + 1);
     // OK with no colour changed stores none.
     EXPECT_FALSE(store->find("Analysis\\UserOptions\\Palette", "Color00").has_value());
+}
+
+// Another program saves the colours: at the next tick the windows draw with them, whether no
+// window stood or Color Palette stood and the user pressed Cancel.
+TEST_F(MainWindowTest, ThePaletteFollowsAnotherProgramsSaveOfTheColours) {
+    registerDummy(WindowKind::Graph);
+    ASSERT_TRUE(form->MDIForm_Load());
+    loadOuting();
+    ASSERT_TRUE(form->actions().trigger("mnuGraph"));
+    QCoreApplication::processEvents();  // the redraw once the window is laid out
+    struct Case {
+        const char* what;
+        bool inPaletteWindow;
+        shared::ColorValue theirs;
+    };
+    for (const Case& c :
+         {Case{"no window open", false, 0x123456}, Case{"Cancel in Color Palette", true, 0x654321}}) {
+        SCOPED_TRACE(c.what);
+        const int drawn = windows[0]->redraws;
+        const auto anotherProgramSaves = [&] {
+            ASSERT_TRUE(store->saveString(shared::kPaletteSection, shared::PaletteValueName(0),
+                                          std::to_string(c.theirs)));
+            form->Timer1_Timer();
+        };
+        if (c.inPaletteWindow) {
+            auto cancel = test_support::onNextDialog([&](QWidget& dialog) {
+                anotherProgramSaves();
+                test_support::child<QPushButton>(dialog, "cmdCancel")->click();
+            });
+            EXPECT_TRUE(form->actions().trigger("mnuColorPalette"));
+            EXPECT_TRUE(cancel.wait());
+        } else {
+            anotherProgramSaves();
+        }
+        EXPECT_EQ(form->plotContext().palette[0], c.theirs);
+        EXPECT_GT(windows[0]->redraws, drawn) << "drawn anew with the colours saved";
+    }
 }
 
 TEST_F(MainWindowTest, TheOptionsDialogStoresTheFloppyFolderOnlyWhenConfirmed) {

@@ -463,7 +463,8 @@ void frmMDIForm::Timer1_Timer() {
 void frmMDIForm::followFiles() {
     // Following only reads: another program's save reaches the session's copies (config's units
     // and group names in the descriptor file, an outing's information, setup sheet or
-    // calibrations in its data file, the track's data and splits in its map file), which the
+    // calibrations in its data file, the track's data and splits in its map file, the palette's
+    // colours in the settings), which the
     // folder's windows draw and the next window opens on. A file that cannot be read now leaves
     // its copy as it is, and is read at a later tick.
     FollowedFiles followed;
@@ -489,13 +490,18 @@ void frmMDIForm::followFiles() {
         }
     }
     followed.track = followTrackFile && followTrackFile();
+    // The palette the windows draw with follows another program's save of the colours.
+    shared::Palette palette = m_palette;
+    shared::LoadPalette(*m_settings, palette);
+    const bool paletteChanged = palette != m_palette;
+    m_palette = palette;
     // The windows open on settings values read the store again at each tick.
     followed.settings = QApplication::activeModalWidget() != nullptr;
     // The outing tree names the outings by what their headers hold, and the track's corrections
     // change the laps: it is built again, which ends with the redraw.
     if (followed.outings || followed.track) {
         LoadTreeData();
-    } else if (channelsChanged) {
+    } else if (channelsChanged || paletteChanged) {
         RedrawFolderWindows();
     }
     // A descriptor renamed there is said where it does not stop the user: the status bar keeps
