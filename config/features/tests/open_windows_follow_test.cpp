@@ -401,7 +401,7 @@ const std::map<std::string, const char*>& windowsWithNoRow() {
 
 // Writing windows this table does not walk yet: they neither follow another program's save while
 // they stand nor write a value set back to the one they showed. Each leaves this list with its row.
-const std::set<std::string> kRowsNotYetWritten = {"frmNewConst", "frmTMSEdit"};
+const std::set<std::string> kRowsNotYetWritten = {"frmTMSEdit"};
 
 // Every window the menus and the car tree open that writes (and every window opened from inside one
 // that writes, or stores what its user set for the window under it to write) has a row above (the
@@ -622,6 +622,13 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
          QString::fromStdString(std::string(sampledata::kSpeedKmhMath)), "System Speed * 2"},
         {"Define Constants, a global constant's value", treeItem(shared::SetupItem::Constants), direct, wheel,
          setWheel, [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return wheelInFile(); },
+         [this] { otherProgramSavesWheel("2.5"); }, wheelBefore, "2.5"},
+        {"New Constant inside Define Constants, a global constant's value",
+         treeItem(shared::SetupItem::Constants), inner([wheelRow](QWidget& w) {
+             w.findChild<QTreeWidget*>("lvwConst")->setCurrentItem(wheelRow(w));
+             as<config::frmOBConstants>(w).EditConstant();
+         }),
+         box("txtLink"), typeBox("txtLink"), ok, [this] { return wheelInFile(); },
          [this] { otherProgramSavesWheel("2.5"); }, wheelBefore, "2.5"},
         {"Logging Table, a channel's rate", menu("mnuLogTable"), direct, logRate, setLogRate,
          [](QWidget& w) { as<config::features::ui::frmLogTable>(w).cmdOK_Click(); },
