@@ -29,6 +29,7 @@
 #include "platform/ui/unusable_file.h"
 #include "shared/car_field_io.h"
 #include "shared/channel_descriptors.h"
+#include "shared/channel_lists.h"
 #include "shared/dialog_values.h"
 #include "shared/format_helpers.h"
 #include "shared/ui/form_util.h"
@@ -171,10 +172,11 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
         picker.exec();
         return picker.result();
     };
-    editParameters = [this](std::int16_t id) {
+    editParameters = [this](std::int16_t id) -> std::optional<std::vector<EntryField>> {
         frmCalEdit editor(m_ctx, id, this);
         editor.exec();
-        return editor.accepted();
+        if (!editor.accepted()) return std::nullopt;
+        return editor.userSetFields();
     };
     chooseImport = [this](CalibrationLibraryFile& library) -> std::optional<WorkbookCalibration> {
         frmImportCals dialog(library, this);
@@ -536,7 +538,30 @@ bool frmCalibration::usersValuesKept() {
     }
     if (!FollowedControls::keepUsersValues(setBack, "Save Calibration")) return false;
     for (const auto& m : setBack) m_setBackConfirmed.insert(m.key);
-    return true;
+    return usersParametersKept();
+}
+
+bool frmCalibration::usersParametersKept() {
+    std::vector<FollowedControls::Meanwhile> changed;
+    const auto& settled = m_ctx.car->Settled;
+    for (const auto& [at, set] : m_parameters) {
+        const auto [id, field] = at;
+        if (static_cast<std::size_t>(id) >= settled.size()) continue;
+        const auto& now = settled[static_cast<std::size_t>(id)];
+        const std::string fileNow = entryFieldText(m_ctx, now, field);
+        const std::string users = entryFieldText(m_ctx, set.users, field);
+        if (fileNow == entryFieldText(m_ctx, set.fileWhenSet, field) || fileNow == users) continue;
+        platform::FileChange change;
+        change.kind = platform::FileChange::Kind::Field;
+        change.path = shared::ChannelDescriptorPath(m_ctx.setupDirectory);
+        change.name = shared::trimmedName(set.users);
+        change.field = entryFieldName(field);
+        change.nowText = fileNow;
+        change.windowText = users;
+        change.why = "it changed since this window showed it";
+        changed.push_back({std::to_string(id) + "/" + change.field, std::move(change)});
+    }
+    return FollowedControls::keepUsersValues(changed, "Save Calibration");
 }
 
 bool frmCalibration::setBackConfirmed(std::int16_t id, CalibrationValue v) const {
@@ -546,16 +571,8 @@ bool frmCalibration::setBackConfirmed(std::int16_t id, CalibrationValue v) const
 void frmCalibration::followCalibrations() {
     // The entries were read again from the files: the parameters the user set here go back over
     // them, each field the user changed, the others as the file now holds them.
-    for (const auto& [id, set] : m_parameters) {
-        auto& now = m_ctx.car->Entries[static_cast<std::size_t>(id)];
-        if (now == set.users) continue;
-        const auto index = now.DescriptorIndex;
-        const auto available = now.Available;
-        now = readRecord<shared::ChannelDescriptor>(
-            changedDescriptorFields(descriptorBytesOf(now), set.shown, set.users));
-        now.DescriptorIndex = index;
-        now.Available = available;
-    }
+    for (const auto& [at, set] : m_parameters)
+        takeEntryField(m_ctx.car->Entries[static_cast<std::size_t>(at.first)], set.users, at.second);
     if (!m_ctx.record) return;
     const bool shownFollowed = fillCalibrations(true);
     // The shown channel drawn anew where its calibration or its name changed.
@@ -638,10 +655,17 @@ void frmCalibration::previousChannel() {
 
 void frmCalibration::channelParameters() {
     if (!m_opener) return;
-    const shared::ChannelDescriptor shown = entry();
-    if (!editParameters(m_channel)) return;
-    if (auto [at, first] = m_parameters.try_emplace(m_channel, ParametersSet{shown, entry()}); !first)
-        at->second.users = entry();
+    const auto set = editParameters(m_channel);
+    if (!set) return;
+    // The file's value of each field as the last follow read it (the editor asked at its OK about
+    // one changed while it stood).
+    const auto& settled = m_ctx.car->Settled;
+    const auto k = static_cast<std::size_t>(m_channel);
+    const shared::ChannelDescriptor file = k < settled.size() ? settled[k] : entry();
+    for (const EntryField field : *set) {
+        auto [at, first] = m_parameters.try_emplace({m_channel, field}, ParameterSet{entry(), file});
+        if (!first) at->second = {entry(), file};
+    }
     m_changed = true;
     LoadChannelData();
 }

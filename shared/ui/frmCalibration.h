@@ -13,6 +13,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QDialog>
 
@@ -20,6 +22,7 @@
 #include "shared/live_value.h"
 #include "shared/ui/channel_context.h"
 #include "shared/ui/followed_controls.h"
+#include "shared/ui/frmChlEdit.h"
 #include "shared/ui/frmImportCals.h"
 #include "shared/car_features.h"
 
@@ -110,8 +113,9 @@ public:
     std::function<std::optional<float>(const std::string& prompt, float start)> askValue;
     /// The analog channel picker; -1 when cancelled.
     std::function<std::int16_t()> pickChannel;
-    /// "Channel Parameters" over the shown channel's entry; true when it reported OK.
-    std::function<bool(std::int16_t id)> editParameters;
+    /// "Channel Parameters" over the shown channel's entry: the fields the user set when it reported
+    /// OK; nothing when cancelled.
+    std::function<std::optional<std::vector<EntryField>>(std::int16_t id)> editParameters;
     /// The import dialog; the chosen calibration, or nothing.
     std::function<std::optional<WorkbookCalibration>(CalibrationLibraryFile& library)> chooseImport;
     /// The mismatch alert; true when "Don't warn me about this again." was ticked with OK.
@@ -163,6 +167,8 @@ private:
     // A value the user set that another program changed since is asked about; true where nothing is
     // asked or the user said Yes.
     bool usersValuesKept();
+    // The same of the channel parameters the user set, over the descriptor file.
+    bool usersParametersKept();
 
     ChannelContext& m_ctx;
     WorkingCalibrations& m_working;
@@ -175,14 +181,16 @@ private:
     FollowedControls m_followed;                       // each calibration value, under valueKey
     std::map<std::string, std::string> m_fileWhenSet;  // by valueKey: the file's value when first set
     std::set<std::string> m_setBackConfirmed;          // by valueKey
-    // A channel's parameters as Channel Parameters showed them first, and as the user left them.
-    struct ParametersSet {
-        shared::ChannelDescriptor shown;
+    // A field of a channel's entry the user set in Channel Parameters: the entry as the user left it
+    // (the field taken from it), and as the file held it when the user set the field.
+    struct ParameterSet {
         shared::ChannelDescriptor users;
+        shared::ChannelDescriptor fileWhenSet;
     };
-    // The channels whose parameters the user set here: laid again over the entries each time they
-    // follow another program's save, so the save writes them.
-    std::map<std::int16_t, ParametersSet> m_parameters;
+    // The fields the user set here, by channel and field: laid again over the entries each time
+    // they follow another program's save, so the save writes them; one the file changed since is
+    // asked about at the save.
+    std::map<std::pair<std::int16_t, EntryField>, ParameterSet> m_parameters;
     bool m_accepted = false;
     bool m_closing = false;
     std::int32_t m_held = 0;

@@ -1,6 +1,7 @@
 #include "shared/ui/frmChlEdit.h"
 
 #include <charconv>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,82 @@
 #include "shared/ui/name_check.h"
 
 namespace shared::ui {
+
+namespace {
+
+// A scale as a box over the descriptor file words it ("555" for 555.0).
+std::string scaleWords(float value) {
+    char words[32];
+    return std::string(words, std::to_chars(words, words + sizeof words, value).ptr);
+}
+
+}  // namespace
+
+std::string entryFieldName(EntryField field) {
+    switch (field) {
+    case EntryField::Name: return "name";
+    case EntryField::Units: return "units";
+    case EntryField::Group: return "group";
+    case EntryField::UpperScale: return "upper scale";
+    case EntryField::LowerScale: return "lower scale";
+    case EntryField::AutoScale: return "auto scale";
+    case EntryField::ScreenMax: return "screen max";
+    case EntryField::ScreenMin: return "screen min";
+    case EntryField::GraphDecimals: return "graph decimals";
+    case EntryField::DashPrecision: return "dash precision";
+    case EntryField::Length: return "length";
+    case EntryField::Colour: return "colour";
+    case EntryField::Filter: return "filter";
+    }
+    return {};
+}
+
+void takeEntryField(shared::ChannelDescriptor& to, const shared::ChannelDescriptor& from, EntryField field) {
+    switch (field) {
+    case EntryField::Name: to.ChannelName = from.ChannelName; break;
+    case EntryField::Units: to.ChannelUnits = from.ChannelUnits; break;
+    case EntryField::Group: to.GroupIndex = from.GroupIndex; break;
+    case EntryField::UpperScale: to.UpperScale = from.UpperScale; break;
+    case EntryField::LowerScale: to.LowerScale = from.LowerScale; break;
+    case EntryField::AutoScale: to.AutoScale = from.AutoScale; break;
+    case EntryField::ScreenMax: to.ScreenMax = from.ScreenMax; break;
+    case EntryField::ScreenMin: to.ScreenMin = from.ScreenMin; break;
+    case EntryField::GraphDecimals: to.GraphDecimals = from.GraphDecimals; break;
+    case EntryField::DashPrecision: to.DashPrecisionDigits = from.DashPrecisionDigits; break;
+    case EntryField::Length: to.DataLength = from.DataLength; break;
+    case EntryField::Colour: to.ColourIndex = from.ColourIndex; break;
+    case EntryField::Filter:
+        to.FilterType = from.FilterType;
+        to.FilterWindow = from.FilterWindow;
+        to.FilterKernel = from.FilterKernel;
+        to.LowCutoff = from.LowCutoff;
+        to.HighCutoff = from.HighCutoff;
+        break;
+    }
+}
+
+std::string entryFieldText(const ChannelContext& ctx, const shared::ChannelDescriptor& e, EntryField field) {
+    const std::size_t groups = ctx.descriptors ? ctx.descriptors->GroupNames.size() : 0;
+    const ChannelEditFields f = loadChannelEditFields(e, groups);
+    switch (field) {
+    case EntryField::Name: return f.Name;
+    case EntryField::Units: return f.Units;
+    case EntryField::Group:
+        return f.GroupItem < 0 ? std::string()
+                               : ctx.descriptors->GroupNames[static_cast<std::size_t>(f.GroupItem)];
+    case EntryField::UpperScale: return scaleWords(e.UpperScale);
+    case EntryField::LowerScale: return scaleWords(e.LowerScale);
+    case EntryField::AutoScale: return f.Auto ? "on" : "off";
+    case EntryField::ScreenMax: return f.ScreenMax;
+    case EntryField::ScreenMin: return f.ScreenMin;
+    case EntryField::GraphDecimals: return std::to_string(f.DecimalsItem);
+    case EntryField::DashPrecision: return std::to_string(f.PrecisionItem);
+    case EntryField::Length: return std::to_string(e.DataLength);
+    case EntryField::Colour: return std::to_string(f.ColourIndex);
+    case EntryField::Filter: return shared::GetFilterName(e.FilterType);
+    }
+    return {};
+}
 
 ChannelEditorForm::ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, std::int16_t id,
                                      QWidget* parent)
@@ -169,8 +246,7 @@ ChannelEditorForm::ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, 
     const auto scale = [](const std::string& text) {
         const auto value = platform::cdbl(text);
         if (!value) return std::string(platform::trim(text));
-        char words[32];
-        return std::string(words, std::to_chars(words, words + sizeof words, static_cast<float>(*value)).ptr);
+        return scaleWords(static_cast<float>(*value));
     };
     m_followed.watch(txtUpper, "upper scale", scale);
     m_followed.watch(txtLower, "lower scale", scale);
@@ -182,6 +258,23 @@ ChannelEditorForm::ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, 
     if (cboDataLen) m_followed.watch(cboDataLen, "length");
     FileFollow::follows(this);
     if (ctx.follow) connect(ctx.follow, &FileFollow::followed, this, &ChannelEditorForm::followEntry);
+}
+
+std::vector<EntryField> ChannelEditorForm::userSetFields() const {
+    const std::pair<const QWidget*, EntryField> controls[] = {
+        {txtChannel, EntryField::Name},        {txtChlUnits, EntryField::Units},
+        {cboGroup, EntryField::Group},         {txtUpper, EntryField::UpperScale},
+        {txtLower, EntryField::LowerScale},    {chkAuto, EntryField::AutoScale},
+        {txtScreenMax, EntryField::ScreenMax}, {txtScreenMin, EntryField::ScreenMin},
+        {cboDec, EntryField::GraphDecimals},   {cboPrecision, EntryField::DashPrecision},
+        {cboDataLen, EntryField::Length},
+    };
+    std::vector<EntryField> set;
+    for (const auto& [control, field] : controls)
+        if (control && m_followed.touched(control)) set.push_back(field);
+    if (m_followed.touched("colour")) set.push_back(EntryField::Colour);
+    if (m_followed.touched("filter")) set.push_back(EntryField::Filter);
+    return set;
 }
 
 void ChannelEditorForm::followEntry() {

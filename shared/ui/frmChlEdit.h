@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QDialog>
 
@@ -22,12 +24,39 @@ class QPushButton;
 
 namespace shared::ui {
 
+/// A field of a channel's entry as the channel editors show it, each the user's on its own once
+/// the user sets it.
+enum class EntryField {
+    Name,
+    Units,
+    Group,
+    UpperScale,
+    LowerScale,
+    AutoScale,
+    ScreenMax,
+    ScreenMin,
+    GraphDecimals,
+    DashPrecision,
+    Length,
+    Colour,
+    Filter
+};
+/// The field as a box names it ("units").
+std::string entryFieldName(EntryField field);
+/// Lays the field of `from` over `to` (the filter: its type, window, kernel and cutoffs).
+void takeEntryField(shared::ChannelDescriptor& to, const shared::ChannelDescriptor& from, EntryField field);
+/// The field's value as the editors show it ("psi"; a group by its name in `ctx`).
+std::string entryFieldText(const ChannelContext& ctx, const shared::ChannelDescriptor& entry,
+                           EntryField field);
+
 class ChannelEditorForm : public QDialog {
     Q_OBJECT
 public:
     /// Fills the controls from the entry of the channel id and clears the accepted result.
     void EditChannel();
     bool accepted() const { return m_accepted; }
+    /// The fields the user set here.
+    std::vector<EntryField> userSetFields() const;
 
     /// The filter dialog; the program shows frmFilters over the entry.
     std::function<void(shared::ChannelDescriptor& entry)> editFilter;

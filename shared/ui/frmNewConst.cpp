@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/ui/message_box.h"
+#include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/name_check.h"
 
@@ -40,6 +41,14 @@ frmNewConst::frmNewConst(const std::string& name, const std::string& value, QWid
     txtName->setFocus();
 }
 
+void frmNewConst::followWith(FileFollow* follow, std::string path, std::function<std::string()> current) {
+    m_follow = follow;
+    m_path = std::move(path);
+    m_followed.watch(txtLink, "value");
+    m_followed.followWith(follow, this,
+                          [this, current = std::move(current)] { txtLink->setText(qs(current())); });
+}
+
 void frmNewConst::cmdOK_Click() {
     if (HasIllegalCharacters(txtName->text())) return;
     QString trimmed = txtName->text();
@@ -49,6 +58,9 @@ void frmNewConst::cmdOK_Click() {
                              platform::ui::Icon::Exclamation, "Constants");
         return;
     }
+    // Checked against the file as it stands: a value the user typed that it changed since is asked
+    // about; No leaves the dialog open as edited.
+    if (m_follow && !m_followed.askAtOk(m_follow, m_path, m_name, "New Constant")) return;
     m_name = ss(txtName->text());
     m_value = ss(txtLink->text());
     m_accepted = true;

@@ -401,7 +401,7 @@ const std::map<std::string, const char*>& windowsWithNoRow() {
 
 // Writing windows this table does not walk yet: they neither follow another program's save while
 // they stand nor write a value set back to the one they showed. Each leaves this list with its row.
-const std::set<std::string> kRowsNotYetWritten = {"frmNewConst", "frmTMSEdit"};
+const std::set<std::string> kRowsNotYetWritten = {"frmTMSEdit"};
 
 // Every window the menus and the car tree open that writes (and every window opened from inside one
 // that writes, or stores what its user set for the window under it to write) has a row above (the
@@ -622,6 +622,13 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
          QString::fromStdString(std::string(sampledata::kSpeedKmhMath)), "System Speed * 2"},
         {"Define Constants, a global constant's value", treeItem(shared::SetupItem::Constants), direct, wheel,
          setWheel, [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return wheelInFile(); },
+         [this] { otherProgramSavesWheel("2.5"); }, wheelBefore, "2.5"},
+        {"New Constant inside Define Constants, a global constant's value",
+         treeItem(shared::SetupItem::Constants), inner([wheelRow](QWidget& w) {
+             w.findChild<QTreeWidget*>("lvwConst")->setCurrentItem(wheelRow(w));
+             as<config::frmOBConstants>(w).EditConstant();
+         }),
+         box("txtLink"), typeBox("txtLink"), ok, [this] { return wheelInFile(); },
          [this] { otherProgramSavesWheel("2.5"); }, wheelBefore, "2.5"},
         {"Logging Table, a channel's rate", menu("mnuLogTable"), direct, logRate, setLogRate,
          [](QWidget& w) { as<config::features::ui::frmLogTable>(w).cmdOK_Click(); },
@@ -915,24 +922,30 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
     // its box, kept in the window until Edit Calibration saves the channel.
     struct ParameterField {
         const char* name;
+        const char* savedAfterOk;  // the pass where the other program saves after Channel Parameters' OK
         const char* control;
         std::function<std::string(const shared::ChannelEditFields&)> shown;
         std::function<void(shared::ChannelDescriptor&)> theirs;
     };
     const ParameterField parameterFields[] = {
-        {"Channel Parameters inside Edit Calibration, the units", "txtChlUnits",
+        {"Channel Parameters inside Edit Calibration, the units",
+         "Channel Parameters inside Edit Calibration, the units, saved over after its OK", "txtChlUnits",
          [](const shared::ChannelEditFields& f) { return f.Units; },
          [](shared::ChannelDescriptor& d) { platform::storeText(d.ChannelUnits, "bar"); }},
-        {"Channel Parameters inside Edit Calibration, the upper scale", "txtscale(1)",
+        {"Channel Parameters inside Edit Calibration, the upper scale",
+         "Channel Parameters inside Edit Calibration, the upper scale, saved over after its OK",
+         "txtscale(1)",
          [](const shared::ChannelEditFields& f) {
              return asNumber(QString::fromStdString(f.Upper)).toStdString();
          },
          [](shared::ChannelDescriptor& d) { d.UpperScale = 77.0f; }},
-        {"Channel Parameters inside Edit Calibration, the screen max", "txtscreen(1)",
-         [](const shared::ChannelEditFields& f) { return f.ScreenMax; },
+        {"Channel Parameters inside Edit Calibration, the screen max",
+         "Channel Parameters inside Edit Calibration, the screen max, saved over after its OK",
+         "txtscreen(1)", [](const shared::ChannelEditFields& f) { return f.ScreenMax; },
          [](shared::ChannelDescriptor& d) { d.ScreenMax = 55; }},
-        {"Channel Parameters inside Edit Calibration, the dashboard precision", "cboPrecision",
-         [](const shared::ChannelEditFields& f) { return std::to_string(f.PrecisionItem); },
+        {"Channel Parameters inside Edit Calibration, the dashboard precision",
+         "Channel Parameters inside Edit Calibration, the dashboard precision, saved over after its OK",
+         "cboPrecision", [](const shared::ChannelEditFields& f) { return std::to_string(f.PrecisionItem); },
          [](shared::ChannelDescriptor& d) { d.DashPrecisionDigits = d.DashPrecisionDigits == 2 ? 1 : 2; }},
     };
     // The first channel with units of its own, so that they show.
@@ -966,6 +979,31 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
         cases.push_back({field.name, menu("mnuEditCal"), parametersOfFirstChannel, boxOrList, setIt, ok,
                          inFile, [this, change = field.theirs] { otherProgramSavesParameter(0, change); },
                          before, theirs});
+        // Set and OKed in Channel Parameters, then another program saves, then Edit Calibration
+        // saves: what the window shows is what Channel Parameters shows when opened again.
+        const auto throughParameters = [](QWidget& calibration, const std::function<void(QWidget&)>& step) {
+            auto editor = test_support::onNextDialog<QWidget>([&](QWidget& d) { step(d); });
+            calibration.findChild<QAction*>("mnuParameters")->trigger();
+            EXPECT_TRUE(editor.wait());
+        };
+        cases.push_back({field.savedAfterOk, menu("mnuEditCal"), direct,
+                         [throughParameters, boxOrList](QWidget& w) {
+                             QString shown;
+                             throughParameters(w, [&](QWidget& d) {
+                                 shown = boxOrList(d);
+                                 clickNamed(d, "cmdCancel");
+                             });
+                             return shown;
+                         },
+                         [throughParameters, setIt](QWidget& w, const QString& value) {
+                             throughParameters(w, [&](QWidget& d) {
+                                 setIt(d, value);
+                                 clickNamed(d, "cmdOK");
+                             });
+                         },
+                         [](QWidget& w) { as<shared::ui::frmCalibration>(w).saveChanges(); }, inFile,
+                         [this, change = field.theirs] { otherProgramSavesParameter(0, change); }, before,
+                         theirs});
     }
     const auto installed = test_support::snapshotFolder(m_home);
     std::set<std::string> covered;  // the windows the rows open, by object name
@@ -1047,6 +1085,50 @@ TEST_F(OpenWindowsFollow, EditCalibrationFollowsTheValuesOfAChannelTheUserDidNot
     const auto written = fileRecord().AnalogCalibrations[0];
     EXPECT_EQ(written.ZeroOffset, before.ZeroOffset) << "the offset set back is written";
     EXPECT_EQ(written.EngPoints[0], 7.0f) << "the other program's points stand";
+}
+
+// Channel Parameters set inside Edit Calibration and OKed, then another program saves the descriptor
+// file before Edit Calibration saves: a field the user changed that the file changed too is asked
+// about at the save, naming both values; No writes nothing and keeps the window open, Yes writes the
+// user's value beside the other program's change of a field the user did not set.
+TEST_F(OpenWindowsFollow, ChannelParametersChangedBeforeAnotherProgramsSaveAreAskedAboutAtTheSave) {
+    platform::ui::ScopedMessageHandler messages;
+    const auto units = [](const shared::ChannelEditFields& f) { return f.Units; };
+    const auto upper = [](const shared::ChannelEditFields& f) { return f.Upper; };
+    otherProgramSavesParameter(
+        0, [](shared::ChannelDescriptor& d) { platform::storeText(d.ChannelUnits, "psi"); });
+    const QString upperBefore = asNumber(parameterInFile(0, upper));
+    ASSERT_NE(upperBefore, "77");
+    runConfig([&](config::frmMDIForm& main) {
+        throughWindow(main, menu("mnuEditCal"), [&](QWidget& w) {
+            auto editor = test_support::onNextDialog<QWidget>([&](QWidget& d) {
+                test_support::typeOver(d.findChild<QLineEdit*>("txtChlUnits"), "kPa");
+                clickNamed(d, "cmdOK");
+            });
+            w.findChild<QAction*>("mnuParameters")->trigger();
+            ASSERT_TRUE(editor.wait());
+            otherProgramSavesParameter(0, [](shared::ChannelDescriptor& d) {
+                platform::storeText(d.ChannelUnits, "bar");
+                d.UpperScale = 77.0f;
+            });
+            main.Timer1_Timer();  // the program follows the save
+            auto& calibration = as<shared::ui::frmCalibration>(w);
+            messages.queueAnswer(platform::ui::Answer::No);
+            calibration.saveChanges();
+            ASSERT_EQ(messages.requests().size(), 1u) << "asked";
+            const auto text = messages.requests().front().text;
+            EXPECT_TRUE(text.contains("units") && text.contains("kPa") && text.contains("bar"))
+                << text.toStdString();
+            EXPECT_FALSE(calibration.accepted()) << "No keeps the window open as edited";
+            EXPECT_EQ(parameterInFile(0, units), "bar") << "No writes nothing";
+            messages.queueAnswer(platform::ui::Answer::Yes);
+            calibration.saveChanges();
+            EXPECT_EQ(messages.requests().size(), 2u) << "asked once more";
+            EXPECT_TRUE(calibration.accepted());
+        });
+    });
+    EXPECT_EQ(parameterInFile(0, units), "kPa") << "Yes writes the user's units";
+    EXPECT_EQ(asNumber(parameterInFile(0, upper)), "77") << "the other program's upper scale stands";
 }
 
 // Another program renames a channel of the car: the program says so in its status bar, in the words

@@ -304,8 +304,18 @@ void frmOBConstants::AddConstant() {
 void frmOBConstants::EditConstant() {
     const auto at = m_editor.currentInShown();
     if (!at) return;
-    const auto& c = m_editor.shown()[*at];
+    // Copied: the list follows other programs' saves while the dialog stands.
+    const OnboardConstant c = m_editor.shown()[*at];
     shared::ui::frmNewConst dialog(std::string(platform::trimRight(c.name)), c.value, this);
+    const bool global = m_editor.showGlobal;
+    dialog.followWith(follow,
+                      global ? shared::math::ConstantFilePath(m_setup.setupDirectory)
+                             : carConstantsPath(m_setup.mathDirectory, m_setup.car),
+                      [this, global, name = c.name] {
+                          for (const auto& k : global ? m_editor.global : m_editor.onboard)
+                              if (platform::trimRight(k.name) == platform::trimRight(name)) return k.value;
+                          return std::string();
+                      });
     runDialog(dialog);
     if (!dialog.Accepted()) return;
     touch(c.name);

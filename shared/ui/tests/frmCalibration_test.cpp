@@ -10,6 +10,8 @@
 
 #include <fstream>
 #include <set>
+#include <optional>
+#include <vector>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -423,7 +425,7 @@ TEST_F(CalibrationWindow, TheAnalysisProgramsCopyHasNoLoggerCheckOrParameters) {
     c->editParameters = [&](std::int16_t id) {
         ++edits;
         EXPECT_EQ(id, 0);
-        return true;
+        return std::optional<std::vector<shared::ui::EntryField>>(std::vector<shared::ui::EntryField>{});
     };
     c->channelParameters();
     EXPECT_EQ(edits, 1);
