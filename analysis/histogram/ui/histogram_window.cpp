@@ -12,14 +12,11 @@
 #include "analysis/histogram/ui/frmChlParameters.h"
 #include "analysis/histogram/ui/frmHisto.h"
 #include "analysis/histogram/ui/frmHistoScale.h"
-#include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/plot_popups.h"
-#include "analysis/mainwindow/settings_words.h"
 #include "analysis/mainwindow/ui/folder_settings_set.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
 #include "platform/ui/colour.h"
-#include "platform/ui/user_set_values.h"
 #include "shared/ui/frmDataIn.h"
 #include "shared/dialog_values.h"
 #include "shared/ui/form_util.h"
@@ -106,13 +103,7 @@ void bindHistogramMenu(MainWindowServices& main, mainwindow::ui::frmPopupMenus& 
         std::optional<float> typed;
         std::optional<mainwindow::ui::FolderSettingsSet> saved;
         // The automatic option shows as stored and follows another program's save of it too.
-        (void)mainwindow::followUserOptions(main.settings(), session);
-        const auto optionValues = [&session](const core::UserOptions& options) {
-            return mainwindow::userOptionValues(options, session.ProcessBeacon, session.AlwaysConvert);
-        };
-        platform::ui::UserSetValues options(main.settings(), optionValues(session.Options),
-                                            mainwindow::analysisSettingsWords());
-        mainwindow::ui::EditedSettings optionEdits;
+        mainwindow::ui::UserOptionsSet options(main.settings(), session);
         std::int16_t autoScale = session.Options.HistoAutoScale;
         {
             ReentryGuard::Scope busy(main.guard());
@@ -126,14 +117,10 @@ void bindHistogramMenu(MainWindowServices& main, mainwindow::ui::frmPopupMenus& 
                         box->setText(qs(shared::dataInText(shown.Options.HistoScale)));
                     });
                     auto* check = dialog.findChild<QCheckBox*>("chkAuto");
-                    optionEdits.watch(check, optionValues(session.Options), "HistoAutoScale");
-                    optionEdits.followWith(
-                        main.fileFollow(), &dialog, options,
-                        [&] {
-                            (void)mainwindow::followUserOptions(main.settings(), session);
-                            return optionValues(session.Options);
-                        },
-                        [&session, check] { check->setChecked(session.Options.HistoAutoScale != 0); });
+                    options.watch(check, "HistoAutoScale");
+                    options.followWith(main.fileFollow(), &dialog, [&session, check] {
+                        check->setChecked(session.Options.HistoAutoScale != 0);
+                    });
                 });
         }
         if (!typed) return;
@@ -141,10 +128,7 @@ void bindHistogramMenu(MainWindowServices& main, mainwindow::ui::frmPopupMenus& 
             // Saved as the user set it; No to another program's change of it keeps it as it is.
             core::UserOptions set = session.Options;
             set.HistoAutoScale = autoScale;
-            optionEdits.tell(options);
-            if (!options.save(optionValues(set), "the automatic scale chosen here", "Set Y Scale")) return;
-            session.Options = set;
-            options.held(optionValues(session.Options));
+            if (!options.save(set, "the automatic scale chosen here", "Set Y Scale")) return;
         }
         core::FolderRecord set = saved->shown();
         set.Options.HistoScale = mainwindow::histoScaleFor(*typed);
@@ -171,13 +155,7 @@ void editActiveGraphParameters(MainWindowServices& main) {
         context, type, session.currentFolder().Options.AxisXYChannel,
         [&main, &session](plot::ParameterRange& range) {
             // The grid options show as stored and follow another program's save of them too.
-            (void)mainwindow::followUserOptions(main.settings(), session);
-            const auto optionValues = [&session](const core::UserOptions& options) {
-                return mainwindow::userOptionValues(options, session.ProcessBeacon, session.AlwaysConvert);
-            };
-            platform::ui::UserSetValues options(main.settings(), optionValues(session.Options),
-                                                mainwindow::analysisSettingsWords());
-            mainwindow::ui::EditedSettings optionEdits;
+            mainwindow::ui::UserOptionsSet options(main.settings(), session);
             core::UserOptions grids = session.Options;
             {
                 ReentryGuard::Scope busy(main.guard());
@@ -185,18 +163,12 @@ void editActiveGraphParameters(MainWindowServices& main) {
                     frmChlParameters::edit(main.mainWidget(), range, grids, [&](frmChlParameters& dialog) {
                         auto* horizontal = dialog.findChild<QCheckBox*>("chkHoriz");
                         auto* vertical = dialog.findChild<QCheckBox*>("chkVert");
-                        optionEdits.watch(horizontal, optionValues(session.Options), "HorizontalGrid");
-                        optionEdits.watch(vertical, optionValues(session.Options), "VerticalGrid");
-                        optionEdits.followWith(
-                            main.fileFollow(), &dialog, options,
-                            [&] {
-                                (void)mainwindow::followUserOptions(main.settings(), session);
-                                return optionValues(session.Options);
-                            },
-                            [&session, horizontal, vertical] {
-                                horizontal->setChecked(session.Options.HorizontalGrid != 0);
-                                vertical->setChecked(session.Options.VerticalGrid != 0);
-                            });
+                        options.watch(horizontal, "HorizontalGrid");
+                        options.watch(vertical, "VerticalGrid");
+                        options.followWith(main.fileFollow(), &dialog, [&session, horizontal, vertical] {
+                            horizontal->setChecked(session.Options.HorizontalGrid != 0);
+                            vertical->setChecked(session.Options.VerticalGrid != 0);
+                        });
                     });
                 if (!confirmed) return false;
             }
@@ -204,10 +176,7 @@ void editActiveGraphParameters(MainWindowServices& main) {
             core::UserOptions set = session.Options;
             set.HorizontalGrid = grids.HorizontalGrid;
             set.VerticalGrid = grids.VerticalGrid;
-            optionEdits.tell(options);
-            if (!options.save(optionValues(set), "the grids chosen here", "Local Parameters")) return false;
-            session.Options = set;
-            options.held(optionValues(session.Options));
+            if (!options.save(set, "the grids chosen here", "Local Parameters")) return false;
             return true;
         },
         [&main] { main.RedrawFolderWindows(); });

@@ -106,6 +106,37 @@ void FolderSettingsSet::followWith(shared::ui::FileFollow* follow, QWidget* wind
         [this, fill = std::move(fill)] { fill(m_shown); });
 }
 
+UserOptionsSet::UserOptionsSet(platform::SettingsStore& store, core::AnalysisSession& session)
+    : m_store(store), m_session(session),
+      m_saved(store, ((void)followUserOptions(store, session), values(session.Options)),
+              analysisSettingsWords()) {}
+
+std::vector<platform::SettingsValues> UserOptionsSet::values(const core::UserOptions& options) const {
+    return userOptionValues(options, m_session.ProcessBeacon, m_session.AlwaysConvert);
+}
+
+void UserOptionsSet::watch(QWidget* control, const std::string& name) {
+    m_edited.watch(control, values(m_session.Options), name);
+}
+
+void UserOptionsSet::followWith(shared::ui::FileFollow* follow, QWidget* window, std::function<void()> fill) {
+    m_edited.followWith(
+        follow, window, m_saved,
+        [this] {
+            (void)followUserOptions(m_store, m_session);
+            return values(m_session.Options);
+        },
+        std::move(fill));
+}
+
+bool UserOptionsSet::save(const core::UserOptions& set, const QString& what, const QString& title) {
+    m_edited.tell(m_saved);
+    if (!m_saved.save(values(set), what, title)) return false;
+    m_session.Options = set;
+    m_saved.held(values(m_session.Options));
+    return true;
+}
+
 bool setFolderSettings(platform::SettingsStore& store, int n, core::FolderRecord& folder,
                        const std::function<void(core::FolderRecord&)>& change, const QString& what,
                        const QString& title) {

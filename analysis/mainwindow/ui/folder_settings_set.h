@@ -92,6 +92,31 @@ private:
     EditedSettings m_edited;
 };
 
+/// A window's hold on the program-wide user options of `session`, made as it opens: the session
+/// takes in the options as the store holds them now (another program's save included).
+class UserOptionsSet {
+public:
+    UserOptionsSet(platform::SettingsStore& store, core::AnalysisSession& session);
+
+    /// Watches `control`, which shows the user option `name`, for the user's edits.
+    void watch(QWidget* control, const std::string& name);
+    /// Lets `window` follow another program's save of the options while it stands (at each tick
+    /// of `follow`): the session takes them where the user has not edited them, and `fill` shows
+    /// them anew (EditedSettings::followWith).
+    void followWith(shared::ui::FileFollow* follow, QWidget* window, std::function<void()> fill);
+    /// Saves the options `set` (a copy of the session's with the user's values) and the session
+    /// takes them; false where the user said No to the box (nothing written, nothing taken).
+    bool save(const core::UserOptions& set, const QString& what, const QString& title);
+
+private:
+    std::vector<platform::SettingsValues> values(const core::UserOptions& options) const;
+
+    platform::SettingsStore& m_store;
+    core::AnalysisSession& m_session;
+    platform::ui::UserSetValues m_saved;
+    EditedSettings m_edited;
+};
+
 /// A menu entry's change of folder `n`'s settings: `change` made to a copy of the folder's
 /// settings as held and saved; the folder takes it only when saved. False where the user said
 /// No to the box.
