@@ -9,14 +9,16 @@
 // path. Each round says its count before it sends, so that only the last message of a round
 // wakes the timing thread.
 //
-// A round's time hangs on how often the receiving thread runs dry and sleeps, so that a send
-// must wake it: a receiver that keeps up sleeps after most messages, and each wake-up costs the
-// sender more than the message. Every receiving thread (the listener's too) therefore runs on
-// one CPU and the sending thread on another, so that each work's hand-off crosses between the
-// same two CPUs; left to the scheduler, each receiver would stay on a CPU of its own, and an idle
-// or a busy one decides its wake-ups for many rounds. Each receiver's wake-ups per message are
-// printed beside the times, and the worst round of each beside its median shows a send held back
-// for the peer's delayed acknowledgement (some 40 ms a stall).
+// Every thread of the benchmark (the sender, the listener's and the plain receivers') runs on one
+// CPU, so that each message is handed from the sending thread to the receiving one by a switch
+// on that CPU, at the scheduler's pace, the same for every work. Across two CPUs a round's time
+// hangs on how often the receiving thread runs dry and sleeps, so that a send must wake it on
+// the other CPU, which costs the sender more than the message; and that turns on what else runs
+// on the receiver's CPU and on how fast each receiver drains, so that rounds fall into a fast and
+// a slow kind, and a path and a reference in different kinds for most of a run differ twofold.
+// Each receiver's wake-ups per message are printed beside the times, and the worst round of each
+// beside its median shows a send held back for the peer's delayed acknowledgement (some 40 ms a
+// stall).
 
 #include <benchmark/benchmark.h>
 
@@ -252,22 +254,16 @@ void listenerReceive(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
     const std::vector<std::uint8_t> data(size, 0x5A);
     const auto encoded = encodeLinkMessage("bench", data);
-    // The receiving threads start on the receiving CPU and stay there; the sending thread then
-    // moves to a CPU of its own (with a single CPU, every thread shares it).
+    // The threads started here run where the calling thread runs: on one CPU.
     const std::vector<int> cpus = allowedCpus();
-    const bool placed = cpus.size() >= 2;
+    std::optional<RunOnCpu> onOneCpu;
+    if (!cpus.empty()) onOneCpu.emplace(cpus.back());
     state.SetLabel(std::string("2,000 link messages of ") + (state.range(0) == 256 ? "256" : "4,096") +
-                   " bytes sent one by one over loopback to the listener, " +
-                   (placed ? "the receiving threads on one CPU and the sending thread on another"
-                           : "every thread on the one CPU"));
-    std::optional<RunOnCpu> onReceivingCpu;
-    if (placed) onReceivingCpu.emplace(cpus.back());
+                   " bytes sent one by one over loopback to the listener" +
+                   (onOneCpu ? ", the sending and receiving threads on one CPU" : ""));
     CountingListener listener;
     RawReceiver buffered(true);
     RawReceiver pair(false);
-    onReceivingCpu.reset();
-    std::optional<RunOnCpu> onSendingCpu;
-    if (placed) onSendingCpu.emplace(cpus[cpus.size() - 2]);
     auto toListener = connectedSender(listener.port);
     auto toBuffered = connectedSender(buffered.port());
     platform::UniqueFd toPair = test_support::connectTcp(pair.port());
