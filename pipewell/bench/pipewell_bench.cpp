@@ -1,13 +1,24 @@
 // Link throughput over loopback: messages sent one by one, as a client sends them. The
 // listener is timed beside a receiver that reads whatever waits into a 64 KB buffer and cuts the
-// messages from it, and beside a raw TCP pair; each prints its ratio. The raw pair's sending
-// socket sends each message at once, as the data sender's does (TCP_NODELAY), and the receiving
-// sockets keep the options the system gives them, as the listener's does, and are read as the
-// listener reads (whatever waits, without waiting in the read; poll when nothing is there), so the
-// raw pair moves the same segments with the same calls as the path. Each round says its count
-// before it sends, so that only the last message of a round wakes the timing thread. The worst
-// round of each beside its median shows a send held back for the peer's delayed acknowledgement
-// (some 40 ms a stall).
+// messages from it, handing each on as the listener hands each to its sink, and beside a raw TCP
+// pair that only counts the bytes; each prints its ratio. The raw pair's sending socket sends
+// each message at once, as the data sender's does (TCP_NODELAY), and the receiving sockets keep
+// the options the system gives them, as the listener's does, and are read as the listener reads
+// (whatever waits, without waiting in the read; when nothing is there, waiting in poll for the
+// bytes or a stop event), so the raw pair moves the same segments with the same calls as the
+// path. Each round says its count before it sends, so that only the last message of a round
+// wakes the timing thread.
+//
+// Every thread of the benchmark (the sender, the listener's and the plain receivers') runs on one
+// CPU, so that each message is handed from the sending thread to the receiving one by a switch
+// on that CPU, at the scheduler's pace, the same for every work. Across two CPUs a round's time
+// hangs on how often the receiving thread runs dry and sleeps, so that a send must wake it on
+// the other CPU, which costs the sender more than the message; and that turns on what else runs
+// on the receiver's CPU and on how fast each receiver drains, so that rounds fall into a fast and
+// a slow kind, and a path and a reference in different kinds for most of a run differ twofold.
+// Each receiver's wake-ups per message are printed beside the times, and the worst round of each
+// beside its median shows a send held back for the peer's delayed acknowledgement (some 40 ms a
+// stall).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +26,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,9 +35,14 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tools/benchsupport/bench_main.h"
 #include "pipewell/link_message.h"
@@ -43,10 +61,55 @@ using platform::com::VARIANT_BOOL;
 
 constexpr std::int64_t kMessagesPerRound = 2000;
 
-// Counts up to a target; the waiting thread is woken only once the target is reached.
+// The times a thread has slept and been woken so far (its voluntary context switches); 0 when it
+// cannot be read.
+std::int64_t wakeUpsOf(pid_t thread) {
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(key)) return std::stoll(line.substr(key.size()));
+    }
+    return 0;
+}
+
+// The CPUs the process may run on.
+std::vector<int> allowedCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+    }
+    return cpus;
+}
+
+// Runs the calling thread, and the threads it starts meanwhile, on one CPU for as long as it
+// stands; then the calling thread runs where it ran before.
+class RunOnCpu {
+public:
+    explicit RunOnCpu(int cpu) {
+        CPU_ZERO(&m_before);
+        ::sched_getaffinity(0, sizeof m_before, &m_before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        ::sched_setaffinity(0, sizeof one, &one);
+    }
+    ~RunOnCpu() { ::sched_setaffinity(0, sizeof m_before, &m_before); }
+    RunOnCpu(const RunOnCpu&) = delete;
+    RunOnCpu& operator=(const RunOnCpu&) = delete;
+
+private:
+    cpu_set_t m_before;
+};
+
+// Counts up to a target; the waiting thread is woken only once the target is reached. It knows
+// the thread that counts (the receiving one).
 class Counter {
 public:
     void add(std::int64_t n) {
+        if (m_thread.load() == 0) m_thread = ::gettid();
         if (m_count.fetch_add(n) + n >= m_target.load()) {
             std::lock_guard lock(m_mutex);
             m_changed.notify_all();
@@ -61,8 +124,11 @@ public:
         m_changed.wait(lock, [&] { return m_count.load() >= count; });
     }
     std::int64_t count() const { return m_count.load(); }
+    /// The times the counting thread has slept and been woken so far; 0 before it first counted.
+    std::int64_t wakeUps() const { return m_thread.load() == 0 ? 0 : wakeUpsOf(m_thread.load()); }
 
 private:
+    std::atomic<pid_t> m_thread{0};
     std::atomic<std::int64_t> m_count{0};
     std::atomic<std::int64_t> m_target{0};
     std::mutex m_mutex;
@@ -108,22 +174,27 @@ struct CountingListener {
 };
 
 // The plain receivers: one client on a loopback port, read whatever waits into a 64 KB buffer;
-// with cutMessages each message is cut from the buffer by its header and counted, otherwise
-// only the bytes are counted.
+// with cutMessages each message is cut from the buffer by its header and counted on its own,
+// otherwise only the bytes are counted.
 class RawReceiver {
 public:
-    explicit RawReceiver(bool cutMessages) : m_cut(cutMessages) {
+    explicit RawReceiver(bool cutMessages)
+        : m_cut(cutMessages), m_stop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
         m_thread = std::thread([this] { run(); });
     }
-    ~RawReceiver() { m_thread.join(); }  // ends when the client closes
+    ~RawReceiver() {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(m_stop.get(), &one, sizeof one);
+        m_thread.join();
+    }
     std::uint16_t port() const { return m_server.port(); }
     Counter counter;
 
 private:
     void run() {
         // The accepted socket keeps the options the system gives it, as the listener's does, and
-        // is read as the listener reads its client: without waiting in the read, waiting for
-        // bytes in poll when none are there.
+        // is read as the listener reads its client: without waiting in the read, waiting in poll
+        // for its bytes or the stop event when none are there.
         platform::UniqueFd client = m_server.accept();
         if (!client) return;
         (void)::fcntl(client.get(), F_SETFL, ::fcntl(client.get(), F_GETFL) | O_NONBLOCK);
@@ -132,8 +203,8 @@ private:
         for (;;) {
             const ssize_t n = ::recv(client.get(), buffer.data() + end, buffer.size() - end, 0);
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-                pollfd readable{client.get(), POLLIN, 0};
-                (void)::poll(&readable, 1, -1);
+                pollfd fds[2] = {{m_stop.get(), POLLIN, 0}, {client.get(), POLLIN, 0}};
+                if (::poll(fds, 2, -1) > 0 && fds[0].revents != 0) return;
                 continue;
             }
             if (n <= 0) return;
@@ -143,23 +214,22 @@ private:
                 end = 0;
                 continue;
             }
-            std::int64_t messages = 0;
             while (end - start >= LinkHeader::kSize) {
                 const auto head = std::span(buffer).subspan(start).first<LinkHeader::kSize>();
                 const LinkHeader h = decodeLinkHeader(head);
                 const auto total = LinkHeader::kSize + static_cast<std::size_t>(h.tagLength + h.dataLength);
                 if (end - start < total) break;
                 start += total;
-                ++messages;
+                counter.add(1);
             }
             std::memmove(buffer.data(), buffer.data() + start, end - start);
             end -= start;
             start = 0;
-            if (messages > 0) counter.add(messages);
         }
     }
 
     bool m_cut;
+    platform::UniqueFd m_stop;  // eventfd: readable once the receiver must end
     test_support::TcpServer m_server;
     std::thread m_thread;
 };
@@ -181,12 +251,16 @@ ComPtr<IZaqDataSender> connectedSender(std::uint16_t port) {
 // to the buffered raw receiver, and a raw socket sending the encoded messages to a raw receiver
 // that only counts their bytes (the raw TCP pair).
 void listenerReceive(benchmark::State& state) {
-    state.SetLabel(state.range(0) == 256
-                       ? "2,000 link messages of 256 bytes sent one by one over loopback to the listener"
-                       : "2,000 link messages of 4,096 bytes sent one by one over loopback to the listener");
     const auto size = static_cast<std::size_t>(state.range(0));
     const std::vector<std::uint8_t> data(size, 0x5A);
     const auto encoded = encodeLinkMessage("bench", data);
+    // The threads started here run where the calling thread runs: on one CPU.
+    const std::vector<int> cpus = allowedCpus();
+    std::optional<RunOnCpu> onOneCpu;
+    if (!cpus.empty()) onOneCpu.emplace(cpus.back());
+    state.SetLabel(std::string("2,000 link messages of ") + (state.range(0) == 256 ? "256" : "4,096") +
+                   " bytes sent one by one over loopback to the listener" +
+                   (onOneCpu ? ", the sending and receiving threads on one CPU" : ""));
     CountingListener listener;
     RawReceiver buffered(true);
     RawReceiver pair(false);
@@ -217,14 +291,31 @@ void listenerReceive(benchmark::State& state) {
         }
         pair.counter.waitFor(target);
     };
+    const std::vector<std::pair<std::string, std::function<void()>>> works = {
+        {"path", [&] { sendRound(toListener.get(), listener.sink->counter); }},
+        {"buffered_raw_receiver", [&] { sendRound(toBuffered.get(), buffered.counter); }},
+        {"raw_tcp_pair", sendRawRound}};
+    const std::pair<const char*, const Counter*> receivers[] = {{"path", &listener.sink->counter},
+                                                                {"buffered_raw_receiver", &buffered.counter},
+                                                                {"raw_tcp_pair", &pair.counter}};
+    // A round of each untimed first: the connections' windows grow to what the rounds need, and
+    // each receiving thread has counted, so its wake-ups can be read.
+    for (const auto& [name, work] : works) work();
+    if (failed) return state.SkipWithError("send failed");
+    std::map<std::string, std::int64_t> wakeUpsBefore;
+    for (const auto& [name, counter] : receivers) wakeUpsBefore[name] = counter->wakeUps();
+
     benchsupport::PairedTiming timing;
     for (auto _ : state) {
-        timing.round({{"path", [&] { sendRound(toListener.get(), listener.sink->counter); }},
-                      {"buffered_raw_receiver", [&] { sendRound(toBuffered.get(), buffered.counter); }},
-                      {"raw_tcp_pair", sendRawRound}});
+        timing.round(works);
         if (failed) return state.SkipWithError("send failed");
     }
     timing.report(state);
+    // How often each receiving thread ran dry and a send had to wake it.
+    const auto messages = static_cast<double>(kMessagesPerRound * state.iterations());
+    for (const auto& [name, counter] : receivers)
+        state.counters[std::string(name) + "_wake_ups_per_message"] =
+            static_cast<double>(counter->wakeUps() - wakeUpsBefore[name]) / messages;
     for (const char* name : {"path", "buffered_raw_receiver", "raw_tcp_pair"})
         timing.reportWorst(state, name);
     benchsupport::markSystemCallBound(state);
@@ -239,7 +330,12 @@ void listenerReceive(benchmark::State& state) {
     ::shutdown(toPair.get(), SHUT_RDWR);
     toListener->CloseConnection(&ok);
 }
-BENCHMARK(listenerReceive)->Arg(256)->Arg(4096)->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(60);
+BENCHMARK(listenerReceive)
+    ->Arg(256)
+    ->Arg(4096)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(120);
 
 }  // namespace
 
