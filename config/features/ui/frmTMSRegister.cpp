@@ -125,6 +125,7 @@ frmTMSEdit::frmTMSEdit(const shared::ui::ChannelContext& ctx, int index, shared:
     for (const char* item : kOffsetItems) cboOffset->addItem(item);
     for (const char* item : kLocationItems) cboType->addItem(item);
     fillFromEntry();
+    for (QLineEdit* box : txtID) shared::ui::selectWhole(box);
     for (QLineEdit* box : txtID) m_edited.watch(box);
     m_edited.watch(cboOffset, cboType);
     // While it stands, the boxes the user has not edited follow the entry, which the list follows.
@@ -133,10 +134,7 @@ frmTMSEdit::frmTMSEdit(const shared::ui::ChannelContext& ctx, int index, shared:
 
 void frmTMSEdit::fillFromEntry() {
     const TyreSensorChoice c = loadTyreSensor(m_entry);
-    for (std::size_t k = 0; k < 4; ++k) {
-        txtID[k]->setText(qs(c.Ids[k]));
-        shared::ui::selectWhole(txtID[k]);
-    }
+    for (std::size_t k = 0; k < 4; ++k) txtID[k]->setText(qs(c.Ids[k]));
     cboOffset->setCurrentIndex(c.OffsetItem);
     cboType->setCurrentIndex(c.LocationItem);
 }
