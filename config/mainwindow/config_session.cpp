@@ -199,6 +199,17 @@ ConfigSession::Followed ConfigSession::followFiles() {
             followed.globalConstants = true;
         }
     }
+    // Only the registration of the setup folder in use: one read in another folder is left.
+    if (TyreSensorsState.path == shared::TmsRegistrationPath(Paths.SetupDirectory) &&
+        !platform::changeSinceRead(TyreSensorsState).empty()) {
+        shared::TmsRegistration now;
+        if (auto state = shared::ReadTmsRegistration(Paths.SetupDirectory, now);
+            state.isLoaded() && !state.isPartial()) {
+            TyreSensors = now;
+            TyreSensorsState = std::move(state);
+            followed.tyreSensors = true;
+        }
+    }
     if (Cars.carLoaded() && (followed.descriptors || followed.car || followed.onboardMath)) {
         (void)Channels.buildCarChannels(Paths.SetupDirectory, Cars.record().TagIds, OnboardMath.names,
                                         availability(), shared::CarTableWrites::Defer);

@@ -19,6 +19,7 @@
 #include "shared/descriptor_renames.h"
 #include "shared/folder_paths.h"
 #include "shared/palette.h"
+#include "shared/tyre_sensors.h"
 
 namespace platform {
 class SettingsStore;
@@ -52,6 +53,10 @@ public:
     /// The global constants as the constants window last read them ("CONSTANT.DEF"); followed
     /// from then on.
     GlobalConstantsRead GlobalConstants;
+    /// The tyre-sensor registration ("TMSREG.DEF") as TMS Registration last read it; followed from
+    /// then on.
+    shared::TmsRegistration TyreSensors;
+    platform::FileState TyreSensorsState;
     shared::Palette PaletteColors{};
     HardwareSettings Hardware;
     BrowserPlacement Browser;
@@ -124,13 +129,16 @@ public:
         bool onboardMath = false;
         bool constants = false;
         bool globalConstants = false;
+        bool tyreSensors = false;
         /// The car's channels another program renamed in the descriptor file.
         std::vector<shared::RenamedChannel> renamed;
-        bool any() const { return descriptors || car || onboardMath || constants || globalConstants; }
+        bool any() const {
+            return descriptors || car || onboardMath || constants || globalConstants || tyreSensors;
+        }
     };
     /// Follows another program's saves of the files the program keeps a copy of (the channel
-    /// descriptors, the loaded car's file, the on-board math definitions, the car's constants and
-    /// the global constants once read):
+    /// descriptors, the loaded car's file, the on-board math definitions, the car's constants, and
+    /// the global constants and the tyre-sensor registration once read):
     /// each copy whose file is no longer the version read is read again, and the car channel
     /// table built again from them. Only reads: what the build would add to the descriptor file
     /// waits for the next save of that channel. A file that cannot be used now leaves its copy as

@@ -37,6 +37,7 @@
 #include "config/features/ui/frmOutputs.h"
 #include "config/features/ui/frmSerialPort.h"
 #include "config/features/ui/frmSteering.h"
+#include "config/features/ui/frmTMSRegister.h"
 #include "config/features/ui/frmTelltales.h"
 #include "config/mainwindow/ui/frmCalTree.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
@@ -132,6 +133,8 @@ const std::vector<WindowCase>& windows() {
         {"Auxiliary Outputs > output", menu("mnuOutputs"),
          withInner([](QWidget& w) { as<fui::frmOutputs>(w).EditOneChannel(); })},
         {"TMS Registration", treeItem(shared::SetupItem::Tms)},
+        {"TMS Registration > Edit TMS ID's", treeItem(shared::SetupItem::Tms),
+         withInner([](QWidget& w) { as<fui::frmTMSRegister>(w).EditOneChannel(); })},
         {"Telemetry Setup", treeItem(shared::SetupItem::Telemetry)},
         {"Telemetry Setup > Port", treeItem(shared::SetupItem::Telemetry),
          withInner([](QWidget& w) { clickNamed(w, "cmdPort"); })},

@@ -263,7 +263,7 @@ TEST_F(FeatureWindows, TmsRegistrationSaysAnUnusableFileAndAsksBeforeSavingAnyth
             frmTMSRegister window(ctx);
             window.pressureBox()->setText("15");
             auto watch = test_support::onNextDialog<frmTMSEdit>([](frmTMSEdit& dialog) {
-                dialog.locationList()->setCurrentIndex(3);
+                test_support::pick(dialog.locationList(), 3);
                 dialog.cmdOK_Click();
             });
             window.EditOneChannel();
@@ -330,7 +330,7 @@ TEST_F(FeatureWindows, TmsRegistrationEachAnswerCoversExactlyWhatItsBoxShowed) {
         frmTMSRegister window(ctx);
         if (!c.beforeOpen) test_support::saveMeanwhile(tms, theirs);
         auto watch = test_support::onNextDialog<frmTMSEdit>([](frmTMSEdit& dialog) {
-            dialog.locationList()->setCurrentIndex(3);
+            test_support::pick(dialog.locationList(), 3);
             dialog.cmdOK_Click();
         });
         window.EditOneChannel();
@@ -857,7 +857,7 @@ TEST_F(FeatureWindows, EveryFeatureWindowShowsItsTextsWhole) {
         {"frmLCUIn", [&] { return std::make_unique<frmLCUIn>(ctx, ecuCount, nullptr); }},
         {"frmQualifying", [&] { return std::make_unique<frmQualifying>(ctx); }},
         {"frmTMSRegister", [&] { return std::make_unique<frmTMSRegister>(ctx); }},
-        {"frmTMSEdit", [&] { return std::make_unique<frmTMSEdit>(2, 3, sensor); }},
+        {"frmTMSEdit", [&] { return std::make_unique<frmTMSEdit>(ctx, 3, sensor); }},
     };
     for (const auto& [name, make] : forms) {
         SCOPED_TRACE(name);

@@ -42,6 +42,7 @@
 #include "config/features/ui/frmLogTable.h"
 #include "config/features/oscilloscope.h"
 #include "config/features/ui/frmOutputs.h"
+#include "config/features/ui/frmTMSRegister.h"
 #include "config/features/ui/frmTelltales.h"
 #include "config/features/ui/frmMRTelem.h"
 #include "config/features/ui/frmSteering.h"
@@ -55,6 +56,7 @@
 #include "tools/testsupport/user_input.h"
 #include "shared/telemetry_packets.h"
 #include "shared/telemetry_settings.h"
+#include "shared/tyre_sensors.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
@@ -161,6 +163,21 @@ protected:
     QString barometerInFile() const {
         return QString::fromStdString(
             shared::FormatValue(static_cast<float>(fileRecord().TmsBarometer / 10.0)));
+    }
+    fs::path tmsFile() const { return shared::TmsRegistrationPath(setup().string()); }
+    // Car 1's first tyre sensor in the registration file, worded by `words`.
+    QString sensorInFile(const std::function<std::string(const shared::TyreSensorEntry&)>& words) const {
+        shared::TmsRegistration registration;
+        EXPECT_TRUE(shared::ReadTmsRegistration(setup().string(), registration).isLoaded());
+        return QString::fromStdString(words(registration.Blocks[0][0]));
+    }
+    // Another program's save of the registration file: the whole file written anew.
+    void otherProgramSavesSensor(const std::function<void(shared::TyreSensorEntry&)>& change) const {
+        shared::TmsRegistration registration;
+        auto state = shared::ReadTmsRegistration(setup().string(), registration);
+        ASSERT_TRUE(state.isLoaded());
+        change(registration.Blocks[0][0]);
+        ASSERT_TRUE(shared::WriteTmsRegistration(registration, state).ok());
     }
     QString driverInFile() const {
         return QString::fromStdString(platform::fetchText(fileRecord().DriverName));
@@ -399,23 +416,15 @@ const std::map<std::string, const char*>& windowsWithNoRow() {
     return windows;
 }
 
-// Writing windows this table does not walk yet: they neither follow another program's save while
-// they stand nor write a value set back to the one they showed. Each leaves this list with its row.
-const std::set<std::string> kRowsNotYetWritten = {"frmTMSEdit"};
-
 // Every window the menus and the car tree open that writes (and every window opened from inside one
 // that writes, or stores what its user set for the window under it to write) has a row above (the
 // windows its rows opened), or is named with its reason in windowsWithNoRow().
 void expectEveryWritingWindowHasARow(const std::set<std::string>& covered) {
     std::string missing;
     for (const auto& window : writingWindows()) {
-        if (!covered.count(window) && !windowsWithNoRow().count(window) && !kRowsNotYetWritten.count(window))
-            missing += " " + window;
+        if (!covered.count(window) && !windowsWithNoRow().count(window)) missing += " " + window;
     }
     EXPECT_EQ(missing, "") << "writing windows with no row in the follow table";
-    for (const auto& window : kRowsNotYetWritten)
-        EXPECT_FALSE(covered.count(window))
-            << window << " has a row: take it out of the list of those with none";
     for (const auto& [window, reason] : windowsWithNoRow()) {
         EXPECT_TRUE(writingWindows().count(window)) << window << " is no writing window";
         EXPECT_FALSE(covered.count(window)) << window << " has a row and a reason for none: " << reason;
@@ -688,6 +697,51 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
          [this] { return barometerInFile(); },
          [this] { otherProgramSavesCar([](shared::CarConfig& r) { r.TmsBarometer = 150; }); },
          barometerInFile(), QString::fromStdString(shared::FormatValue(15.0f))},
+        // The first sensor of TMS Registration, in its list and in Edit TMS ID's opened over it.
+        {"TMS Registration's list, a sensor's location", treeItem(shared::SetupItem::Tms), direct,
+         [](QWidget& w) { return as<fui::frmTMSRegister>(w).list()->topLevelItem(0)->text(2); },
+         [](QWidget& w, const QString& value) {
+             auto edit = test_support::onNextDialog<fui::frmTMSEdit>([&](fui::frmTMSEdit& sensor) {
+                 for (std::uint8_t k = 0; k < 4; ++k)
+                     if (value == QString::fromStdString(shared::GetSensorLocationName(k)))
+                         test_support::pick(sensor.locationList(), k);
+                 clickNamed(sensor, "cmdOK");
+             });
+             as<fui::frmTMSRegister>(w).EditOneChannel();
+             EXPECT_TRUE(edit.wait());
+         },
+         ok,
+         [this] {
+             return sensorInFile(
+                 [](const auto& e) { return shared::GetSensorLocationName(e.SensorLocation); });
+         },
+         [this] { otherProgramSavesSensor([](shared::TyreSensorEntry& e) { e.SensorLocation = 3; }); },
+         "L Front", "R Rear"},
+        {"Edit TMS ID's inside TMS Registration, a sensor's last ID byte", treeItem(shared::SetupItem::Tms),
+         inner([](QWidget& w) { as<fui::frmTMSRegister>(w).EditOneChannel(); }), box("txtID(3)"),
+         typeBox("txtID(3)"), ok,
+         [this] {
+             return sensorInFile([](const auto& e) { return platform::Format(e.SensorId[0], "000"); });
+         },
+         [this] { otherProgramSavesSensor([](shared::TyreSensorEntry& e) { e.SensorId[0] = 7; }); }, "000",
+         "007"},
+        {"Edit TMS ID's inside TMS Registration, a sensor's offset", treeItem(shared::SetupItem::Tms),
+         inner([](QWidget& w) { as<fui::frmTMSRegister>(w).EditOneChannel(); }),
+         [](QWidget& w) { return as<fui::frmTMSEdit>(w).offsetList()->currentText(); },
+         [](QWidget& w, const QString& value) {
+             auto* list = as<fui::frmTMSEdit>(w).offsetList();
+             test_support::pick(list, list->findText(value));
+         },
+         ok,
+         [this] {
+             return sensorInFile(
+                 [](const auto& e) { return std::to_string(shared::SensorOffsetValue(e.SensorOffset)); });
+         },
+         [this] {
+             otherProgramSavesSensor(
+                 [](shared::TyreSensorEntry& e) { e.SensorOffset = shared::kSensorOffsetBias + 2; });
+         },
+         "0", "2"},
         {"Channel Data's list, a channel's units", menu("mnuChannelData"), direct, listedUnits,
          [](QWidget& w, const QString& value) {
              editThrottleFrom(w, [&](QWidget& inner) {
@@ -1049,6 +1103,65 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
         }
     }
     expectEveryWritingWindowHasARow(covered);
+}
+
+// TMS Registration and Edit TMS ID's over a registration file holding values no box shows (an offset
+// beyond -4..4, a wheel beyond the four, spare bytes), while another program saves the same sensor's
+// id: OK with nothing edited, focus passed through every box or not, leaves the file as the other
+// program saved it, every byte, and asks nothing. The editor shows the other program's id while it
+// stands.
+TEST_F(OpenWindowsFollow, TyreSensorsTheUserDidNotEditStayAsAnotherProgramSavedThem) {
+    otherProgramSavesSensor([](shared::TyreSensorEntry& e) {
+        e.SensorOffset = shared::kSensorOffsetBias + 10;
+        e.SensorLocation = 7;
+        e.Spare = {0xAB, 0xCD};
+    });
+    const auto installed = test_support::snapshotFolder(m_home);
+    const auto theirId = [](shared::TyreSensorEntry& e) { e.SensorId = {4, 3, 2, 1}; };
+    for (const bool inEditor : {false, true}) {
+        for (const bool tabbed : {false, true}) {
+            SCOPED_TRACE(
+                std::string(inEditor ? "Edit TMS ID's inside TMS Registration" : "TMS Registration") +
+                (tabbed ? ", tabbed through" : ""));
+            platform::ui::ScopedMessageHandler messages;
+            std::vector<std::uint8_t> theirs;
+            const auto otherSaves = [&] {
+                otherProgramSavesSensor(theirId);
+                theirs = *platform::readFile(tmsFile().string());
+            };
+            runConfig([&](config::frmMDIForm& main) {
+                throughWindow(main, treeItem(shared::SetupItem::Tms), [&](QWidget& w) {
+                    auto& window = as<fui::frmTMSRegister>(w);
+                    if (inEditor) {
+                        auto edit = test_support::onNextDialog<fui::frmTMSEdit>([&](fui::frmTMSEdit& sensor) {
+                            otherSaves();
+                            EXPECT_TRUE(
+                                QTest::qWaitFor([&] { return sensor.idBox(0)->text() == "001"; }, 10000))
+                                << "the editor shows the file within the tick, not "
+                                << sensor.idBox(0)->text().toStdString();
+                            if (tabbed) tabThrough(sensor);
+                            pressOk(sensor);
+                        });
+                        window.EditOneChannel();
+                        EXPECT_TRUE(edit.wait());
+                    } else {
+                        otherSaves();
+                        EXPECT_TRUE(QTest::qWaitFor(
+                            [&] { return window.list()->topLevelItem(0)->text(1) == "001-002-003-004"; },
+                            10000))
+                            << "the list shows the file within the tick";
+                    }
+                    if (tabbed) tabThrough(w);
+                    pressOk(w);
+                });
+            });
+            EXPECT_TRUE(*platform::readFile(tmsFile().string()) == theirs)
+                << "the registration file is not the other program's save";
+            for (const auto& m : messages.requests())
+                ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+            restoreInstalled(m_home, installed);
+        }
+    }
 }
 
 // Edit Calibration keeps the user's at the value: the user sets a channel's zero offset back to the

@@ -1,8 +1,14 @@
 #include "config/features/ui/frmTMSRegister.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,12 +38,65 @@ QPushButton* tmsButton(QDialog* dialog, const char* caption, const char* name, i
     return b;
 }
 
+constexpr const char* kEditTitle = "Edit TMS ID's";
+
+// A value of a sensor place that Edit TMS ID's sets: named as a box about the file names it (an
+// identity byte as its box is labelled), worded as the list shows it, copied at its bits.
+struct SensorField {
+    std::string name;
+    std::function<std::string(const shared::TyreSensorEntry&)> words;
+    std::function<void(shared::TyreSensorEntry& to, const shared::TyreSensorEntry& from)> copy;
+};
+
+// The identity bytes as the boxes "ID 0" to "ID 3" show them (the most significant first), then the
+// offset and the location.
+const std::vector<SensorField>& sensorFields() {
+    static const std::vector<SensorField> fields = [] {
+        std::vector<SensorField> f;
+        for (std::size_t k = 0; k < 4; ++k) {
+            f.push_back({"ID " + std::to_string(k),
+                         [k](const shared::TyreSensorEntry& e) {
+                             return platform::Format(static_cast<int>(e.SensorId[3 - k]), "000");
+                         },
+                         [k](shared::TyreSensorEntry& to, const shared::TyreSensorEntry& from) {
+                             to.SensorId[3 - k] = from.SensorId[3 - k];
+                         }});
+        }
+        f.push_back({"offset",
+                     [](const shared::TyreSensorEntry& e) {
+                         return platform::Format(shared::SensorOffsetValue(e.SensorOffset), "00");
+                     },
+                     [](shared::TyreSensorEntry& to, const shared::TyreSensorEntry& from) {
+                         to.SensorOffset = from.SensorOffset;
+                     }});
+        f.push_back({"wheel",
+                     [](const shared::TyreSensorEntry& e) {
+                         const std::string name = shared::GetSensorLocationName(e.SensorLocation);
+                         return name.empty() ? std::to_string(e.SensorLocation) : name;
+                     },
+                     [](shared::TyreSensorEntry& to, const shared::TyreSensorEntry& from) {
+                         to.SensorLocation = from.SensorLocation;
+                     }});
+        return f;
+    }();
+    return fields;
+}
+constexpr std::size_t kOffsetField = 4;
+constexpr std::size_t kLocationField = 5;
+
+std::string sensorKey(std::size_t sensor, const SensorField& field) {
+    return "sensor " + platform::Format(static_cast<int>(sensor), "000") + "'s " + field.name;
+}
+
+std::string sensorsRecord(std::size_t car) { return "car " + std::to_string(car + 1) + "'s sensors"; }
+
 }  // namespace
 
-frmTMSEdit::frmTMSEdit(int car, int index, shared::TyreSensorEntry& entry, QWidget* parent)
-    : QDialog(parent), m_entry(entry) {
+frmTMSEdit::frmTMSEdit(const shared::ui::ChannelContext& ctx, int index, shared::TyreSensorEntry& entry,
+                       QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_index(index), m_entry(entry) {
     setObjectName("frmTMSEdit");
-    setWindowTitle(entryCaption("Edit TMS ID's", "Index " + platform::Format(index, "000"), car));
+    setWindowTitle(entryCaption(kEditTitle, "Index " + platform::Format(index, "000"), ctx.currentCar));
     setFixedSize(shared::ui::px(6100), shared::ui::px(2500));
     auto* ids = new QGroupBox("Sensor ID", this);
     place(ids, 120, 60, 1900, 2300);
@@ -65,21 +124,48 @@ frmTMSEdit::frmTMSEdit(int car, int index, shared::TyreSensorEntry& entry, QWidg
     sensor->setText(qs(platform::Format(index, "000")));
     for (const char* item : kOffsetItems) cboOffset->addItem(item);
     for (const char* item : kLocationItems) cboType->addItem(item);
-    const TyreSensorChoice c = loadTyreSensor(entry);
-    for (std::size_t k = 0; k < 4; ++k) {
-        txtID[k]->setText(qs(c.Ids[k]));
-        shared::ui::selectWhole(txtID[k]);
-    }
+    fillFromEntry();
+    for (QLineEdit* box : txtID) shared::ui::selectWhole(box);
+    for (QLineEdit* box : txtID) m_edited.watch(box);
+    m_edited.watch(cboOffset, cboType);
+    // While it stands, the boxes the user has not edited follow the entry, which the list follows.
+    m_edited.followWith(ctx.follow, this, [this] { fillFromEntry(); });
+}
+
+void frmTMSEdit::fillFromEntry() {
+    const TyreSensorChoice c = loadTyreSensor(m_entry);
+    for (std::size_t k = 0; k < 4; ++k) txtID[k]->setText(qs(c.Ids[k]));
     cboOffset->setCurrentIndex(c.OffsetItem);
     cboType->setCurrentIndex(c.LocationItem);
 }
 
 void frmTMSEdit::cmdOK_Click() {
+    const std::string record =
+        "car " + std::to_string(m_ctx.currentCar) + "'s sensor " + platform::Format(m_index, "000");
+    if (!m_edited.askAtOk(m_ctx.follow, shared::TmsRegistrationPath(m_ctx.setupDirectory), record,
+                          std::string(kEditTitle)))
+        return;  // No: nothing is stored, and the window stays open as edited
     TyreSensorChoice c;
     for (std::size_t k = 0; k < 4; ++k) c.Ids[k] = ss(txtID[k]->text());
     c.OffsetItem = cboOffset->currentIndex();
     c.LocationItem = cboType->currentIndex();
-    storeTyreSensor(c, m_entry);
+    shared::TyreSensorEntry entered = m_entry;
+    storeTyreSensor(c, entered);
+    // Only the boxes the user edited, each at its byte: the others keep what the entry holds, which
+    // may be a value no box shows.
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (!m_edited.edited(txtID[k])) continue;
+        m_entry.SensorId[3 - k] = entered.SensorId[3 - k];
+        m_stored.ids[k] = true;
+    }
+    if (m_edited.edited(cboOffset)) {
+        m_entry.SensorOffset = entered.SensorOffset;
+        m_stored.offset = true;
+    }
+    if (m_edited.edited(cboType)) {
+        m_entry.SensorLocation = entered.SensorLocation;
+        m_stored.location = true;
+    }
     accept();
 }
 
@@ -101,7 +187,7 @@ frmTMSRegister::frmTMSRegister(shared::ui::ChannelContext& ctx, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // A registration file that is there and cannot be used is said once and kept.
-    m_state = shared::ReadTmsRegistration(ctx.setupDirectory, m_registration);
+    m_state = shared::ReadTmsRegistration(ctx.setupDirectory, m_file);
     if (m_state.isUnusable()) {
         showRefusal("TMS Registration", m_state.describe());
     } else if (const auto unreached =
@@ -113,7 +199,6 @@ frmTMSRegister::frmTMSRegister(shared::ui::ChannelContext& ctx, QWidget* parent)
                                             " The tyre sensors registered there cannot be read, "
                                             "so they are shown blank and cannot be changed here.");
     }
-    m_read = m_registration;
     const auto fill = [this] {
         txtPressure->setText(qs(shared::FormatValue(static_cast<float>(m_ctx.record->TmsBarometer / 10.0))));
     };
@@ -121,12 +206,43 @@ frmTMSRegister::frmTMSRegister(shared::ui::ChannelContext& ctx, QWidget* parent)
     shared::ui::selectWhole(txtPressure);
     m_edited.watch(txtPressure);
     m_edited.followWith(ctx.follow, this, fill);
+    fillSensors();
     LoadChannelData();
-    m_listed = m_registration;
+}
+
+std::size_t frmTMSRegister::carIndex() const {
+    return static_cast<std::size_t>(std::clamp(m_ctx.currentCar, 1, 10) - 1);
+}
+
+void frmTMSRegister::fillSensors() {
+    const std::size_t car = carIndex();
+    // The other cars' sensors are not shown: they are the file's.
+    for (std::size_t other = 0; other < shared::kTmsCars; ++other)
+        if (other != car) m_registration.Blocks[other] = m_file.Blocks[other];
+    const std::string record = sensorsRecord(car);
+    for (std::size_t k = 0; k < shared::kTyreSensorsPerCar; ++k) {
+        auto& shown = m_registration.Blocks[car][k];
+        const auto& file = m_file.Blocks[car][k];
+        shown.Spare = file.Spare;  // no box shows them
+        for (const SensorField& f : sensorFields()) {
+            const std::string key = sensorKey(k, f);
+            if (m_sensors.filled(key, key, f.words(file), record)) f.copy(shown, file);
+        }
+    }
+}
+
+void frmTMSRegister::followRegistration(const shared::TmsRegistration& file,
+                                        const platform::FileState& state) {
+    if (!state.isLoaded() || state.isPartial()) return;
+    m_file = file;
+    m_state = state;
+    m_unread = false;  // read now: the sensors shown are the file's
+    fillSensors();
+    LoadChannelData();
 }
 
 void frmTMSRegister::LoadChannelData() {
-    auto& block = m_registration.Blocks[static_cast<std::size_t>(std::clamp(m_ctx.currentCar, 1, 10) - 1)];
+    auto& block = m_registration.Blocks[carIndex()];
     std::vector<ListRow> list;
     int tag = 0;
     for (const auto& row : tyreSensorRows(block))
@@ -141,25 +257,29 @@ void frmTMSRegister::EditOneChannel() {
                                             "open it again once the setup folder can be reached.");
         return;
     }
-    auto& block = m_registration.Blocks[static_cast<std::size_t>(std::clamp(m_ctx.currentCar, 1, 10) - 1)];
-    frmTMSEdit dialog(m_ctx.currentCar, m_current, block[static_cast<std::size_t>(m_current)], this);
-    if (dialog.exec() == QDialog::Accepted) LoadChannelData();
+    const auto k = static_cast<std::size_t>(m_current);
+    frmTMSEdit dialog(m_ctx, m_current, m_registration.Blocks[carIndex()][k], this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    // The values the user set there are the user's, even where set to the value shown.
+    const auto& stored = dialog.stored();
+    const auto& fields = sensorFields();
+    for (std::size_t i = 0; i < 4; ++i)
+        if (stored.ids[i]) m_sensors.touch(sensorKey(k, fields[i]));
+    if (stored.offset) m_sensors.touch(sensorKey(k, fields[kOffsetField]));
+    if (stored.location) m_sensors.touch(sensorKey(k, fields[kLocationField]));
+    LoadChannelData();
 }
 
-shared::TmsRegistration frmTMSRegister::editedOverRead() const {
-    // Listing shows an offset never set (0) as offset 0 (128): a field the user did not edit
-    // is the byte read, so only the user's edits differ from what was read.
-    shared::TmsRegistration edited = m_read;
-    for (std::size_t car = 0; car < shared::kTmsCars; ++car) {
-        for (std::size_t k = 0; k < shared::kTyreSensorsPerCar; ++k) {
-            const auto& now = m_registration.Blocks[car][k];
-            const auto& listed = m_listed.Blocks[car][k];
-            auto& out = edited.Blocks[car][k];
-            if (now.SensorId != listed.SensorId) out.SensorId = now.SensorId;
-            if (now.SensorLocation != listed.SensorLocation) out.SensorLocation = now.SensorLocation;
-            if (now.SensorOffset != listed.SensorOffset) out.SensorOffset = now.SensorOffset;
-            if (now.Spare != listed.Spare) out.Spare = now.Spare;
-        }
+shared::TmsRegistration frmTMSRegister::editedOverFile() const {
+    // A value the user set is laid over the file where the list words it otherwise (an offset never
+    // set, 0, is offset 0 as 128 is): only the user's changes differ from the file.
+    shared::TmsRegistration edited = m_file;
+    const std::size_t car = carIndex();
+    for (std::size_t k = 0; k < shared::kTyreSensorsPerCar; ++k) {
+        const auto& mine = m_registration.Blocks[car][k];
+        auto& out = edited.Blocks[car][k];
+        for (const SensorField& f : sensorFields())
+            if (m_sensors.touched(sensorKey(k, f)) && f.words(mine) != f.words(out)) f.copy(out, mine);
     }
     return edited;
 }
@@ -169,11 +289,27 @@ void frmTMSRegister::cmdOK_Click() {
                           m_ctx.cars ? m_ctx.cars->currentCarFilePath().string() : std::string(),
                           "car " + std::to_string(m_ctx.currentCar), "TMS Registration"))
         return;  // No: nothing is written, and the window stays open as edited
+    // The sensor values the user set that another program changed since, against the file as it
+    // stands (the ask follows it first), named as the list shows them.
+    const std::size_t car = carIndex();
+    const auto shownWords = [this, car](const std::string& key) {
+        for (std::size_t k = 0; k < shared::kTyreSensorsPerCar; ++k)
+            for (const SensorField& f : sensorFields())
+                if (sensorKey(k, f) == key) return f.words(m_registration.Blocks[car][k]);
+        return std::string();
+    };
+    if (!m_sensors.askAtOk(
+            m_ctx.follow,
+            m_state.path.empty() ? shared::TmsRegistrationPath(m_ctx.setupDirectory) : m_state.path,
+            sensorsRecord(car), "TMS Registration", shownWords))
+        return;
     // The box shows the barometer rounded: left as it opened, the stored value stays.
     const std::int16_t barometer = m_edited.edited(txtPressure)
                                        ? shared::BarometerToStored(platform::Val(ss(txtPressure->text())))
                                        : m_ctx.record->TmsBarometer;
-    const bool sensorsChanged = m_registration.Blocks != m_listed.Blocks;
+    // The user's values over the file as last read: a value asked about and kept goes over the file's.
+    const shared::TmsRegistration edited = editedOverFile();
+    const bool sensorsChanged = edited.Blocks != m_file.Blocks;
     if (!sensorsChanged && barometer == m_ctx.record->TmsBarometer) {
         accept();  // nothing changed: nothing written, nothing asked
         return;
@@ -216,10 +352,9 @@ void frmTMSRegister::cmdOK_Click() {
             auto bytes = platform::readFile(m_state.path);
             if (bytes) before = std::move(*bytes);
         }
-        const shared::TmsRegistration edited = editedOverRead();
         const auto written = platform::ui::writeAskingToReplace(
             [&](const platform::WriteIntent& with) {
-                return shared::WriteTmsRegistration(m_read, edited, m_state, with);
+                return shared::WriteTmsRegistration(m_file, edited, m_state, with);
             },
             replacement, QStringLiteral("TMS Registration"), *intent);
         if (!written) return false;
@@ -244,9 +379,8 @@ void frmTMSRegister::cmdOK_Click() {
     };
     const auto change = [barometer](shared::CarConfig& record) { record.TmsBarometer = barometer; };
     if (!shared::ui::saveWithCarFile(m_ctx, change, registration)) return;
-    // What the window now holds is what the next OK compares with.
-    m_read = editedOverRead();
-    m_listed = m_registration;
+    // The program's copy is the file as written.
+    if (sensorsChanged) m_state = shared::ReadTmsRegistration(folder, m_file);
     accept();
 }
 

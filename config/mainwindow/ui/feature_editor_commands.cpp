@@ -62,7 +62,16 @@ void frmMDIForm::QualifyingMode() {
 void frmMDIForm::TmsRegistration() {
     auto ctx = channelContext();
     features::ui::frmTMSRegister window(ctx, this);
+    // The program's copy of the registration file, which follows another program's save of it; the
+    // window shows it anew at each follow.
+    m_session.TyreSensors = window.registrationRead();
+    m_session.TyreSensorsState = window.registrationState();
+    connect(&m_follow, &shared::ui::FileFollow::followed, &window, [this, &window] {
+        window.followRegistration(m_session.TyreSensors, m_session.TyreSensorsState);
+    });
     runDialog(window);
+    m_session.TyreSensors = window.registrationRead();
+    m_session.TyreSensorsState = window.registrationState();
 }
 
 }  // namespace config
