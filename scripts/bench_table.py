@@ -10,7 +10,8 @@ each reference's median and the ratio, and "load_1min" the machine's load when i
   scripts/bench_table.py        (both: run every benchmark, then write the table)
 
 The benchmarks build only with -DQUORVANE_BUILD_BENCH=ON (the tests may be off:
--DBUILD_TESTING=OFF builds the test support they use). They run under `nice -n -5` where that is allowed; run them on a machine as quiet as
+-DBUILD_TESTING=OFF builds the test support they use). They run under `nice -n -5` where that is allowed, each program
+held to the CPU that runs a short fixed loop fastest just before it; run them on a machine as quiet as
 can be had, the load is in the table. A program's results keep only the benchmarks it still
 holds, each with the time of the run it comes from, and the table is written only from a build
 that holds every program with results or rows in the table (so not from the test command's
@@ -35,6 +36,7 @@ import os
 import platform
 import subprocess
 import sys
+import time
 from datetime import datetime, timezone
 from pathlib import Path
 
@@ -81,6 +83,38 @@ def nice_prefix():
     return []
 
 
+def fastest_cpu():
+    """The CPU, of those this process may use, that runs a short fixed loop fastest now, or None
+    where the process cannot be held to one. A virtual machine's CPUs share the host's cores with
+    other work, and some run the same code well over half as slow again as others while they do;
+    a program moved between them mid-run times its path and its references at different speeds."""
+    try:
+        allowed = sorted(os.sched_getaffinity(0))
+    except (AttributeError, OSError):
+        return None
+    if len(allowed) < 2:
+        return None
+
+    def loop_time():
+        best = float("inf")
+        for _ in range(5):
+            start = time.perf_counter()
+            total = 0
+            for i in range(100000):
+                total += i * i
+            best = min(best, time.perf_counter() - start)
+        return best
+
+    timed = {}
+    try:
+        for cpu in allowed:
+            os.sched_setaffinity(0, {cpu})
+            timed[cpu] = loop_time()
+    finally:
+        os.sched_setaffinity(0, allowed)
+    return min(timed, key=timed.get)
+
+
 def run(build, results, names, bench_filter):
     results.mkdir(parents=True, exist_ok=True)
     failed = []
@@ -96,8 +130,10 @@ def run(build, results, names, bench_filter):
         command = nice_prefix() + [str(program), "--benchmark_out_format=json", f"--benchmark_out={fresh}"]
         if bench_filter:
             command.append(f"--benchmark_filter={bench_filter}")
-        print("+", " ".join(command), flush=True)
-        status = subprocess.run(command).returncode
+        cpu = fastest_cpu()
+        print("+", " ".join(command), "" if cpu is None else f"(on CPU {cpu})", flush=True)
+        status = subprocess.run(command, preexec_fn=None if cpu is None else
+                                (lambda: os.sched_setaffinity(0, {cpu}))).returncode
         errors = benchmark_errors(fresh)
         if status != 0 or errors is None or errors:
             # No figure of a program that failed stands: its results are what this run made of
@@ -410,11 +446,14 @@ def table(build, results, out):
         "round instead, and so are the figures of the references run beside it: such paths hand their",
         "work between threads or processes through the kernel, and the scheduler holds up a share of",
         "their rounds, the more the busier the machine. A reference that is not run (an aim, a link's",
-        "limit) is a time the path is held against; a part of the path is the path's own code timed",
-        "alone. The run is",
-        "when the benchmark was measured: a run of some benchmarks keeps the rows of the others as they",
-        "stood, with their run. The load is the machine's one-minute load average when the benchmark",
-        f"ended. Benchmarks marked \"{SYSTEM_CALL_MARK.strip()}\" spend much of their time in system calls",
+        "limit) is a time the path is held against, and a ratio to it moves with the path's own time on",
+        "the machine (for a path that flushes files, with how long a flush takes); a part of the path is",
+        "the path's own code timed alone. Each program runs on one CPU, the one that ran a short fixed",
+        "loop fastest just before it: all its threads and processes share that CPU, so every hand-off",
+        "between them is a switch on it. The run is when the benchmark was measured: a run of some",
+        "benchmarks keeps the rows of the others as they stood, with their run. The load is the",
+        "machine's one-minute load average when the benchmark ended. Benchmarks marked",
+        f"\"{SYSTEM_CALL_MARK.strip()}\" spend much of their time in system calls",
         "(file reads, sockets, terminals): their times, and their ratios to references that make fewer",
         "calls, move with what a system call costs on the machine and its kernel, which differs",
         "several-fold between machines.",
