@@ -431,7 +431,13 @@ void expectEveryWritingWindowHasARow(const std::set<std::string>& covered) {
     }
 }
 
-TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForAValueTheUserTouched) {
+// The rows run in shards, each its own test, so that they wait on the tick side by side; the shard
+// past the last opens every row's windows and checks that every writing window has a row.
+constexpr int kRowShards = 8;
+
+class OpenWindowsFollowRows : public OpenWindowsFollow, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OpenWindowsFollowRows, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForAValueTheUserTouched) {
     const auto direct = [](QWidget& w, const Step& step) { step(w); };
     const auto logRate = [](QWidget& w) {
         return listedRate(*as<config::features::ui::frmLogTable>(w).list(), kThrottle);
@@ -1060,8 +1066,27 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
                          theirs});
     }
     const auto installed = test_support::snapshotFolder(m_home);
-    std::set<std::string> covered;  // the windows the rows open, by object name
-    for (const Case& c : cases) {
+    if (GetParam() == kRowShards) {
+        std::set<std::string> covered;  // the windows the rows open, by object name
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            runConfig([&](config::frmMDIForm& main) {
+                throughWindow(main, c.open, [&](QWidget& opened) {
+                    covered.insert(opened.objectName().toStdString());
+                    c.inWindow(opened, [&](QWidget& w) {
+                        covered.insert(w.objectName().toStdString());
+                        if (&w != &opened) w.close();
+                    });
+                    opened.close();
+                });
+            });
+            restoreInstalled(m_home, installed);
+        }
+        expectEveryWritingWindowHasARow(covered);
+        return;
+    }
+    for (std::size_t row = static_cast<std::size_t>(GetParam()); row < cases.size(); row += kRowShards) {
+        const Case& c = cases[row];
         for (const bool touched : {false, true}) {
             if (touched && !c.touchable) continue;
             SCOPED_TRACE(std::string(c.name) + (touched ? ", touched" : ", untouched"));
@@ -1069,9 +1094,7 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
             ASSERT_EQ(c.inFile(), c.before);
             runConfig([&](config::frmMDIForm& main) {
                 throughWindow(main, c.open, [&](QWidget& opened) {
-                    covered.insert(opened.objectName().toStdString());
                     c.inWindow(opened, [&](QWidget& w) {
-                        covered.insert(w.objectName().toStdString());
                         EXPECT_EQ(c.shown(w), c.before);
                         if (touched) c.set(w, c.before);  // the value it shows, set all the same
                         c.otherSaves();
@@ -1102,8 +1125,13 @@ TEST_F(OpenWindowsFollow, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForA
             restoreInstalled(m_home, installed);
         }
     }
-    expectEveryWritingWindowHasARow(covered);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, OpenWindowsFollowRows, ::testing::Range(0, kRowShards + 1),
+                         [](const ::testing::TestParamInfo<int>& shard) {
+                             return shard.param == kRowShards ? std::string("EveryWritingWindowHasARow")
+                                                              : "Rows" + std::to_string(shard.param);
+                         });
 
 // TMS Registration and Edit TMS ID's over a registration file holding values no box shows (an offset
 // beyond -4..4, a wheel beyond the four, spare bytes), while another program saves the same sensor's
