@@ -40,16 +40,20 @@ std::vector<shared::PickItem> editorChannelItems(const shared::CarConfig& record
     return items;
 }
 
-std::vector<shared::PickItem> entryChannelItems(const shared::CarConfig& record,
-                                                const shared::CarChannelTable& car, std::int16_t accessLevel,
-                                                std::int16_t storedId) {
-    auto items = editorChannelItems(record, car, accessLevel);
+std::vector<shared::PickItem> withStoredChannel(std::vector<shared::PickItem> items,
+                                                const shared::CarChannelTable& car, std::int16_t storedId) {
     if (shared::itemOfData(items, storedId, -1) < 0) {
         items.insert(
             items.begin(),
             {channelRow(car, storedId).Name + " - ID(" + platform::Format(storedId, "000") + ")", storedId});
     }
     return items;
+}
+
+std::vector<shared::PickItem> entryChannelItems(const shared::CarConfig& record,
+                                                const shared::CarChannelTable& car, std::int16_t accessLevel,
+                                                std::int16_t storedId) {
+    return withStoredChannel(editorChannelItems(record, car, accessLevel), car, storedId);
 }
 
 std::vector<EntryRow> logbookRows(const LogbookEntries& entries, const shared::CarChannelTable& car) {

@@ -34,6 +34,11 @@ std::vector<shared::PickItem> editorChannelItems(const shared::CarConfig& record
                                                  const shared::CarChannelTable& car,
                                                  std::int16_t accessLevel);
 
+/// `items` led by the stored channel where they lack it, named as the lists name it with the id
+/// stored ("Oil Temp - ID(150)").
+std::vector<shared::PickItem> withStoredChannel(std::vector<shared::PickItem> items,
+                                                const shared::CarChannelTable& car, std::int16_t storedId);
+
 /// The same, led by the entry's own channel when they lack it (one not available, hidden at the
 /// access level, a tell-tale, an id beyond 0..1023): named as the lists name it, with the id
 /// stored ("Oil Temp - ID(150)"), so the editor shows what the entry holds and keeps it.

@@ -4,7 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "config/features/engine_logbook.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
 
@@ -60,14 +63,27 @@ std::string shiftLampKey(std::size_t lamp, std::size_t gear) {
 
 std::int16_t clampMaxRpmCode(std::int16_t code) { return std::clamp<std::int16_t>(code, 10, 100); }
 
-int maxRpmItem(std::int16_t code) {
-    const double item = platform::roundHalfEven(static_cast<double>(clampMaxRpmCode(code)) / 10.0 - 1.0);
-    return std::clamp(static_cast<int>(item), 0, kMaxRpmItems - 1);
-}
-
 std::int16_t maxRpmCodeOfItem(int item) {
     const int rpm = 7000 + 1000 * std::clamp(item, 0, kMaxRpmItems - 1);
     return static_cast<std::int16_t>(rpm / 100 - 60);
+}
+
+std::vector<shared::PickItem> maxRpmEntries(std::int16_t stored) {
+    const auto entry = [](std::int16_t code) {
+        return shared::PickItem{std::to_string((static_cast<int>(code) + 60) * 100), code};
+    };
+    std::vector<shared::PickItem> entries;
+    for (int item = 0; item < kMaxRpmItems; ++item) entries.push_back(entry(maxRpmCodeOfItem(item)));
+    if (shared::itemOfData(entries, stored, -1) < 0) {
+        const auto at = std::find_if(entries.begin(), entries.end(),
+                                     [stored](const shared::PickItem& e) { return e.Data > stored; });
+        entries.insert(at, entry(stored));
+    }
+    return entries;
+}
+
+std::vector<shared::PickItem> gearChannelItems(const shared::CarChannelTable& car, std::int16_t stored) {
+    return withStoredChannel(shared::availableChannelItems(car), car, stored);
 }
 
 std::int16_t shiftPointFor(std::int16_t maxRpmCode, double typedRpm) {
@@ -157,8 +173,8 @@ std::int16_t timeFormatWord(std::int16_t word, bool truncated) {
 }
 
 void applyStandardDashChoices(DashFields& f, const StandardDashChoices& c) {
-    if (c.MaxRpmItem) f.MaxRpmCode = maxRpmCodeOfItem(*c.MaxRpmItem);
-    if (c.MaxRpmItem || c.ShiftRpm)
+    if (c.MaxRpmCode) f.MaxRpmCode = *c.MaxRpmCode;
+    if (c.MaxRpmCode || c.ShiftRpm)
         f.ShiftPointer =
             shiftPointFor(clampMaxRpmCode(f.MaxRpmCode), c.ShiftRpm.value_or(f.ShiftPointer * 100.0));
     if (c.GearChannel) f.GearChannel = *c.GearChannel;

@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shared/car_config.h"
+#include "shared/channel_lists.h"
 
 namespace config::features {
 
@@ -50,10 +52,15 @@ void writeDashFields(shared::CarConfig& record, const DashFields& fields);
 inline constexpr int kMaxRpmItems = 10;
 /// The code limited to 10..100.
 std::int16_t clampMaxRpmCode(std::int16_t code);
-/// The list entry of a (limited) code: code / 10 - 1, rounded to the nearest entry.
-int maxRpmItem(std::int16_t code);
 /// The code of list entry 0..9 ("7000".."16000").
 std::int16_t maxRpmCodeOfItem(int item);
+/// The Max RPM list, each entry with its code: "7000".."16000", and a stored code the list lacks
+/// (beyond the scale or between its steps) as the RPM it stands for, in its place by RPM, so the
+/// window shows what the car file holds and keeps it unless the user picks another.
+std::vector<shared::PickItem> maxRpmEntries(std::int16_t stored);
+/// The gear channel list: every available channel, led by the stored one where it is not among
+/// them, named as the lists name a stored channel ("Oil Temp - ID(2000)").
+std::vector<shared::PickItem> gearChannelItems(const shared::CarChannelTable& car, std::int16_t stored);
 /// The stored shift point (hundreds of RPM) of a typed RPM at a Max RPM code: between
 /// Max RPM - 6400 and Max RPM - 100 in steps of 100.
 std::int16_t shiftPointFor(std::int16_t maxRpmCode, double typedRpm);
@@ -87,11 +94,11 @@ std::int16_t standardBrightnessWord(int option);
 std::int16_t timeFormatWord(std::int16_t word, bool truncated);
 
 /// The standard dash's OK: the values the user set (none where the user left a control as the
-/// file holds it) into the working copy, each at the bits it owns. `GearChannel` is the id of the
-/// chosen list item. The shift point is worked out anew where the user set it or the Max RPM (its
-/// limits follow the scale), from the typed RPM or else from the stored point.
+/// file holds it) into the working copy, each at the bits it owns. `MaxRpmCode` and `GearChannel`
+/// are the codes of the chosen list items. The shift point is worked out anew where the user set
+/// it or the Max RPM (its limits follow the scale), from the typed RPM or else from the stored point.
 struct StandardDashChoices {
-    std::optional<int> MaxRpmItem;
+    std::optional<std::int16_t> MaxRpmCode;
     std::optional<double> ShiftRpm;
     std::optional<std::int16_t> GearChannel;
     std::optional<bool> NeutralLamp;

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMainWindow>
@@ -188,9 +189,14 @@ std::optional<QString> showInputBox(const MessageRequest& r) {
 }  // namespace
 
 int titleBarWidth(const QString& title) {
-    QFont font = QApplication::font();
-    font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarExtras;
+    // The desktop draws the title in a face of its own, most often its general font in bold, which
+    // is wider than the forms' font: the title takes the wider of the two.
+    int widest = 0;
+    for (QFont font : {QApplication::font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont)}) {
+        font.setBold(true);
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(title));
+    }
+    return widest + kTitleBarExtras;
 }
 
 std::vector<Answer> answersOf(Buttons buttons) {

@@ -42,7 +42,8 @@ std::optional<QString> inputBox(const QString& prompt, const QString& title = {}
                                 const QString& defaultText = {});
 
 /// The width in pixels a box needs for its title to show whole in the desktop's title bar: the
-/// title in a bold face and room for the bar's icon and buttons. The boxes are never narrower.
+/// title in a bold face (the forms' or the desktop's general font, the wider) and room for the
+/// bar's icon and buttons. The boxes are never narrower.
 int titleBarWidth(const QString& title);
 
 /// The answers of a button set in order (OkCancel -> Ok, Cancel).

@@ -3,6 +3,8 @@
 // the dash fields at their places in the car file.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "config/features/standard_dash.h"
 #include "config/features/wheel_dash.h"
 #include "config/features/tests/image_bytes.h"
@@ -11,16 +13,26 @@
 namespace config::features::test {
 namespace {
 
-TEST(StandardDash, MaxRpmOpensWithinItsListAndShiftPointKeepsToTheScale) {
+TEST(StandardDash, MaxRpmListShowsTheStoredValueAndShiftPointKeepsToTheScale) {
+    // The list holds 7000..16000; a stored Max RPM it lacks is offered as itself, in its place.
     struct Case {
         std::int16_t stored;
         std::int16_t clamped;
-        int item;
+        const char* list;
     };
-    for (const Case& c : {Case{5, 10, 0}, Case{120, 100, 9}, Case{40, 40, 3}, Case{15, 15, 0}}) {
+    const char* scale = "7000 8000 9000 10000 11000 12000 13000 14000 15000 16000";
+    for (const Case& c : {Case{5, 10, "6500 7000 8000 9000 10000 11000 12000 13000 14000 15000 16000"},
+                          Case{150, 100, "7000 8000 9000 10000 11000 12000 13000 14000 15000 16000 21000"},
+                          Case{95, 95, "7000 8000 9000 10000 11000 12000 13000 14000 15000 15500 16000"},
+                          Case{40, 40, scale}}) {
         SCOPED_TRACE(c.stored);
         EXPECT_EQ(clampMaxRpmCode(c.stored), c.clamped);
-        EXPECT_EQ(maxRpmItem(c.stored), c.item);
+        std::string list;
+        for (const auto& e : maxRpmEntries(c.stored)) {
+            list += (list.empty() ? "" : " ") + e.Text;
+            EXPECT_EQ(e.Data, std::stoi(e.Text) / 100 - 60) << e.Text;
+        }
+        EXPECT_EQ(list, c.list);
     }
     EXPECT_EQ(maxRpmCodeOfItem(0), 10);
     EXPECT_EQ(maxRpmCodeOfItem(9), 100);
@@ -60,7 +72,7 @@ TEST(StandardDash, OkStoresCodesAndKeepsTheFifthLampThreshold) {
     DashFields fields = readDashFields(record);
     fields.ShiftLamps[0][0] = 9500;
     StandardDashChoices choices;
-    choices.MaxRpmItem = 9;
+    choices.MaxRpmCode = maxRpmCodeOfItem(9);
     choices.ShiftRpm = 20000;
     choices.GearChannel = 77;
     choices.NeutralLamp = record.NeutralLamp != 0;

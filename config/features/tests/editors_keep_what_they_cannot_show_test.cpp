@@ -185,7 +185,11 @@ void noControlShows(shared::CarConfig& c) {
     c.StartSpeed = 5;         // 0.5 km/h, below the 10 the box limits a typed speed to
     c.RpmChannel = 2000;      // beyond 0..1023: offered as 128
     c.BeaconMask = 300;       // 30 s, beyond the 25 s the box limits a typed mask to
+    c.MaxRpmCode = 150;       // 21000 RPM, beyond the 16000 the Max RPM list offers
+    c.GearChannel = 2000;     // beyond 0..1023
 }
+
+const Opener kStandardDash = [](config::frmMDIForm& main) { main.DashSetup(0); };
 
 // Every window the car tree opens, and the windows they open, over a car file holding values no
 // control shows: left with OK and nothing changed, the car file keeps its bytes.
@@ -203,6 +207,7 @@ TEST_F(EditorsOverAnotherToolsCarFile, EveryCarTreeWindowKeepsWhatItCannotShow) 
         {"System Alarms > Edit Alarms", kAlarms, withInner(editAlarm)},
         {"System Alarms > Enable", kAlarms, withInner([](QWidget& w) { clickNamed(w, "cmdEnable"); })},
         {"Dash", treeItem(SetupItem::DashSetup)},
+        {"Standard Dash", kStandardDash},
         {"Tell-tales", kTelltales},
         {"Tell-tales > entry", kTelltales, withInner(editTelltale)},
         {"Tell-tales > the entry of a channel beyond the ids", kTelltales, withInner([](QWidget& w) {
@@ -284,6 +289,9 @@ TEST_F(EditorsOverAnotherToolsCarFile, TheEditorsShowWhatTheEntryHolds) {
          },
          "cboOut", "Aux 3"},
         {"Engine Logbook, a five-digit number", kLogbook, nullptr, "txtNumber", "12345"},
+        {"Standard Dash, a Max RPM beyond its list", kStandardDash, nullptr, "cboRPM", "21000"},
+        {"Standard Dash, a gear channel beyond the ids", kStandardDash, nullptr, "cboGChannel",
+         " - ID(2000)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -64,7 +64,7 @@ TEST_F(FeatureEditorWindows, StandardDashCancelLeavesTheRecordAsItWas) {
     EXPECT_EQ(child<QPushButton>(w, "cmdChannel(0)")->text(), "Channel 42");
     EXPECT_TRUE(w.legendShownLit(0, 1));
     EXPECT_FALSE(w.legendShownLit(0, 0));
-    EXPECT_EQ(child<QComboBox>(w, "cboRPM")->currentText(), "7000");
+    EXPECT_EQ(child<QComboBox>(w, "cboRPM")->currentText(), "6500");  // as stored, below the list
     child<QPushButton>(w, "cmdCancel")->click();
     EXPECT_EQ(record.toBytes(), before);
     EXPECT_EQ(saves, 0);
@@ -84,7 +84,10 @@ TEST_F(FeatureEditorWindows, StandardDashOkStoresTheWorkingCopyAndSaves) {
     w.GetNewChannel(3);
     w.pickChannel = [](std::int16_t) { return std::int16_t{-1}; };
     w.GetSatChannel(0);
-    EXPECT_EQ(child<QComboBox>(w, "cboRPM")->currentText(), "16000");
+    // Values the lists lack show as stored.
+    EXPECT_EQ(child<QComboBox>(w, "cboRPM")->currentText(), "18000");
+    EXPECT_TRUE(child<QComboBox>(w, "cboGChannel")->currentText().endsWith(" - ID(900)"))
+        << child<QComboBox>(w, "cboGChannel")->currentText().toStdString();
     EXPECT_TRUE(child<QRadioButton>(w, "optLamp(5)")->isChecked());
     w.selectTab(1);  // the user types on the page shown: Scales, then Shift Lamps
     test_support::typeOver(child<QLineEdit>(w, "txtShift"), "20000");
@@ -96,8 +99,8 @@ TEST_F(FeatureEditorWindows, StandardDashOkStoresTheWorkingCopyAndSaves) {
     EXPECT_EQ(offered, 0);
     EXPECT_EQ(record.DashScreens[0][3], 1023);
     EXPECT_EQ(record.SatelliteChannels[0][0], 0);
-    // Shown at the nearest entry and left so: the stored values stay; the typed shift point keeps
-    // to the scale shown.
+    // Shown as stored and left so: the stored values stay; the typed shift point keeps to the
+    // scale the logger takes.
     EXPECT_EQ(record.MaxRpmCode, 120);
     EXPECT_EQ(record.ShiftPointer, 159);
     EXPECT_EQ(record.NeutralLamp, 8);

@@ -40,6 +40,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
+#include "config/features/ui/logging_table_lists.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/channel_pickers.h"
 #include "tools/sampledata/sample_install.h"
@@ -840,9 +841,18 @@ TEST_F(FeatureWindows, EveryFeatureWindowShowsItsTextsWhole) {
     shared::TyreSensorEntry sensor;
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> forms = {
         {"frmLogTable", [&] { return std::make_unique<frmLogTable>(ctx); }},
-        {"frmChlRates", [&] { return std::make_unique<frmChlRates>("Sample Rate", 5, 3, record); }},
+        // The rate editors' captions name the channel and the car, as the lists open them.
+        {"frmChlRates",
+         [&] {
+             return std::make_unique<frmChlRates>(entryCaption("Sample Rate", "Brake Pressure Front", 1), 5,
+                                                  3, record);
+         }},
         {"frmMRTelem", [&] { return std::make_unique<frmMRTelem>(ctx); }},
-        {"frmTelemRates", [&] { return std::make_unique<frmTelemRates>("Sample Rate", 5, 3, 18, record); }},
+        {"frmTelemRates",
+         [&] {
+             return std::make_unique<frmTelemRates>(entryCaption("Sample Rate", "Brake Pressure Front", 1), 5,
+                                                    3, 18, record);
+         }},
         {"frmSerialPort", [&] { return std::make_unique<frmSerialPort>(*store, "Telemetry", 72, 2); }},
         {"frmNetwork", [&] { return std::make_unique<frmNetwork>(*store); }},
         {"frmPackets", [&] { return std::make_unique<frmPackets>(record); }},
@@ -864,6 +874,9 @@ TEST_F(FeatureWindows, EveryFeatureWindowShowsItsTextsWhole) {
         auto widget = make();
         const QStringList faults = test_support::textFitFaults(*widget);
         EXPECT_TRUE(faults.isEmpty()) << name << ":\n  " << faults.join("\n  ").toStdString();
+        // The caption whole in the desktop's title bar.
+        EXPECT_GE(widget->width(), platform::ui::titleBarWidth(widget->windowTitle()))
+            << widget->windowTitle().toStdString();
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -45,6 +47,8 @@
 #include "config/features/ui/frmTMSRegister.h"
 #include "config/features/ui/frmTelltales.h"
 #include "config/features/ui/frmMRTelem.h"
+#include "config/features/ui/frmSerialPort.h"
+#include "config/features/telemetry_network.h"
 #include "config/features/ui/frmSteering.h"
 #include "config/features/wheel_dash.h"
 #include "config/obmath/convert_map.h"
@@ -388,6 +392,25 @@ void chooseOption(QWidget& w, const char* name, const QString& caption) {
     test_support::clickTo(chosen, true);
 }
 
+// A baud divisor as Port Settings names its rate.
+QString baudCaption(std::int16_t divisor) {
+    for (std::size_t k = 0; k < config::features::kBaudOptions; ++k)
+        if (config::features::kBaudDivisors[k] == divisor) return config::features::kBaudCaptions[k];
+    return QString("divisor %1").arg(divisor);
+}
+
+// The radio baud picked in Port Settings opened from Telemetry Setup, as the user does.
+void pickBaud(QWidget& telemetry, const QString& caption) {
+    auto port = test_support::onNextDialog<fui::frmSerialPort>([&](fui::frmSerialPort& d) {
+        for (std::size_t k = 0; k < config::features::kBaudOptions; ++k)
+            if (caption == config::features::kBaudCaptions[k])
+                test_support::clickTo(d.baudOption(static_cast<int>(k)), true);
+        d.cmdOK_Click();
+    });
+    as<fui::frmMRTelem>(telemetry).cmdPort_Click();
+    EXPECT_TRUE(port.wait());
+}
+
 struct Case {
     const char* name;
     Opener open;
@@ -661,6 +684,11 @@ TEST_P(OpenWindowsFollowRows, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnly
              });
          },
          "10", "20"},
+        {"Telemetry Setup, the radio baud", treeItem(shared::SetupItem::Telemetry), direct,
+         [](QWidget& w) { return baudCaption(as<fui::frmMRTelem>(w).baudCode()); }, pickBaud,
+         [](QWidget& w) { as<fui::frmMRTelem>(w).cmdOK_Click(); },
+         [this] { return baudCaption(fileRecord().TelemetryPort); },
+         carSaves([](shared::CarConfig& r) { r.TelemetryPort = 72; }), "19200", "9600"},
         {"Set Server inside Telemetry Setup, the address", treeItem(shared::SetupItem::Telemetry),
          inner([](QWidget& w) { clickNamed(w, "cmdServer"); }), box("txtAddress"), typeBox("txtAddress"), ok,
          [this] { return settingInStore(shared::kMulticastSection, shared::kMulticastAddressName); },
@@ -723,14 +751,17 @@ TEST_P(OpenWindowsFollowRows, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnly
          },
          [this] { otherProgramSavesSensor([](shared::TyreSensorEntry& e) { e.SensorLocation = 3; }); },
          "L Front", "R Rear"},
-        {"Edit TMS ID's inside TMS Registration, a sensor's last ID byte", treeItem(shared::SetupItem::Tms),
-         inner([](QWidget& w) { as<fui::frmTMSRegister>(w).EditOneChannel(); }), box("txtID(3)"),
-         typeBox("txtID(3)"), ok,
-         [this] {
-             return sensorInFile([](const auto& e) { return platform::Format(e.SensorId[0], "000"); });
+        // The ID is one value in four boxes, asked about whole.
+        {"Edit TMS ID's inside TMS Registration, a sensor's ID", treeItem(shared::SetupItem::Tms),
+         inner([](QWidget& w) { as<fui::frmTMSRegister>(w).EditOneChannel(); }),
+         [](QWidget& w) { return QString::fromStdString(as<fui::frmTMSEdit>(w).idShown()); },
+         [](QWidget& w, const QString& value) {
+             for (int k = 0; k < 4; ++k)
+                 test_support::typeOver(as<fui::frmTMSEdit>(w).idBox(k), value.section('-', k, k));
          },
-         [this] { otherProgramSavesSensor([](shared::TyreSensorEntry& e) { e.SensorId[0] = 7; }); }, "000",
-         "007"},
+         ok, [this] { return sensorInFile([](const auto& e) { return shared::FormatSensorId(e); }); },
+         [this] { otherProgramSavesSensor([](shared::TyreSensorEntry& e) { e.SensorId[0] = 7; }); },
+         "000-000-000-000", "000-000-000-007"},
         {"Edit TMS ID's inside TMS Registration, a sensor's offset", treeItem(shared::SetupItem::Tms),
          inner([](QWidget& w) { as<fui::frmTMSRegister>(w).EditOneChannel(); }),
          [](QWidget& w) { return as<fui::frmTMSEdit>(w).offsetList()->currentText(); },
@@ -1189,6 +1220,119 @@ TEST_F(OpenWindowsFollow, TyreSensorsTheUserDidNotEditStayAsAnotherProgramSavedT
                 ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
             restoreInstalled(m_home, installed);
         }
+    }
+}
+
+// Telemetry Setup left open while another copy of the program picks another radio baud for the car
+// (19200 to 9600) and saves: the window shows it, and its OK, untouched or after a rate change, keeps
+// it. The car's baud is the user's only once picked in Port Settings.
+TEST_F(OpenWindowsFollow, TelemetrySetupKeepsTheBaudAnotherCopySaved) {
+    ASSERT_EQ(baudCaption(fileRecord().TelemetryPort), "19200");
+    const auto installed = test_support::snapshotFolder(m_home);
+    for (const bool rateChanged : {false, true}) {
+        SCOPED_TRACE(rateChanged ? "OK after a rate change" : "OK untouched");
+        platform::ui::ScopedMessageHandler messages;
+        runConfig([&](config::frmMDIForm& main) {
+            throughWindow(main, treeItem(shared::SetupItem::Telemetry), [&](QWidget& w) {
+                auto& window = as<fui::frmMRTelem>(w);
+                if (rateChanged) {
+                    window.selectChannels({kThrottle});
+                    window.applyRate(kRate10);
+                }
+                runConfig([&](config::frmMDIForm& other) {
+                    throughWindow(other, treeItem(shared::SetupItem::Telemetry), [&](QWidget& theirs) {
+                        pickBaud(theirs, "9600");
+                        as<fui::frmMRTelem>(theirs).cmdOK_Click();
+                    });
+                });
+                ASSERT_EQ(baudCaption(fileRecord().TelemetryPort), "9600");
+                main.Timer1_Timer();  // the program follows the save
+                EXPECT_EQ(baudCaption(window.baudCode()), "9600") << "the window shows the car's baud";
+                window.cmdOK_Click();
+            });
+        });
+        EXPECT_EQ(baudCaption(fileRecord().TelemetryPort), "9600") << "the other copy's baud stands";
+        if (rateChanged) {
+            EXPECT_EQ(telemetryRateInFile(), "10") << "the rate set is written";
+        }
+        for (const auto& m : messages.requests())
+            ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+        restoreInstalled(m_home, installed);
+    }
+}
+
+// Edit TMS ID's over sensor 000-000-009-005: the user types 7 into ID 2 while another program
+// registers another ID for that sensor. The ID is one value: the window keeps the user's whole,
+// and OK (the editor's, or the list's once the editor stored it) asks about it, naming both IDs as
+// the list shows them. No writes nothing and keeps the window open; Yes writes the user's ID, never
+// one mixed of both.
+TEST_F(OpenWindowsFollow, ASensorsIdIsOneValue) {
+    otherProgramSavesSensor([](shared::TyreSensorEntry& e) { e.SensorId = {5, 9, 0, 0}; });
+    const auto installed = test_support::snapshotFolder(m_home);
+    const QString mine = "000-000-007-005";
+    const auto idInFile = [this] {
+        return sensorInFile([](const auto& e) { return shared::FormatSensorId(e); });
+    };
+    const struct {
+        const char* name;
+        std::array<std::uint8_t, 4> theirs;
+        bool afterTheEditor;  // another program saves once the editor stored the user's ID
+    } cases[] = {
+        {"another byte of the ID changed", {1, 9, 0, 0}, false},
+        {"the byte the user typed changed too", {5, 8, 0, 0}, false},
+        {"another byte changed after the editor's OK", {1, 9, 0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ui::ScopedMessageHandler messages;
+        QString theirs;
+        const auto otherSaves = [&] {
+            otherProgramSavesSensor([&](shared::TyreSensorEntry& e) { e.SensorId = c.theirs; });
+            theirs = idInFile();
+        };
+        // OK of `window` asked about the ID once, No first: nothing is written and it stays open.
+        const auto askedAboutTheId = [&](QDialog& window, const std::function<void()>& ok) {
+            messages.queueAnswer(platform::ui::Answer::No);
+            ok();
+            ASSERT_EQ(messages.requests().size(), 1u) << "asked";
+            const QString text = messages.requests().front().text;
+            EXPECT_TRUE(text.contains(theirs) && text.contains(mine)) << text.toStdString();
+            EXPECT_TRUE(window.isVisible() && window.result() != QDialog::Accepted) << "No keeps it open";
+            EXPECT_EQ(idInFile(), theirs) << "No writes nothing";
+            messages.queueAnswer(platform::ui::Answer::Yes);
+            ok();
+            EXPECT_EQ(messages.requests().size(), 2u) << "asked once more";
+        };
+        runConfig([&](config::frmMDIForm& main) {
+            throughWindow(main, treeItem(shared::SetupItem::Tms), [&](QWidget& w) {
+                auto& window = as<fui::frmTMSRegister>(w);
+                auto edit = test_support::onNextDialog<fui::frmTMSEdit>([&](fui::frmTMSEdit& sensor) {
+                    ASSERT_EQ(QString::fromStdString(sensor.idShown()), "000-000-009-005");
+                    test_support::typeOver(sensor.idBox(2), "7");
+                    if (c.afterTheEditor) {
+                        sensor.cmdOK_Click();
+                        return;
+                    }
+                    otherSaves();
+                    main.Timer1_Timer();  // the program follows the save
+                    EXPECT_EQ(QString::fromStdString(sensor.idShown()), mine) << "the user's ID stays whole";
+                    askedAboutTheId(sensor, [&] { sensor.cmdOK_Click(); });
+                });
+                window.EditOneChannel();
+                ASSERT_TRUE(edit.wait());
+                if (c.afterTheEditor) {
+                    otherSaves();
+                    main.Timer1_Timer();
+                    EXPECT_EQ(window.list()->topLevelItem(0)->text(1), mine) << "the user's ID stays whole";
+                    askedAboutTheId(window, [&] { window.cmdOK_Click(); });
+                } else {
+                    window.cmdOK_Click();
+                }
+            });
+        });
+        EXPECT_EQ(idInFile(), mine) << "Yes writes the user's ID";
+        EXPECT_EQ(messages.requests().size(), 2u);
+        restoreInstalled(m_home, installed);
     }
 }
 

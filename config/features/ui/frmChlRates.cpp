@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QButtonGroup>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
 
 namespace config::features::ui {
@@ -23,10 +22,8 @@ RateOptionsDialog::RateOptionsDialog(const char* objectName, const QString& capt
     : QDialog(parent), m_lastSelectable(lastSelectable) {
     setObjectName(objectName);
     setWindowTitle(caption);
-    // Wide enough for the caption, which names the channel, beside the title bar's buttons.
-    const int captionWidth =
-        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption);
-    setFixedSize(std::max(shared::ui::px(3600), captionWidth + shared::ui::px(1500)), shared::ui::px(3300));
+    // Wide enough for the caption, which names the channel, in the desktop's title bar.
+    setFixedSize(std::max(shared::ui::px(3600), platform::ui::titleBarWidth(caption)), shared::ui::px(3300));
     auto* frame = new QGroupBox("Sample Rate", this);
     place(frame, 120, 60, 2000, 3150);
     auto* group = new QButtonGroup(this);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/core/number_rules.h"
 #include "shared/channel_lists.h"
@@ -36,6 +37,18 @@ std::string legendKey(std::size_t page, std::size_t group) {
     return "legends " + std::to_string(page) + " " + std::to_string(group);
 }
 std::string dashPageName(std::size_t page) { return std::string(kDashPageNames[page]); }
+// Shows the stored value in a list of `entries`, which lead with it where the list lacks it. A list
+// the user picked from keeps its entries (the stored one added), so the choice keeps its place.
+void showStored(QComboBox* list, bool picked, const std::vector<shared::PickItem>& entries,
+                std::int16_t stored) {
+    if (!picked) list->clear();
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (list->findData(entries[k].Data) >= 0) continue;
+        list->insertItem(static_cast<int>(k), qs(entries[k].Text), entries[k].Data);
+    }
+    list->setCurrentIndex(list->findData(stored));
+}
+
 constexpr const char* kLit = "QLabel { color: blue; }";
 constexpr const char* kUnlit = "QLabel { color: palette(mid); }";
 
@@ -73,11 +86,8 @@ frmDisplay::frmDisplay(shared::ui::ChannelContext& ctx, QWidget* parent)
     }
     cboPage->setCurrentIndex(0);
     cboSat->setCurrentIndex(0);
-    for (int rpm = 7000; rpm <= 16000; rpm += 1000) cboRPM->addItem(QString::number(rpm));
     for (const char* g : kGearNames) cboGear->addItem(g);
     cboGear->setCurrentIndex(0);
-    const auto channels = shared::availableChannelItems(*ctx.car);
-    for (const auto& item : channels) cboGChannel->addItem(qs(item.Text), item.Data);
     // The values held outside a control, each named and worded as the window shows it.
     m_pageChannels.word(m_itemWords, m_fields);
     for (std::size_t p = 0; p < 4; ++p) {
@@ -146,11 +156,12 @@ void frmDisplay::fill() {
     m_fields.DisplayIntensity = file.DisplayIntensity;
     m_fields.TimeFormat = file.TimeFormat;
     optInt[static_cast<std::size_t>(standardBrightnessOption(file.DisplayIntensity))]->setChecked(true);
-    // A Max RPM outside the list shows at its nearest entry; the record keeps it until one is chosen.
-    cboRPM->setCurrentIndex(maxRpmItem(file.MaxRpmCode));
+    // A Max RPM or a gear channel the list lacks shows as stored; the record keeps it until the user
+    // picks another.
+    showStored(cboRPM, m_followed.touched(cboRPM), maxRpmEntries(file.MaxRpmCode), file.MaxRpmCode);
     txtShift->setText(QString::number(file.ShiftPointer * 100));
-    const auto channels = shared::availableChannelItems(*m_ctx.car);
-    cboGChannel->setCurrentIndex(shared::itemOfData(channels, file.GearChannel, 0));
+    showStored(cboGChannel, m_followed.touched(cboGChannel), gearChannelItems(*m_ctx.car, file.GearChannel),
+               file.GearChannel);
     optLamp[file.NeutralLamp != 0 ? 5 : 0]->setChecked(true);
     optTime[(file.TimeFormat & 1) ? 1 : 0]->setChecked(true);
     LoadButtonNames();
@@ -403,7 +414,7 @@ void frmDisplay::cmdOK_Click() {
         }
     }
     StandardDashChoices c;
-    c.MaxRpmItem = m_followed.index(cboRPM);
+    if (m_followed.edited(cboRPM)) c.MaxRpmCode = static_cast<std::int16_t>(cboRPM->currentData().toInt());
     if (const auto shift = m_followed.text(txtShift)) c.ShiftRpm = platform::Val(*shift);
     if (m_followed.edited(cboGChannel))
         c.GearChannel = static_cast<std::int16_t>(cboGChannel->currentData().toInt());

@@ -10,6 +10,8 @@
 #include "config/features/ui/frmSerialPort.h"
 #include "config/features/ui/frmTelemRates.h"
 #include "config/features/telemetry_merge.h"
+#include "config/features/telemetry_network.h"
+#include "platform/core/number_rules.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/channel_ids.h"
 #include "shared/channel_lists.h"
@@ -24,6 +26,17 @@ namespace {
 // Saves that find the packet file changed again between reading it and writing it start over;
 // after these many the last one's refusal is said.
 constexpr int kSaveAttempts = 3;
+
+// The car file's baud divisor, one value of the window's; a value is followed as its number (a
+// rate as its code, the baud as its divisor) and worded as the window shows it only in a box, so a
+// baud another program saves changes no rate's value.
+constexpr const char* kTelemetryBaudKey = "telemetry baud";
+
+std::string telemetryBaudWords(std::int16_t divisor) {
+    for (std::size_t k = 0; k < kBaudDivisors.size(); ++k)
+        if (kBaudDivisors[k] == divisor) return kBaudCaptions[k];
+    return "divisor " + std::to_string(divisor);
+}
 
 }  // namespace
 
@@ -76,7 +89,7 @@ frmMRTelem::frmMRTelem(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     connect(server, &QPushButton::clicked, this, &frmMRTelem::cmdServer_Click);
     connect(cmdDebug, &QPushButton::clicked, this, &frmMRTelem::cmdDebug_Click);
 
-    m_baud = ctx.record->TelemetryPort;
+    fillBaud(ctx.record->TelemetryPort);
     auto read = shared::ReadTelemetryPackets(ctx.setupDirectory, static_cast<std::int16_t>(ctx.currentCar),
                                              m_packets);
     // A car that sends channels but whose packet list is not there (no file, none of its own in
@@ -115,12 +128,16 @@ void frmMRTelem::fillRates(const RateTable& file) {
     m_fileRates = file;
     for (std::size_t id = 0; id < file.size() && id < m_rates.size(); ++id) {
         const auto& e = m_ctx.car->Entries[id];
-        if (!m_followed.filled(rateKey(id), "telemetry rate", telemetryRateText(file[id], m_baud),
+        if (!m_followed.filled(rateKey(id), "telemetry rate", std::to_string(file[id]),
                                shared::trimmedName(e)))
             continue;
         m_rates[id] = file[id];
         m_opened[id] = file[id];
     }
+}
+
+void frmMRTelem::fillBaud(std::int16_t file) {
+    if (m_followed.filled(kTelemetryBaudKey, kTelemetryBaudKey, std::to_string(file))) m_baud = file;
 }
 
 void frmMRTelem::followSetup() {
@@ -129,7 +146,11 @@ void frmMRTelem::followSetup() {
         readTelemetrySetup(m_ctx.setupDirectory, static_cast<std::int16_t>(m_ctx.currentCar),
                            m_ctx.cars ? m_ctx.cars->currentCarFilePath() : std::filesystem::path(),
                            *m_ctx.record, m_packets, *m_ctx.car);
-    if (now.packetProblem) return;  // a list that cannot be read now leaves the window as it is
+    fillBaud(now.record.TelemetryPort);
+    if (now.packetProblem) {
+        showRates();  // a list that cannot be read now leaves the rates as they are
+        return;
+    }
     m_packets = now.packets;
     fillRates(now.rates);
     LoadPackets();
@@ -218,8 +239,10 @@ void frmMRTelem::applyRate(std::uint8_t code) {
 void frmMRTelem::cmdPort_Click() {
     frmSerialPort dialog(*m_ctx.settings, std::string(kTelemetryPurpose), m_baud, m_ctx.currentCar, this);
     dialog.exec();
-    if (dialog.divisor() == -1) return;
+    // Only a rate picked there is the user's: a port changed alone leaves the car's baud to follow.
+    if (!dialog.rateSet()) return;
     m_baud = dialog.divisor();
+    m_followed.touch(kTelemetryBaudKey);
     LoadChannelData();
 }
 
@@ -233,28 +256,52 @@ void frmMRTelem::cmdDebug_Click() {
     dialog.exec();
 }
 
-void frmMRTelem::cmdOK_Click() {
-    // The rates checked against the files as they stand, not as the last tick read them. A rate the
-    // user set that another program changed since is asked about, even one set to the rate it had;
-    // Yes takes the file's rate for the base, so the merge writes the user's.
-    if (m_ctx.follow) m_ctx.follow->followNow();
-    const auto changed = m_followed.changedMeanwhile(
+std::vector<shared::ui::FollowedControls::Meanwhile> frmMRTelem::changedMeanwhile() const {
+    auto changed = m_followed.changedMeanwhile(
         shared::TelemetryPacketPath(m_ctx.setupDirectory), "car " + std::to_string(m_ctx.currentCar),
-        [this](const std::string& key) { return telemetryRateText(m_rates[rateKeyId(key)], m_baud); });
+        [this](const std::string& key) {
+            return std::to_string(key == kTelemetryBaudKey ? m_baud : m_rates[rateKeyId(key)]);
+        });
+    const auto number = [](const std::string& text) { return static_cast<int>(platform::Val(text)); };
+    for (auto& c : changed) {
+        auto& change = c.change;
+        if (c.key == kTelemetryBaudKey) {
+            // The baud is the car file's.
+            if (m_ctx.cars) change.path = m_ctx.cars->currentCarFilePath().string();
+            change.nowText = telemetryBaudWords(static_cast<std::int16_t>(number(change.nowText)));
+            change.windowText = telemetryBaudWords(static_cast<std::int16_t>(number(change.windowText)));
+        } else {
+            change.nowText = telemetryRateText(static_cast<std::uint8_t>(number(change.nowText)), m_baud);
+            change.windowText =
+                telemetryRateText(static_cast<std::uint8_t>(number(change.windowText)), m_baud);
+        }
+    }
+    return changed;
+}
+
+void frmMRTelem::cmdOK_Click() {
+    // The rates and the baud checked against the files as they stand, not as the last tick read
+    // them. A value the user set that another program changed since is asked about, even one set to
+    // the value it had; Yes takes the file's rate for the base, so the merge writes the user's.
+    if (m_ctx.follow) m_ctx.follow->followNow();
+    const auto changed = changedMeanwhile();
     if (!changed.empty()) {
         // No: nothing is written, and the window stays open as edited.
         if (!m_followed.keepUsersValues(changed, std::string(kTelemetryTitle))) return;
         // Yes goes over each rate as the box showed it: one the file changed again since is asked
         // about in turn by the merge.
         for (const auto& c : changed) {
+            if (c.key == kTelemetryBaudKey) continue;
             const auto id = rateKeyId(c.key);
             if (id < m_opened.size() && id < m_fileRates.size()) m_opened[id] = m_fileRates[id];
         }
     }
+    // The baud is written where the user picked one; otherwise the car file keeps its own.
+    const bool baudSet = m_followed.touched(kTelemetryBaudKey);
     if (!m_ratesChanged) {
         // No rate was chosen here: the car's radio set-up stays as it was saved, in the packet
         // file and the car file alike, whatever another program saved meanwhile.
-        if (m_baud != m_ctx.record->TelemetryPort) {
+        if (baudSet && m_baud != m_ctx.record->TelemetryPort) {
             m_ctx.record->TelemetryPort = m_baud;
             if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
         }
@@ -331,7 +378,7 @@ void frmMRTelem::cmdOK_Click() {
         };
         const auto change = [&](shared::CarConfig& saved) {
             copyDerivedTelemetry(derived, saved);
-            saved.TelemetryPort = m_baud;
+            if (baudSet) saved.TelemetryPort = m_baud;
         };
         if (shared::ui::saveWithCarFile(m_ctx, change, packetFile)) {
             accept();

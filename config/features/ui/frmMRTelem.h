@@ -10,10 +10,13 @@
 // another channel stands, a channel whose rate it changed too is asked about by name with both
 // rates, and the frames, their checksum, the count and the list are all made from the merged rates.
 // A car that sends channels but has no packet list (no file, or none for this car in it) is
-// shown as its frames send them, and is kept as it is unless a rate is changed.
+// shown as its frames send them, and is kept as it is unless a rate is changed. The radio baud is
+// a value of the car file like any other: it follows another program's save until the user picks
+// a rate with "Port", and OK writes it only then.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 
@@ -63,6 +66,10 @@ public:
 private:
     // The rates of `file` into the window, the user's kept; `opened` follows them as its base.
     void fillRates(const RateTable& file);
+    // The car file's baud divisor into the window, unless the user picked one.
+    void fillBaud(std::int16_t file);
+    // The values the user set that another program changed since, worded as the window shows them.
+    std::vector<shared::ui::FollowedControls::Meanwhile> changedMeanwhile() const;
     void showRates();
 
     shared::ui::ChannelContext& m_ctx;

@@ -35,6 +35,8 @@ public:
     frmSerialPort(platform::SettingsStore& settings, std::string purpose, std::int16_t divisor, int car,
                   QWidget* parent = nullptr);
     std::int16_t divisor() const { return m_divisor; }
+    /// Whether the user picked a rate (even the one shown): the divisor after OK is the user's.
+    bool rateSet() const { return result() == QDialog::Accepted && m_followed.touched(m_baud.name); }
     QRadioButton* baudOption(int k) const { return optBaud[static_cast<std::size_t>(k)]; }
     QRadioButton* portOption(int k) const { return optPort[static_cast<std::size_t>(k)]; }
     QRadioButton* stopOption(int k) const { return optStop[static_cast<std::size_t>(k)]; }

@@ -40,28 +40,22 @@ QPushButton* tmsButton(QDialog* dialog, const char* caption, const char* name, i
 
 constexpr const char* kEditTitle = "Edit TMS ID's";
 
-// A value of a sensor place that Edit TMS ID's sets: named as a box about the file names it (an
-// identity byte as its box is labelled), worded as the list shows it, copied at its bits.
+// A value of a sensor place that Edit TMS ID's sets: named as a box about the file names it,
+// worded as the list shows it, copied at its bits. The ID is one value, its four bytes together.
 struct SensorField {
     std::string name;
     std::function<std::string(const shared::TyreSensorEntry&)> words;
     std::function<void(shared::TyreSensorEntry& to, const shared::TyreSensorEntry& from)> copy;
 };
 
-// The identity bytes as the boxes "ID 0" to "ID 3" show them (the most significant first), then the
-// offset and the location.
+// The ID, then the offset and the location.
 const std::vector<SensorField>& sensorFields() {
     static const std::vector<SensorField> fields = [] {
         std::vector<SensorField> f;
-        for (std::size_t k = 0; k < 4; ++k) {
-            f.push_back({"ID " + std::to_string(k),
-                         [k](const shared::TyreSensorEntry& e) {
-                             return platform::Format(static_cast<int>(e.SensorId[3 - k]), "000");
-                         },
-                         [k](shared::TyreSensorEntry& to, const shared::TyreSensorEntry& from) {
-                             to.SensorId[3 - k] = from.SensorId[3 - k];
-                         }});
-        }
+        f.push_back({"id", [](const shared::TyreSensorEntry& e) { return shared::FormatSensorId(e); },
+                     [](shared::TyreSensorEntry& to, const shared::TyreSensorEntry& from) {
+                         to.SensorId = from.SensorId;
+                     }});
         f.push_back({"offset",
                      [](const shared::TyreSensorEntry& e) {
                          return platform::Format(shared::SensorOffsetValue(e.SensorOffset), "00");
@@ -81,14 +75,30 @@ const std::vector<SensorField>& sensorFields() {
     }();
     return fields;
 }
-constexpr std::size_t kOffsetField = 4;
-constexpr std::size_t kLocationField = 5;
+constexpr std::size_t kIdField = 0;
+constexpr std::size_t kOffsetField = 1;
+constexpr std::size_t kLocationField = 2;
+
+// The ID as Edit TMS ID's holds it among its values, named as its frame of boxes is.
+constexpr const char* kIdKey = "Sensor ID";
 
 std::string sensorKey(std::size_t sensor, const SensorField& field) {
     return "sensor " + platform::Format(static_cast<int>(sensor), "000") + "'s " + field.name;
 }
 
 std::string sensorsRecord(std::size_t car) { return "car " + std::to_string(car + 1) + "'s sensors"; }
+
+// The boxes as the user left them, into an entry; every other value of the entry as it holds it.
+shared::TyreSensorEntry enteredOver(const shared::TyreSensorEntry& entry,
+                                    const std::array<QLineEdit*, 4>& ids, int offsetItem, int locationItem) {
+    TyreSensorChoice c;
+    for (std::size_t k = 0; k < 4; ++k) c.Ids[k] = ss(ids[k]->text());
+    c.OffsetItem = offsetItem;
+    c.LocationItem = locationItem;
+    shared::TyreSensorEntry entered = entry;
+    storeTyreSensor(c, entered);
+    return entered;
+}
 
 }  // namespace
 
@@ -126,7 +136,9 @@ frmTMSEdit::frmTMSEdit(const shared::ui::ChannelContext& ctx, int index, shared:
     for (const char* item : kLocationItems) cboType->addItem(item);
     fillFromEntry();
     for (QLineEdit* box : txtID) shared::ui::selectWhole(box);
-    for (QLineEdit* box : txtID) m_edited.watch(box);
+    // A byte typed in any of the four boxes makes the ID the user's: all four stay as shown.
+    for (QLineEdit* box : txtID)
+        connect(box, &QLineEdit::textEdited, this, [this] { m_edited.touch(std::string(kIdKey)); });
     m_edited.watch(cboOffset, cboType);
     // While it stands, the boxes the user has not edited follow the entry, which the list follows.
     m_edited.followWith(ctx.follow, this, [this] { fillFromEntry(); });
@@ -134,29 +146,30 @@ frmTMSEdit::frmTMSEdit(const shared::ui::ChannelContext& ctx, int index, shared:
 
 void frmTMSEdit::fillFromEntry() {
     const TyreSensorChoice c = loadTyreSensor(m_entry);
-    for (std::size_t k = 0; k < 4; ++k) txtID[k]->setText(qs(c.Ids[k]));
+    if (m_edited.filled(kIdKey, kIdKey, shared::FormatSensorId(m_entry)))
+        for (std::size_t k = 0; k < 4; ++k) txtID[k]->setText(qs(c.Ids[k]));
     cboOffset->setCurrentIndex(c.OffsetItem);
     cboType->setCurrentIndex(c.LocationItem);
+}
+
+std::string frmTMSEdit::idShown() const {
+    return shared::FormatSensorId(
+        enteredOver(m_entry, txtID, cboOffset->currentIndex(), cboType->currentIndex()));
 }
 
 void frmTMSEdit::cmdOK_Click() {
     const std::string record =
         "car " + std::to_string(m_ctx.currentCar) + "'s sensor " + platform::Format(m_index, "000");
     if (!m_edited.askAtOk(m_ctx.follow, shared::TmsRegistrationPath(m_ctx.setupDirectory), record,
-                          std::string(kEditTitle)))
+                          std::string(kEditTitle), [this](const std::string&) { return idShown(); }))
         return;  // No: nothing is stored, and the window stays open as edited
-    TyreSensorChoice c;
-    for (std::size_t k = 0; k < 4; ++k) c.Ids[k] = ss(txtID[k]->text());
-    c.OffsetItem = cboOffset->currentIndex();
-    c.LocationItem = cboType->currentIndex();
-    shared::TyreSensorEntry entered = m_entry;
-    storeTyreSensor(c, entered);
-    // Only the boxes the user edited, each at its byte: the others keep what the entry holds, which
-    // may be a value no box shows.
-    for (std::size_t k = 0; k < 4; ++k) {
-        if (!m_edited.edited(txtID[k])) continue;
-        m_entry.SensorId[3 - k] = entered.SensorId[3 - k];
-        m_stored.ids[k] = true;
+    const shared::TyreSensorEntry entered =
+        enteredOver(m_entry, txtID, cboOffset->currentIndex(), cboType->currentIndex());
+    // Only the values the user edited: the others keep what the entry holds, which may be a value
+    // no box shows. The ID goes whole, as the boxes show it.
+    if (m_edited.touched(std::string(kIdKey))) {
+        m_entry.SensorId = entered.SensorId;
+        m_stored.id = true;
     }
     if (m_edited.edited(cboOffset)) {
         m_entry.SensorOffset = entered.SensorOffset;
@@ -263,8 +276,7 @@ void frmTMSRegister::EditOneChannel() {
     // The values the user set there are the user's, even where set to the value shown.
     const auto& stored = dialog.stored();
     const auto& fields = sensorFields();
-    for (std::size_t i = 0; i < 4; ++i)
-        if (stored.ids[i]) m_sensors.touch(sensorKey(k, fields[i]));
+    if (stored.id) m_sensors.touch(sensorKey(k, fields[kIdField]));
     if (stored.offset) m_sensors.touch(sensorKey(k, fields[kOffsetField]));
     if (stored.location) m_sensors.touch(sensorKey(k, fields[kLocationField]));
     LoadChannelData();

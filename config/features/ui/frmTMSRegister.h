@@ -21,10 +21,11 @@ class QLineEdit;
 
 namespace config::features::ui {
 
-/// "Edit TMS ID's" over `entry`, sensor `index` of the current car of `ctx`. Its boxes the user
+/// "Edit TMS ID's" over `entry`, sensor `index` of the current car of `ctx`. Its values the user
 /// has not edited follow the entry while it stands (the list that opened it follows the file); OK
-/// asks about a box the user edited that the file changed since, then stores only the user's
-/// boxes into the entry.
+/// asks about a value the user edited that the file changed since, then stores only the user's
+/// values into the entry. The sensor's ID is one value, shown in four boxes: a byte typed in any
+/// of them makes the whole ID the user's, and a box names it whole, as the list shows IDs.
 class frmTMSEdit : public QDialog {
     Q_OBJECT
 public:
@@ -34,12 +35,14 @@ public:
     QComboBox* offsetList() const { return cboOffset; }
     QComboBox* locationList() const { return cboType; }
     void cmdOK_Click();
-    /// Every box from the entry, but those the user edited.
+    /// Every value from the entry, but those the user edited.
     void fillFromEntry();
+    /// The ID the four boxes stand for, as the list shows IDs ("000-000-009-005").
+    std::string idShown() const;
 
-    /// The boxes whose values OK stored: the user's.
+    /// The values OK stored: the user's.
     struct Stored {
-        std::array<bool, 4> ids{};
+        bool id = false;
         bool offset = false;
         bool location = false;
     };

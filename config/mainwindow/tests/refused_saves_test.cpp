@@ -322,6 +322,9 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
         std::function<void()> meanwhile;
         Answer answer;
         const char* said;
+        // The program's copies afterwards: the teeth and the channel's name (none: as first read).
+        std::int16_t teeth;
+        const char* channel;
     };
     const Case cases[] = {
         // Yes to the box over a car file that is no file now: the descriptors are written first,
@@ -331,15 +334,15 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
              ASSERT_EQ(test_support::makeFileForm(carPath(), test_support::FileForm::Fifo, goodCar),
                        std::nullopt);
          },
-         Answer::Yes, "Nothing was saved"},
+         Answer::Yes, "Nothing was saved", 4, nullptr},
         // The box names the record as the file holds it, the field both changed and both values.
         {"No to the descriptor file's box", [this] { otherProgramSetsText(64, 0, 32, "Wheel Speed"); },
-         Answer::No, "descriptor 64 ("},
+         Answer::No, "descriptor 64 (", 4, "Wheel Speed"},
         {"No to the car file's box",
          [this] {
              otherProgramNamesCar("ShellV9", [](shared::CarConfig& r) { r.DigitalChannels[0].Teeth = 7; });
          },
-         Answer::No, "@LCU1"},
+         Answer::No, "@LCU1", 7, "Wheel Speed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,8 +382,9 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
         }
         // No value of the window's stays in the program's copies: they hold what was read, or the
         // other program's save where the window followed it at OK.
-        EXPECT_NE(main->carStore().record().DigitalChannels[0].Teeth, 5);
-        EXPECT_NE(platform::fetchText(main->channelContext().car->Entries[64].ChannelName), "Engine Speed");
+        EXPECT_EQ(main->carStore().record().DigitalChannels[0].Teeth, c.teeth);
+        EXPECT_EQ(platform::fetchText(main->channelContext().car->Entries[64].ChannelName),
+                  c.channel ? std::string(c.channel) : oldName);
 
         // Nothing is left to ask about (the next window over a car file that is no file would
         // only say so as it reads the car again).
