@@ -5,14 +5,16 @@ Every figure in the table comes from the benchmarks' own JSON output: each bench
 says what it measures, its counters "<name>_us" and "path_per_<name>" give the path's median,
 each reference's median and the ratio, and "load_1min" the machine's load when it was measured.
 
-  scripts/bench_table.py run    [--build BUILD] [--results DIR] [--filter REGEX] [BENCH...]
+  scripts/bench_table.py run    [--build BUILD] [--results DIR] [--filter REGEX] [--cpu CHOICE] [BENCH...]
   scripts/bench_table.py table  [--results DIR] [--out FILE]
   scripts/bench_table.py        (both: run every benchmark, then write the table)
 
 The benchmarks build only with -DQUORVANE_BUILD_BENCH=ON (the tests may be off:
--DBUILD_TESTING=OFF builds the test support they use). They run under `nice -n -5` where that is allowed, each program
-held to the CPU that runs a short fixed loop fastest just before it; run them on a machine as quiet as
-can be had, the load is in the table. A program's results keep only the benchmarks it still
+-DBUILD_TESTING=OFF builds the test support they use). They run under `nice -n -5` where that is
+allowed. --cpu says where each program runs: "fastest" (the default) holds it to the CPU that runs
+a short fixed loop fastest just before it, "any" leaves it to the scheduler, a number holds it to
+that CPU. Every row of the table says which it was. Run them on a machine as quiet as can be had,
+the load is in the table. A program's results keep only the benchmarks it still
 holds, each with the time of the run it comes from, and the table is written only from a build
 that holds every program with results or rows in the table (so not from the test command's
 build, which has no benchmarks).
@@ -83,7 +85,7 @@ def nice_prefix():
     return []
 
 
-def fastest_cpu():
+def fastest_cpu(loop=100000):
     """The CPU, of those this process may use, that runs a short fixed loop fastest now, or None
     where the process cannot be held to one. A virtual machine's CPUs share the host's cores with
     other work, and some run the same code well over half as slow again as others while they do;
@@ -100,7 +102,7 @@ def fastest_cpu():
         for _ in range(5):
             start = time.perf_counter()
             total = 0
-            for i in range(100000):
+            for i in range(loop):
                 total += i * i
             best = min(best, time.perf_counter() - start)
         return best
@@ -115,7 +117,41 @@ def fastest_cpu():
     return min(timed, key=timed.get)
 
 
-def run(build, results, names, bench_filter):
+# --cpu: where each program runs.
+CPU_FASTEST = "fastest"
+CPU_ANY = "any"
+
+
+def cpu_for(choice):
+    """The CPU a program is held to, or None, and what the table says of the choice."""
+    if choice == CPU_ANY:
+        return None, "any (unpinned)"
+    if choice == CPU_FASTEST:
+        cpu = fastest_cpu()
+        if cpu is None:
+            return None, "any (cannot pin)"
+        return cpu, f"fastest: {cpu} of {len(os.sched_getaffinity(0))}"
+    return int(choice), f"{int(choice)} (given)"
+
+
+def cpu_choice(text):
+    """--cpu's value: "fastest", "any" or a CPU number this process may use."""
+    if text in (CPU_FASTEST, CPU_ANY):
+        return text
+    try:
+        cpu = int(text)
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"{text!r} is not fastest, any or a CPU number") from None
+    try:
+        allowed = os.sched_getaffinity(0)
+    except (AttributeError, OSError):
+        raise argparse.ArgumentTypeError("this system cannot hold a program to a CPU") from None
+    if cpu not in allowed:
+        raise argparse.ArgumentTypeError(f"CPU {cpu} is not one of {sorted(allowed)}")
+    return text
+
+
+def run(build, results, names, bench_filter, cpu_wanted=CPU_FASTEST):
     results.mkdir(parents=True, exist_ok=True)
     failed = []
     for name in names:
@@ -130,8 +166,8 @@ def run(build, results, names, bench_filter):
         command = nice_prefix() + [str(program), "--benchmark_out_format=json", f"--benchmark_out={fresh}"]
         if bench_filter:
             command.append(f"--benchmark_filter={bench_filter}")
-        cpu = fastest_cpu()
-        print("+", " ".join(command), "" if cpu is None else f"(on CPU {cpu})", flush=True)
+        cpu, cpu_text = cpu_for(cpu_wanted)
+        print("+", " ".join(command), f"(CPU {cpu_text})", flush=True)
         status = subprocess.run(command, preexec_fn=None if cpu is None else
                                 (lambda: os.sched_setaffinity(0, {cpu}))).returncode
         errors = benchmark_errors(fresh)
@@ -143,7 +179,7 @@ def run(build, results, names, bench_filter):
             failed.append(name)
             out.unlink(missing_ok=True)
             if errors:
-                merge(fresh, out, current)
+                merge(fresh, out, current, cpu_text)
             fresh.unlink(missing_ok=True)
             write_whole(failure_mark(results, name),
                         json.dumps({"why": why, RUN_KEY: datetime.now(timezone.utc).isoformat()}))
@@ -154,7 +190,7 @@ def run(build, results, names, bench_filter):
             print(f"{name}: no benchmark matches {bench_filter!r}", flush=True)
             fresh.unlink()
             continue
-        merge(fresh, out, current)
+        merge(fresh, out, current, cpu_text)
     return failed
 
 
@@ -205,6 +241,8 @@ def current_only(benchmarks, current):
 
 # The key under which a benchmark of the results keeps the time of the run it comes from.
 RUN_KEY = "run_date"
+# The key under which it keeps the CPU its program ran on, as the table says it.
+CPU_KEY = "cpu_choice"
 
 
 def stamped(report):
@@ -216,11 +254,13 @@ def stamped(report):
     return benchmarks
 
 
-def merge(fresh, out, current):
+def merge(fresh, out, current, cpu_text):
     """The new run's benchmarks replace their namesakes in the program's results; the others stay,
-    with the run they come from, as long as the program still holds them."""
+    with the run they come from and its CPU, as long as the program still holds them."""
     report = json.loads(fresh.read_text())
     report["benchmarks"] = stamped(report)
+    for bench in report["benchmarks"]:
+        bench[CPU_KEY] = cpu_text
     if out.exists():
         new_names = {b.get("name") for b in report["benchmarks"]}
         kept = [b for b in stamped(json.loads(out.read_text())) if b.get("name") not in new_names]
@@ -262,20 +302,48 @@ SYSTEM_CALL_MARK = " (system-call bound)"
 FASTEST_MARK = "fastest"
 
 
-def reference_text(ref):
-    """A reference's name as the table shows it; a part of the path's own code says so."""
+# The mark of a reference that is a fixed time, not run (an aim, a link's limit): the counter
+# "fixed_<name>" (tools/benchsupport/paired_timing.h, reportBeside).
+FIXED_PREFIX = "fixed_"
+
+# A reference's goal, the highest ratio the path is held to: the counter "goal_<name>"
+# (tools/benchsupport/paired_timing.h, reportGoal).
+GOAL_PREFIX = "goal_"
+
+# Said of a ratio above its goal.
+OVER_GOAL_MARK = "over its goal"
+
+
+def ratio_cell(ratio, goal):
+    """The ratio as the table shows it, with its goal where it has one."""
+    text = ratio_text(ratio)
+    if goal is None:
+        return text
+    verdict = f", {OVER_GOAL_MARK}" if ratio > goal else ""
+    return f"{text} (goal {ratio_text(goal)}{verdict})"
+
+
+# Said of a fixed time's row: the path's time, and so the ratio, is the best the machine gave.
+BEST_CASE_MARK = "best case"
+
+
+def reference_text(ref, fixed=False):
+    """A reference's name as the table shows it; a part of the path's own code says so, and so
+    does a fixed time, whose ratio is a best case."""
     if ref.startswith("part_"):
         return ref[len("part_"):].replace("_", " ") + " (part of the path)"
+    if fixed:
+        return ref.replace("_", " ") + f" (fixed time, not run; {BEST_CASE_MARK})"
     return ref.replace("_", " ")
 
 
 def other_figures(counters):
     """The counters that are neither times nor ratios nor the load, compactly."""
-    skip = ("_us", "path_per_")
+    skip = ("_us", "path_per_", FIXED_PREFIX, GOAL_PREFIX)
     parts = []
     for key, value in counters.items():
-        if key.endswith(skip[0]) or key.startswith(skip[1]) or key in ("load_1min", "system_call_bound",
-                                                                         "fastest_round"):
+        if key.endswith(skip[0]) or key.startswith(skip[1:]) or key in ("load_1min", "system_call_bound",
+                                                                          "fastest_round"):
             continue
         if isinstance(value, dict):
             value = value.get("value", 0)
@@ -294,9 +362,10 @@ def rows_of(program, report):
         name = bench.get("run_name", bench.get("name", ""))
         label = bench.get("label", "")
         run = run_text(bench.get(RUN_KEY))
+        cpu = bench.get(CPU_KEY, "")
         if bench.get("error_occurred"):
-            rows.append([program, name, label, "error: " + bench.get("error_message", ""), "", "", "", run, "",
-                         ""])
+            rows.append([program, name, label, "error: " + bench.get("error_message", ""), "", "", "", run, cpu,
+                         "", ""])
             continue
         counters = {k: v for k, v in bench.items() if isinstance(v, (int, float)) and k not in (
             "family_index", "per_family_instance_index", "repetitions", "repetition_index", "threads",
@@ -316,17 +385,19 @@ def rows_of(program, report):
         references = sorted(k[len("path_per_"):] for k in counters if k.startswith("path_per_"))
         figures = other_figures(counters)
         if not references:
-            rows.append([program, name, label, path_text, "none", "", "", run, load_text, figures])
+            rows.append([program, name, label, path_text, "none", "", "", run, cpu, load_text, figures])
         for ref in references:
-            rows.append([program, name, label, path_text, reference_text(ref),
-                         time_text(counters.get(ref + "_us", 0.0)), ratio_text(counters["path_per_" + ref]),
-                         run, load_text, figures])
+            shown = reference_text(ref, bool(counters.get(FIXED_PREFIX + ref)))
+            rows.append([program, name, label, path_text, shown,
+                         time_text(counters.get(ref + "_us", 0.0)),
+                         ratio_cell(counters["path_per_" + ref], counters.get(GOAL_PREFIX + ref)),
+                         run, cpu, load_text, figures])
             path_text, label, figures = "″", "″", ""
     return rows
 
 
 HEADER = ["Program", "Benchmark", "What it measures", "Path (median)", "Reference", "Reference (median)",
-          "Path / reference", "Run (UTC)", "Load (1 min)", "Other figures"]
+          "Path / reference", "Run (UTC)", "CPU", "Load (1 min)", "Other figures"]
 
 
 def table_rows(path):
@@ -416,7 +487,7 @@ def table(build, results, out):
             if failure:
                 # No figure of a program that failed is kept from an earlier run.
                 rows.append([name, bench, "", "failed: " + failure.get("why", ""), "", "", "",
-                             run_text(failure.get(RUN_KEY)), "", ""])
+                             run_text(failure.get(RUN_KEY)), "", "", ""])
                 continue
             kept = earlier.get((name, bench))
             if not kept:
@@ -448,10 +519,18 @@ def table(build, results, out):
         "their rounds, the more the busier the machine. A reference that is not run (an aim, a link's",
         "limit) is a time the path is held against, and a ratio to it moves with the path's own time on",
         "the machine (for a path that flushes files, with how long a flush takes); a part of the path is",
-        "the path's own code timed alone. Each program runs on one CPU, the one that ran a short fixed",
-        "loop fastest just before it: all its threads and processes share that CPU, so every hand-off",
-        "between them is a switch on it. The run is when the benchmark was measured: a run of some",
-        "benchmarks keeps the rows of the others as they stood, with their run. The load is the",
+        "the path's own code timed alone. The CPU column says where the program ran: \"fastest: C of",
+        "N\" held to CPU C, the one of the N it may use that ran a short fixed loop fastest just before",
+        "it (all its threads and processes share that CPU, so every hand-off between them is a switch",
+        "on it, and its absolute times are that CPU's, the least busy one's: on a virtual machine",
+        "other CPUs may run the same code well over half as slow again); \"any (unpinned)\" left to",
+        "the scheduler, as programs run; \"C (given)\" held to a CPU named on the command line.",
+        f"A ratio to a fixed time (an aim, a link's limit) is marked \"{BEST_CASE_MARK}\": it holds the",
+        "path's absolute time, from the CPU of its row (on the fastest one where pinned so), against",
+        "the least time a link can take or the time the path is aimed at. A ratio with a goal says",
+        f"it, and \"{OVER_GOAL_MARK}\" where it is above it. The run is when the benchmark was",
+        "measured: a run of some benchmarks keeps the rows of the others as they stood, with their",
+        "run. The load is the",
         "machine's one-minute load average when the benchmark ended. Benchmarks marked",
         f"\"{SYSTEM_CALL_MARK.strip()}\" spend much of their time in system calls",
         "(file reads, sockets, terminals): their times, and their ratios to references that make fewer",
@@ -485,12 +564,14 @@ def main():
     parser.add_argument("--results", type=Path, default=None, help="JSON folder (default: BUILD/bench-results)")
     parser.add_argument("--out", type=Path, default=HERE / "analysis" / "BENCHMARKS.md")
     parser.add_argument("--filter", default="", help="--benchmark_filter for every program")
+    parser.add_argument("--cpu", type=cpu_choice, default=CPU_FASTEST,
+                        help="where each program runs: fastest (default), any, or a CPU number")
     # Programs may follow the options too (run --build BUILD PROGRAM).
     args = parser.parse_intermixed_args()
     results = args.results or args.build / "bench-results"
     failed = []
     if args.action in ("run", "all"):
-        failed = run(args.build, results, args.benchmarks or BENCHMARKS, args.filter)
+        failed = run(args.build, results, args.benchmarks or BENCHMARKS, args.filter, args.cpu)
     if args.action in ("table", "all") and not table(args.build, results, args.out):
         failed.append("table")
     if failed:

@@ -1,8 +1,10 @@
 #include "analysis/core/calibration.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/byte_io.h"
 #include "platform/core/vector_clones.h"
@@ -80,6 +82,35 @@ void convertEach(std::span<const double> raw, std::span<float> out, F f) {
     for (std::size_t i = 0; i < raw.size(); ++i) out[i] = f(raw[i]);
 }
 
+// float(x b + c) + zo for a run of samples, tested as a whole for the float range afterwards: a
+// sum beyond the float range, or NaN, rounds to a float of the magnitude of FLT_MAX or above (or
+// NaN), so a run whose floats all lie below FLT_MAX had every sum within range, and its values
+// are those of toFloat. False when one float may not be: the caller converts that run again.
+QUORVANE_VECTOR_CLONES
+bool linearRunWithinRange(const double* raw, double b, double c, float zo, float* out, std::size_t n) {
+    constexpr std::int32_t kLimit = std::bit_cast<std::int32_t>(FLT_MAX);
+    std::int32_t largest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto f = static_cast<float>(raw[i] * b + c);
+        largest = std::max(largest, std::bit_cast<std::int32_t>(f) & 0x7FFF'FFFF);
+        out[i] = f + zo;
+    }
+    return largest < kLimit;
+}
+
+// toFloat(x b + c) + zo of each sample, run by run: the plain conversion with one test of the
+// range a run, and the sample by sample test only in a run that fails it.
+void convertLinear(std::span<const double> raw, std::span<float> out, double b, double c, float zo) {
+    constexpr std::size_t kRun = 1024;
+    for (std::size_t from = 0; from < raw.size(); from += kRun) {
+        const std::size_t n = std::min(kRun, raw.size() - from);
+        if (!linearRunWithinRange(raw.data() + from, b, c, zo, out.data() + from, n)) {
+            convertEach(raw.subspan(from, n), out.subspan(from, n),
+                        [b, c, zo](double x) { return toFloat(x * b + c) + zo; });
+        }
+    }
+}
+
 // Every conversion over a run of samples; id 70 needs at least two of them.
 QUORVANE_VECTOR_CLONES
 void convertRun(const CalibrationPlan& p, std::span<const double> raw, std::span<float> out) {
@@ -89,11 +120,8 @@ void convertRun(const CalibrationPlan& p, std::span<const double> raw, std::span
     case Kind::Divide10: convertEach(raw, out, [](double x) { return toFloat(x / 10.0); }); break;
     case Kind::Divide100: convertEach(raw, out, [](double x) { return toFloat(x / 100.0); }); break;
     case Kind::Zero: convertEach(raw, out, [](double) { return 0.0f; }); break;
-    case Kind::ScaleOffset: {
-        const double b = p.b, c = p.c;
-        convertEach(raw, out, [b, c](double x) { return toFloat(x * b + c); });
-        break;
-    }
+    // x b + c and b x + c are the same product and sum; adding -0 leaves every float as it is.
+    case Kind::ScaleOffset: convertLinear(raw, out, p.b, p.c, -0.0f); break;
     case Kind::ScaleOffsetUnsignedWord: {
         const double b = p.b, c = p.c;
         convertEach(raw, out, [b, c](double x) {
@@ -103,12 +131,7 @@ void convertRun(const CalibrationPlan& p, std::span<const double> raw, std::span
         });
         break;
     }
-    case Kind::Linear: {
-        const double b = p.b, c = p.c;
-        const float zo = p.zeroOffset;
-        convertEach(raw, out, [b, c, zo](double x) { return toFloat(b * x + c) + zo; });
-        break;
-    }
+    case Kind::Linear: convertLinear(raw, out, p.b, p.c, p.zeroOffset); break;
     case Kind::Quadratic: {
         const double a = p.a, b = p.b, c = p.c;
         const float zo = p.zeroOffset;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "analysis/core/channel_data.h"
@@ -13,14 +14,50 @@
 #include "analysis/math/sample_operations.h"
 #include "analysis/plot/channel_lookup.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/vector_clones.h"
 
 namespace analysis::math {
 namespace {
 
-// Time difference to the datum lap at equal distance, 0.1 s a distance sample, into
-// samples 0 .. count - 1 of `out`. One forward pass over each lap's distance samples: the
-// datum position only moves on, and a suffix maximum of the datum distances tells at once
-// when no later datum sample reaches a distance.
+// Time difference to the datum lap at equal distance, 0.1 s a distance sample, of samples
+// 0 .. count - 1 of the lap's distances `cur` (less `b`, its beacon distance) against the datum
+// lap's `dat` (less `edge`, of which there are last + 2 with last >= 0), into `out`. One forward
+// pass: the datum position only moves on, and the highest datum distance from the position on,
+// known after a search that ran off the end, tells at once when no later datum sample reaches a
+// distance.
+QUORVANE_VECTOR_CLONES
+void deltaTimePass(const float* cur, std::int32_t count, float b, const float* dat, std::int64_t last,
+                   float edge, float* out) {
+    // The highest datum distance from jPrev on only falls as jPrev moves on, so a sample beyond
+    // it needs no search.
+    float bound = INFINITY;
+    std::int64_t jPrev = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const float x = cur[i] - b;
+        if (!(x <= bound)) continue;  // no datum position
+        std::int64_t j = jPrev;
+        float y = dat[j] - edge;
+        float highest = y;
+        while (!(y >= x) && j < last) {
+            ++j;
+            y = dat[j] - edge;
+            if (y > highest) highest = y;
+        }
+        if (!(y >= x)) {
+            bound = highest;
+            continue;
+        }
+        const float step = dat[j + 1] - dat[j];
+        const double whole = static_cast<double>(i - j);
+        double result = whole * 0.1;
+        if (step > 0.0f) result = (whole + static_cast<double>((y - x) / step)) * 0.1;
+        out[i] = static_cast<float>(result);
+        jPrev = j;
+    }
+}
+
+// Time difference to the datum lap at equal distance into samples 0 .. count - 1 of `out`, for
+// the samples the lap has.
 void computeDeltaTime(Evaluation& e, float* out) {
     core::FolderRecord& folder = e.folder;
     core::OutingRecord& outing = e.outing();
@@ -42,33 +79,10 @@ void computeDeltaTime(Evaluation& e, float* out) {
     const float edge = datum->Laps[static_cast<std::size_t>(datumLap)].BeaconDistance;
     const std::int64_t last = static_cast<std::int64_t>(dat.size()) - 2;
     if (last < 0) return;
-    // The highest datum distance from jPrev on is known after a search that ran off the end;
-    // it only falls as jPrev moves on, so a sample beyond it needs no search.
-    float bound = INFINITY;
-    std::int64_t jPrev = 0;
-    for (std::int32_t i = 0; i < e.n; ++i) {
-        if (static_cast<std::size_t>(i) >= cur.size()) return;
-        const float x = cur[static_cast<std::size_t>(i)] - b;
-        if (!(x <= bound)) continue;  // no datum position
-        std::int64_t j = jPrev;
-        float y = dat[static_cast<std::size_t>(j)] - edge;
-        float highest = y;
-        while (!(y >= x) && j < last) {
-            ++j;
-            y = dat[static_cast<std::size_t>(j)] - edge;
-            if (y > highest) highest = y;
-        }
-        if (!(y >= x)) {
-            bound = highest;
-            continue;
-        }
-        const float step = dat[static_cast<std::size_t>(j) + 1] - dat[static_cast<std::size_t>(j)];
-        const double whole = static_cast<double>(i - j);
-        double result = whole * 0.1;
-        if (step > 0.0f) result = (whole + static_cast<double>((y - x) / step)) * 0.1;
-        out[i] = static_cast<float>(result);
-        jPrev = j;
-    }
+    // Samples past the lap's own stay as they are.
+    const auto count =
+        static_cast<std::int32_t>(std::min<std::int64_t>(e.n, static_cast<std::int64_t>(cur.size())));
+    deltaTimePass(cur.data(), count, b, dat.data(), last, edge, out);
 }
 
 }  // namespace

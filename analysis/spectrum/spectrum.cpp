@@ -63,10 +63,12 @@ void fillTables(std::int32_t length, float* cosine, float* sine) {
     constexpr std::int32_t kChunk = 256;
     double cosines[kChunk];
     double sines[kChunk];
+    // N is a power of two: times 1/N is the same exact scaling as divided by N, and far quicker.
+    const double perLength = 1.0 / length;
     for (std::int32_t from = 0; from < computed; from += kChunk) {
         const std::int32_t count = std::min(kChunk, computed - from);
         for (std::int32_t j = 0; j < count; ++j) {
-            const double a = -kTwoPi * (from + j) / length;
+            const double a = -kTwoPi * (from + j) * perLength;
             const double t = -a;  // 0 <= t < pi: cos(a) = cos(t), -sin(a) = sin(t)
             // t is not negative: truncation is the floor.
             const double q = static_cast<double>(static_cast<std::int32_t>(t * kTwoOverPi + 0.5));

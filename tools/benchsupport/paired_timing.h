@@ -144,11 +144,20 @@ inline void settleOpenFilesAfterEachTurn(PairedTiming& timing) {
 }
 
 /// Reports a time the path is measured against that is not run (an aim, a link's limit), in
-/// µs, as the references are: "<name>_us" and "path_per_<name>".
+/// µs, as the references are: "<name>_us" and "path_per_<name>", with "fixed_<name>" saying it
+/// is a fixed time (the table marks its ratio a best case: the path's time against the least a
+/// link can take or the time it is aimed at).
 inline void reportBeside(benchmark::State& state, const PairedTiming& timing, const std::string& name,
                          double us) {
     state.counters[name + "_us"] = us;
     state.counters["path_per_" + name] = timing.figureUs("path") / us;
+    state.counters["fixed_" + name] = 1;
+}
+
+/// The highest ratio of the path to reference `name` that the path is held to, as the counter
+/// "goal_<name>": the table shows it beside the ratio and says when the ratio is above it.
+inline void reportGoal(benchmark::State& state, const std::string& name, double ratio) {
+    state.counters["goal_" + name] = ratio;
 }
 
 /// Marks a benchmark whose figures hang on what a system call costs on the machine (its path or

@@ -336,6 +336,7 @@ void BM_CalibrateSamples(benchmark::State& state) {
         benchmark::DoNotOptimize(plain.data());
     }
     timing.report(state);
+    benchsupport::reportGoal(state, "plain_loop", 1.2);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(raw.size()));
 }
 BENCHMARK(BM_CalibrateSamples)->Unit(benchmark::kMicrosecond);

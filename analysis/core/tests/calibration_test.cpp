@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace analysis::core {
 namespace {
@@ -89,6 +92,60 @@ TEST(AnalogCalibration, OverflowZeroesOnlyThatSampleAndStillAddsTheOffset) {
     c.ZeroOffset = 2.0f;
     const auto out = convert(o, {0, 10, 0});
     EXPECT_EQ(out, (std::vector<float>{2.0f, 2.0f, 2.0f}));
+}
+
+// The linear conversions over long runs of samples, one sum at or beyond the edge of the float
+// range among ordinary ones, at the start, the middle or the end of a run: only that sample
+// becomes 0 (plus the zero offset), every other keeps float(x b + c) + offset, and the signs of
+// zeros are kept.
+TEST(AnalogCalibration, LinearRangeEdgesAmongLongRuns) {
+    const double fltMax = FLT_MAX;
+    const double justAbove = std::nextafter(fltMax, INFINITY);  // rounds to FLT_MAX as a float
+    struct Case {
+        const char* what;
+        double raw;
+    } cases[] = {
+        {"exactly FLT_MAX", fltMax},
+        {"just above FLT_MAX", justAbove},
+        {"just below -FLT_MAX", -justAbove},
+        {"far beyond", 1e300},
+        {"infinite", INFINITY},
+        {"not a number", NAN},
+        {"negative zero", -0.0},
+        {"tiny negative", -1e-300},
+    };
+    struct Calibration {
+        std::int16_t id;
+        std::int16_t method;
+        float zeroOffset;
+    } calibrations[] = {{3, 1, 0.25f}, {3, 8, 0.0f}, {3, 1, -0.0f}, {130, 0, 0.0f}};
+    for (const auto& cal : calibrations) {
+        auto o = outingWith(cal.id);
+        auto& c = o.Channels[0];
+        c.CalibrationMethod = cal.method;
+        c.CoefficientB = 1.0f;
+        c.CoefficientC = 0.0f;
+        c.ZeroOffset = cal.zeroOffset;
+        // Scale and offset of an ECU channel: x b + c with no zero offset.
+        const float offset = cal.id == 130 ? -0.0f : cal.zeroOffset;
+        for (const auto& k : cases) {
+            for (std::size_t at : {std::size_t{0}, std::size_t{1500}, std::size_t{4095}}) {
+                SCOPED_TRACE(testing::Message() << k.what << " at " << at << ", id " << cal.id << ", method "
+                                                << cal.method << ", offset " << cal.zeroOffset);
+                std::vector<double> raw(4096);
+                for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<double>(i) * 0.5 - 700.0;
+                raw[at] = k.raw;
+                const auto out = convert(o, raw);
+                ASSERT_EQ(out.size(), raw.size());
+                for (std::size_t i = 0; i < raw.size(); ++i) {
+                    const double v = raw[i] * 1.0 + 0.0;
+                    const float expected = (std::fabs(v) <= fltMax ? static_cast<float>(v) : 0.0f) + offset;
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]), std::bit_cast<std::uint32_t>(expected))
+                        << "sample " << i << ": " << out[i] << " for " << expected;
+                }
+            }
+        }
+    }
 }
 
 TEST(AnalogCalibration, PointIndexAbove12FailsTheConversion) {

@@ -141,6 +141,9 @@ bool sameBits(std::span<const float> a, std::span<const float> b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
+// The highest ratio of a math channel to its plain loop that the path is held to.
+constexpr double kGoal = 1.5;
+
 // Math channel k (compiled afresh each time) beside the plain loop, once their bits agree.
 template <typename Plain>
 void pathBesidePlain(benchmark::State& state, Outing& o, int k, Plain plain) {
@@ -156,6 +159,7 @@ void pathBesidePlain(benchmark::State& state, Outing& o, int k, Plain plain) {
                       {"plain_loop", [&] { benchmark::DoNotOptimize(plain()); }}});
     }
     timing.report(state);
+    benchsupport::reportGoal(state, "plain_loop", kGoal);
     state.counters["samples"] = o.n;
 }
 

@@ -1,24 +1,28 @@
-// The spectrum of 16,384 samples (the longest transform, tables built for the call) beside
-// plain transforms of the same samples into the same magnitudes, in the same rounds. The goal's
-// reference is a textbook transform written here, independent of the program's: an iterative
-// radix-2 transform in single precision over the same N complex points (the samples loaded in
-// bit-reversed order, log2 N stages of butterflies, each twiddle a complex multiply), its
-// twiddles made ahead (the program makes its own for each call, so this reference does a little
-// less than the path). Beside it FFTW's single-precision transforms: the complex transform (the
-// work the program does: N complex points) and the real-input transform (half that work), each
-// with a plan made ahead (the transform alone) and planned for each call. And a part of the path:
-// the program's own transform with its tables made ahead, the same bits as the path (checked).
-// This file is built with the numeric flags of the program's transform, so the references'
-// magnitudes are computed as the path's are; each reference's magnitudes are checked against the
-// path's before the timing.
+// The spectrum of 16,384 samples (the longest transform, tables built for the call, as the
+// program builds them for each spectrum) beside other transforms of the same samples into the
+// same magnitudes, in the same rounds. Its goal is held against the fastest transform of the
+// same kind the system's packages hold: FFTW's single-precision complex transform of the same N
+// points, planned ahead (the transform alone). Beside it FFTW's complex transform planned for
+// each call (as the program builds its tables for each call), FFTW's real-input transform (half
+// that work, another kind), each planned ahead and for each call; a textbook transform written
+// here apart from the program's (an iterative radix-2 transform in single precision over the
+// same N complex points, the samples loaded in bit-reversed order, each twiddle a complex
+// multiply in floats, its twiddles made ahead); and a part of the path: the program's own
+// transform with its tables made ahead, the same bits as the path (checked). This file is built
+// with the numeric flags of the program's transform, so the references' magnitudes are computed
+// as the path's are; each reference's magnitudes are checked against the path's before the
+// timing.
 //
-// What bit-exactness costs: the program's transform keeps the single-precision order of its
-// definition, every butterfly of every stage rounded to floats in turn on N complex points, so
-// that its magnitudes are the same bits on every machine. That order rules out the real-input
-// transform (it forms other sums), FFTW's mixed radices and its fused multiply-adds. The ratio
-// to "plain_radix2" is what the path costs beside a straightforward transform of the same kind,
-// to "fftw_complex_ahead" beside the fastest transform of the same kind, and to
-// "fftw_real_ahead" beside the fastest of any kind.
+// What bit-exactness costs, and why the goal may stand unmet: the program's transform keeps the
+// single-precision order of its definition, log2 N stages of N/2 radix-2 butterflies over N
+// complex points, every butterfly of every stage rounded to floats in turn, each twiddled
+// difference formed from its exact products in double precision and rounded once, so that its
+// magnitudes are the same bits on every machine. That order rules out FFTW's higher radices
+// (fewer passes, fewer multiplies), its fused multiply-adds and the real-input transform, and
+// its twiddle products run at half the vector width of float arithmetic. The path's ratio to
+// "fftw_complex_ahead" is what that order costs beside the fastest transform of the same kind;
+// to "fftw_complex_each_call", beside the same with its set-up made for each call as the path's
+// tables are.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -181,9 +185,12 @@ private:
 
 void BM_Spectrum(benchmark::State& state) {
     state.SetLabel(
-        "amplitude spectrum of 16,384 samples, tables built for the call; its goal is held against a "
-        "plain radix-2 transform of the same N complex points written apart from the program's (twiddles "
-        "made ahead); FFTW's transforms are references beside it");
+        "amplitude spectrum of 16,384 samples, tables built for the call; its goal is held against FFTW's "
+        "complex transform of the same N points planned ahead, the fastest of the same kind. The program's "
+        "order (radix 2, log2 N passes, every butterfly rounded to floats in turn, each twiddled difference "
+        "rounded once from exact products in double precision, for the same bits on every machine) rules "
+        "out FFTW's higher radices and fused multiply-adds and halves the vector width of its twiddle "
+        "products: where the ratio is over its goal, that is its cost");
     const std::vector<float> x = signal();
     std::vector<float> out(kLength / 2 + 1);
     std::vector<float> reference(kLength / 2 + 1);
@@ -218,6 +225,7 @@ void BM_Spectrum(benchmark::State& state) {
         benchmark::DoNotOptimize(reference.data());
     }
     timing.report(state);
+    benchsupport::reportGoal(state, "fftw_complex_ahead", 2.0);
     // The same magnitudes: the largest difference from FFTW's, relative to the largest magnitude.
     realAhead.run(x, reference);
     state.counters["difference_from_fftw"] = relativeDifference(out, reference);

@@ -172,6 +172,8 @@ void BM_FirstRedraw(benchmark::State& state) {
                       {"floor_read_decode", [&] { floor.run(); }}});
     }
     timing.report(state);
+    // The first redraw reads, decodes and draws: held to 2.5 times the reading and decoding alone.
+    benchsupport::reportGoal(state, "floor_read_decode", 2.5);
     state.counters["shown_MB"] = floor.shownMegabytes();
     const auto lines = pathPolylines(f);
     state.counters["polylines"] = static_cast<double>(lines.size());

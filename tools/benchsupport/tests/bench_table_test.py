@@ -22,7 +22,7 @@ SCRIPT = None
 
 # A stand-in benchmark program (a shell script, quick to start): its benchmarks and their path
 # times are the lines "NAME MICROSECONDS" of the file PROGRAM.times beside it, the time of its
-# run FAKE_RUN_DATE.
+# run FAKE_RUN_DATE. It writes the CPUs it may run on, when it runs its benchmarks, into PROGRAM.cpus.
 PROGRAM = r"""#!/bin/sh
 times="$0.times"
 out=""
@@ -34,6 +34,7 @@ for a in "$@"; do
         --benchmark_filter=*) filter="${a#--benchmark_filter=}" ;;
     esac
 done
+grep Cpus_allowed_list /proc/self/status | cut -f2 > "$0.cpus"
 # With PROGRAM.fails beside it, the program fails as its file says: "crash" ends it without
 # its output, "error STATUS" has every benchmark stop with an error and exits with STATUS.
 fails="$(cat "$0.fails" 2>/dev/null)"
@@ -105,20 +106,27 @@ class BenchTable(unittest.TestCase):
             program.chmod(0o755)
             Path(str(program) + ".times").write_text("".join(f"{name} {us}\n" for name, us in times.items()))
 
-    def script(self, *args, date=FIRST, results="results", after=()):
+    def script(self, *args, date=FIRST, results="results", after=(), cpu="any"):
+        """The script on the scratch build; its programs left to the scheduler unless `cpu` says
+        otherwise, as finding the fastest CPU times every CPU before each program."""
         env = dict(os.environ, FAKE_RUN_DATE=date)
+        cpu_option = ["--cpu", cpu] if cpu and args[:1] != ("table",) else []
         return subprocess.run([sys.executable, SCRIPT, *args, "--build", str(self.build), "--results",
-                               str(self.root / results), "--out", str(self.out), *after],
+                               str(self.root / results), "--out", str(self.out), *cpu_option, *after],
                               capture_output=True, text=True, env=env, timeout=120)
 
-    def rows(self):
-        """The table's rows as (program, benchmark, path time, run)."""
+    def cells(self):
+        """The table's rows, each a list of its cells."""
         rows = []
         for line in self.out.read_text().splitlines():
             cells = [c.strip() for c in line.strip()[1:-1].split("|")] if line.startswith("| ") else []
             if cells and cells[0] != "Program":
-                rows.append((cells[0], cells[1], cells[3], cells[7]))
+                rows.append(cells)
         return rows
+
+    def rows(self):
+        """The table's rows as (program, benchmark, path time, run)."""
+        return [(cells[0], cells[1], cells[3], cells[7]) for cells in self.cells()]
 
     def test_a_filtered_run_keeps_the_rows_of_what_did_not_run_with_their_run(self):
         done = self.script()  # run every benchmark, then write the table
@@ -252,6 +260,42 @@ class BenchTable(unittest.TestCase):
         self.assertIn("does not hold logpull_bench, whose rows", done.stderr)
         self.assertEqual(self.out.read_bytes(), before)
 
+    def test_each_row_says_the_cpu_its_program_ran_on(self):
+        allowed = sorted(os.sched_getaffinity(0))
+        program = self.build / "bin" / "analysis_core_bench"
+        self.programs({"logpull_bench": {}})  # one program with benchmarks
+        cases = {
+            "left to the scheduler": ("any", "any (unpinned)", None),
+            "a given CPU": (str(allowed[-1]), f"{allowed[-1]} (given)", str(allowed[-1])),
+            # The one program run, so that only it has the CPUs timed before it.
+            "the fastest CPU": ("fastest", re.compile(rf"fastest: (\d+) of {len(allowed)}"), None),
+        }
+        for what, (cpu, said, ran_on) in cases.items():
+            with self.subTest(what):
+                done = self.script("run", "analysis_core_bench", results="results-" + cpu, cpu=cpu)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                done = self.script("table", results="results-" + cpu)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                shown = {cells[8] for cells in self.cells() if cells[0] == "analysis_core_bench"}
+                self.assertEqual(len(shown), 1, shown)
+                shown = shown.pop()
+                cpus = Path(str(program) + ".cpus").read_text().strip()
+                if isinstance(said, str):
+                    self.assertEqual(shown, said)
+                else:
+                    match = said.fullmatch(shown)
+                    self.assertIsNotNone(match, shown)
+                    ran_on = match.group(1) if len(allowed) > 1 else None
+                if ran_on is not None:
+                    self.assertEqual(cpus, ran_on)
+        # A CPU the script may not use is refused before anything runs.
+        for wrong in ("first", str(max(allowed) + 1)):
+            with self.subTest(wrong):
+                done = self.script("run", "analysis_core_bench", results="refused", cpu=wrong)
+                self.assertNotEqual(done.returncode, 0)
+                self.assertIn("--cpu", done.stderr)
+                self.assertFalse((self.root / "refused").exists())
+
 
 class Figures(unittest.TestCase):
     """What a benchmark's row shows of its figures: the medians, or the fastest rounds where the
@@ -260,19 +304,25 @@ class Figures(unittest.TestCase):
     def test_a_row_says_which_figure_it_shows(self):
         script = table_script()
         counters = {"path_us": 20.0, "plain_us": 10.0, "path_per_plain": 2.0, "link_us": 1000.0,
-                    "path_per_link": 0.02, "load_1min": 0.5, "frames": 2000}
+                    "path_per_link": 0.02, "fixed_link": 1, "load_1min": 0.5, "frames": 2000}
+        link = ("link (fixed time, not run; best case)", "1.00 ms", "0.02")
         cases = {
-            "median": ({}, "20.0 µs"),
-            "fastest round": ({"fastest_round": 1}, "20.0 µs (fastest of 40 rounds)"),
+            "median": ({}, "20.0 µs", [link, ("plain", "10.0 µs", "2.00")]),
+            "fastest round": ({"fastest_round": 1}, "20.0 µs (fastest of 40 rounds)",
+                              [link, ("plain", "10.0 µs", "2.00")]),
+            "goal met": ({"goal_plain": 2.0}, "20.0 µs", [link, ("plain", "10.0 µs", "2.00 (goal 2.00)")]),
+            "goal missed": ({"goal_plain": 1.5}, "20.0 µs",
+                            [link, ("plain", "10.0 µs", "2.00 (goal 1.50, over its goal)")]),
         }
-        for what, (extra, shown) in cases.items():
+        for what, (extra, shown, references) in cases.items():
             with self.subTest(what):
                 bench = {"name": "BM_Frames", "run_type": "iteration", "iterations": 40, "label": "frames",
-                         **counters, **extra}
+                         "cpu_choice": "fastest: 3 of 8", **counters, **extra}
                 rows = script.rows_of("beamhub_bench", {"context": {"date": FIRST}, "benchmarks": [bench]})
-                self.assertEqual([(r[3], r[4], r[5], r[6]) for r in rows],
-                                 [(shown, "link", "1.00 ms", "0.02"), ("″", "plain", "10.0 µs", "2.00")])
-                self.assertEqual(rows[0][9], "frames 2000")
+                self.assertEqual([r[3] for r in rows], [shown, "″"])
+                self.assertEqual([(r[4], r[5], r[6]) for r in rows], references)
+                self.assertEqual([r[8] for r in rows], ["fastest: 3 of 8"] * 2)
+                self.assertEqual(rows[0][10], "frames 2000")
 
 
 class SharedMain(unittest.TestCase):
