@@ -11,6 +11,7 @@
 // its own folder, is refused and said.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,9 +50,13 @@ struct LeftDownload {
 /// The end of the name a part of an outing is set aside under.
 inline constexpr const char* kPartialDownloadSuffix = ".partial download";
 
+/// The other folders a logger's outings may be in, by its serial number (outingFolders).
+using OutingFoldersOf = std::function<std::vector<std::string>(std::uint16_t serial)>;
+
 /// Keeps what downloads left in a folder: each whole outing named and each part set aside,
-/// lastingly (the file and the folder flushed).
-std::vector<LeftDownload> keepLeftDownloads(const std::string& folder);
+/// lastingly (the file and the folder flushed). A whole outing held already, in the folder or in
+/// any other folder its logger's outings may be in (`elsewhere`), is set aside: no second file.
+std::vector<LeftDownload> keepLeftDownloads(const std::string& folder, const OutingFoldersOf& elsewhere = {});
 
 /// Keeps what downloads left in the download folders `folders`, each with the cause the kept steps
 /// of unfinished downloads give (download_record.h), and adds the outings a download had named

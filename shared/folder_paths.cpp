@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -241,20 +242,12 @@ std::vector<std::string> fieldsOf(const std::string& line) {
     return fields;
 }
 
+// A system table's lines, read as text as it stands: it is no user file, and the path is opened as
+// written (looking it up through the write layer would resolve the file system holding it too).
 std::vector<std::string> linesOf(const std::string& path) {
     std::vector<std::string> lines;
-    const auto text = platform::readFile(path);
-    if (!text) return lines;
-    std::string line;
-    for (const std::uint8_t c : *text) {
-        if (c == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-        } else {
-            line += static_cast<char>(c);
-        }
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
     return lines;
 }
 

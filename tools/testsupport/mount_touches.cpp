@@ -21,6 +21,7 @@
 #include <system_error>
 #include <thread>
 
+#include "tools/testsupport/case_table.h"
 #include "tools/testsupport/scratch_dir.h"
 
 extern char** environ;
@@ -204,6 +205,15 @@ MountTouches mountPointsTouchedBesides(const std::vector<std::string>& folders) 
     EXPECT_TRUE(marked) << "the run under strace did no traced work";
     touches.others.assign(others.begin(), others.end());
     return touches;
+}
+
+void expectNoOtherMountPointTouched(const std::string& work) {
+    const auto touches = mountPointsTouchedBesides({fs::temp_directory_path().string()});
+    if (!touches.skipped.empty()) {
+        saySkippedCase(work, touches.skipped);
+        return;
+    }
+    EXPECT_EQ(touches.others, std::vector<std::string>{}) << work;
 }
 
 }  // namespace test_support

@@ -34,4 +34,8 @@ struct MountTouches {
 /// besides `folders` (as given or as found) and their ancestors.
 MountTouches mountPointsTouchedBesides(const std::vector<std::string>& folders);
 
+/// Expects the work of the running test, done in scratch folders, to name no mount point besides
+/// theirs and their ancestors; says the case `work` skipped where it cannot be traced.
+void expectNoOtherMountPointTouched(const std::string& work);
+
 }  // namespace test_support

@@ -16,7 +16,6 @@
 #include "shared/ui/channel_context.h"
 #include "tools/testdata/car_file_writer.h"
 #include "tools/testdata/descriptor_file_writer.h"
-#include "tools/testsupport/case_table.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/mount_touches.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -59,18 +58,8 @@ struct TouchedSetup {
     shared::ui::ChannelContext ctx;
 };
 
-// In the run under strace: the save alone between the marks. Else: the mount points it named.
-void expectNoOtherMountPoint(const char* save) {
-    const auto touches = test_support::mountPointsTouchedBesides({fs::temp_directory_path().string()});
-    if (!touches.skipped.empty()) {
-        test_support::saySkippedCase(save, touches.skipped);
-        return;
-    }
-    EXPECT_EQ(touches.others, std::vector<std::string>{}) << save;
-}
-
 TEST(SaveTouches, ACarFileSaveLooksUpNoOtherMountPoint) {
-    if (!test_support::inTracedRun()) return expectNoOtherMountPoint("a car-file save");
+    if (!test_support::inTracedRun()) return test_support::expectNoOtherMountPointTouched("a car-file save");
     test_support::ScratchDir scratch;
     TouchedSetup setup(scratch.str());
     platform::storeText(setup.cars.record().Comment1, "Changed here");
@@ -79,7 +68,8 @@ TEST(SaveTouches, ACarFileSaveLooksUpNoOtherMountPoint) {
 }
 
 TEST(SaveTouches, AConfigWindowsSaveLooksUpNoOtherMountPoint) {
-    if (!test_support::inTracedRun()) return expectNoOtherMountPoint("a config window's save");
+    if (!test_support::inTracedRun())
+        return test_support::expectNoOtherMountPointTouched("a config window's save");
     test_support::guiApp();
     test_support::ScratchDir scratch;
     TouchedSetup setup(scratch.str());
