@@ -1,8 +1,10 @@
 #pragma once
 // What downloads cut short (the program ended, the computer stopped, the folder failed) left under
 // their hidden temporary names. Nothing of it is deleted: a file holding the whole outing, under a
-// header that is a download's, gets the name the download would have given it unless the folder
-// already holds that outing byte for byte (the download's own check, held_outings.h), one holding
+// header that is a download's, gets the name the download would have given it unless the folder,
+// or another its logger's outings may be in (the data folder, where a download tried again while
+// the folder was away went), already holds that outing byte for byte (the download's own check,
+// held_outings.h), one holding
 // part of it, or an outing held already, is set aside under a name that says so (and that no
 // listing of outings takes for one), and either is said, with why the download was not finished as
 // far as the program kept it (download_record.h) and that the logger may still hold the outing. A
