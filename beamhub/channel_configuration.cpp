@@ -44,12 +44,14 @@ ChannelConfiguration::ChannelConfiguration() {
 }
 
 std::string ChannelConfiguration::GetCarFilePath(const std::string& setupFolder, int car, bool sourceFlag) {
-    auto lcuFile = [&](unsigned n) { return setupFolder + "/@LCU" + std::to_string(n) + ".cal"; };
+    // The car file as the suite names it ("@LCU1.Cal"), or as the disk holds it in another case: a
+    // missing one is said by the name config gives it.
+    auto lcuFile = [&](int n) { return shared::carFilePath(setupFolder, n).string(); };
     std::string path =
-        existing(sourceFlag ? lcuFile(static_cast<std::uint16_t>(car)) : setupFolder + "/ECU.cal");
+        sourceFlag ? lcuFile(static_cast<std::uint16_t>(car)) : existing(setupFolder + "/ECU.cal");
     // Only a car without any file of its name falls back to car 1: a file that is there but
     // cannot be read (an offline share) is said, not replaced by another car's set-up.
-    if (!platform::hasEntry(path)) path = existing(lcuFile(1));
+    if (!platform::hasEntry(path)) path = lcuFile(1);
     return path;
 }
 

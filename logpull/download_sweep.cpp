@@ -74,7 +74,7 @@ bool sameFolder(const std::string& one, const std::string& other) {
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-LeftDownload keep(const std::string& path, const platform::UniqueFd& file) {
+LeftDownload keep(const std::string& path, const platform::UniqueFd& file, const OutingFoldersOf& elsewhere) {
     LeftDownload found;
     found.left = path;
     struct stat info {};
@@ -91,7 +91,14 @@ LeftDownload keep(const std::string& path, const platform::UniqueFd& file) {
     std::optional<platform::NameProposal> named = header ? outingName(*header) : std::nullopt;
     if (header && shared::hasLoggerMagic(*header)) found.serial = header->LoggerSerial;
     std::optional<HeldOuting> held;
-    if (header && isWholeDownload(*header, size)) held = findHeldOuting(folderOf(path), *header, file, size);
+    if (header && isWholeDownload(*header, size)) {
+        // The download's own check, over every folder the outing may be in: a download tried again
+        // while this folder was away went to the data folder.
+        std::vector<std::string> folders{folderOf(path)};
+        if (elsewhere)
+            for (const std::string& other : elsewhere(header->LoggerSerial)) folders.push_back(other);
+        held = findHeldOuting(folders, *header, file, size);
+    }
     if (held && held->same.empty()) {
         found.held = LeftDownload::Held::Whole;
         found.alsoHeld = otherDataText(*held, *header);
@@ -155,12 +162,13 @@ std::optional<std::string> shareNotBack(const platform::SettingsStore& store, co
     return std::nullopt;
 }
 
-std::vector<LeftDownload> keepLeftDownloads(const std::string& folder) {
+std::vector<LeftDownload> keepLeftDownloads(const std::string& folder, const OutingFoldersOf& elsewhere) {
     std::vector<LeftDownload> found;
-    platform::forEachAbandonedFile(folder, isDownloadName,
-                                   [&found](const std::string& path, const platform::UniqueFd& file) {
-                                       found.push_back(keep(path, file));
-                                   });
+    platform::forEachAbandonedFile(
+        folder, isDownloadName,
+        [&found, &elsewhere](const std::string& path, const platform::UniqueFd& file) {
+            found.push_back(keep(path, file, elsewhere));
+        });
     return found;
 }
 
@@ -169,8 +177,9 @@ std::vector<LeftDownload> keepUnfinishedDownloads(platform::SettingsStore& store
     const std::vector<DownloadStep> steps = readDownloadSteps(store);
     const std::set<std::string> looked(folders.begin(), folders.end());
     std::vector<LeftDownload> found;
+    const OutingFoldersOf elsewhere = [&store](std::uint16_t serial) { return outingFolders(store, serial); };
     for (const std::string& folder : looked) {
-        auto kept = keepLeftDownloads(folder);
+        auto kept = keepLeftDownloads(folder, elsewhere);
         found.insert(found.end(), kept.begin(), kept.end());
     }
     const std::string thisStart = computerStart();

@@ -1,8 +1,10 @@
 #pragma once
 // What downloads cut short (the program ended, the computer stopped, the folder failed) left under
 // their hidden temporary names. Nothing of it is deleted: a file holding the whole outing, under a
-// header that is a download's, gets the name the download would have given it unless the folder
-// already holds that outing byte for byte (the download's own check, held_outings.h), one holding
+// header that is a download's, gets the name the download would have given it unless the folder,
+// or another its logger's outings may be in (the data folder, where a download tried again while
+// the folder was away went), already holds that outing byte for byte (the download's own check,
+// held_outings.h), one holding
 // part of it, or an outing held already, is set aside under a name that says so (and that no
 // listing of outings takes for one), and either is said, with why the download was not finished as
 // far as the program kept it (download_record.h) and that the logger may still hold the outing. A
@@ -11,6 +13,7 @@
 // its own folder, is refused and said.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,9 +52,13 @@ struct LeftDownload {
 /// The end of the name a part of an outing is set aside under.
 inline constexpr const char* kPartialDownloadSuffix = ".partial download";
 
+/// The other folders a logger's outings may be in, by its serial number (outingFolders).
+using OutingFoldersOf = std::function<std::vector<std::string>(std::uint16_t serial)>;
+
 /// Keeps what downloads left in a folder: each whole outing named and each part set aside,
-/// lastingly (the file and the folder flushed).
-std::vector<LeftDownload> keepLeftDownloads(const std::string& folder);
+/// lastingly (the file and the folder flushed). A whole outing held already, in the folder or in
+/// any other folder its logger's outings may be in (`elsewhere`), is set aside: no second file.
+std::vector<LeftDownload> keepLeftDownloads(const std::string& folder, const OutingFoldersOf& elsewhere = {});
 
 /// Keeps what downloads left in the download folders `folders`, each with the cause the kept steps
 /// of unfinished downloads give (download_record.h), and adds the outings a download had named

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
+#include <set>
 #include <system_error>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace logpull {
 
@@ -53,21 +58,32 @@ std::string outingWords(const shared::CarConfig& header) {
            std::to_string(header.SessionNumber + 1) + ", outing " + std::to_string(header.OutingNumber + 1);
 }
 
-HeldOuting findHeldOuting(const std::string& folder, const shared::CarConfig& header,
+HeldOuting findHeldOuting(const std::vector<std::string>& folders, const shared::CarConfig& header,
                           const platform::UniqueFd& download, std::uint64_t size) {
     std::vector<std::string> paths;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!isDataFileName(name) || !it->is_regular_file(ec)) continue;
-        const std::string path = folder + "/" + name;
-        auto head = platform::readFileAt(path, 0, shared::CarConfig::kSize);
-        if (!head) continue;
-        const auto other = shared::CarConfig::fromBytes(*head);
-        if (other && sameOuting(*other, header)) paths.push_back(path);
+    std::set<std::pair<std::uint64_t, std::uint64_t>> looked;
+    for (const std::string& folder : folders) {
+        // One folder named twice (a registration's folder that is the data folder, by another path).
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0 ||
+            !looked.insert({static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)})
+                 .second)
+            continue;
+        std::vector<std::string> found;
+        std::error_code ec;
+        std::filesystem::directory_iterator it(folder, ec);
+        for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (!isDataFileName(name) || !it->is_regular_file(ec)) continue;
+            const std::string path = folder + "/" + name;
+            auto head = platform::readFileAt(path, 0, shared::CarConfig::kSize);
+            if (!head) continue;
+            const auto other = shared::CarConfig::fromBytes(*head);
+            if (other && sameOuting(*other, header)) found.push_back(path);
+        }
+        std::sort(found.begin(), found.end());
+        paths.insert(paths.end(), found.begin(), found.end());
     }
-    std::sort(paths.begin(), paths.end());
     HeldOuting held;
     for (const std::string& path : paths) {
         if (held.same.empty() && holdsTheDownload(path, header, download, size)) {

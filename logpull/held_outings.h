@@ -26,11 +26,14 @@ struct HeldOuting {
     std::vector<std::string> others;
 };
 
-/// What the data files (".DAT") of `folder` hold of the outing whose header is `header`, the
+/// What the data files (".DAT") of `folders` hold of the outing whose header is `header`, the
 /// header of the download open as `download` (`size` bytes): a file of it names the same logger
-/// serial number, session and outing, in a header with the logger's magic. Files that cannot be
-/// read are passed over; hidden files (a download's own, still unnamed) are no data files.
-HeldOuting findHeldOuting(const std::string& folder, const shared::CarConfig& header,
+/// serial number, session and outing, in a header with the logger's magic. The folders are every
+/// one the logger's outings may be in (its download folder and the data folder, outingFolders),
+/// the one the download is in first; a folder named twice, or not there, is looked into once or
+/// not at all. Files that cannot be read are passed over; hidden files (a download's own, still
+/// unnamed) are no data files.
+HeldOuting findHeldOuting(const std::vector<std::string>& folders, const shared::CarConfig& header,
                           const platform::UniqueFd& download, std::uint64_t size);
 
 /// The words for the files of the same outing with other data, a line each; empty for none.

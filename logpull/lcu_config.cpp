@@ -41,7 +41,7 @@ std::optional<LcuConfigTexts> ReadLcuConfiguration(CUsbDevice& device, UserPromp
     std::uint16_t minutes = 0;
     std::uint16_t seconds = 0;
     device.GetClock(minutes, seconds);
-    t.clock = format("%hu:%hu", minutes, seconds);
+    t.clock = clockText(minutes, seconds);
     t.memory = format("%u", state.MemorySizeCode * 512u);
     t.gltn = format("%hu", state.HeadWord08);        // the word at 8
     t.firmware = format("%hu.0", state.HeadWord16);  // the word at 22

@@ -39,20 +39,36 @@ DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_
     // A setting that could not be read sends the outing to the data folder's default, which the
     // download then names: never a folder another car's registration would have given.
     const auto fallback = [](const std::string& why) {
-        return DownloadFolder{platform::mapWindowsPath(settings::kDataDirectoryDefault), why, {}, 0};
+        return DownloadFolder{platform::mapWindowsPath(settings::kDataDirectoryDefault), why, {}, 0, {}};
     };
     const auto data = settings::readDataFolder(store);
     if (!data) return fallback(data.message());
     const auto matches = settings::readRegistrationsOf(store, serial);
     if (!matches) return fallback(matches.message());
-    if (matches->empty()) return {*data, {}, {}, 0};
+    if (matches->empty()) return {*data, {}, {}, 0, {}};
     const std::string section = settings::registrationSection(matches->front());
     const auto download = settings::readString(store, section, "Download", "");
     if (!download) return fallback(download.message());
-    if (shared::downloadFolderExists(*download)) return {shared::downloadFolderOf(*download), {}, {}, 0};
+    if (shared::downloadFolderExists(*download)) {
+        const auto fileSystem = settings::readString(store, section, shared::kDownloadFileSystemName, "");
+        if (!fileSystem) return fallback(fileSystem.message());
+        return {shared::downloadFolderOf(*download), {}, {}, matches->front(), *fileSystem};
+    }
     // No registered folder is said as none: the data folder is where the registration sends it.
-    if (download->empty()) return {*data, {}, {}, 0};
-    return {*data, {}, *download, matches->front()};
+    if (download->empty()) return {*data, {}, {}, 0, {}};
+    return {*data, {}, *download, matches->front(), {}};
+}
+
+std::vector<std::string> outingFolders(const platform::SettingsStore& store, std::uint16_t serial) {
+    std::vector<std::string> folders;
+    const auto registered = settings::registrationsOf(store, serial);
+    if (!registered.empty()) {
+        const std::string download =
+            store.getString(settings::registrationSection(registered.front()), "Download", "");
+        if (!download.empty()) folders.push_back(shared::downloadFolderOf(download));
+    }
+    folders.push_back(settings::dataFolder(store));
+    return folders;
 }
 
 std::string keepAbandonedDownloads(platform::SettingsStore& store) {
@@ -209,6 +225,15 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
                         "\nThe logger was not reset and still holds the outing.");
         return false;
     }
+    // A download folder that stands on another file system than the one the user chose it on: the
+    // share it was on is not mounted, by whatever means it was (a table, a login script, the
+    // desktop), and its empty mount point would take the outing onto the computer's own disk.
+    if (const auto off = shared::offItsFileSystem(folder, target.fileSystem)) {
+        prompts.message("Failed to open output file\n" +
+                        shared::cannotBeReached("The download folder", folder, *off) +
+                        "\nThe logger was not reset and still holds the outing.");
+        return false;
+    }
     // Kept while the download runs (declared before the file, so it outlives it): a start after a
     // stop says how far it came.
     DownloadRecord record(store);
@@ -278,11 +303,13 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     if (cancelled) {
         return false;
     }
-    // An outing the folder holds already, byte for byte (a download a stop kept, fetched again
-    // from the logger that was not reset), is not saved a second time: the file there is made
-    // safe on the disk and stands for this download. One holding other data of the same outing
-    // stays beside the new file, and both are said.
-    const HeldOuting held = findHeldOuting(folder, header, file->handle(), size);
+    // An outing held already, byte for byte, in this folder or another the logger's outings may be
+    // in (a download a stop kept, fetched again from the logger that was not reset), is not saved a
+    // second time: the file there is made safe on the disk and stands for this download. One
+    // holding other data of the same outing stays beside the new file, and both are said.
+    std::vector<std::string> lookIn{folder};
+    for (const std::string& other : outingFolders(store, header.LoggerSerial)) lookIn.push_back(other);
+    const HeldOuting held = findHeldOuting(lookIn, header, file->handle(), size);
     const bool again = !held.same.empty();
     std::string heldText;
     if (again) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "logpull/car_files.h"
 #include "logpull/usb_device.h"
@@ -48,12 +49,19 @@ struct DownloadFolder {
     std::string notFound;
     /// The car of that registration.
     int car = 0;
+    /// The file system the registered folder stood on when the user chose it (empty when not known),
+    /// when the folder is that registration's.
+    std::string fileSystem;
 };
 
 /// The folder of a new data file: the download folder of the logger's registration when it
 /// exists, else the data folder (naming the registered folder not found); the default data
 /// folder, saying why, when the data folder or a registration could not be read.
 DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial);
+
+/// Every folder the outings of a logger may be in: the download folder of its registration (when it
+/// names one) and the data folder a download goes to when that folder is not there.
+std::vector<std::string> outingFolders(const platform::SettingsStore& store, std::uint16_t serial);
 
 /// Keeps what downloads cut short left in the data folder, in every registration's download folder
 /// and where unfinished downloads were kept going (run at start, download_sweep.h): what is to be

@@ -98,12 +98,14 @@ platform::Status saveLcuRows(platform::SettingsStore& settings, const LcuRows& r
         if (!st) return st;
         st = settings.saveString(section, kDownloadName, row.path);
         if (!st) return st;
+        st = settings.saveString(section, kDownloadFileSystemName, fileSystemOf(downloadFolderOf(row.path)));
+        if (!st) return st;
     }
     return platform::Status::success();
 }
 
 std::vector<platform::SettingsValues> readLcuSettings(const platform::SettingsStore& settings) {
-    const std::string_view names[] = {kSerialName, kDownloadName};
+    const std::string_view names[] = {kSerialName, kDownloadName, kDownloadFileSystemName};
     std::vector<platform::SettingsValues> read;
     for (int car = 1; car <= kCarCount; ++car)
         read.push_back(platform::findSettingsValues(settings, lcuSection(car), names));
@@ -120,7 +122,12 @@ platform::Status saveChangedLcuRows(platform::SettingsStore& settings,
         // "7" typed over a shown "007" is the same number: nothing to write.
         const std::string serial = platform::cstr(platform::Val(row.serial));
         if (serial != platform::cstr(platform::Val(was.serial))) window[r].set(kSerialName, serial);
-        if (row.path != was.path) window[r].set(kDownloadName, row.path);
+        if (row.path == was.path) continue;
+        window[r].set(kDownloadName, row.path);
+        // The file system is known as the user chooses the folder: a download refuses it once the
+        // folder stands on another, as a share's empty mount point does.
+        window[r].set(kDownloadFileSystemName,
+                      row.path.empty() ? std::string() : fileSystemOf(downloadFolderOf(row.path)));
     }
     return platform::saveSettingsMerged(settings, read, window, intent);
 }

@@ -25,6 +25,10 @@ std::string lcuSection(int car);
 inline constexpr std::string_view kSerialName = "Serial";
 /// The folder the download program writes that logger's data files into.
 inline constexpr std::string_view kDownloadName = "Download";
+/// The file system the download folder stood on when the user chose it (shared::fileSystemOf), for
+/// the download program to refuse the folder once it stands on another (a share not mounted).
+/// Written with "Download" by the registration window; empty or absent where it is not known.
+inline constexpr std::string_view kDownloadFileSystemName = "Download File System";
 
 /// One row of the registration as the dialog shows it.
 struct LcuRow {
@@ -61,14 +65,15 @@ std::string formatSerialText(std::string_view text);
 bool hasDuplicateSerial(const LcuRows& rows);
 
 /// Writes "Serial" (the number in the box as decimal text, 0 when there is none) and
-/// "Download" (the folder text as it stands) of every row.
+/// "Download" (the folder text as it stands) of every row, with the file system it stands on.
 platform::Status saveLcuRows(platform::SettingsStore& settings, const LcuRows& rows);
 /// The ten registrations as stored, each car's section with its "Serial" and "Download" (nothing
 /// where absent): what the registration window weighs the user's changes against.
 std::vector<platform::SettingsValues> readLcuSettings(const platform::SettingsStore& settings);
 
 /// OK of the registration window: writes "Serial" and "Download" of a row only where the user
-/// changed it from what the window showed (`shown`), merged at the value against `read`, the
+/// changed it from what the window showed (`shown`), a changed "Download" with the file system
+/// the folder stands on now ("Download File System"), merged at the value against `read`, the
 /// registrations as stored when the window opened (saveSettingsMerged): every other value stays
 /// as stored, also one another program wrote while the window was open; a value another program
 /// changed too, unalike, fails the save with ErrorCode::Changed for the box, writing nothing.

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -240,20 +242,12 @@ std::vector<std::string> fieldsOf(const std::string& line) {
     return fields;
 }
 
+// A system table's lines, read as text as it stands: it is no user file, and the path is opened as
+// written (looking it up through the write layer would resolve the file system holding it too).
 std::vector<std::string> linesOf(const std::string& path) {
     std::vector<std::string> lines;
-    const auto text = platform::readFile(path);
-    if (!text) return lines;
-    std::string line;
-    for (const std::uint8_t c : *text) {
-        if (c == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-        } else {
-            line += static_cast<char>(c);
-        }
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
     return lines;
 }
 
@@ -262,6 +256,14 @@ std::string realFolder(const std::string& path) {
     std::error_code ec;
     const fs::path real = fs::canonical(path, ec);
     std::string text = ec ? fs::path(path).lexically_normal().string() : real.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+// A path as written, made plain without looking anything up: a mount point a table lists is text,
+// never a path the check resolves (one of a share that is away would block it).
+std::string plainPath(const std::string& path) {
+    std::string text = fs::path(path).lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
 }
@@ -275,14 +277,24 @@ bool isUnder(const std::string& path, const std::string& folder) {
 
 namespace {
 
-// What is mounted now: the fifth field of each line of the process's mount information.
+// What is mounted now: the fifth field of each line of the process's mount information, as the
+// system writes it (its paths are already those the system finds).
 std::vector<std::string> mountedNow() {
     std::vector<std::string> mounted;
     for (const std::string& line : linesOf("/proc/self/mountinfo")) {
         const auto fields = fieldsOf(line);
-        if (fields.size() > 4) mounted.push_back(realFolder(mountField(fields[4])));
+        if (fields.size() > 4) mounted.push_back(plainPath(mountField(fields[4])));
     }
     return mounted;
+}
+
+// Whether a folder is a mount point now: another file system than its parent's, or the root.
+bool standsOnItsOwn(const std::string& folder) {
+    struct stat own {};
+    struct stat parent {};
+    if (::stat(folder.c_str(), &own) != 0) return false;
+    if (::stat((folder == "/" ? folder : folder + "/..").c_str(), &parent) != 0) return false;
+    return own.st_dev != parent.st_dev || own.st_ino == parent.st_ino;
 }
 
 // A mount point a system's tables list, and what is mounted there, in the words said.
@@ -303,7 +315,7 @@ void addMountTable(const std::string& table, std::vector<ListedMount>& listed) {
         if (fields.size() < 3 || fields[0].starts_with('#') || !fields[1].starts_with('/') ||
             fields[2] == "swap")
             continue;
-        listed.push_back({realFolder(mountField(fields[1])), mountField(fields[0])});
+        listed.push_back({plainPath(mountField(fields[1])), mountField(fields[0])});
     }
 }
 
@@ -346,7 +358,7 @@ void addMountUnits(const std::string& folder, std::vector<ListedMount>& listed) 
         fs::path mountUnit = unit;
         mountUnit.replace_extension(".mount");
         std::string what = unitValue(linesOf(mountUnit.string()), "Mount", "What");
-        listed.push_back({realFolder(where), what.empty() ? unit.filename().string() : what});
+        listed.push_back({plainPath(where), what.empty() ? unit.filename().string() : what});
     }
 }
 
@@ -376,7 +388,7 @@ void addAutomounterMaps(const std::string& master, std::vector<ListedMount>& lis
         if (fields.size() < 2 || fields[0].starts_with('#')) continue;
         if (fields[0] != "/-") {
             if (fields[0].starts_with('/') && fields[1] != "-null")
-                listed.push_back({realFolder(fields[0]), "the automounter map " + fields[1]});
+                listed.push_back({plainPath(fields[0]), "the automounter map " + fields[1]});
             continue;
         }
         const auto map = automounterMapFile(fields[1], master);
@@ -384,7 +396,7 @@ void addAutomounterMaps(const std::string& master, std::vector<ListedMount>& lis
         for (const std::string& entry : linesOf(*map)) {
             const auto keyFields = fieldsOf(entry);
             if (keyFields.size() < 2 || !keyFields[0].starts_with('/')) continue;
-            listed.push_back({realFolder(keyFields[0]), keyFields.back()});
+            listed.push_back({plainPath(keyFields[0]), keyFields.back()});
         }
     }
 }
@@ -420,25 +432,66 @@ std::optional<std::string> unmountedShare(std::string_view folder) {
 std::optional<std::string> unmountedShare(std::string_view folderIn, const MountSources& sources) {
     const std::string_view trimmed = platform::trimRight(folderIn);
     if (trimmed.empty()) return std::nullopt;
-    const std::string folder = realFolder(platform::resolveExisting(std::string(trimmed)));
-    const std::vector<std::string> mounted = mountedNow();
+    // The folder as written and as the system finds it: a listed mount point is compared with
+    // both as text, so only the folder's own path and its ancestors are ever looked up.
+    const std::string resolved = platform::resolveExisting(std::string(trimmed));
+    std::error_code ec;
+    const std::string written = plainPath(fs::absolute(resolved, ec).string());
+    const std::string folder = realFolder(resolved);
     std::vector<ListedMount> listed;
     if (!sources.mountTable.empty()) addMountTable(sources.mountTable, listed);
     if (!sources.unitFolder.empty()) addMountUnits(sources.unitFolder, listed);
     if (!sources.automounterMaster.empty()) addAutomounterMaps(sources.automounterMaster, listed);
     // The deepest mount point listed that holds the folder decides; "/" is always mounted.
     const ListedMount* deepest = nullptr;
+    bool writtenOnly = false;
     for (const ListedMount& m : listed) {
-        if (m.point == "/" || !isUnder(folder, m.point) ||
+        const bool real = isUnder(folder, m.point);
+        if (m.point == "/" || (!real && !isUnder(written, m.point)) ||
             (deepest && m.point.size() <= deepest->point.size()))
             continue;
         deepest = &m;
+        writtenOnly = !real;
     }
-    if (!deepest || std::find(mounted.begin(), mounted.end(), deepest->point) != mounted.end())
+    if (!deepest) return std::nullopt;
+    // The mount point as the system finds it: an ancestor of the folder as written or as found.
+    const std::string point = writtenOnly ? realFolder(deepest->point) : deepest->point;
+    const std::vector<std::string> mounted = mountedNow();
+    if (std::find(mounted.begin(), mounted.end(), point) != mounted.end() || standsOnItsOwn(point))
         return std::nullopt;
-    return (folder == deepest->point ? "it is the mount point of "
-                                     : "it lies under " + deepest->point + ", the mount point of ") +
+    const bool isPoint = writtenOnly ? written == deepest->point : folder == point;
+    return (isPoint ? "it is the mount point of "
+                    : "it lies under " + deepest->point + ", the mount point of ") +
            deepest->source + ", which is not mounted";
+}
+
+std::string fileSystemOf(std::string_view folderIn) {
+    const std::string_view trimmed = platform::trimRight(folderIn);
+    if (trimmed.empty()) return {};
+    struct stat info {};
+    const std::string folder = platform::resolveExisting(std::string(trimmed));
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
+    return std::to_string(static_cast<std::uint64_t>(info.st_dev)) + " " + mountPointHolding(folder);
+}
+
+std::optional<std::string> offItsFileSystem(std::string_view folder, std::string_view kept) {
+    const auto split = [](std::string_view text) -> std::optional<std::pair<std::string, std::string>> {
+        const std::size_t blank = text.find(' ');
+        if (blank == 0 || blank == std::string_view::npos || blank + 1 == text.size() ||
+            text.substr(0, blank).find_first_not_of("0123456789") != std::string_view::npos ||
+            text[blank + 1] != '/')
+            return std::nullopt;
+        return std::pair{std::string(text.substr(0, blank)), std::string(text.substr(blank + 1))};
+    };
+    const auto then = split(kept);
+    if (!then) return std::nullopt;
+    const auto now = split(fileSystemOf(folder));
+    // A folder that cannot be looked at is said by whyFolderCannotBeUsed.
+    if (!now) return std::nullopt;
+    // A share mounted again may be numbered anew: the same mount point holding it is the same share.
+    if (now->first == then->first || now->second == then->second) return std::nullopt;
+    return "it was chosen on the file system mounted at " + then->second +
+           ", and now stands on another, mounted at " + now->second;
 }
 
 bool IsFolderToWriteTo(std::string_view folder) {

@@ -100,13 +100,28 @@ MountSources systemMountSources();
 /// mount point the system lists (`systemMountSources`) and has not mounted now, so what is written
 /// there lands on the computer's own disk and is hidden once the share is mounted. "it is the
 /// mount point of //srv/data, which is not mounted", "it lies under ..."; nothing otherwise. The
-/// deepest listed mount point holding the folder decides.
+/// deepest listed mount point holding the folder decides. Decided from the folder alone: its own
+/// path resolved, the tables read as text, and the deciding mount point (an ancestor of the folder)
+/// against its parent's file system; no other mount point is looked up, so a share that is away
+/// elsewhere keeps nothing waiting.
 std::optional<std::string> unmountedShare(std::string_view folder);
 std::optional<std::string> unmountedShare(std::string_view folder, const MountSources& sources);
 
 /// The mount point the folder lies on now: the deepest one mounted that holds it ("/" at least);
 /// empty for an empty value.
 std::string mountPointHolding(std::string_view folder);
+
+/// The file system a folder stands on, kept when the user chooses the folder: its device number
+/// and the mount point holding it ("2049 /mnt/share"); empty when the folder cannot be looked at.
+std::string fileSystemOf(std::string_view folder);
+
+/// Why a folder no longer stands on the file system kept for it (`kept`, as fileSystemOf gave it
+/// then): a share mounted by any means (a table, a login script, the desktop) that is not mounted
+/// now leaves an empty folder on the computer's own disk. "it was chosen on the file system mounted
+/// at /mnt/share, and now stands on another, mounted at /"; nothing when it stands on it (the same
+/// device, or the same mount point: a share mounted again may be numbered anew), when it cannot be
+/// looked at, or when `kept` is empty or no such text.
+std::optional<std::string> offItsFileSystem(std::string_view folder, std::string_view kept);
 
 /// The words of `setupFolderUnreachable` for any folder: "<folderWords> <path> cannot be reached:
 /// <reason>." (folderWords "The setup folder", "The data folder"), or nothing when it can.

@@ -280,6 +280,19 @@ TEST(ChannelConfiguration, PicksTheCarFileBySourceAndFallsBackToCarOne) {
               "@LCU4.cal");
 }
 
+// A car file that is not there is named as the suite names it on disk ("@LCU1.Cal", as config
+// creates it), not "@LCU1.cal": a user looking for the file named in the box finds it.
+TEST(ChannelConfiguration, AMissingCarFileIsNamedAsTheSuiteNamesItOnDisk) {
+    SetupFolder setup;
+    ChannelConfiguration config;
+    for (const int car : {1, 4}) {
+        SCOPED_TRACE(car);
+        const auto loaded = config.LoadChannelConfiguration(setup.path(), car, true);
+        EXPECT_EQ(loaded.message(), std::string(beamhub::kLoadCarFileFailed) + "\n\nThe file " +
+                                        (setup.dir.path() / "@LCU1.Cal").string() + " is not there");
+    }
+}
+
 TEST(ChannelConfiguration, FailedLoadsKeepTheSlotsAndSayWhichBoxToShow) {
     SetupFolder setup;
     auto car = emptyCar();

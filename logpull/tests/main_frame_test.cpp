@@ -44,7 +44,7 @@ TEST_F(MainFrameTest, TicksShowTheLoggerAndLoadItsDefinitionsOnTheSecondTick) {
     frame->onTimer();
     EXPECT_EQ(frame->paneText(1), "ON LINE");
     EXPECT_EQ(frame->paneText(2), "LCU# 1234");
-    EXPECT_EQ(frame->paneText(4), "CLOCK: 5:7");
+    EXPECT_EQ(frame->paneText(4), "CLOCK: 5:07");
     EXPECT_EQ(app->definitions().generation, 0u);
     EXPECT_EQ(frame->timerInterval(), 500);
     frame->onTimer();

@@ -8,6 +8,7 @@
 #include "logpull/maintenance.h"
 #include "logpull/memory_view.h"
 #include "logpull/tests/engine_fixture.h"
+#include "logpull/text_helpers.h"
 #include "platform/core/byte_io.h"
 #include "tools/testdata/hex_file_writer.h"
 
@@ -126,6 +127,15 @@ TEST_F(Maintenance, FirmwareUploadCarriesTheGuardAndTheImage) {
     EXPECT_EQ(prompts.messages.back(), "Hex file successfully downloaded.");
 }
 
+// The logger's clock in the status bar and the configuration window: 18 minutes showed as "18:0".
+TEST(LoggerClock, TheSecondsShowInTwoDigits) {
+    const struct {
+        std::uint16_t minutes, seconds;
+        const char* shown;
+    } cases[] = {{18, 0, "18:00"}, {5, 7, "5:07"}, {0, 0, "0:00"}, {0, 59, "0:59"}, {1092, 15, "1092:15"}};
+    for (const auto& c : cases) EXPECT_EQ(clockText(c.minutes, c.seconds), c.shown);
+}
+
 TEST_F(Maintenance, LcuConfigurationTexts) {
     std::vector<std::uint8_t> config(64, ' ');
     std::memcpy(config.data(), "ZAQ LCU", 7);
@@ -142,7 +152,7 @@ TEST_F(Maintenance, LcuConfigurationTexts) {
     EXPECT_EQ(t->configId, "ZAQ LCU");
     EXPECT_EQ(t->version, "8.10");
     EXPECT_EQ(t->checksum, "0000H");
-    EXPECT_EQ(t->clock, "2:5");
+    EXPECT_EQ(t->clock, "2:05");
     EXPECT_EQ(t->memory, "1024");
     EXPECT_EQ(t->gltn, "77");
     EXPECT_EQ(t->firmware, "5.0");

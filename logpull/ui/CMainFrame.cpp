@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "logpull/lcu_config.h"
+#include "logpull/text_helpers.h"
 #include "logpull/main_frame_rows.h"
 #include "logpull/live_values.h"
 #include "logpull/logpull_settings.h"
@@ -255,7 +256,7 @@ void CMainFrame::onTimer() {
         device.GetClock(minutes, seconds);
         setPanes(QStringLiteral("ON LINE"), QStringLiteral("LCU# %1").arg(device.serialNumber()),
                  QStringLiteral("MEM: %1").arg(device.memoryStatus() / 4),
-                 QStringLiteral("CLOCK: %1:%2").arg(minutes).arg(seconds));
+                 QString::fromStdString("CLOCK: " + clockText(minutes, seconds)));
         if (!m_wasOnLine && ++m_connectCount >= 2) {
             m_timer->stop();
             // A new connection: what is wrong with its car file is said again, once.

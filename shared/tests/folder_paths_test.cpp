@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -236,6 +237,65 @@ TEST_F(FolderPathsTest, AShareMountPointNotMountedCannotBeReached) {
     EXPECT_EQ(shared::setupFolderUnreachable(share.string()),
               "The setup folder " + share.string() +
                   " cannot be reached: it is the mount point of //srv/team data, which is not mounted.");
+}
+
+// A mount point the table lists through a link is compared with the folder as the user wrote it,
+// and only that mount point, an ancestor of the folder so written, is looked up: unmounted it is
+// said, mounted (the link leads to a mount point the system has mounted) it is a folder as any.
+TEST_F(FolderPathsTest, AListedMountPointReachedThroughALinkIsJudgedByTheFolderAsWritten) {
+    fs::create_directories(m_dir / "Real" / "Car1");
+    fs::create_directory_symlink(m_dir / "Real", m_dir / "Linked");
+    const std::string mounted = aMountedPoint();
+    if (!mounted.empty()) fs::create_directory_symlink(mounted, m_dir / "ToMounted");
+    std::ofstream(m_dir / "fstab") << "//srv/car1 " << (m_dir / "Linked").string() << " cifs noauto 0 0\n"
+                                   << "/dev/x " << (m_dir / "ToMounted").string() << " auto 0 0\n";
+    const shared::MountSources sources{(m_dir / "fstab").string(), "", ""};
+    EXPECT_EQ(shared::unmountedShare((m_dir / "Linked").string(), sources),
+              "it is the mount point of //srv/car1, which is not mounted");
+    EXPECT_EQ(shared::unmountedShare((m_dir / "Linked" / "Car1").string(), sources),
+              "it lies under " + (m_dir / "Linked").string() +
+                  ", the mount point of //srv/car1, which is not mounted");
+    if (!mounted.empty()) {
+        EXPECT_EQ(shared::unmountedShare((m_dir / "ToMounted").string(), sources), std::nullopt);
+    }
+}
+
+// The file system a folder was chosen on against the one it stands on now: another device on another
+// mount point is another file system (a share not mounted leaves its empty mount point on the disk
+// it is on); the same device, or the same mount point numbered anew (a share mounted again), is
+// the same; nothing kept, no such text, or a folder not there decides nothing.
+TEST_F(FolderPathsTest, AFolderOffTheFileSystemItWasChosenOnIsSaid) {
+    const fs::path folder = m_dir / "Car1";
+    fs::create_directories(folder);
+    const std::string now = shared::fileSystemOf(folder.string());
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    const std::string mount = shared::mountPointHolding(folder.string());
+    ASSERT_EQ(now, std::to_string(info.st_dev) + " " + mount);
+    const std::string other = std::to_string(info.st_dev + 1);
+    struct Case {
+        std::string kept;
+        fs::path folder;
+        std::optional<std::string> said;
+    };
+    const Case cases[] = {
+        {other + " /mnt/pits share", folder,
+         "it was chosen on the file system mounted at /mnt/pits share, and now stands on another, mounted at " +
+             mount},
+        {now, folder, std::nullopt},
+        {other + " " + mount, folder, std::nullopt},
+        {std::to_string(info.st_dev) + " /mnt/elsewhere", folder, std::nullopt},
+        {"", folder, std::nullopt},
+        {"2049", folder, std::nullopt},
+        {"x1 /mnt/share", folder, std::nullopt},
+        {"2049 mnt/share", folder, std::nullopt},
+        {other + " /mnt/pits share", m_dir / "Gone", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept + " " + c.folder.string());
+        EXPECT_EQ(shared::offItsFileSystem(c.folder.string(), c.kept), c.said);
+    }
+    EXPECT_EQ(shared::fileSystemOf((m_dir / "Gone").string()), "");
 }
 
 // Shares the service manager mounts (mount and automount units) and the automounter mounts (its

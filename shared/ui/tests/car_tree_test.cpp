@@ -21,6 +21,7 @@
 #include "shared/car_files.h"
 #include "shared/car_tree_settings.h"
 #include "shared/dialog_values.h"
+#include "shared/folder_paths.h"
 #include "shared/telemetry_packets.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "shared/ui/car_tree_host.h"
@@ -679,6 +680,10 @@ TEST_F(LcuFixture, OkWithATypedFolderThatDoesNotExistAsksToCreateIt) {
         EXPECT_EQ(std::filesystem::is_directory(c.typed), c.stored);
         if (c.stored) {
             EXPECT_EQ(store->getString("Config\\LCUs\\Serial1", "Download"), c.typed);
+            // The file system it stands on as the user chose it, for a download to refuse another.
+            const std::string fileSystem = store->getString("Config\\LCUs\\Serial1", "Download File System");
+            EXPECT_FALSE(fileSystem.empty());
+            EXPECT_EQ(fileSystem, shared::fileSystemOf(c.typed));
         } else {
             const bool no = c.answer == platform::ui::Answer::No;
             EXPECT_EQ(box->text().toStdString(), no ? c.typed : "");
