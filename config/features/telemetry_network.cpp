@@ -29,6 +29,12 @@ std::string trimmedPort(std::string_view text) {
 
 }  // namespace
 
+std::string baudWords(std::int16_t divisor) {
+    for (std::size_t k = 0; k < kBaudDivisors.size(); ++k)
+        if (kBaudDivisors[k] == divisor) return kBaudCaptions[k];
+    return "divisor " + std::to_string(divisor);
+}
+
 PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_view purpose,
                           std::int16_t divisor) {
     PortChoice c;

@@ -24,6 +24,9 @@ inline constexpr std::size_t kBaudOptions = 6;
 inline constexpr std::array<std::int16_t, kBaudOptions> kBaudDivisors = {288, 144, 72, 36, 18, 12};
 inline constexpr std::array<const char*, kBaudOptions> kBaudCaptions = {"2400",  "4800",  "9600",
                                                                         "19200", "38400", "57600"};
+/// A baud divisor as the windows show it: the caption of its rate option ("9600"), or "divisor 5"
+/// where no option shows it.
+std::string baudWords(std::int16_t divisor);
 /// The port purpose of the telemetry set-up; any other purpose is a logger serial output.
 inline constexpr std::string_view kTelemetryPurpose = "Telemetry";
 inline constexpr std::string_view kLcuTxPurpose = "LCU TX";

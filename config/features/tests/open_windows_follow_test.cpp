@@ -399,16 +399,22 @@ QString baudCaption(std::int16_t divisor) {
     return QString("divisor %1").arg(divisor);
 }
 
-// The radio baud picked in Port Settings opened from Telemetry Setup, as the user does.
-void pickBaud(QWidget& telemetry, const QString& caption) {
-    auto port = test_support::onNextDialog<fui::frmSerialPort>([&](fui::frmSerialPort& d) {
+// Port Settings opened with the Port button of the window that holds a car's baud (Telemetry Setup,
+// LCU TX Setup): `step` runs on it.
+void throughPort(QWidget& window, const std::function<void(fui::frmSerialPort&)>& step) {
+    auto port = test_support::onNextDialog<fui::frmSerialPort>(step);
+    clickNamed(window, "cmdPort");
+    EXPECT_TRUE(port.wait());
+}
+
+// The baud picked in Port Settings opened from `window`, as the user does.
+void pickBaud(QWidget& window, const QString& caption) {
+    throughPort(window, [&](fui::frmSerialPort& d) {
         for (std::size_t k = 0; k < config::features::kBaudOptions; ++k)
             if (caption == config::features::kBaudCaptions[k])
                 test_support::clickTo(d.baudOption(static_cast<int>(k)), true);
         d.cmdOK_Click();
     });
-    as<fui::frmMRTelem>(telemetry).cmdPort_Click();
-    EXPECT_TRUE(port.wait());
 }
 
 struct Case {
@@ -538,6 +544,8 @@ TEST_P(OpenWindowsFollowRows, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnly
     otherProgramSavesCar(
         [](shared::CarConfig& r) { r.EcuInterface = static_cast<std::int16_t>(r.EcuInterface | 64); });
     const QString ecuHardwareBefore = ecuHardwareInFile();
+    // The logger's serial output at a rate Port Settings offers, so that the user can pick it.
+    otherProgramSavesCar([](shared::CarConfig& r) { r.SerialOutPort = 36; });
     const QString versionBefore = versionInFile();
     // The car's channel names as the windows show them, by id; another channel than the first
     // satellite's, under a name of its own, for the other program's save.
@@ -986,6 +994,10 @@ TEST_P(OpenWindowsFollowRows, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnly
          [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return serialOutputInFile(); },
          carSaves([](shared::CarConfig& r) { r.SerialOutChannels[0] = kThrottle; }), serialOutputInFile(),
          "003"},
+        {"LCU TX Channels, the baud", treeItem(shared::SetupItem::Communications), direct,
+         [](QWidget& w) { return baudCaption(as<fui::frmLCUOut>(w).outputs().BaudDivisor); }, pickBaud, ok,
+         [this] { return baudCaption(fileRecord().SerialOutPort); },
+         carSaves([](shared::CarConfig& r) { r.SerialOutPort = 72; }), "19200", "9600"},
         {"Edit Calibration, the first channel's zero offset", menu("mnuEditCal"), direct, zeroOffset,
          setZeroOffset, [](QWidget& w) { as<shared::ui::frmCalibration>(w).saveChanges(); },
          carValue([](const shared::CarConfig& r) {
@@ -1258,6 +1270,67 @@ TEST_F(OpenWindowsFollow, TelemetrySetupKeepsTheBaudAnotherCopySaved) {
         for (const auto& m : messages.requests())
             ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
         restoreInstalled(m_home, installed);
+    }
+}
+
+// A window that holds a car's baud left open while another copy of the program picks another rate
+// for it (19200 to 9600) and saves: the window shows it, and its OK keeps it, untouched or after Port
+// Settings was OK'd with no rate picked there (none at all, or only the stop bits). The baud is the
+// user's only once a rate is picked.
+TEST_F(OpenWindowsFollow, ABaudNotPickedInPortSettingsKeepsTheOneAnotherCopySaved) {
+    otherProgramSavesCar([](shared::CarConfig& r) { r.SerialOutPort = 36; });
+    const auto installed = test_support::snapshotFolder(m_home);
+    const struct {
+        const char* name;
+        shared::SetupItem item;
+        std::int16_t shared::CarConfig::*baud;
+        std::function<std::int16_t(QWidget&)> shown;
+    } windows[] = {
+        {"Telemetry Setup", shared::SetupItem::Telemetry, &shared::CarConfig::TelemetryPort,
+         [](QWidget& w) { return as<fui::frmMRTelem>(w).baudCode(); }},
+        {"LCU TX Setup", shared::SetupItem::Communications, &shared::CarConfig::SerialOutPort,
+         [](QWidget& w) { return as<fui::frmLCUOut>(w).outputs().BaudDivisor; }},
+    };
+    const struct {
+        const char* name;
+        std::function<void(fui::frmSerialPort&)> inPort;  // none: Port Settings is not opened
+    } before[] = {
+        {"OK untouched", {}},
+        {"OK after Port Settings OK'd with nothing picked", [](fui::frmSerialPort&) {}},
+        {"OK after Port Settings OK'd with only the stop bits picked",
+         [](fui::frmSerialPort& d) { test_support::clickTo(d.stopOption(0), true); }},
+    };
+    for (const auto& window : windows) {
+        const auto inFile = [&] { return baudCaption(fileRecord().*window.baud); };
+        ASSERT_EQ(inFile(), "19200") << window.name;
+        for (const auto& b : before) {
+            SCOPED_TRACE(std::string(window.name) + ", " + b.name);
+            platform::ui::ScopedMessageHandler messages;
+            runConfig([&](config::frmMDIForm& main) {
+                throughWindow(main, treeItem(window.item), [&](QWidget& w) {
+                    if (b.inPort) {
+                        throughPort(w, [&](fui::frmSerialPort& d) {
+                            b.inPort(d);
+                            d.cmdOK_Click();
+                        });
+                    }
+                    runConfig([&](config::frmMDIForm& other) {
+                        throughWindow(other, treeItem(window.item), [&](QWidget& theirs) {
+                            pickBaud(theirs, "9600");
+                            clickNamed(theirs, "cmdOK");
+                        });
+                    });
+                    ASSERT_EQ(inFile(), "9600");
+                    main.Timer1_Timer();  // the program follows the save
+                    EXPECT_EQ(baudCaption(window.shown(w)), "9600") << "the window shows the car's baud";
+                    clickNamed(w, "cmdOK");
+                });
+            });
+            EXPECT_EQ(inFile(), "9600") << "the other copy's baud stands";
+            for (const auto& m : messages.requests())
+                ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+            restoreInstalled(m_home, installed);
+        }
     }
 }
 

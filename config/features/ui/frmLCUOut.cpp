@@ -7,6 +7,7 @@
 
 #include "config/channels/ui/car_file_box.h"
 #include "config/features/engine_logbook.h"
+#include "config/features/telemetry_network.h"
 #include "config/features/ui/frmSerialPort.h"
 #include "platform/core/number_rules.h"
 #include "shared/channel_ids.h"
@@ -57,7 +58,7 @@ std::string outputWords(const shared::CarChannelTable& car, std::int16_t id) {
 }  // namespace
 
 std::string frmLCUOut::shownValue(const std::string& key) const {
-    if (key == kBaudKey) return std::to_string(m_outputs.BaudDivisor);
+    if (key == kBaudKey) return baudWords(m_outputs.BaudDivisor);
     const auto k = static_cast<std::size_t>(std::stoi(key.substr(7)));
     return outputWords(*m_ctx.car, m_outputs.Channels[k]);
 }
@@ -69,7 +70,7 @@ void frmLCUOut::fill() {
                               outputWords(*m_ctx.car, file.Channels[k])))
             m_outputs.Channels[k] = file.Channels[k];
     }
-    if (m_followed.filled(kBaudKey, "baud rate", std::to_string(file.BaudDivisor)))
+    if (m_followed.filled(kBaudKey, "baud rate", baudWords(file.BaudDivisor)))
         m_outputs.BaudDivisor = file.BaudDivisor;
     LoadChannelData();
 }
@@ -95,11 +96,11 @@ void frmLCUOut::EditOneChannel() {
 }
 
 void frmLCUOut::cmdPort_Click() {
-    frmSerialPort dialog(*m_ctx.settings, std::string(kLcuTxPurpose), m_outputs.BaudDivisor, m_ctx.currentCar,
-                         this);
-    dialog.exec();
-    if (dialog.divisor() == -1) return;
-    m_outputs.BaudDivisor = dialog.divisor();
+    // Only a rate picked there is the user's: an OK with none picked leaves the baud to follow.
+    const auto picked = frmSerialPort::pickRate(*m_ctx.settings, kLcuTxPurpose, m_outputs.BaudDivisor,
+                                                m_ctx.currentCar, this);
+    if (!picked) return;
+    m_outputs.BaudDivisor = *picked;
     m_followed.touch(kBaudKey);
 }
 

@@ -2,6 +2,8 @@
 // "LCU TX Setup": the 16 channels of the logger's serial output and its baud rate ("Port").
 // The window edits a copy: OK stores the channels and the baud the user picked and writes the car
 // file; Cancel drops them. While it stands, the others follow another program's save of the car file.
+// The baud is the user's only once a rate is picked in Port Settings; an OK there with none picked
+// leaves it to follow.
 
 #include <string>
 
@@ -29,7 +31,7 @@ public:
 private:
     // The outputs from the program's copy of the record, those the user picked keeping the user's.
     void fill();
-    // A value as the window names it in a box: an output's channel, or the baud divisor.
+    // A value as the window names it in a box: an output's channel, or the baud as Port shows it.
     std::string shownValue(const std::string& key) const;
 
     shared::ui::ChannelContext& m_ctx;

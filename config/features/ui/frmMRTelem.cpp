@@ -32,12 +32,6 @@ constexpr int kSaveAttempts = 3;
 // baud another program saves changes no rate's value.
 constexpr const char* kTelemetryBaudKey = "telemetry baud";
 
-std::string telemetryBaudWords(std::int16_t divisor) {
-    for (std::size_t k = 0; k < kBaudDivisors.size(); ++k)
-        if (kBaudDivisors[k] == divisor) return kBaudCaptions[k];
-    return "divisor " + std::to_string(divisor);
-}
-
 }  // namespace
 
 using shared::ui::place;
@@ -237,11 +231,11 @@ void frmMRTelem::applyRate(std::uint8_t code) {
 }
 
 void frmMRTelem::cmdPort_Click() {
-    frmSerialPort dialog(*m_ctx.settings, std::string(kTelemetryPurpose), m_baud, m_ctx.currentCar, this);
-    dialog.exec();
     // Only a rate picked there is the user's: a port changed alone leaves the car's baud to follow.
-    if (!dialog.rateSet()) return;
-    m_baud = dialog.divisor();
+    const auto picked =
+        frmSerialPort::pickRate(*m_ctx.settings, kTelemetryPurpose, m_baud, m_ctx.currentCar, this);
+    if (!picked) return;
+    m_baud = *picked;
     m_followed.touch(kTelemetryBaudKey);
     LoadChannelData();
 }
@@ -268,8 +262,8 @@ std::vector<shared::ui::FollowedControls::Meanwhile> frmMRTelem::changedMeanwhil
         if (c.key == kTelemetryBaudKey) {
             // The baud is the car file's.
             if (m_ctx.cars) change.path = m_ctx.cars->currentCarFilePath().string();
-            change.nowText = telemetryBaudWords(static_cast<std::int16_t>(number(change.nowText)));
-            change.windowText = telemetryBaudWords(static_cast<std::int16_t>(number(change.windowText)));
+            change.nowText = baudWords(static_cast<std::int16_t>(number(change.nowText)));
+            change.windowText = baudWords(static_cast<std::int16_t>(number(change.windowText)));
         } else {
             change.nowText = telemetryRateText(static_cast<std::uint8_t>(number(change.nowText)), m_baud);
             change.windowText =

@@ -190,6 +190,16 @@ void frmSerialPort::cmdOK_Click() {
     accept();
 }
 
+std::optional<std::int16_t> frmSerialPort::pickRate(platform::SettingsStore& settings,
+                                                    std::string_view purpose, std::int16_t divisor, int car,
+                                                    QWidget* parent) {
+    frmSerialPort dialog(settings, std::string(purpose), divisor, car, parent);
+    dialog.exec();
+    // A port, stop bits or parity set alone leave the car's baud to follow the car file.
+    if (!dialog.rateSet()) return std::nullopt;
+    return dialog.divisor();
+}
+
 void frmSerialPort::keyPressEvent(QKeyEvent* event) {
     // Escape cancels; the close box hands back the divisor as it came.
     if (event->key() == Qt::Key_Escape) {

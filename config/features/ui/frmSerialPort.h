@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <QDialog>
 
@@ -37,6 +39,11 @@ public:
     std::int16_t divisor() const { return m_divisor; }
     /// Whether the user picked a rate (even the one shown): the divisor after OK is the user's.
     bool rateSet() const { return result() == QDialog::Accepted && m_followed.touched(m_baud.name); }
+    /// The window over the car's baud `divisor`, run as a box over `parent` (the window that holds
+    /// the baud): the divisor of the rate the user picked there, or nothing after Cancel or an OK
+    /// with no rate picked, so that the car's baud stays the car file's.
+    static std::optional<std::int16_t> pickRate(platform::SettingsStore& settings, std::string_view purpose,
+                                                std::int16_t divisor, int car, QWidget* parent);
     QRadioButton* baudOption(int k) const { return optBaud[static_cast<std::size_t>(k)]; }
     QRadioButton* portOption(int k) const { return optPort[static_cast<std::size_t>(k)]; }
     QRadioButton* stopOption(int k) const { return optStop[static_cast<std::size_t>(k)]; }
