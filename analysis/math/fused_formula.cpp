@@ -20,8 +20,9 @@ namespace analysis::math {
 namespace {
 
 // Samples of one group, a run of the pass. The channel operands move on a group at a time; the
-// spilled values and the constants have a group of their own.
-constexpr std::int32_t kGroup = 256;
+// spilled values and the constants have a group of their own. A group is long enough that
+// moving the operands on costs little beside its samples.
+constexpr std::int32_t kGroup = 1024;
 // Samples the steps take at once: a few vectors.
 constexpr std::int32_t kWidth = sizeof(SampleLanes) / sizeof(float);
 constexpr std::int32_t kVectors = 8;
