@@ -20,8 +20,9 @@ namespace analysis::math {
 namespace {
 
 // Samples of one group, a run of the pass. The channel operands move on a group at a time; the
-// spilled values and the constants have a group of their own.
-constexpr std::int32_t kGroup = 256;
+// spilled values and the constants have a group of their own. A group is long enough that
+// moving the operands on costs little beside its samples.
+constexpr std::int32_t kGroup = 1024;
 // Samples the steps take at once: a few vectors.
 constexpr std::int32_t kWidth = sizeof(SampleLanes) / sizeof(float);
 constexpr std::int32_t kVectors = 8;
@@ -370,17 +371,30 @@ inline bool eachLane(const Step& s, const float* x, float* lanes) {
     return true;
 }
 
+// A step as the pass runs it: its case and the entries of the pointer table its operands are
+// read from, so a step finds its operands' samples for the group at hand in one load, and its
+// case is looked up without a range check. The last step of a pass, the end, writes the
+// accumulator out.
+constexpr std::uint8_t kEndOfSteps = dispatchOf(Code::Function, BinaryOperator::Add, false) + 1;
+
+struct PassStep {
+    std::uint8_t dispatch = kEndOfSteps;
+    const float* const* x = nullptr;
+    const float* const* y = nullptr;  // LoadBinary: the right operand
+    float* spill = nullptr;           // Spill: the position's group
+    const Step* step = nullptr;       // the steps that work sample by sample
+};
+
 // Every step over samples `at` .. `at` + kLanes - 1 of the group into `out`; false when a
 // "%" stops.
-[[gnu::always_inline]] inline bool runLanes(const std::vector<Step>& steps, const float* const* from,
-                                            float* const* spills, std::int32_t at, float* out) {
+[[gnu::always_inline]] inline bool runLanes(const PassStep* steps, std::int32_t at, float* out) {
     Block acc{};
-    for (const Step& s : steps) {
-        const float* x = from[s.x] + at;
+    for (const PassStep* s = steps;; ++s) {
+        const float* x = *s->x + at;
         using enum BinaryOperator;
-        switch (s.dispatch) {
+        switch (s->dispatch) {
         case dispatchOf(Code::Load, Add, false): loadBlock(acc, x); break;
-        case dispatchOf(Code::Spill, Add, false): storeBlock(spills[s.x] + at, acc); break;
+        case dispatchOf(Code::Spill, Add, false): storeBlock(s->spill + at, acc); break;
         case dispatchOf(Code::Binary, Add, false): combine<Add, false>(acc, x); break;
         case dispatchOf(Code::Binary, Add, true): combine<Add, true>(acc, x); break;
         case dispatchOf(Code::Binary, Subtract, false): combine<Subtract, false>(acc, x); break;
@@ -401,42 +415,36 @@ inline bool eachLane(const Step& s, const float* x, float* lanes) {
         case dispatchOf(Code::Binary, Equal, true): combine<Equal, true>(acc, x); break;
         case dispatchOf(Code::Binary, NotEqual, false): combine<NotEqual, false>(acc, x); break;
         case dispatchOf(Code::Binary, NotEqual, true): combine<NotEqual, true>(acc, x); break;
-        case dispatchOf(Code::LoadBinary, Add, false): loadCombined<Add>(acc, x, from[s.y] + at); break;
-        case dispatchOf(Code::LoadBinary, Subtract, false):
-            loadCombined<Subtract>(acc, x, from[s.y] + at);
-            break;
-        case dispatchOf(Code::LoadBinary, Multiply, false):
-            loadCombined<Multiply>(acc, x, from[s.y] + at);
-            break;
-        case dispatchOf(Code::LoadBinary, Divide, false): loadCombined<Divide>(acc, x, from[s.y] + at); break;
-        case dispatchOf(Code::LoadBinary, Greater, false):
-            loadCombined<Greater>(acc, x, from[s.y] + at);
-            break;
+        case dispatchOf(Code::LoadBinary, Add, false): loadCombined<Add>(acc, x, *s->y + at); break;
+        case dispatchOf(Code::LoadBinary, Subtract, false): loadCombined<Subtract>(acc, x, *s->y + at); break;
+        case dispatchOf(Code::LoadBinary, Multiply, false): loadCombined<Multiply>(acc, x, *s->y + at); break;
+        case dispatchOf(Code::LoadBinary, Divide, false): loadCombined<Divide>(acc, x, *s->y + at); break;
+        case dispatchOf(Code::LoadBinary, Greater, false): loadCombined<Greater>(acc, x, *s->y + at); break;
         case dispatchOf(Code::LoadBinary, GreaterOrEqual, false):
-            loadCombined<GreaterOrEqual>(acc, x, from[s.y] + at);
+            loadCombined<GreaterOrEqual>(acc, x, *s->y + at);
             break;
-        case dispatchOf(Code::LoadBinary, Less, false): loadCombined<Less>(acc, x, from[s.y] + at); break;
+        case dispatchOf(Code::LoadBinary, Less, false): loadCombined<Less>(acc, x, *s->y + at); break;
         case dispatchOf(Code::LoadBinary, LessOrEqual, false):
-            loadCombined<LessOrEqual>(acc, x, from[s.y] + at);
+            loadCombined<LessOrEqual>(acc, x, *s->y + at);
             break;
-        case dispatchOf(Code::LoadBinary, Equal, false): loadCombined<Equal>(acc, x, from[s.y] + at); break;
-        case dispatchOf(Code::LoadBinary, NotEqual, false):
-            loadCombined<NotEqual>(acc, x, from[s.y] + at);
-            break;
+        case dispatchOf(Code::LoadBinary, Equal, false): loadCombined<Equal>(acc, x, *s->y + at); break;
+        case dispatchOf(Code::LoadBinary, NotEqual, false): loadCombined<NotEqual>(acc, x, *s->y + at); break;
         case dispatchOf(Code::Negate, Add, false):
             for (SampleLanes& v : acc.v) v = -v;
             break;
-        default: {
+        case dispatchOf(Code::Integer, Add, false):
+        case dispatchOf(Code::Power, Add, false):
+        case dispatchOf(Code::Function, Add, false): {
             float lanes[kLanes];
             storeBlock(lanes, acc);
-            if (!eachLane(s, x, lanes)) return false;
+            if (!eachLane(*s->step, x, lanes)) return false;
             loadBlock(acc, lanes);
             break;
         }
+        case kEndOfSteps: storeBlock(out, acc); return true;
+        default: __builtin_unreachable();
         }
     }
-    storeBlock(out, acc);
-    return true;
 }
 
 // The pass over samples 0 .. n - 1, a group at a time. In the last, short group every operand
@@ -459,6 +467,12 @@ bool runProgram(const Program& p, std::int32_t n, float* out) {
         from[p.constantOperand(k)] = c;
     }
     const float** inputs = from.data() + p.inputOperand(0);
+    std::vector<PassStep> steps(p.steps.size() + 1);
+    for (std::size_t k = 0; k < p.steps.size(); ++k) {
+        const Step& s = p.steps[k];
+        steps[k] = {s.dispatch, &from[s.x], &from[s.y], spills[s.code == Code::Spill ? s.x : 0], &s};
+    }
+    steps.back().x = from.data();
     float* const shortResult = scratch.data() + operands * kGroup;
     for (std::int32_t s = 0; s < n; s += kGroup) {
         const std::int32_t count = std::min(kGroup, n - s);
@@ -479,7 +493,11 @@ bool runProgram(const Program& p, std::int32_t n, float* out) {
         }
         float* to = count == kGroup ? out + s : shortResult;
         for (std::int32_t at = 0; at < kGroup; at += kLanes) {
-            if (!runLanes(p.steps, from.data(), spills.data(), at, to + at)) return false;
+            // Hidden from the optimiser, `at` stays one register: known, it becomes a counter of
+            // its own for every operand and vector of the steps, too many to keep in registers,
+            // so every step would load and every block update them in memory.
+            __asm__("" : "+r"(at));
+            if (!runLanes(steps.data(), at, to + at)) return false;
         }
         if (count < kGroup) std::copy_n(shortResult, count, out + s);
     }

@@ -21,7 +21,7 @@ using test::MemoryOuting;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr int kLongest = 1100;
+constexpr int kLongest = 2100;
 
 // Samples that cycle through the awkward values, each channel at its own phase.
 std::vector<float> awkward(int count, int phase) {
@@ -158,7 +158,8 @@ std::string firstDifference(const std::vector<float>& fused, const std::vector<f
 
 TEST_F(FusedFormulaTest, OnePassGivesTheBitsOfTheOperatorByOperatorEvaluation) {
     // One sample, short of a vector, a vector, around the steps' width and the group, and long.
-    const std::int32_t counts[] = {1, 7, 8, 9, 31, 63, 64, 65, 255, 256, 257, 513, kLongest};
+    const std::int32_t counts[] = {1,   7,   8,   9,   31,   63,   64,   65,
+                                   255, 256, 257, 513, 1023, 1024, 1025, kLongest};
     for (std::size_t k = 0; k < std::size(kFormulas); ++k) {
         for (const std::int32_t n : counts) {
             SCOPED_TRACE(testing::Message() << kFormulas[k].expression << " over " << n << " samples");
