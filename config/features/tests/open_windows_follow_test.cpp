@@ -511,8 +511,10 @@ TEST_P(OpenWindowsFollowRows, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnly
     };
     const auto typeBox = [](const char* name) {
         return [name](QWidget& w, const QString& value) {
-            // Typed over, as the user does: the very text it shows sets it all the same.
+            // Typed over, as the user does: the very text it shows sets it all the same. The user
+            // types in a window that is active, where the box keeps the focus given.
             auto* edit = w.findChild<QLineEdit*>(name);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(edit->window()));
             edit->setFocus();
             edit->selectAll();
             QTest::keyClicks(edit, value);
