@@ -21,21 +21,22 @@ public:
         setObjectName(kName);
         timer.installEventFilter(this);
     }
-    // Gives the timer one time-out now.
+    // Gives the timer one time-out now: that one event passes, and none the timer gives by itself
+    // meanwhile (in a box the tick opens).
     void give(QTimer& timer) {
-        m_giving = true;
         QTimerEvent timeout(timer.timerId());
+        m_given = &timeout;
         QCoreApplication::sendEvent(&timer, &timeout);
-        m_giving = false;
+        m_given = nullptr;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        return !m_giving && watched == parent() && event->type() == QEvent::Timer;
+        return event != m_given && watched == parent() && event->type() == QEvent::Timer;
     }
 
 private:
-    bool m_giving = false;
+    const QEvent* m_given = nullptr;
 };
 
 DroppedTimeouts* heldOn(QTimer& timer) {
