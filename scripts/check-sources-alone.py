@@ -22,6 +22,15 @@ with or without one, is parsed again by its batch's own compiler, and that parse
 verdict. Nothing is kept from run to run.
 QUORVANE_ALONE_CXX=batch parses with each batch's own compiler instead, with no sharing.
 
+A source that passed is remembered by what its parse reads: the preprocessed text of the source
+alone (its own includes expanded, as the compiler would read them), the compiler and the flags,
+the checkout's and the build folder's paths left out. A later run that preprocesses a source to
+the same text under the same compiler and flags knows its verdict without parsing it (the
+preprocessing costs a tenth of a parse); any change to the source or to a header it reads,
+including a missing #include, changes that text, and the source is parsed again. The verdicts are
+kept in QUORVANE_ALONE_CACHE (default: ~/.cache/quorvane/sources-alone, beside the compiler
+cache; "off": none kept), each dropped after 30 days unused. Failures are never kept.
+
 Reads the build folder's compile_commands.json (configure with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON;
 the moc files the sources include must have been made, so run it after the build). Names each
 source that does not compile alone with the compiler's first lines, and fails. Prints the
@@ -30,6 +39,7 @@ processor time it took.
 usage: check-sources-alone.py [build folder [source folder]] [--jobs N]
 """
 
+import hashlib
 import json
 import os
 import re
@@ -197,6 +207,83 @@ class SharedHeaders:
             shutil.rmtree(os.path.dirname(made), ignore_errors=True)
 
 
+# A verdict unused this long is dropped.
+CACHE_DAYS = 30
+
+
+class Verdicts:
+    """The sources that passed in earlier runs, by a digest of what their parse reads."""
+
+    def __init__(self, folder, root, build):
+        self.folder = folder
+        # The checkout and the build folder may stand anywhere: their paths are left out.
+        self.places = sorted({root, build}, key=len, reverse=True)
+        self.identities = {}
+        self.guard = threading.Lock()
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+
+    def identity(self, compiler, directory):
+        """What names the compiler's build: its version text."""
+        with self.guard:
+            if compiler not in self.identities:
+                said = subprocess.run([compiler, "--version"], cwd=directory, capture_output=True, text=True)
+                self.identities[compiler] = said.stdout
+            return self.identities[compiler]
+
+    def key(self, source, directory, flags):
+        """The digest of the source's preprocessed text alone, compiler and flags, or None where it
+        cannot be preprocessed (a parse then says why)."""
+        if not self.folder:
+            return None
+        text = subprocess.run(list(flags) + ["-E", "-P", source], cwd=directory, capture_output=True)
+        if text.returncode != 0:
+            return None
+        digest = hashlib.sha256()
+        for part in [self.identity(flags[0], directory).encode(), " ".join(flags[1:]).encode(),
+                     source.encode(), text.stdout]:
+            for place in self.places:
+                part = part.replace(place.encode(), b"<>")
+            digest.update(len(part).to_bytes(8, "little") + part)
+        return digest.hexdigest()
+
+    def passed_before(self, key):
+        if not key:
+            return False
+        path = os.path.join(self.folder, key)
+        try:
+            os.utime(path)  # used now
+            return True
+        except OSError:
+            return False
+
+    def note_passed(self, key):
+        if key:
+            with open(os.path.join(self.folder, key), "w", encoding="utf-8"):
+                pass
+
+    def drop_unused(self):
+        if not self.folder:
+            return
+        oldest = time.time() - CACHE_DAYS * 86400
+        for entry in os.scandir(self.folder):
+            try:
+                if entry.stat().st_mtime < oldest:
+                    os.remove(entry.path)
+            except OSError:
+                pass
+
+
+def verdict_folder():
+    chosen = os.environ.get("QUORVANE_ALONE_CACHE")
+    if chosen == "off":
+        return None
+    if chosen:
+        return chosen
+    base = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    return os.path.join(base, "quorvane", "sources-alone")
+
+
 def main():
     args = sys.argv[1:]
     jobs = os.cpu_count() or 2
@@ -254,6 +341,8 @@ def main():
         command = list(flags) + (["-include-pch", precompiled] if precompiled else []) + ["-fsyntax-only", source]
         return subprocess.run(command, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
+    verdicts = Verdicts(verdict_folder(), root, build)
+    known = []  # sources whose verdict an earlier run gave
     started = time.monotonic()
     failed = []
     reparsed = []  # sources clang failed and their batch's compiler passed
@@ -263,6 +352,13 @@ def main():
         def check(item):
             source, (directory, flags) = item
             key = keys[source]
+            parsing = (compiler,) + flags[1:] if compiler else flags
+            verdict = verdicts.key(source, directory, parsing)
+            if verdicts.passed_before(verdict):
+                if key:
+                    shared.done_with(key)
+                known.append(source)
+                return source, 0, ""
             run = None
             if compiler:
                 precompiled = shared.precompiled(key) if key else None
@@ -276,6 +372,8 @@ def main():
                 if run is not None and again.returncode == 0:
                     reparsed.append(source)
                 run = again
+            if run.returncode == 0:
+                verdicts.note_passed(verdict)
             return source, run.returncode, run.stdout
 
         # Sources sharing a header are parsed together, so that few precompiled forms stand at once.
@@ -284,6 +382,7 @@ def main():
             for source, code, output in pool.map(check, order):
                 if code != 0:
                     failed.append((source, output))
+    verdicts.drop_unused()
     seconds = time.monotonic() - started
     used = resource.getrusage(resource.RUSAGE_CHILDREN)
     cpu = used.ru_utime + used.ru_stime
@@ -297,7 +396,8 @@ def main():
     shared_count = sum(1 for key in keys.values() if key)
     print(f"Sources alone: {len(checks)} sources parsed on their own ({len(built_alone)} more the build "
           f"compiled alone; {shared_count} sharing precompiled leading headers) by {compiler or 'the batch compiler'}, "
-          f"{len(reparsed)} passed only by the batch compiler, {len(failed)} failed "
+          f"{len(reparsed)} passed only by the batch compiler, {len(known)} known to pass from earlier runs, "
+          f"{len(failed)} failed "
           f"({seconds:.0f} s with {jobs} jobs, {cpu:.0f} s of processor time).")
     return 1 if failed else 0
 

@@ -21,6 +21,7 @@
 #include "platform/ui/message_box.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -64,6 +65,7 @@ protected:
         ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, home));
         if (beforeStart) beforeStart(**store);
         program.emplace(std::move(*store));
+        ASSERT_TRUE(test_support::holdTick(program->main()));  // the test runs the tick
         ASSERT_TRUE(program->main().MDIForm_Load());
         program->main().show();
         QCoreApplication::processEvents();

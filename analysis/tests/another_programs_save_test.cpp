@@ -30,6 +30,7 @@
 #include "platform/ui/surface_view.h"
 #include "shared/channel_descriptors.h"
 #include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/held_tick.h"
 
 namespace {
 
@@ -125,7 +126,8 @@ TEST_F(AnotherProgramsSave, TheNextWindowShowsTheFilesValueAndTheValueSetBackIsW
         const QImage drawnBefore = graphPicture();
 
         ASSERT_TRUE(c.save(dsc()).ok());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return followed(); }, 15000)) << "the follow timer ran";
+        ASSERT_TRUE(test_support::runTick(program->main()));
+        ASSERT_TRUE(followed()) << "the follow timer ran";
         QCoreApplication::processEvents();
 
         // The open graph was drawn again over what the file holds now: its axis carries the units.
@@ -158,7 +160,8 @@ TEST_F(AnotherProgramsSave, TheNextWindowShowsTheFilesValueAndTheValueSetBackIsW
 
     // Channel Properties opened now shows the file's units of the first channel.
     ASSERT_TRUE(testdata::changeEveryDescriptorUnits(dsc(), "kPa").ok());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return followed(); }, 15000)) << "the follow timer ran";
+    ASSERT_TRUE(test_support::runTick(program->main()));
+    ASSERT_TRUE(followed()) << "the follow timer ran";
     program->main().actions().trigger("mnuChannelProperties");
     analysis::dialogs::ui::frmChlProperties* properties = nullptr;
     for (QMdiSubWindow* w : program->main().mdiArea()->subWindowList()) {
@@ -248,14 +251,10 @@ TEST_F(AnotherProgramsSave, AScaleForAChannelRenamedThereIsRefusedNamingBothName
         };
         if (!whileOpen) {
             rename();
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    return platform::fetchText(
-                               session()
-                                   .Descriptors.Descriptors.at(static_cast<std::size_t>(index))
-                                   .ChannelName) == renamed;
-                },
-                15000));
+            ASSERT_TRUE(test_support::runTick(program->main()));
+            ASSERT_EQ(platform::fetchText(
+                          session().Descriptors.Descriptors.at(static_cast<std::size_t>(index)).ChannelName),
+                      renamed);
         }
         const auto theirs = platform::readFile(dsc()).value();
         const std::size_t boxes = messages.requests().size();

@@ -33,6 +33,7 @@
 #include "shared/channel_descriptors.h"
 #include "shared/ui/frmCalibration.h"
 #include "shared/ui/frmDataIn.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/qstring_print.h"
 
@@ -78,6 +79,7 @@ protected:
         auto store = platform::SettingsStore::open(settingsPath);
         ASSERT_TRUE(store.ok());
         program.emplace(std::move(*store));
+        ASSERT_TRUE(test_support::holdTick(program->main()));  // the test runs the tick
         ASSERT_TRUE(program->main().MDIForm_Load());
         program->main().show();
         QCoreApplication::processEvents();

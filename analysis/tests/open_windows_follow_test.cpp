@@ -28,11 +28,10 @@
 #include "shared/channel_descriptors.h"
 #include "shared/ui/form_util.h"
 #include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/settings_rows.h"
 
 namespace {
-
-constexpr int kTickWaitMs = 10000;  // the main window's 3 s tick, with room for a loaded machine
 
 class OpenWindowsFollow : public analysis_test::AnalysisOnTheSample {
 public:
@@ -123,9 +122,9 @@ TEST_F(OpenWindowsFollow, EveryWindowLeftOpenShowsAnotherProgramsSaveAtTheTick) 
             ran = true;
             EXPECT_NE(c.units(w), units);
             ASSERT_TRUE(testdata::changeEveryDescriptorUnits(dsc(), units.toStdString()).ok());
-            // The main window's own timer, not a call: the window stands open as the user left it.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return c.units(w) == units; }, kTickWaitMs))
-                << "shows " << c.units(w).toStdString();
+            // The main window's own timer gives the tick: the window stands open as the user left it.
+            ASSERT_TRUE(test_support::runTick(program->main()));
+            EXPECT_EQ(c.units(w), units);
         });
         EXPECT_TRUE(ran);
         EXPECT_EQ(platform::fetchText(stored(descriptorOf(firstChannel())).ChannelUnits), units.toStdString())
@@ -265,8 +264,9 @@ TEST_F(OpenWindowsFollow, AddChannelsShowsTheGroupsAnotherProgramSavedAtTheTick)
             ASSERT_TRUE(other.ok());
             ASSERT_TRUE((*other)->saveString(section, "Theirs", "RPM,"));
         }
-        // The main window's own timer, not a call: the window stands open as the user left it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shows("Theirs"); }, kTickWaitMs));
+        // The main window's own timer gives the tick: the window stands open as the user left it.
+        ASSERT_TRUE(test_support::runTick(program->main()));
+        EXPECT_TRUE(shows("Theirs"));
         const auto before = test_support::settingsRows(settingsPath);
         QTest::mouseClick(w.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
         EXPECT_EQ(test_support::settingsRows(settingsPath), before) << "OK writes no group it did not change";

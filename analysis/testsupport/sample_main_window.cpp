@@ -14,6 +14,7 @@
 #include "tools/sampledata/sample_install.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/held_tick.h"
 
 namespace analysis::test {
 
@@ -32,7 +33,9 @@ std::unique_ptr<mainwindow::ui::frmMDIForm> makeMainWindow(const std::string& se
     auto store = platform::SettingsStore::open(settingsPath);
     EXPECT_TRUE(store.ok()) << settingsPath;
     if (!store.ok()) return nullptr;
-    return std::make_unique<mainwindow::ui::frmMDIForm>(std::move(*store));
+    auto main = std::make_unique<mainwindow::ui::frmMDIForm>(std::move(*store));
+    EXPECT_TRUE(test_support::holdTick(*main));  // the test runs the tick
+    return main;
 }
 
 void SampleMainWindow::makeMain() {

@@ -21,8 +21,8 @@
 namespace analysis::test {
 
 /// The main window over the settings database at `settingsPath` (made when missing), not yet
-/// loaded: the test joins its window families to it first. A store that cannot be opened fails
-/// the test and gives no window.
+/// loaded, its tick held (held_tick.h): the test joins its window families to it first, and runs
+/// the tick itself. A store that cannot be opened fails the test and gives no window.
 std::unique_ptr<mainwindow::ui::frmMDIForm> makeMainWindow(const std::string& settingsPath);
 
 class SampleMainWindow : public ::testing::Test {

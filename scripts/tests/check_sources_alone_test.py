@@ -3,7 +3,8 @@
 after an earlier source of its batch (a header that source included, a function only that source
 declares, a `using namespace` it wrote) is named and fails the check, also among sources that
 share precompiled leading headers, and whichever compiler parses them; sources that include
-what they use pass.
+what they use pass. A later run knows the sources that passed without parsing them again, until
+what they read changes: a source that then lacks an #include fails again.
 
 The batch is written into a scratch project with its own build folder and compile database, as
 the build makes them: one unity file including the sources in their order.
@@ -96,6 +97,21 @@ FAILING = {
 }
 
 
+def check(build, project, compiler, verdicts):
+    """Runs the check on the scratch project: `compiler` as QUORVANE_ALONE_CXX (None: the
+    script's choice), `verdicts` as QUORVANE_ALONE_CACHE."""
+    env = dict(os.environ, QUORVANE_ALONE_CACHE=verdicts)
+    if compiler:
+        env["QUORVANE_ALONE_CXX"] = compiler
+    return subprocess.run([sys.executable, SCRIPT, str(build), str(project), "--jobs", "3"],
+                          capture_output=True, text=True, env=env)
+
+
+def failing(run):
+    """The sources a run named as not compiling alone."""
+    return set(re.findall(r"^(\S+) does not compile on its own:", run.stderr, re.MULTILINE))
+
+
 class CheckSourcesAloneTest(unittest.TestCase):
     def test_each_source_leaning_on_an_earlier_one_is_named(self):
         with tempfile.TemporaryDirectory() as scratch:
@@ -122,15 +138,25 @@ class CheckSourcesAloneTest(unittest.TestCase):
                 if not compiler:
                     continue
                 with self.subTest(compiler=compiler):
-                    run = subprocess.run([sys.executable, SCRIPT, str(build), str(project), "--jobs", "3"],
-                                         capture_output=True, text=True,
-                                         env=dict(os.environ, QUORVANE_ALONE_CXX=compiler))
+                    run = check(build, project, compiler, "off")
                     self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
-                    named = set(re.findall(r"^(\S+) does not compile on its own:", run.stderr, re.MULTILINE))
-                    self.assertEqual(named, FAILING, run.stderr)
+                    self.assertEqual(failing(run), FAILING, run.stderr)
                     self.assertIn("9 sources parsed on their own", run.stdout)
                     self.assertIn(f"{shared} sharing precompiled leading headers", run.stdout)
                     self.assertIn("5 failed", run.stdout)
+            # Verdicts kept from run to run: the sources that passed are known, the failures parsed
+            # again; a source that no longer includes what it uses fails again.
+            verdicts = Path(scratch) / "verdicts"
+            first = check(build, project, None, str(verdicts))
+            self.assertIn("0 known to pass from earlier runs, 5 failed", first.stdout)
+            again = check(build, project, None, str(verdicts))
+            self.assertIn("4 known to pass from earlier runs, 5 failed", again.stdout)
+            self.assertEqual(failing(again), FAILING, again.stderr)
+            whole = project / "includes_what_it_uses.cpp"
+            whole.write_text(whole.read_text().replace("#include <map>\n", ""))
+            changed = check(build, project, None, str(verdicts))
+            self.assertIn("3 known to pass from earlier runs, 6 failed", changed.stdout)
+            self.assertEqual(failing(changed), FAILING | {"includes_what_it_uses.cpp"}, changed.stderr)
             # Nothing is left behind by the precompiled headers.
             self.assertEqual(sorted(p.name for p in build.iterdir()), ["Unity", "compile_commands.json"])
 

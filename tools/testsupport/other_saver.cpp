@@ -56,8 +56,8 @@ OtherSave otherProgramReadsAndSaves(const std::vector<std::string>& paths,
     drain();
     ::close(err[0]);
     result.ended = true;
-    if (const auto at = result.said.rfind("worked "); at != std::string::npos)
-        result.worked = std::chrono::milliseconds(std::atoll(result.said.c_str() + at + 7));
+    if (const auto at = result.said.rfind("waited "); at != std::string::npos)
+        result.waited = std::atol(result.said.c_str() + at + 7);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

@@ -1,6 +1,6 @@
 // The channel dialogs opened through the program's menus on the sample, left open while another
 // program saves the channel descriptor file: the main window's own timer follows the file under
-// them, and each shows the other program's value.
+// them (its time-out given by the test), and each shows the other program's value.
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,15 @@
 
 #include <QDialog>
 #include <QLineEdit>
-#include <QTest>
 
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/channel_descriptors.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/next_dialog.h"
 
 namespace {
-
-constexpr int kTickWaitMs = 10000;  // the main window's 3 s tick, with room for a loaded machine
 
 class OpenDialogsFollow : public analysis_test::AnalysisOnTheSample {};
 
@@ -54,10 +52,9 @@ TEST_F(OpenDialogsFollow, EachChannelDialogShowsAnotherProgramsSaveAtTheMainWind
             shared::ChannelDescriptor x = there.Descriptors.at(static_cast<std::size_t>(index));
             x.*d.field = theirs;
             ASSERT_TRUE(shared::UpdateChannelDescriptor(setup, there, x, platform::fetchText(x.ChannelName)));
-            // The main window's own timer, not a call: the dialog stands open as the user left it.
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return static_cast<float>(platform::Val(box->text().toStdString())) == theirs; },
-                kTickWaitMs))
+            // The main window's own timer gives the tick: the dialog stands open as the user left it.
+            ASSERT_TRUE(test_support::runTick(program->main()));
+            EXPECT_EQ(static_cast<float>(platform::Val(box->text().toStdString())), theirs)
                 << "shows " << box->text().toStdString();
             dialog.reject();
         });

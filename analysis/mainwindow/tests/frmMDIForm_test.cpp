@@ -46,6 +46,7 @@
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -698,7 +699,7 @@ TEST_F(MainWindowTest, AValueTheUserSetsIsSavedWhenConfirmedOverAnotherProgramsC
 }
 
 // Another program's save of the channel descriptor file (config's units) reaches the session's
-// copy, which Edit Channel and Channel Properties open on, within a few seconds; the copy is not
+// copy, which Edit Channel and Channel Properties open on, at the main window's tick; the copy is not
 // taken while a modal window is open, which keeps its own base.
 TEST_F(MainWindowTest, TheSessionsDescriptorsFollowAnotherProgramsSave) {
     ASSERT_TRUE(form->MDIForm_Load());
@@ -715,10 +716,12 @@ TEST_F(MainWindowTest, TheSessionsDescriptorsFollowAnotherProgramsSave) {
         ASSERT_TRUE(file.write(dir.path() / "CHANNEL.DSC").ok());
     };
     save("psi");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return units(3) == "psi"; }, 10000)) << units(3);
+    ASSERT_TRUE(test_support::runTick(*form));
+    ASSERT_EQ(units(3), "psi");
     EXPECT_EQ(platform::fetchText(form->session().Descriptors.Descriptors.at(3).ChannelName), "Brake Press");
     save("bar");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return units(3) == "bar"; }, 10000)) << units(3);
+    ASSERT_TRUE(test_support::runTick(*form));
+    ASSERT_EQ(units(3), "bar");
 }
 
 TEST_F(MainWindowTest, TilingLaysTheWindowsOutInStripsOfTheirOrientation) {

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,8 +13,8 @@
 #include "platform/core/file_util.h"
 #include "session_fixture.h"
 #include "shared/channel_descriptors.h"
+#include "tools/testsupport/blocking_calls.h"
 #include "tools/testsupport/held_save.h"
-#include "tools/testsupport/processor_wait.h"
 #include "tools/testsupport/settings_holder.h"
 
 namespace analysis::mainwindow {
@@ -188,20 +186,13 @@ TEST_F(NewDataTest, ASaveHeldOfWhatThePickUpReadsIsTakenAfterItEndsAndNeverHolds
 
         auto held = c.hold(file, descriptors, savedBytes);
         ASSERT_TRUE(held);
-        std::chrono::steady_clock::duration longest{};
-        int ticks = 0;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        while (std::chrono::steady_clock::now() < until) {
-            const auto start = std::chrono::steady_clock::now();
-            const auto queuedBefore = test_support::waitedForAProcessor();
+        // Ticks while the save stands wait for nothing: no sleep, no lock another holds (counted,
+        // whatever the machine's load).
+        for (int tick = 0; tick < 3; ++tick) {
+            const test_support::BlockingCalls waits;
             EXPECT_TRUE(PollNewData(session, *store, guard, steps));
-            const auto queued = test_support::waitedForAProcessor() - queuedBefore;
-            longest = std::max(longest, std::chrono::steady_clock::now() - start - queued);
-            ++ticks;
+            EXPECT_EQ(waits.count(), 0) << "tick " << tick << ": " << waits.said();
         }
-        EXPECT_LT(longest, std::chrono::milliseconds(50))
-            << ticks << " ticks, the longest "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
         EXPECT_EQ(reloads.size(), reloadsBefore) << "nothing is loaded while the save runs";
         EXPECT_EQ(store->getString(kDownloadNotice, "New"), "TRUE");
 

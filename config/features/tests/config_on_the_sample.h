@@ -19,6 +19,7 @@
 #include "shared/car_files.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace config_test {
@@ -53,6 +54,7 @@ protected:
         auto store = platform::SettingsStore::open(m_settings);
         ASSERT_TRUE(store);
         config::frmMDIForm main(std::move(*store));
+        ASSERT_TRUE(test_support::holdTick(main));  // the test runs the tick
         ASSERT_TRUE(main.start());
         work(main);
         main.close();

@@ -27,6 +27,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/car_files.h"
 #include "shared/format_helpers.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/user_input.h"
 
@@ -515,8 +516,8 @@ TEST_F(FeatureListsFollow, AFollowLeavesTheBoxTheUserTypesInAsItIs) {
                 QTest::keyClick(box, Qt::Key_Left);
                 otherProgramSaves(c.theirs);
                 auto* other = w.findChild<QLineEdit*>(c.follows);
-                EXPECT_TRUE(QTest::qWaitFor([&] { return other->text() == c.shown; }, 10000))
-                    << other->text().toStdString();
+                ASSERT_TRUE(test_support::runTick(main));
+                EXPECT_EQ(other->text(), c.shown);
                 EXPECT_EQ(box->text(), "Abc");
                 EXPECT_EQ(box->cursorPosition(), 2);
                 clickNamed(w, "cmdCancel");

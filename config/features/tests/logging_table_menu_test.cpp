@@ -19,6 +19,7 @@
 #include "shared/car_files.h"
 #include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -33,6 +34,7 @@ struct FeatureMenus : ::testing::Test {
         store = std::move(*opened);
         ASSERT_TRUE(test_support::giveEveryFolder(*store, dir));
         main = std::make_unique<config::frmMDIForm>(std::move(store));
+        ASSERT_TRUE(test_support::holdTick(*main));  // the test runs the tick
         ASSERT_TRUE(main->start());
     }
     // The entry as the user sees it: in the menu bar's menu of that title, shown and enabled.

@@ -57,6 +57,7 @@
 #include "config/obmath/ui/frmOBMath.h"
 #include "shared/math/math_constants.h"
 #include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/user_input.h"
 #include "shared/telemetry_packets.h"
 #include "shared/telemetry_settings.h"
@@ -466,6 +467,13 @@ constexpr int kRowShards = 8;
 
 class OpenWindowsFollowRows : public OpenWindowsFollow, public ::testing::WithParamInterface<int> {};
 
+// The ticks of a window left open a second or two: the main window's, and those of the window's own
+// timers (a window that follows the settings on a timer of its own).
+void tick(config::frmMDIForm& main, QWidget& w) {
+    ASSERT_TRUE(test_support::runTick(main));
+    test_support::runEveryTick(*w.window());
+}
+
 TEST_P(OpenWindowsFollowRows, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnlyForAValueTheUserTouched) {
     const auto direct = [](QWidget& w, const Step& step) { step(w); };
     const auto logRate = [](QWidget& w) {
@@ -532,8 +540,10 @@ TEST_P(OpenWindowsFollowRows, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnly
     };
     const auto typeBox = [](const char* name) {
         return [name](QWidget& w, const QString& value) {
-            // Typed over, as the user does: the very text it shows sets it all the same.
+            // Typed over, as the user does: the very text it shows sets it all the same. The user
+            // types in a window that is active, where the box keeps the focus given.
             auto* edit = w.findChild<QLineEdit*>(name);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(edit->window()));
             edit->setFocus();
             edit->selectAll();
             QTest::keyClicks(edit, value);
@@ -1143,15 +1153,14 @@ TEST_P(OpenWindowsFollowRows, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnly
                         c.otherSaves();
                         ASSERT_EQ(c.inFile(), c.theirs);
                         if (!touched) {
-                            EXPECT_TRUE(QTest::qWaitFor([&] { return c.shown(w) == c.theirs; }, 10000))
-                                << "the window shows the file within the tick, not "
-                                << c.shown(w).toStdString();
+                            tick(main, w);
+                            EXPECT_EQ(c.shown(w), c.theirs) << "the window shows the file at the tick";
                             c.set(w, c.before);
                             c.confirm(w);
                             EXPECT_TRUE(messages.requests().empty()) << "nothing asked";
                         } else {
                             // A few ticks: the touched value stays the user's.
-                            QTest::qWait(4500);
+                            for (int k = 0; k < 3; ++k) tick(main, w);
                             EXPECT_EQ(c.shown(w), c.before);
                             messages.queueAnswer(platform::ui::Answer::Yes);
                             c.confirm(w);
@@ -1206,10 +1215,9 @@ TEST_F(OpenWindowsFollow, TyreSensorsTheUserDidNotEditStayAsAnotherProgramSavedT
                     if (inEditor) {
                         auto edit = test_support::onNextDialog<fui::frmTMSEdit>([&](fui::frmTMSEdit& sensor) {
                             otherSaves();
-                            EXPECT_TRUE(
-                                QTest::qWaitFor([&] { return sensor.idBox(0)->text() == "001"; }, 10000))
-                                << "the editor shows the file within the tick, not "
-                                << sensor.idBox(0)->text().toStdString();
+                            ASSERT_TRUE(test_support::runTick(main));
+                            EXPECT_EQ(sensor.idBox(0)->text(), "001")
+                                << "the editor shows the file at the tick";
                             if (tabbed) tabThrough(sensor);
                             pressOk(sensor);
                         });
@@ -1217,10 +1225,9 @@ TEST_F(OpenWindowsFollow, TyreSensorsTheUserDidNotEditStayAsAnotherProgramSavedT
                         EXPECT_TRUE(edit.wait());
                     } else {
                         otherSaves();
-                        EXPECT_TRUE(QTest::qWaitFor(
-                            [&] { return window.list()->topLevelItem(0)->text(1) == "001-002-003-004"; },
-                            10000))
-                            << "the list shows the file within the tick";
+                        ASSERT_TRUE(test_support::runTick(main));
+                        EXPECT_EQ(window.list()->topLevelItem(0)->text(1), "001-002-003-004")
+                            << "the list shows the file at the tick";
                     }
                     if (tabbed) tabThrough(w);
                     pressOk(w);
@@ -1429,7 +1436,8 @@ TEST_F(OpenWindowsFollow, EditCalibrationFollowsTheValuesOfAChannelTheUserDidNot
                 r.AnalogCalibrations[0].ZeroOffset = 12.5f;
                 r.AnalogCalibrations[0].EngPoints[0] = 7.0f;
             });
-            EXPECT_TRUE(QTest::qWaitFor([&] { return firstValue(w).trimmed().toDouble() == 7.0; }, 10000))
+            ASSERT_TRUE(test_support::runTick(main));
+            EXPECT_EQ(firstValue(w).trimmed().toDouble(), 7.0)
                 << "the points the user did not set show the file's, not " << firstValue(w).toStdString();
             EXPECT_EQ(zeroOffset(w), offsetBefore) << "the offset set stays the user's";
             messages.queueAnswer(platform::ui::Answer::Yes);

@@ -37,6 +37,7 @@
 #include "shared/ui/frmCalibration.h"
 #include "shared/telemetry_packets.h"
 #include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/user_input.h"
 
 namespace windows_follow {
@@ -226,7 +227,8 @@ TEST_F(WindowsFollowOtherSaves, AWindowShowsAnotherCopysSaveAndTheValueShownBefo
                 });
             });
             ASSERT_EQ(c.inFile(), c.theirs) << "the other copy saved";
-            ASSERT_TRUE(QTest::qWaitFor([&] { return copiesAreTheFiles(main); }, 10000));
+            ASSERT_TRUE(test_support::runTick(main));
+            ASSERT_TRUE(copiesAreTheFiles(main));
             c.through(main, [&](QWidget& w) {
                 EXPECT_EQ(c.shown(w), c.theirs) << "the window shows the file as it stands";
                 c.setAndConfirm(w, c.before);
@@ -280,7 +282,8 @@ TEST_F(WindowsFollowOtherSaves, FollowingARenamedDescriptorWritesNothingUntilThe
             const auto renamedFiles = test_support::snapshotFolder(m_home);
             const auto before = fileDescriptors();
 
-            ASSERT_TRUE(QTest::qWaitFor([&] { return copiesAreTheFiles(main); }, 10000));
+            ASSERT_TRUE(test_support::runTick(main));
+            ASSERT_TRUE(copiesAreTheFiles(main));
             for (int tick = 0; tick < 3; ++tick) main.Timer1_Timer();
             EXPECT_EQ(test_support::snapshotDifference(renamedFiles, test_support::snapshotFolder(m_home)),
                       "")

@@ -1,21 +1,15 @@
-// The main window's tick, which follows other programs' saves, never waits for one: config left
-// idle for 30 s beside another program's save held part way on a car it does not show stays
-// responsive, keeps what it last read of that car, and shows the car as saved once the save ends.
+// The main window's tick, which follows other programs' saves, never waits for one: its ticks
+// beside another program's save held part way on a car it does not show make no call that waits
+// (counted, whatever the machine's load), keep what it last read of that car, and show the car as
+// saved once the save ends.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QObject>
-#include <QTest>
-#include <QTimer>
 
 #include "config/mainwindow/tests/started_config.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
@@ -27,8 +21,8 @@
 #include "shared/car_files.h"
 #include "shared/channel_descriptors.h"
 #include "shared/ui/frmCfgTree.h"
+#include "tools/testsupport/blocking_calls.h"
 #include "tools/testsupport/held_save.h"
-#include "tools/testsupport/processor_wait.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -43,8 +37,9 @@ Bytes carNamed(const std::string& setup, const char* name) {
     return record->toBytes();
 }
 
-// How long the other program's save stands while config is left idle: many of its two-second ticks.
-constexpr std::chrono::seconds kHeldSpell{30};
+// How many ticks run while the other program's save stands: those of a user's idle minute would
+// find the same.
+constexpr int kHeldTicks = 5;
 
 QStringList carList(const config::frmMDIForm& main) {
     QStringList entries;
@@ -90,36 +85,18 @@ TEST(ConfigIdleTicks, AnotherProgramsSaveHeldOnACarNotShownNeverHoldsTheTick) {
 
         auto held = c.hold(setup, carNamed(setup, "GT7 Evo"));
         ASSERT_TRUE(held);
-        // The held save stands for 30 s while config is left idle: its own timer runs the tick (timed
-        // here, the time this thread waited for a processor on this busy machine left out), and
-        // no tick lasts longer than 50 ms.
-        std::chrono::steady_clock::duration longest{};
-        int ticks = 0;
-        auto* timer = main->findChild<QTimer*>("Timer1");
-        ASSERT_NE(timer, nullptr);
-        ASSERT_TRUE(
-            QObject::disconnect(timer, &QTimer::timeout, main.get(), &config::frmMDIForm::Timer1_Timer));
-        QObject::connect(timer, &QTimer::timeout, main.get(), [&] {
-            const auto start = std::chrono::steady_clock::now();
-            const auto queuedBefore = test_support::waitedForAProcessor();
+        // While the held save stands the tick waits for nothing: no sleep, no lock another holds.
+        for (int tick = 0; tick < kHeldTicks; ++tick) {
+            const test_support::BlockingCalls waits;
             main->Timer1_Timer();
-            const auto queued = test_support::waitedForAProcessor() - queuedBefore;
-            longest = std::max(longest, std::chrono::steady_clock::now() - start - queued);
-            ++ticks;
-        });
-        QEventLoop idle;
-        QTimer::singleShot(kHeldSpell, &idle, &QEventLoop::quit);
-        idle.exec();
-        EXPECT_GE(ticks, 10);
-        EXPECT_LT(longest, std::chrono::milliseconds(50))
-            << ticks << " ticks, the longest "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+            EXPECT_EQ(waits.count(), 0) << "tick " << tick << ": " << waits.said();
+        }
         EXPECT_EQ(carList(*main).filter("Car 07").value(0), car7) << "what was last read of car 7 stands";
 
-        // Once the save ended, the window's own tick shows the car as it was saved.
+        // Once the save ended, the window's next tick shows the car as it was saved.
         ASSERT_TRUE(held->finish());
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return carList(*main).filter("Car 07").value(0).contains("GT7 Evo"); }, 10000))
+        main->Timer1_Timer();
+        EXPECT_TRUE(carList(*main).filter("Car 07").value(0).contains("GT7 Evo"))
             << carList(*main).join("; ").toStdString();
         for (std::size_t i = saidAtStart; i < messages.requests().size(); ++i)
             ADD_FAILURE() << "said: " << messages.requests()[i].title.toStdString() << ": "

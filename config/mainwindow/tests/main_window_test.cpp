@@ -84,6 +84,7 @@
 #include "shared/ui/frmCfgTree.h"
 #include "tools/helpfile/help_file.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/user_input.h"
 #include "tools/testsupport/qstring_print.h"
@@ -150,6 +151,7 @@ struct MainWindow : ::testing::Test {
     std::unique_ptr<config::frmMDIForm> start() {
         settings = store.get();
         auto window = std::make_unique<config::frmMDIForm>(std::move(store));
+        EXPECT_TRUE(test_support::holdTick(*window));  // the test runs the tick
         EXPECT_TRUE(window->start());
         return window;
     }
@@ -1605,8 +1607,8 @@ TEST_F(MainWindow, CommandsRunByNameAndTheMenusShowTheirMarks) {
 }
 
 // Another program's save of the channel descriptor file (analysis's units, its group names)
-// reaches the tables config's channel windows open on and the Group Names list within a few
-// seconds.
+// reaches the tables config's channel windows open on and the Group Names list at the main window's
+// tick.
 TEST_F(MainWindow, TheChannelTablesFollowAnotherProgramsSaveOfTheDescriptorFile) {
     auto main = start();
     const std::string dsc = descriptorFile();
@@ -1622,8 +1624,9 @@ TEST_F(MainWindow, TheChannelTablesFollowAnotherProgramsSaveOfTheDescriptorFile)
     ASSERT_NE(units(), "psi");
     ASSERT_TRUE(platform::writeFileAt(dsc, shared::descriptorOffset(70) + 32, field("psi")).ok());
     theyNameGroup(2, "Brakes");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return units() == std::string("psi"); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return group() == std::string("Brakes"); }, 10000));
+    ASSERT_TRUE(test_support::runTick(*main));
+    EXPECT_EQ(units(), "psi");
+    EXPECT_EQ(group(), "Brakes");
 }
 
 // Group Names: the user names groups 2 and 3; another program named group 2 before OK, and names

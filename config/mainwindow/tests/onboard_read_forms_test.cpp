@@ -27,6 +27,7 @@
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_rows.h"
 
@@ -84,6 +85,7 @@ protected:
                        std::string(40, 'L') + " = 3\r\n"));
 
         main = std::make_unique<config::frmMDIForm>(std::move(*opened));
+        ASSERT_TRUE(test_support::holdTick(*main));  // the test runs the tick
         ASSERT_TRUE(main->start());
         // The car the first start makes carries no compiled math: its being made from the files is
         // said of the car file, not of these files' forms.

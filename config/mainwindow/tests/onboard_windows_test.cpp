@@ -42,6 +42,7 @@
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -59,6 +60,7 @@ struct OnboardWindows : ::testing::Test {
     std::unique_ptr<config::frmMDIForm> start() {
         settings = store.get();
         auto window = std::make_unique<config::frmMDIForm>(std::move(store));
+        EXPECT_TRUE(test_support::holdTick(*window));  // the test runs the tick
         EXPECT_TRUE(window->start());
         return window;
     }

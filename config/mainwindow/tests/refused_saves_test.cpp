@@ -44,6 +44,7 @@
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/user_input.h"
 #include "tools/testsupport/other_saver.h"
@@ -407,6 +408,7 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
     auto opened = platform::SettingsStore::open(dir.file("settings.db"));
     ASSERT_TRUE(opened.ok());
     main = std::make_unique<config::frmMDIForm>(std::move(*opened));
+    ASSERT_TRUE(test_support::holdTick(*main));
     ASSERT_TRUE(main->start());
     mark();
     main->runDialog = renameTheFirstDigitalInput;
@@ -873,10 +875,8 @@ TEST_F(RefusedSaves, WhileASaveOfTwoFilesAsksAnotherProgramReadsAndSavesBothAtOn
         for (const auto& other : others) {
             EXPECT_TRUE(other.ended) << other.said;
             EXPECT_EQ(other.exitCode, 0) << other.said;
-            // A wait for the save would last 10 seconds; start-up and flushes on a busy machine take
-            // their time beside the reads and saves themselves.
-            EXPECT_LT(other.worked, std::chrono::seconds(1)) << other.said;
-            EXPECT_LT(other.took, std::chrono::seconds(3)) << other.said;
+            // It waited for nothing: no sleep, no lock another held (counted, not timed).
+            EXPECT_EQ(other.waited, 0) << other.said;
         }
         for (const auto& file : pair) {
             EXPECT_FALSE(std::filesystem::exists(platform::pairedJournalPathOf(file))) << file;

@@ -11,12 +11,14 @@
 #include "platform/core/settings_store.h"
 #include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace config_test {
 
-/// Starts the program into `main` on `dir`. `layOut` may change the install before the start (a
-/// folder linked into place); `settings`, where given, keeps the store the program was given.
+/// Starts the program into `main` on `dir`, its tick held (held_tick.h): the test runs it. `layOut` may
+/// change the install before the start (a folder linked into place); `settings`, where given, keeps the store
+/// the program was given.
 inline ::testing::AssertionResult startConfig(const test_support::ScratchDir& dir,
                                               std::unique_ptr<config::frmMDIForm>& main,
                                               const std::function<void()>& layOut = {},
@@ -28,6 +30,7 @@ inline ::testing::AssertionResult startConfig(const test_support::ScratchDir& di
     if (auto given = test_support::giveEveryFolder(**opened, dir); !given) return given;
     if (layOut) layOut();
     main = std::make_unique<config::frmMDIForm>(std::move(*opened));
+    if (auto held = test_support::holdTick(*main); !held) return held;
     if (!main->start()) return ::testing::AssertionFailure() << "the program did not start";
     return ::testing::AssertionSuccess();
 }

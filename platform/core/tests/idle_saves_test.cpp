@@ -7,7 +7,6 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "platform/core/result.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/tests/folder_trace.h"
+#include "tools/testsupport/blocking_calls.h"
 #include "tools/testsupport/held_save.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -159,16 +159,15 @@ TEST(IdleSaves, AReadThatMustNotWaitMeetsAHeldSaveAndFailsAtOnce) {
         ASSERT_TRUE(held);
         {
             const platform::NoWaitForOthers noWait;
-            const auto start = std::chrono::steady_clock::now();
+            const test_support::BlockingCalls waits;
             auto read = platform::readFile(file);
-            const auto took = std::chrono::steady_clock::now() - start;
             if (read) {
                 // The file of a paired save not yet replaced is whole as it stands.
                 EXPECT_EQ(*read, std::vector<std::uint8_t>(64, 'o'));
             } else {
                 EXPECT_EQ(read.code(), platform::ErrorCode::Timeout) << read.message();
             }
-            EXPECT_LT(took, std::chrono::milliseconds(50));
+            EXPECT_EQ(waits.count(), 0) << "at once: no sleep, no lock another holds; " << waits.said();
         }
         ASSERT_TRUE(held->finish());
         auto read = platform::readFile(file);

@@ -613,10 +613,8 @@ TEST_F(PairedSaveTest, AWriteThatLeavesBothFilesAsTheyWereHoldsNothing) {
             const auto other = test_support::otherProgramReadsAndSaves({first, second});
             EXPECT_TRUE(other.ended) << other.said;
             EXPECT_EQ(other.exitCode, 0) << other.said;
-            // A wait for the save would last 10 seconds; start-up and flushes on a busy machine take
-            // their time beside the reads and saves themselves.
-            EXPECT_LT(other.worked, std::chrono::seconds(1)) << other.said;
-            EXPECT_LT(other.took, std::chrono::seconds(3)) << other.said;
+            // It waited for nothing: no sleep, no lock another held (counted, not timed).
+            EXPECT_EQ(other.waited, 0) << other.said;
             // The save goes on: asked, the user wrote over the file as it now stands.
             ASSERT_TRUE(platform::replaceFile(platform::FileState::picked(first), contents('A', 3)));
             EXPECT_FALSE(pair.journal().empty()) << "taken again for the write that changes a file";
