@@ -4,19 +4,24 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <functional>
@@ -32,8 +37,8 @@ std::string plainText(QString text) { return text.remove('&').simplified().toStd
 // Qt's own dialogs: recorded, never walked inside (their buttons browse folders and printers).
 bool isQtDialog(const QWidget* window) {
     static const std::set<std::string> classes = {
-        "QFileDialog",  "QPrintDialog", "QPageSetupDialog", "QColorDialog",       "QFontDialog",
-        "QMessageBox",  "QInputDialog", "QProgressDialog",  "QPrintPreviewDialog", "QErrorMessage"};
+        "QFileDialog", "QPrintDialog", "QPageSetupDialog", "QColorDialog",        "QFontDialog",
+        "QMessageBox", "QInputDialog", "QProgressDialog",  "QPrintPreviewDialog", "QErrorMessage"};
     return classes.count(window->metaObject()->className()) > 0;
 }
 
@@ -101,8 +106,7 @@ void showPageOf(QWidget* control) {
     for (QWidget* at = control; at; at = at->parentWidget()) {
         auto* stack = qobject_cast<QStackedWidget*>(at->parentWidget());
         if (!stack) continue;
-        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
-            tabs->setCurrentWidget(at);
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) tabs->setCurrentWidget(at);
     }
 }
 
@@ -280,8 +284,9 @@ std::vector<WalkStep> stepsOf(QWidget& window, Stepper& stepper) {
     std::vector<WalkStep> steps;
     for (QAbstractButton* button : ownControls<QAbstractButton>(window)) {
         if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button) ||
-            qobject_cast<QTabBar*>(button->parentWidget()) || qobject_cast<QLineEdit*>(button->parentWidget()) ||
-            !shownToUser(button, &window) || closesItsWindow(button, button->text()))
+            qobject_cast<QTabBar*>(button->parentWidget()) ||
+            qobject_cast<QLineEdit*>(button->parentWidget()) || !shownToUser(button, &window) ||
+            closesItsWindow(button, button->text()))
             continue;
         WalkStep s{WalkStep::Kind::Click, controlId(window, button), -1, plainText(button->text())};
         if (!button->isEnabled()) s.text += " (disabled)";
@@ -300,7 +305,8 @@ std::vector<WalkStep> stepsOf(QWidget& window, Stepper& stepper) {
         const std::string id = controlId(window, list);
         steps.push_back({WalkStep::Kind::RowEnter, id, -1, "Enter on the first row"});
         steps.push_back({WalkStep::Kind::RowDoubleClick, id, -1, "double click on the first row"});
-        if (list->contextMenuPolicy() == Qt::NoContextMenu || list->contextMenuPolicy() == Qt::PreventContextMenu)
+        if (list->contextMenuPolicy() == Qt::NoContextMenu ||
+            list->contextMenuPolicy() == Qt::PreventContextMenu)
             continue;
         const auto entries = stepper.contextEntries(window, id);
         for (std::size_t k = 0; k < entries.size(); ++k)
@@ -330,6 +336,76 @@ std::string WalkedWindow::describe() const {
 std::string walkedName(const QWidget* window) {
     return window->objectName().isEmpty() ? window->metaObject()->className()
                                           : window->objectName().toStdString();
+}
+
+std::vector<std::pair<QWidget*, std::string>> inputControlsOf(QWidget& window) {
+    std::vector<std::pair<QWidget*, std::string>> out;
+    for (QWidget* c : ownControls<QWidget>(window)) {
+        if (!shownToUser(c, &window)) continue;
+        QWidget* holder = c->parentWidget();
+        const bool part = qobject_cast<QComboBox*>(holder) || qobject_cast<QAbstractSpinBox*>(holder);
+        bool input = false;
+        if (auto* box = qobject_cast<QLineEdit*>(c))
+            input = !box->isReadOnly() && !part;
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(c))
+            input = !text->isReadOnly();
+        else if (auto* rich = qobject_cast<QTextEdit*>(c))
+            input = !rich->isReadOnly();
+        else
+            input = qobject_cast<QComboBox*>(c) || qobject_cast<QCheckBox*>(c) ||
+                    qobject_cast<QRadioButton*>(c) || qobject_cast<QAbstractSpinBox*>(c);
+        if (input) out.emplace_back(c, controlId(window, c));
+    }
+    return out;
+}
+
+QWidget* controlAt(QWidget& window, const std::string& place) {
+    return qobject_cast<QWidget*>(controlById(window, place));
+}
+
+bool editAsTheUser(QWidget& control) {
+    if (!control.isEnabled()) return false;
+    showPageOf(&control);
+    if (auto* box = qobject_cast<QLineEdit*>(&control)) {
+        bool number = false;
+        const double value = box->text().trimmed().toDouble(&number);
+        const QString other = number ? QString::number(value + 1) : "Z" + box->text().trimmed();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, other.left(box->maxLength()));
+        box->clearFocus();
+        return true;
+    }
+    if (auto* list = qobject_cast<QComboBox*>(&control)) {
+        if (list->count() < 2) return false;
+        const int next = (list->currentIndex() + 1) % list->count();
+        list->setCurrentIndex(next);
+        emit list->activated(next);
+        return true;
+    }
+    if (auto* option = qobject_cast<QRadioButton*>(&control)) {
+        if (option->isChecked()) return false;
+        option->click();
+        return true;
+    }
+    if (auto* check = qobject_cast<QCheckBox*>(&control)) {
+        check->click();
+        return true;
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(&control)) {
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+        spin->clearFocus();
+        return true;
+    }
+    if (auto* text = qobject_cast<QPlainTextEdit*>(&control)) {
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text, " Z");
+        text->clearFocus();
+        return true;
+    }
+    return false;
 }
 
 void closeWindow(QWidget& window) {
@@ -366,9 +442,11 @@ struct Walk {
 
     void visit(QWidget& window, QWidget& frame) {
         const std::string name = walkedName(&window);
-        const bool modal = window.isModal() || frame.isModal() || QApplication::activeModalWidget() == &window;
+        const bool modal =
+            window.isModal() || frame.isModal() || QApplication::activeModalWidget() == &window;
         const bool known = walked.count(name) > 0 || isQtDialog(&window);
-        const auto met = std::find_if(found.begin(), found.end(), [&](const WalkedWindow& w) { return w.name == name; });
+        const auto met =
+            std::find_if(found.begin(), found.end(), [&](const WalkedWindow& w) { return w.name == name; });
         if (met == found.end())
             found.push_back({name, window.windowTitle().toStdString(), modal, way, {}});
         else

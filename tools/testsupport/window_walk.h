@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -62,8 +63,21 @@ using WindowAct = std::function<void(QWidget&)>;
 /// Runs `command`, follows `way` to the window at its end and runs `act` on it; each window on the
 /// way is then left with `leave` (the deepest first) once the window over it is gone. False where a
 /// step found no control or the way opened no window at its end.
-bool reachWindow(const std::function<void()>& command, const std::vector<WalkStep>& way,
-                 const WindowAct& act, const WindowAct& leave);
+bool reachWindow(const std::function<void()>& command, const std::vector<WalkStep>& way, const WindowAct& act,
+                 const WindowAct& leave);
+
+/// The controls of a window the user sets a value in (boxes that take typing, lists to pick from,
+/// check boxes, options, spin boxes), those the window hides left out, each with its place in the
+/// window (WalkStep::control).
+std::vector<std::pair<QWidget*, std::string>> inputControlsOf(QWidget& window);
+
+/// The control at `place` of a window (WalkStep::control); none where it has none there.
+QWidget* controlAt(QWidget& window, const std::string& place);
+
+/// Sets another value in an input control as the user does: types over a box (a number one more,
+/// other text with a letter before it), picks the next entry of a list, clicks a check box or an
+/// option that is off, steps a spin box up. False where the user can set no other value there.
+bool editAsTheUser(QWidget& control);
 
 /// Closes a window as its Cancel does: a dialog rejected, another window closed.
 void closeWindow(QWidget& window);

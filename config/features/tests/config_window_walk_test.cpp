@@ -29,6 +29,7 @@
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/settings_rows.h"
 #include "shared/car_tree_logic.h"
+#include "shared/ui/watched_mark.h"
 #include "tools/testsupport/window_walk.h"
 
 namespace {
@@ -86,7 +87,8 @@ protected:
         restoreInstalled(m_home, installed.files);
         std::vector<fs::path> added;
         for (const auto& entry : fs::recursive_directory_iterator(m_home))
-            if (entry.is_regular_file() && !installed.files.count(fs::relative(entry.path(), m_home).string()))
+            if (entry.is_regular_file() &&
+                !installed.files.count(fs::relative(entry.path(), m_home).string()))
                 added.push_back(entry.path());
         for (const auto& file : added) fs::remove(file);
         test_support::restoreFile(m_settings, installed.settings);
@@ -124,9 +126,8 @@ protected:
         const auto installed = installedNow();
         platform::ui::ScopedMessageHandler messages;
         std::vector<test_support::WalkedWindow> found;
-        runConfig([&](config::frmMDIForm& main) {
-            found = test_support::walkWindows([&] { command.run(main); });
-        });
+        runConfig(
+            [&](config::frmMDIForm& main) { found = test_support::walkWindows([&] { command.run(main); }); });
         putBack(installed);
         return found;
     }
@@ -162,6 +163,43 @@ protected:
         }
     }
 
+    // The input controls of a window of the follow table that no FollowedControls watches (none
+    // carries its mark), each edited alone as the user does, then OK: one whose edit writes nothing
+    // and says nothing was dropped.
+    std::string droppedEdits(const Command& command, const test_support::WalkedWindow& window) {
+        const auto installed = installedNow();
+        platform::ui::ScopedMessageHandler quiet;
+        std::vector<std::string> unwatched;
+        runConfig([&](config::frmMDIForm& main) {
+            (void)test_support::reachWindow(
+                [&] { command.run(main); }, window.way,
+                [&](QWidget& w) {
+                    for (const auto& [control, place] : test_support::inputControlsOf(w))
+                        if (!shared::ui::isWatched(control) && control->isEnabled())
+                            unwatched.push_back(place);
+                    test_support::closeWindow(w);
+                },
+                test_support::closeWindow);
+        });
+        putBack(installed);
+        if (unwatched.empty()) return {};
+        const Effect own = through(command, window, test_support::closeWindow);
+        putBack(installed);
+        std::string dropped;
+        for (const std::string& place : unwatched) {
+            platform::ui::ScopedMessageHandler messages;
+            bool edited = false;
+            const Effect e = through(command, window, [&](QWidget& w) {
+                if (QWidget* control = test_support::controlAt(w, place))
+                    edited = test_support::editAsTheUser(*control);
+                pressOk(w);
+            });
+            putBack(installed);
+            if (edited && difference(e, own).empty() && messages.requests().empty()) dropped += " " + place;
+        }
+        return dropped;
+    }
+
     // A window found, checked as a window that writes nothing where the follow table does not hold
     // it: what it did wrong, empty where nothing.
     std::string check(const Command& command, const test_support::WalkedWindow& found) {
@@ -175,8 +213,8 @@ protected:
         for (const auto& way : ways) {
             platform::ui::ScopedMessageHandler quiet;
             runConfig([&](config::frmMDIForm& main) {
-                reached = test_support::reachWindow([&] { command.run(main); }, way, test_support::closeWindow,
-                                                    test_support::closeWindow);
+                reached = test_support::reachWindow([&] { command.run(main); }, way,
+                                                    test_support::closeWindow, test_support::closeWindow);
             });
             putBack(installed);
             window.way = way;
@@ -195,7 +233,8 @@ protected:
         const Effect own = cancelled();
         const auto said = [&](const char* step) {
             for (const auto& m : messages.requests())
-                wrong += std::string(step) + " said " + m.title.toStdString() + ": " + m.text.toStdString() + "\n";
+                wrong +=
+                    std::string(step) + " said " + m.title.toStdString() + ": " + m.text.toStdString() + "\n";
         };
         said("cancelled, it");
         const std::size_t asked = messages.requests().size();
@@ -208,7 +247,8 @@ protected:
         storeUnshowable(values);
         const Effect ownOverUnshowable = cancelled();
         storeUnshowable(values);  // what the program's own close wrote over them
-        if (const auto d = difference(through(command, window, tabThroughThenOk), ownOverUnshowable); !d.empty())
+        if (const auto d = difference(through(command, window, tabThroughThenOk), ownOverUnshowable);
+            !d.empty())
             wrong += "OK over settings no control can show wrote:\n" + d;
         putBack(installed);
         // Another program's save of the car file while the window stands: OK leaves it as saved.
@@ -248,6 +288,10 @@ TEST_P(ConfigWindowWalkShards, EveryWindowFoundIsInTheFollowTableOrWritesNothing
             if (!checked.insert(window.name).second) continue;
             SCOPED_TRACE(window.describe());
             EXPECT_EQ(check(all[k], window), "");
+            if (writingWindows().count(window.name)) {
+                EXPECT_EQ(droppedEdits(all[k], window), "")
+                    << "input controls whose edit OK dropped silently";
+            }
         }
     }
 }
@@ -283,16 +327,18 @@ TEST_F(ConfigWindowWalk, TheWalkReachesAndChecksWhatAListWalkMisses) {
     for (const WalkRow& row : rows) {
         SCOPED_TRACE(row.name);
         const auto found = windowsOf(row.command);
-        const auto at = std::find_if(found.begin(), found.end(),
-                                     [&](const test_support::WalkedWindow& w) { return w.name == row.window; });
+        const auto at = std::find_if(found.begin(), found.end(), [&](const test_support::WalkedWindow& w) {
+            return w.name == row.window;
+        });
         std::string seen;
         for (const auto& w : found) seen += "\n  " + w.describe();
         ASSERT_NE(at, found.end()) << "the walk found:" << seen;
         EXPECT_EQ(at->modal, row.modal) << at->describe();
         if (row.throughADisabledEntry) {
-            const bool disabled = std::any_of(at->way.begin(), at->way.end(), [](const test_support::WalkStep& s) {
-                return s.text.find("(disabled)") != std::string::npos;
-            });
+            const bool disabled =
+                std::any_of(at->way.begin(), at->way.end(), [](const test_support::WalkStep& s) {
+                    return s.text.find("(disabled)") != std::string::npos;
+                });
             EXPECT_TRUE(disabled) << at->describe();
         }
         EXPECT_EQ(check(row.command, *at), "");
