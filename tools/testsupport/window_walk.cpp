@@ -448,7 +448,12 @@ struct Walk {
         const auto met =
             std::find_if(found.begin(), found.end(), [&](const WalkedWindow& w) { return w.name == name; });
         if (met == found.end())
-            found.push_back({name, window.windowTitle().toStdString(), modal, way, {}});
+            found.push_back({name,
+                             window.windowTitle().toStdString(),
+                             modal,
+                             way,
+                             {},
+                             limits.note ? limits.note(window) : std::string()});
         else
             met->otherWays.push_back(way);
         const bool onTheWay = std::find(names.begin(), names.end(), name) != names.end();

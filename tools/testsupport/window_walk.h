@@ -39,6 +39,8 @@ struct WalkedWindow {
     /// The other ways the walk met it on, in their order: a way that needs what an earlier step of
     /// the walk left (a cell chosen) may not reach it again on its own.
     std::vector<std::vector<WalkStep>> otherWays;
+    /// What the walk's caller noted of it when first met (WalkLimits::note).
+    std::string note;
 
     /// "frmDigital > System Speed (cmdSysSpeed) > frmSysSpeed".
     std::string describe() const;
@@ -50,6 +52,8 @@ std::string walkedName(const QWidget* window);
 struct WalkLimits {
     /// Windows opened from inside windows this deep are recorded, not walked.
     int depth = 4;
+    /// Noted of each window when first met, as it opened (WalkedWindow::note).
+    std::function<std::string(QWidget&)> note = {};
 };
 
 /// Runs `command` and gives every window it opens and those opened from inside them, each

@@ -60,6 +60,9 @@ std::string unshowable(const std::string& text) {
     return text;
 }
 
+// What the walk notes of a window that watches its controls for the user's edits: one that writes.
+constexpr const char* kWatches = "watches its controls";
+
 // How two runs' effects differ, empty where they do not.
 std::string difference(const Effect& e, const Effect& own) {
     const auto sorted = [](std::vector<std::string> rows) {
@@ -126,8 +129,15 @@ protected:
         const auto installed = installedNow();
         platform::ui::ScopedMessageHandler messages;
         std::vector<test_support::WalkedWindow> found;
-        runConfig(
-            [&](config::frmMDIForm& main) { found = test_support::walkWindows([&] { command.run(main); }); });
+        test_support::WalkLimits limits;
+        limits.note = [](QWidget& w) {
+            for (const auto& [control, place] : test_support::inputControlsOf(w))
+                if (shared::ui::isWatched(control)) return std::string(kWatches);
+            return std::string();
+        };
+        runConfig([&](config::frmMDIForm& main) {
+            found = test_support::walkWindows([&] { command.run(main); }, limits);
+        });
         putBack(installed);
         return found;
     }
@@ -287,8 +297,13 @@ TEST_P(ConfigWindowWalkShards, EveryWindowFoundIsInTheFollowTableOrWritesNothing
             std::cout << "[ window ] " << all[k].name << ": " << window.describe() << "\n";
             if (!checked.insert(window.name).second) continue;
             SCOPED_TRACE(window.describe());
+            // A window that watches its controls writes what the user set: the follow table holds it.
+            if (window.note == kWatches) {
+                EXPECT_TRUE(writingWindows().count(window.name))
+                    << "a writing window the follow table does not hold";
+            }
             EXPECT_EQ(check(all[k], window), "");
-            if (writingWindows().count(window.name)) {
+            if (writingWindows().count(window.name) || window.note == kWatches) {
                 EXPECT_EQ(droppedEdits(all[k], window), "")
                     << "input controls whose edit OK dropped silently";
             }

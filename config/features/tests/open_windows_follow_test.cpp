@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -178,6 +180,10 @@ protected:
         ASSERT_TRUE(state.isLoaded());
         change(registration.Blocks[0][0]);
         ASSERT_TRUE(shared::WriteTmsRegistration(registration, state).ok());
+    }
+    // The first input of the system speed, as its check box shows it.
+    QString speedInputInFile() const {
+        return (static_cast<std::uint16_t>(fileRecord().SystemSpeedMode) >> 8) & 1 ? "on" : "off";
     }
     QString driverInFile() const {
         return QString::fromStdString(platform::fetchText(fileRecord().DriverName));
@@ -772,6 +778,34 @@ TEST_P(OpenWindowsFollowRows, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnly
                  [&](shared::CarConfig& r) { r.MaxRpmCode = maxRpmBefore == "14000" ? 60 : 80; });
          },
          maxRpmBefore, maxRpmBefore == "14000" ? "12000" : "14000"},
+        // System Speed stands inside Digital Inputs; its button is off on the sample (no input is a
+        // speed input there) and is clicked as where one is. Its OK, then Digital Inputs' OK, writes.
+        {"Digital Inputs > System Speed, the first input", menu("mnuDigital"),
+         [](QWidget& w, const Step& step) {
+             auto* button = w.findChild<QPushButton*>("cmdSysSpeed");
+             ASSERT_NE(button, nullptr);
+             button->setEnabled(true);
+             auto inner = test_support::onNextDialog<QWidget>([&](QWidget& d) { step(d); });
+             button->click();
+             EXPECT_TRUE(inner.wait());
+             pressOk(w);
+         },
+         [](QWidget& w) {
+             return QString(w.findChild<QCheckBox*>("chkSpeed(0)")->isChecked() ? "on" : "off");
+         },
+         [](QWidget& w, const QString& value) {
+             // Clicked to the value, twice where it shows it already: the box is the user's.
+             auto* box = w.findChild<QCheckBox*>("chkSpeed(0)");
+             if (box->isChecked() == (value == "on")) box->click();
+             box->click();
+         },
+         [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return speedInputInFile(); },
+         [this] {
+             otherProgramSavesCar([](shared::CarConfig& r) {
+                 r.SystemSpeedMode = static_cast<std::int16_t>(r.SystemSpeedMode ^ 0x0100);
+             });
+         },
+         speedInputInFile(), speedInputInFile() == "on" ? "off" : "on"},
         {"Qualifying Mode, the lamp's on time", treeItem(shared::SetupItem::QualifyingMode), direct,
          box("txtLED"), typeBox("txtLED"), [](QWidget& w) { clickNamed(w, "cmdOK"); },
          [this] { return lampOnInFile(); },
