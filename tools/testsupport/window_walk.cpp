@@ -366,6 +366,10 @@ QWidget* controlAt(QWidget& window, const std::string& place) {
 bool editAsTheUser(QWidget& control) {
     if (!control.isEnabled()) return false;
     showPageOf(&control);
+    // The user's window is the active one: focus comes and goes as the user's typing has it.
+    QWidget* window = control.window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
     if (auto* box = qobject_cast<QLineEdit*>(&control)) {
         bool number = false;
         const double value = box->text().trimmed().toDouble(&number);

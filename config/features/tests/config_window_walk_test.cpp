@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <tuple>
 #include <set>
 #include <string>
@@ -58,6 +59,23 @@ std::string unshowable(const std::string& text) {
     if (text == "True" || text == "False") return "Perhaps";
     if (!text.empty() && text.find_first_not_of("-0123456789.") == std::string::npos) return "n/a";
     return text;
+}
+
+// The input controls of writing windows that choose what the window shows or does and hold no
+// value of a file or a setting: no edit of them alone is written.
+const std::map<std::string, std::set<std::string>>& choosingControls() {
+    static const std::map<std::string, std::set<std::string>> controls = {
+        // the channel whose scale and offset the boxes show
+        {"frmECUCal", {"cboChannel"}},
+        {"frmExpCal", {"cboChannel"}},
+        // what is copied from where to where, and whether to many cars
+        {"frmCopyCals", {"cboSourceType", "cboDestType", "chkMany"}},
+        {"frmCopySetup", {"cboSourceType", "cboDestType"}},
+        // the page of the dash the window shows
+        {"frmSteering", {"optPage(1)", "optPage(2)", "optPage(3)"}},
+        {"frmSatellites", {"optPage(1)", "optPage(2)", "optPage(3)"}},
+    };
+    return controls;
 }
 
 // What the walk notes of a window that watches its controls for the user's edits: one that writes.
@@ -180,12 +198,15 @@ protected:
         const auto installed = installedNow();
         platform::ui::ScopedMessageHandler quiet;
         std::vector<std::string> unwatched;
+        const auto chooser = choosingControls().find(window.name);
+        const std::set<std::string> choosing =
+            chooser == choosingControls().end() ? std::set<std::string>{} : chooser->second;
         runConfig([&](config::frmMDIForm& main) {
             (void)test_support::reachWindow(
                 [&] { command.run(main); }, window.way,
                 [&](QWidget& w) {
                     for (const auto& [control, place] : test_support::inputControlsOf(w))
-                        if (!shared::ui::isWatched(control) && control->isEnabled())
+                        if (!shared::ui::isWatched(control) && control->isEnabled() && !choosing.count(place))
                             unwatched.push_back(place);
                     test_support::closeWindow(w);
                 },
@@ -285,29 +306,45 @@ protected:
 // The commands run in shards, each its own test, so that each stays well inside the test time-out.
 constexpr int kShards = 6;
 
-class ConfigWindowWalkShards : public ConfigWindowWalk, public ::testing::WithParamInterface<int> {};
+class ConfigWindowWalkShards : public ConfigWindowWalk, public ::testing::WithParamInterface<int> {
+protected:
+    std::vector<std::pair<Command, test_support::WalkedWindow>> windowsOfTheShard();
+};
 
-TEST_P(ConfigWindowWalkShards, EveryWindowFoundIsInTheFollowTableOrWritesNothingOfItsOwn) {
+// Each window the shard's commands open, first met, with the command that opens it.
+std::vector<std::pair<Command, test_support::WalkedWindow>> ConfigWindowWalkShards::windowsOfTheShard() {
     const auto all = commands();
-    ASSERT_FALSE(all.empty());
-    std::set<std::string> checked;
+    EXPECT_FALSE(all.empty());
+    std::set<std::string> met;
+    std::vector<std::pair<Command, test_support::WalkedWindow>> out;
     for (std::size_t k = static_cast<std::size_t>(GetParam()); k < all.size(); k += kShards) {
-        SCOPED_TRACE(all[k].name);
         for (const auto& window : windowsOf(all[k])) {
             std::cout << "[ window ] " << all[k].name << ": " << window.describe() << "\n";
-            if (!checked.insert(window.name).second) continue;
-            SCOPED_TRACE(window.describe());
-            // A window that watches its controls writes what the user set: the follow table holds it.
-            if (window.note == kWatches) {
-                EXPECT_TRUE(writingWindows().count(window.name))
-                    << "a writing window the follow table does not hold";
-            }
-            EXPECT_EQ(check(all[k], window), "");
-            if (writingWindows().count(window.name) || window.note == kWatches) {
-                EXPECT_EQ(droppedEdits(all[k], window), "")
-                    << "input controls whose edit OK dropped silently";
-            }
+            if (met.insert(window.name).second) out.emplace_back(all[k], window);
         }
+    }
+    return out;
+}
+
+TEST_P(ConfigWindowWalkShards, EveryWindowFoundIsInTheFollowTableOrWritesNothingOfItsOwn) {
+    for (const auto& [command, window] : windowsOfTheShard()) {
+        SCOPED_TRACE(command.name + ": " + window.describe());
+        // A window that watches its controls writes what the user set: the follow table holds it.
+        if (window.note == kWatches) {
+            EXPECT_TRUE(writingWindows().count(window.name))
+                << "a writing window the follow table does not hold";
+        }
+        EXPECT_EQ(check(command, window), "");
+    }
+}
+
+// Every input control of a window that writes, but those that choose what the window shows or does,
+// reaches its OK: an edit of it alone writes or is said.
+TEST_P(ConfigWindowWalkShards, AnEditOfEveryInputControlOfAWritingWindowIsWrittenOrSaid) {
+    for (const auto& [command, window] : windowsOfTheShard()) {
+        if (!writingWindows().count(window.name) && window.note != kWatches) continue;
+        SCOPED_TRACE(command.name + ": " + window.describe());
+        EXPECT_EQ(droppedEdits(command, window), "") << "input controls whose edit OK dropped silently";
     }
 }
 
