@@ -32,9 +32,9 @@ using analysis_test::AnalysisOnTheSample;
 struct BoxRow {
     const char* name;
     const char* command;
-    bool popup;                // a row of the plot windows' pop-up menus
-    const char* opensFirst;    // the window the pop-up belongs to
-    bool inputBox;             // asked through the message facade's input box; else a window of its own
+    bool popup;              // a row of the plot windows' pop-up menus
+    const char* opensFirst;  // the window the pop-up belongs to
+    bool inputBox;           // asked through the message facade's input box; else a window of its own
 };
 
 const std::vector<BoxRow>& boxRows() {
@@ -52,7 +52,9 @@ protected:
         test_support::FolderSnapshot files;
         bool operator==(const Stored&) const = default;
     };
-    Stored stored() const { return {test_support::settingsRows(settingsPath), test_support::snapshotFolder(home)}; }
+    Stored stored() const {
+        return {test_support::settingsRows(settingsPath), test_support::snapshotFolder(home)};
+    }
 
     // Another program stores another text in every value of the program's folder sections.
     void anotherProgramSaves() const {
@@ -80,7 +82,8 @@ protected:
             ASSERT_TRUE(main.actions().trigger(row.opensFirst)) << row.opensFirst;
             QCoreApplication::processEvents();
         }
-        platform::ActionTable& table = row.popup ? analysis::mainwindow::ui::PopupMenus(main).actions() : main.actions();
+        platform::ActionTable& table =
+            row.popup ? analysis::mainwindow::ui::PopupMenus(main).actions() : main.actions();
         table.setEnabled(row.command, true);
         if (row.inputBox) {
             bool asked = false;
@@ -129,7 +132,8 @@ TEST_F(BoxesThatWrite, LeftAsItOpenedABoxWritesNothingAndAnotherProgramsSaveStay
             const Stored now = stored();
             std::string rows;
             for (const auto& r : now.rows)
-                if (std::find(theirs.rows.begin(), theirs.rows.end(), r) == theirs.rows.end()) rows += "\n  " + r;
+                if (std::find(theirs.rows.begin(), theirs.rows.end(), r) == theirs.rows.end())
+                    rows += "\n  " + r;
             EXPECT_TRUE(now == theirs) << "another program's save was written over:" << rows
                                        << test_support::snapshotDifference(theirs.files, now.files);
         }

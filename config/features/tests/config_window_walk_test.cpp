@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QMenu>
 
 #include "config/features/tests/config_sample_windows.h"
 #include "config/features/tests/config_window_list.h"
@@ -71,6 +72,10 @@ const std::map<std::string, std::set<std::string>>& choosingControls() {
         // what is copied from where to where, and whether to many cars
         {"frmCopyCals", {"cboSourceType", "cboDestType", "chkMany"}},
         {"frmCopySetup", {"cboSourceType", "cboDestType"}},
+        // the list of constants the window shows, the global ones or the car's
+        {"frmOBConstants", {"optGlobal", "optOuting"}},
+        // the live trace's trigger slope and coupling: no file or setting holds them
+        {"frmOscilloscope", {"chkSlope", "optGND(0)", "optGND(1)", "optDC(0)", "optDC(1)"}},
         // the page of the dash the window shows
         {"frmSteering", {"optPage(1)", "optPage(2)", "optPage(3)"}},
         {"frmSatellites", {"optPage(1)", "optPage(2)", "optPage(3)"}},
