@@ -698,8 +698,9 @@ constexpr const char* kView = "opens a folder window, which keeps only its place
 constexpr const char* kExport = "an export or report: writes only a new file the user names in a save box";
 constexpr const char* kHelp = "help, mail or about";
 constexpr const char* kCommand = "a command of the run without a window of its own";
-constexpr const char* kInputBox = "asks one value in the message facade's input box, saved at its OK";
 constexpr const char* kElsewhere = "a window that writes, reached from a window of its own (its tests)";
+constexpr const char* kBox =
+    "a box that stores the one value given there, checked as every window (BoxesThatWrite)";
 
 struct OtherRow {
     const char* row;  // a row, or the start of the names of a row family ("mnuChlMacro(")
@@ -779,7 +780,7 @@ const std::vector<OtherRow>& rowsOfNoWindowThatWrites() {
         {"mnuEmailSupport", kHelp},
         {"mnuAbout", kHelp},
         {"mnuChlMacro(", kFolderContent},
-        {"mnuEditFolder", kInputBox},
+        {"mnuEditFolder", kBox},
         {"mnuAddFolder", kFolderContent},
         {"mnuDeleteFolder", kFolderContent},
         {"mnuSelectDatum", kFolderContent},
@@ -834,7 +835,7 @@ const std::vector<OtherRow>& rowsOfNoWindowThatWrites() {
         {"mnuActiveSlice", kToggle},
         {"mnu3DConnect", kToggle},
         {"mnuHistoChannel(", kMoves},
-        {"mnuHistoBins", kInputBox},
+        {"mnuHistoBins", kBox},
         {"mnuHistoTime", kToggle},
         {"mnuHistoTotal", kToggle},
         {"mnuHistoDelete", kFolderContent},

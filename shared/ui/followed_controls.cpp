@@ -17,6 +17,7 @@
 #include "platform/ui/unusable_file.h"
 #include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/watched_mark.h"
 
 namespace shared::ui {
 
@@ -140,6 +141,7 @@ std::string FollowedControls::fileText(const std::string& key) const {
 
 void FollowedControls::watch(QWidget* control, std::string name, Words words) {
     const std::string key = keyOf(control);
+    markWatched(control);
     m_controls[key] = control;
     m_values[key] = {std::move(name), {}, std::move(words)};
     m_fields.add(fieldOf(key, controlText(control)));

@@ -23,6 +23,9 @@
 #include "config/features/tests/config_on_the_sample.h"
 #include "config/features/ui/frmMRTelem.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "shared/car_config.h"
 #include "shared/car_files.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/next_dialog.h"
@@ -119,6 +122,28 @@ inline void restoreInstalled(const fs::path& home, const test_support::FolderSna
         if (entry.rfind("file: ", 0) == 0)
             test_support::restoreFile(home / name, std::vector<std::uint8_t>(entry.begin() + 6, entry.end()));
     }
+}
+
+// Another program saves the car file `car` anew, with other values in fields of many windows
+// (the driver, the beacon mask, flags, an alarm, a tell-tale, the logbook, the barometer, the
+// qualifying lamp, the engine); gives the bytes it saved.
+inline std::vector<std::uint8_t> otherProgramSavesCar(const fs::path& car) {
+    auto bytes = *platform::readFile(car.string());
+    auto record = shared::CarConfig::fromBytes(bytes).value();
+    platform::storeText(record.DriverName, "Other Driver");
+    record.BeaconMask = static_cast<std::int16_t>(record.BeaconMask + 10);
+    record.LoggingFlags = static_cast<std::int16_t>(record.LoggingFlags ^ 0x0100);
+    record.TimeFormat = static_cast<std::int16_t>(record.TimeFormat ^ 0x0100);
+    record.Alarms[0].Threshold += 100.0f;
+    record.Telltales[0].RpmValue = static_cast<std::int16_t>(record.Telltales[0].RpmValue + 100);
+    record.LogbookEntries[0].LogbookLimit += 1.0f;
+    record.TmsBarometer = static_cast<std::int16_t>(record.TmsBarometer + 3);
+    record.QualifyingLed = static_cast<std::int16_t>(record.QualifyingLed + 1);
+    record.EngineNumber = static_cast<std::int16_t>(record.EngineNumber + 1);
+    const auto image = record.toBytes();
+    std::copy(image.begin(), image.end(), bytes.begin());
+    test_support::saveMeanwhile(car, bytes);
+    return bytes;
 }
 
 inline std::string joined(const std::vector<std::string>& rows) {

@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QTabBar>
-#include <QTimer>
 #include <QTreeView>
 #include <QDialog>
 #include <QLineEdit>
@@ -341,22 +340,7 @@ TEST_F(ConfigWindowsOnTheSample, AnotherProgramsSaveWhileAWindowStandsStaysOnAnU
         platform::ui::ScopedMessageHandler messages;
         std::vector<std::uint8_t> theirs;
         const Step step = [&](QWidget& w) {
-            auto bytes = *platform::readFile(car.string());
-            auto record = shared::CarConfig::fromBytes(bytes).value();
-            platform::storeText(record.DriverName, "Other Driver");
-            record.BeaconMask = static_cast<std::int16_t>(record.BeaconMask + 10);
-            record.LoggingFlags = static_cast<std::int16_t>(record.LoggingFlags ^ 0x0100);
-            record.TimeFormat = static_cast<std::int16_t>(record.TimeFormat ^ 0x0100);
-            record.Alarms[0].Threshold += 100.0f;
-            record.Telltales[0].RpmValue = static_cast<std::int16_t>(record.Telltales[0].RpmValue + 100);
-            record.LogbookEntries[0].LogbookLimit += 1.0f;
-            record.TmsBarometer = static_cast<std::int16_t>(record.TmsBarometer + 3);
-            record.QualifyingLed = static_cast<std::int16_t>(record.QualifyingLed + 1);
-            record.EngineNumber = static_cast<std::int16_t>(record.EngineNumber + 1);
-            const auto image = record.toBytes();
-            std::copy(image.begin(), image.end(), bytes.begin());
-            test_support::saveMeanwhile(car, bytes);
-            theirs = bytes;
+            theirs = otherProgramSavesCar(car);
             c.unchanged(w);
         };
         (void)effectOf([&](config::frmMDIForm& main) { throughWindow(main, c.open, step); });
@@ -369,153 +353,6 @@ TEST_F(ConfigWindowsOnTheSample, AnotherProgramsSaveWhileAWindowStandsStaysOnAnU
             ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
         restoreInstalled(m_home, installed);
     }
-}
-
-// Every window the menus and the car tree open is in the tables (by the window's object name): a
-// window added later that is missing from them fails here. The windows that write are walked by the
-// tables above (windows(): OK with nothing changed and Tab through every control, another program's
-// save while it stands) and by the follow table (open_windows_follow_test: a value set back, which
-// checks that every writing window has a row there); the others write nothing of their own.
-bool listedWindow(const std::string& window) {
-    return windowsWritingNothing().count(window) || writingWindows().count(window);
-}
-
-// A window by its object name, or its class where it has none.
-std::string windowName(const QWidget* window) {
-    return window->objectName().isEmpty() ? window->metaObject()->className()
-                                          : window->objectName().toStdString();
-}
-
-void closeWindow(QWidget* window) {
-    if (auto* d = qobject_cast<QDialog*>(window))
-        d->reject();
-    else
-        window->close();
-}
-
-// The windows a command opens: the modal window it opens (empty where it opens none) and the windows
-// opened from inside that one, as the user opens them: each of its buttons clicked in turn (not those
-// that close it), and Enter and a double click on the first row of each of its entry lists. Each is closed
-// at once. Windows that write nothing of their own (the file and print dialogs) are not walked.
-struct OpenedWindows {
-    std::string window;
-    std::set<std::string> inner;
-};
-
-// Buttons that close the window they stand in.
-bool closesItsWindow(const QAbstractButton* button) {
-    static const std::set<QString> names = {"cmdOK", "cmdCancel", "cmdClose", "cmdExit", "cmdDone"};
-    const QString text = button->text().remove('&');
-    return names.count(button->objectName()) || text == "OK" || text == "Cancel" || text == "Close" ||
-           text == "Exit";
-}
-
-void openInnerWindows(QWidget* window) {
-    const auto standing = [window] {
-        return QApplication::activeModalWidget() == window && window->isVisible();
-    };
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (!standing()) return;
-        if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button) ||
-            !button->isVisibleTo(window) || !button->isEnabled() || closesItsWindow(button))
-            continue;
-        button->click();
-    }
-    for (QTreeView* list : window->findChildren<QTreeView*>()) {
-        if (!standing()) return;
-        if (!list->isVisibleTo(window) || !list->model() || list->model()->rowCount() == 0) continue;
-        const QModelIndex first = list->model()->index(0, 0);
-        list->setCurrentIndex(first);
-        QTest::keyClick(list->viewport(), Qt::Key_Return);
-        if (!standing()) return;
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
-    }
-}
-
-OpenedWindows windowsOpenedBy(config::frmMDIForm& main, const std::function<void()>& command) {
-    OpenedWindows opened;
-    QWidget* first = nullptr;
-    // Every window over the first, opened from inside it.
-    QTimer inner;
-    inner.setInterval(20);
-    QObject::connect(&inner, &QTimer::timeout, [&] {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == &main || modal == first) return;
-        opened.inner.insert(windowName(modal));
-        closeWindow(modal);
-    });
-    QTimer poll;
-    poll.setInterval(20);
-    poll.setSingleShot(false);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == &main || first) return;
-        first = modal;
-        opened.window = windowName(modal);
-        if (windowsWritingNothing().count(opened.window)) {
-            closeWindow(first);
-            return;
-        }
-        inner.start();
-        openInnerWindows(modal);
-        inner.stop();
-        if (first->isVisible()) closeWindow(first);
-    });
-    poll.start();
-    command();
-    poll.stop();
-    return opened;
-}
-
-TEST_F(ConfigWindowsOnTheSample, EveryWindowTheMenusAndTheCarTreeOpenIsInTheTables) {
-    platform::ui::ScopedMessageHandler messages;
-    std::vector<std::string> commands;
-    runConfig([&](config::frmMDIForm& main) {
-        for (QAction* a : main.findChildren<QAction*>()) {
-            const std::string name = a->objectName().toStdString();
-            if (name.rfind("mnu", 0) != 0 || a->menu() || a->isSeparator()) continue;
-            commands.push_back(name);
-        }
-    });
-    const auto installed = test_support::snapshotFolder(m_home);
-    std::set<std::string> found;
-    std::string missing;
-    const auto reach = [&](const std::string& source,
-                           const std::function<void(config::frmMDIForm&)>& command) {
-        runConfig([&](config::frmMDIForm& main) {
-            const OpenedWindows opened = windowsOpenedBy(main, [&] { command(main); });
-            if (opened.window.empty()) return;
-            found.insert(opened.window);
-            if (!listedWindow(opened.window)) missing += "\n  " + opened.window + " (" + source + ")";
-            for (const auto& window : opened.inner) {
-                found.insert(window);
-                if (!listedWindow(window))
-                    missing += "\n  " + window + " (inside " + opened.window + ", " + source + ")";
-            }
-        });
-        restoreInstalled(m_home, installed);
-    };
-    for (const auto& name : commands) {
-        reach(name, [&](config::frmMDIForm& main) {
-            // Entries the basic edition hides are shown, as another edition or level shows them.
-            QAction* a = main.findChild<QAction*>(QString::fromStdString(name));
-            if (a && !a->isVisible()) a->setVisible(true);
-            if (a && a->isEnabled()) a->trigger();
-        });
-    }
-    for (std::int16_t item = 0; item < shared::kSetupItemCount; ++item)
-        reach("car tree item " + std::to_string(item),
-              [&](config::frmMDIForm& main) { main.openSetupItem(static_cast<shared::SetupItem>(item)); });
-    for (std::int16_t item = 0; item < shared::kSupportItemCount; ++item)
-        reach("support item " + std::to_string(item), [&](config::frmMDIForm& main) {
-            main.openSupportItem(static_cast<shared::SupportItem>(item));
-        });
-    EXPECT_EQ(missing, "") << "windows no table holds";
-    std::string all;
-    for (const auto& w : found) all += " " + w;
-    EXPECT_FALSE(found.empty()) << all;
-    std::cout << "[ windows ]" << all << "\n";
 }
 
 }  // namespace

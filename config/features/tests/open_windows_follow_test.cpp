@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -183,6 +185,10 @@ protected:
         ASSERT_TRUE(state.isLoaded());
         change(registration.Blocks[0][0]);
         ASSERT_TRUE(shared::WriteTmsRegistration(registration, state).ok());
+    }
+    // The first input of the system speed, as its check box shows it.
+    QString speedInputInFile() const {
+        return (static_cast<std::uint16_t>(fileRecord().SystemSpeedMode) >> 8) & 1 ? "on" : "off";
     }
     QString driverInFile() const {
         return QString::fromStdString(platform::fetchText(fileRecord().DriverName));
@@ -441,6 +447,7 @@ const std::map<std::string, const char*>& windowsWithNoRow() {
         {"frmCopySetup", "its list chooses the setups to copy; it shows no stored value"},
         {"frmCreateCar", "its list chooses the car a new one is made from; it shows no stored value"},
         {"frmCurrentCar", "it chooses this run's car; its list follows the car files on its own tick"},
+        {"frmNewOBMath", "it makes a new math channel of the name it is given; it shows no stored value"},
         {"frmSetPassword", "it shows no stored value: the password is typed anew and confirmed"},
     };
     return windows;
@@ -820,6 +827,34 @@ TEST_P(OpenWindowsFollowRows, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnly
                  [&](shared::CarConfig& r) { r.MaxRpmCode = maxRpmBefore == "14000" ? 60 : 80; });
          },
          maxRpmBefore, maxRpmBefore == "14000" ? "12000" : "14000"},
+        // System Speed stands inside Digital Inputs; its button is off on the sample (no input is a
+        // speed input there) and is clicked as where one is. Its OK, then Digital Inputs' OK, writes.
+        {"Digital Inputs > System Speed, the first input", menu("mnuDigital"),
+         [](QWidget& w, const Step& step) {
+             auto* button = w.findChild<QPushButton*>("cmdSysSpeed");
+             ASSERT_NE(button, nullptr);
+             button->setEnabled(true);
+             auto inner = test_support::onNextDialog<QWidget>([&](QWidget& d) { step(d); });
+             button->click();
+             EXPECT_TRUE(inner.wait());
+             pressOk(w);
+         },
+         [](QWidget& w) {
+             return QString(w.findChild<QCheckBox*>("chkSpeed(0)")->isChecked() ? "on" : "off");
+         },
+         [](QWidget& w, const QString& value) {
+             // Clicked to the value, twice where it shows it already: the box is the user's.
+             auto* box = w.findChild<QCheckBox*>("chkSpeed(0)");
+             if (box->isChecked() == (value == "on")) box->click();
+             box->click();
+         },
+         [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return speedInputInFile(); },
+         [this] {
+             otherProgramSavesCar([](shared::CarConfig& r) {
+                 r.SystemSpeedMode = static_cast<std::int16_t>(r.SystemSpeedMode ^ 0x0100);
+             });
+         },
+         speedInputInFile(), speedInputInFile() == "on" ? "off" : "on"},
         {"Qualifying Mode, the lamp's on time", treeItem(shared::SetupItem::QualifyingMode), direct,
          box("txtLED"), typeBox("txtLED"), [](QWidget& w) { clickNamed(w, "cmdOK"); },
          [this] { return lampOnInFile(); },

@@ -175,8 +175,10 @@ void frmShiftLamps::pasteSelection() {
 
 void frmShiftLamps::fillSelection() {
     const CellRange range = selection();
-    const float start =
-        static_cast<float>(platform::Val(ss(grdLamps->item(range.Row, range.Column)->text())));
+    // Nothing chosen (no cell under the range's corner): nothing to fill.
+    const QTableWidgetItem* corner = grdLamps->item(range.Row, range.Column);
+    if (!corner) return;
+    const float start = static_cast<float>(platform::Val(ss(corner->text())));
     if (auto value = shared::ui::frmDataIn::ask(this, "Fill Range With", start)) {
         LampGrid grid = cells();
         fillCells(grid, range, *value);

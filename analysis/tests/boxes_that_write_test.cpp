@@ -1,0 +1,143 @@
+// The boxes of the analysis program that store one value the user gives (a folder's name, a
+// histogram's bins): each is checked as every window is. Left as it opened (OK over the value shown,
+// focus passed through its box) it writes nothing; another program's save while it stands stays
+// after that OK, every settings row and every file as that program left them, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/frmPopupMenus.h"
+#include "analysis/tests/analysis_on_the_sample.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/settings_rows.h"
+
+namespace {
+
+using analysis_test::AnalysisOnTheSample;
+
+// A box and the row of the action tables that opens it.
+struct BoxRow {
+    const char* name;
+    const char* command;
+    bool popup;              // a row of the plot windows' pop-up menus
+    const char* opensFirst;  // the window the pop-up belongs to
+    bool inputBox;           // asked through the message facade's input box; else a window of its own
+};
+
+const std::vector<BoxRow>& boxRows() {
+    static const std::vector<BoxRow> rows = {
+        {"Edit Name", "mnuEditFolder", false, nullptr, true},
+        {"Histogram Bins", "mnuHistoBins", true, "mnuHistogram", false},
+    };
+    return rows;
+}
+
+class BoxesThatWrite : public AnalysisOnTheSample {
+protected:
+    struct Stored {
+        std::vector<std::string> rows;
+        test_support::FolderSnapshot files;
+        bool operator==(const Stored&) const = default;
+    };
+    Stored stored() const {
+        return {test_support::settingsRows(settingsPath), test_support::snapshotFolder(home)};
+    }
+
+    // Another program stores another text in every value of the program's folder sections.
+    void anotherProgramSaves() const {
+        auto store = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(store.ok());
+        for (const std::string& row : test_support::settingsRows(settingsPath)) {
+            const std::string section = row.substr(0, row.find('|'));
+            if (section.rfind("Analysis\\UserOptions\\F", 0) != 0) continue;
+            const std::string rest = row.substr(section.size() + 1);
+            const std::string name = rest.substr(0, rest.find('|'));
+            const std::string text = (*store)->getString(section, name);
+            std::string theirs = text + "1";
+            if (!text.empty() && text.find_first_not_of("-0123456789") == std::string::npos)
+                theirs = std::to_string(std::stoll(text) + 1);
+            ASSERT_TRUE((*store)->saveString(section, name, theirs));
+        }
+    }
+
+    // Opens the row's box and runs `meanwhile` while it stands, then leaves it as it opened: OK over
+    // the value shown, focus passed through its box first.
+    void leftAsOpened(const BoxRow& row, const std::function<void()>& meanwhile) {
+        auto& main = program->main();
+        if (row.opensFirst) {
+            main.actions().setEnabled(row.opensFirst, true);
+            ASSERT_TRUE(main.actions().trigger(row.opensFirst)) << row.opensFirst;
+            QCoreApplication::processEvents();
+        }
+        platform::ActionTable& table =
+            row.popup ? analysis::mainwindow::ui::PopupMenus(main).actions() : main.actions();
+        table.setEnabled(row.command, true);
+        if (row.inputBox) {
+            bool asked = false;
+            platform::ui::ScopedMessageHandler answers([&](const platform::ui::MessageRequest& r) {
+                if (r.kind != platform::ui::MessageRequest::Kind::Input) return platform::ui::MessageReply{};
+                asked = true;
+                meanwhile();
+                return platform::ui::MessageReply{platform::ui::Answer::Ok, r.defaultText};
+            });
+            ASSERT_TRUE(table.trigger(row.command)) << row.command;
+            EXPECT_TRUE(asked) << row.command;
+            return;
+        }
+        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
+            for (auto* box : w.findChildren<QLineEdit*>()) {
+                box->setFocus(Qt::TabFocusReason);
+                box->clearFocus();
+            }
+            meanwhile();
+            auto* ok = w.findChild<QPushButton*>("cmdOK");
+            ASSERT_NE(ok, nullptr);
+            ok->click();
+        });
+        ASSERT_TRUE(table.trigger(row.command)) << row.command;
+        EXPECT_TRUE(watch.wait());
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(BoxesThatWrite, LeftAsItOpenedABoxWritesNothingAndAnotherProgramsSaveStays) {
+    for (const BoxRow& row : boxRows()) {
+        SCOPED_TRACE(row.name);
+        {
+            const Stored before = stored();
+            leftAsOpened(row, [] {});
+            EXPECT_TRUE(stored() == before) << "OK over the value shown wrote:"
+                                            << test_support::snapshotDifference(before.files, stored().files);
+        }
+        {
+            Stored theirs;
+            leftAsOpened(row, [&] {
+                anotherProgramSaves();
+                theirs = stored();
+            });
+            program->main().Timer1_Timer();
+            const Stored now = stored();
+            std::string rows;
+            for (const auto& r : now.rows)
+                if (std::find(theirs.rows.begin(), theirs.rows.end(), r) == theirs.rows.end())
+                    rows += "\n  " + r;
+            EXPECT_TRUE(now == theirs) << "another program's save was written over:" << rows
+                                       << test_support::snapshotDifference(theirs.files, now.files);
+        }
+    }
+}
+
+}  // namespace

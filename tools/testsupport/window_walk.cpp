@@ -1,0 +1,520 @@
+#include "tools/testsupport/window_walk.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <utility>
+
+namespace test_support {
+
+namespace {
+
+std::string plainText(QString text) { return text.remove('&').simplified().toStdString(); }
+
+// Qt's own dialogs: recorded, never walked inside (their buttons browse folders and printers).
+bool isQtDialog(const QWidget* window) {
+    static const std::set<std::string> classes = {
+        "QFileDialog", "QPrintDialog", "QPageSetupDialog", "QColorDialog",        "QFontDialog",
+        "QMessageBox", "QInputDialog", "QProgressDialog",  "QPrintPreviewDialog", "QErrorMessage"};
+    return classes.count(window->metaObject()->className()) > 0;
+}
+
+// Buttons and entries that close the window they stand in: left for the end of the window's walk.
+bool closesItsWindow(const QObject* control, const QString& caption) {
+    static const std::set<std::string> names = {"cmdOK",   "cmdOk",   "cmdCancel", "CmdCancel", "cmdClose",
+                                                "cmdExit", "cmdDone", "mnuClose",  "mnuExit"};
+    static const std::set<std::string> captions = {"OK", "Cancel", "Close", "Exit", "Done"};
+    return names.count(control->objectName().toStdString()) || captions.count(plainText(caption));
+}
+
+// A control the user can come to: not hidden by its window (a page of tabs counts as shown).
+bool shownToUser(const QWidget* control, const QWidget* window) {
+    for (const QWidget* at = control; at && at != window; at = at->parentWidget()) {
+        if (at->isHidden() && !qobject_cast<const QStackedWidget*>(at->parentWidget())) return false;
+    }
+    return true;
+}
+
+// The controls of a window, its own alone (not those of windows standing on it).
+template <class T>
+QList<T*> ownControls(QWidget& window) {
+    QList<T*> out;
+    for (T* c : window.findChildren<T*>()) {
+        const QWidget* holder = qobject_cast<QWidget*>(c);
+        if (!holder) holder = qobject_cast<QWidget*>(c->parent());
+        if (holder && holder->window() != &window && holder != &window) continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+// A control's place within its window: its object name where that is its own, else its class and
+// its place among the window's controls of that class.
+std::string controlId(QWidget& window, QObject* control) {
+    const QString name = control->objectName();
+    if (!name.isEmpty() && window.findChildren<QObject*>(name).size() == 1) return name.toStdString();
+    const char* cls = control->metaObject()->className();
+    int k = 0;
+    for (QObject* c : window.findChildren<QObject*>()) {
+        if (c == control) break;
+        if (std::string(c->metaObject()->className()) == cls) ++k;
+    }
+    return std::string(cls) + "#" + std::to_string(k);
+}
+
+QObject* controlById(QWidget& window, const std::string& id) {
+    const auto hash = id.find('#');
+    if (hash == std::string::npos) {
+        const auto found = window.findChildren<QObject*>(QString::fromStdString(id));
+        return found.size() == 1 ? found.front() : nullptr;
+    }
+    const std::string cls = id.substr(0, hash);
+    const int place = std::stoi(id.substr(hash + 1));
+    int k = 0;
+    for (QObject* c : window.findChildren<QObject*>()) {
+        if (std::string(c->metaObject()->className()) != cls) continue;
+        if (k++ == place) return c;
+    }
+    return nullptr;
+}
+
+// Shows the page of tabs that holds `control`, as the user clicks its tab first.
+void showPageOf(QWidget* control) {
+    for (QWidget* at = control; at; at = at->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(at->parentWidget());
+        if (!stack) continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) tabs->setCurrentWidget(at);
+    }
+}
+
+// Enables a control the program holds disabled, and the frames it stands in, as another edition
+// or the state of another install has it.
+void enableForTheWalk(QWidget* control, QWidget& window) {
+    for (QWidget* at = control; at && at != &window; at = at->parentWidget())
+        if (!at->isEnabled()) at->setEnabled(true);
+}
+
+std::vector<QMenu*> shownMenus() {
+    std::vector<QMenu*> menus;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menus.push_back(m);
+    return menus;
+}
+
+QList<QAction*> entriesOf(QMenu& menu) {
+    QList<QAction*> entries;
+    for (QAction* a : menu.actions())
+        if (!a->isSeparator() && !a->menu() && a->isVisible()) entries.push_back(a);
+    return entries;
+}
+
+// A window that shows, as the user sees it: a window of its own (not a pop-up or a tip) or a
+// window inside the main window's area; the widget it holds.
+QWidget* shownWindow(QObject* object) {
+    if (!object->isWidgetType()) return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return sub->widget() ? sub->widget() : sub;
+    if (!w->isWindow()) return nullptr;
+    switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+    case Qt::SubWindow: return nullptr;
+    default: break;
+    }
+    return w;
+}
+
+// Runs posted work (a window walked from the event that showed it, when it is not modal) until
+// none is left.
+void runPosted(const int& pending) {
+    for (int round = 0; pending > 0 && round < 1000; ++round) QCoreApplication::processEvents();
+}
+
+// What the walk and the way back both do: a step made in a window, context menus answered from
+// the event that shows them.
+class Stepper : public QObject {
+public:
+    Stepper() { qApp->installEventFilter(this); }
+    ~Stepper() override { qApp->removeEventFilter(this); }
+    Stepper(const Stepper&) = delete;
+    Stepper& operator=(const Stepper&) = delete;
+
+    /// A window shown, given the window and its frame (the area's sub-window, or itself).
+    std::function<void(QWidget& window, QWidget& frame)> onWindow;
+    int pending = 0;
+
+    /// The entries of the context menu a list opens at its first row (none: it opens none).
+    std::vector<std::string> contextEntries(QWidget& window, const std::string& id) {
+        m_entry = -1;
+        m_entries.clear();
+        openContextMenu(window, id);
+        runPosted(pending);
+        return m_entries;
+    }
+
+    bool perform(QWidget& window, const WalkStep& step) {
+        QObject* control = controlById(window, step.control);
+        if (!control) return false;
+        if (auto* action = qobject_cast<QAction*>(control)) {
+            action->setEnabled(true);
+            action->trigger();
+            runPosted(pending);
+            return true;
+        }
+        auto* widget = qobject_cast<QWidget*>(control);
+        if (!widget) return false;
+        showPageOf(widget);
+        enableForTheWalk(widget, window);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            button->click();
+            runPosted(pending);
+            return true;
+        }
+        auto* list = qobject_cast<QAbstractItemView*>(widget);
+        if (!list || !list->model() || list->model()->rowCount() == 0) return false;
+        const QModelIndex first = list->model()->index(0, 0);
+        switch (step.kind) {
+        case WalkStep::Kind::RowEnter:
+            list->setCurrentIndex(first);
+            QTest::keyClick(list, Qt::Key_Return);
+            break;
+        case WalkStep::Kind::RowDoubleClick:
+            list->setCurrentIndex(first);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+            break;
+        case WalkStep::Kind::ContextEntry:
+            m_entry = step.entry;
+            openContextMenu(window, step.control);
+            break;
+        case WalkStep::Kind::Click: return false;
+        }
+        runPosted(pending);
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        if (auto* menu = qobject_cast<QMenu*>(object); menu && menu->windowType() == Qt::Popup) {
+            ++pending;
+            QPointer<QMenu> shown(menu);
+            QMetaObject::invokeMethod(
+                this, [this, shown] { answerMenu(shown); }, Qt::QueuedConnection);
+            return false;
+        }
+        QWidget* window = shownWindow(object);
+        if (!window || m_active.count(window)) return false;
+        QPointer<QWidget> held(window);
+        QPointer<QWidget> frame(static_cast<QWidget*>(object));
+        ++pending;
+        QMetaObject::invokeMethod(
+            this,
+            [this, held, frame] {
+                --pending;
+                if (!held || !frame || !held->isVisible() || m_active.count(held) || !onWindow) return;
+                const QWidget* walked = held;
+                m_active.insert(walked);
+                onWindow(*held, *frame);
+                m_active.erase(walked);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void openContextMenu(QWidget& window, const std::string& id) {
+        auto* list = qobject_cast<QAbstractItemView*>(controlById(window, id));
+        if (!list || !list->model() || list->model()->rowCount() == 0) return;
+        const QModelIndex first = list->model()->index(0, 0);
+        list->setCurrentIndex(first);
+        const QPoint at = list->visualRect(first).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+    }
+
+    void answerMenu(QPointer<QMenu> menu) {
+        --pending;
+        if (!menu || !menu->isVisible()) return;
+        const QList<QAction*> entries = entriesOf(*menu);
+        if (m_entry < 0 || m_entry >= entries.size()) {
+            for (QAction* a : entries) m_entries.push_back(plainText(a->text()));
+            menu->close();
+            return;
+        }
+        QAction* chosen = entries[m_entry];
+        m_entry = -1;
+        chosen->setEnabled(true);
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+        if (menu && menu->isVisible()) menu->close();
+    }
+
+    std::set<const QWidget*> m_active;  // the windows being walked (a window shown anew is met again)
+    int m_entry = -1;
+    std::vector<std::string> m_entries;
+};
+
+// The steps a window offers: its buttons and entries, then its lists' rows and context menus.
+std::vector<WalkStep> stepsOf(QWidget& window, Stepper& stepper) {
+    std::vector<WalkStep> steps;
+    for (QAbstractButton* button : ownControls<QAbstractButton>(window)) {
+        if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button) ||
+            qobject_cast<QTabBar*>(button->parentWidget()) ||
+            qobject_cast<QLineEdit*>(button->parentWidget()) || !shownToUser(button, &window) ||
+            closesItsWindow(button, button->text()))
+            continue;
+        WalkStep s{WalkStep::Kind::Click, controlId(window, button), -1, plainText(button->text())};
+        if (!button->isEnabled()) s.text += " (disabled)";
+        steps.push_back(s);
+    }
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->isSeparator() || action->menu() || action->objectName().isEmpty() ||
+            closesItsWindow(action, action->text()))
+            continue;
+        WalkStep s{WalkStep::Kind::Click, controlId(window, action), -1, plainText(action->text())};
+        if (!action->isEnabled()) s.text += " (disabled)";
+        steps.push_back(s);
+    }
+    for (QAbstractItemView* list : ownControls<QAbstractItemView>(window)) {
+        if (!shownToUser(list, &window) || !list->model() || list->model()->rowCount() == 0) continue;
+        const std::string id = controlId(window, list);
+        steps.push_back({WalkStep::Kind::RowEnter, id, -1, "Enter on the first row"});
+        steps.push_back({WalkStep::Kind::RowDoubleClick, id, -1, "double click on the first row"});
+        if (list->contextMenuPolicy() == Qt::NoContextMenu ||
+            list->contextMenuPolicy() == Qt::PreventContextMenu)
+            continue;
+        const auto entries = stepper.contextEntries(window, id);
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            steps.push_back({WalkStep::Kind::ContextEntry, id, static_cast<int>(k), entries[k]});
+    }
+    return steps;
+}
+
+}  // namespace
+
+std::string WalkStep::describe() const {
+    switch (kind) {
+    case Kind::Click: return text + " (" + control + ")";
+    case Kind::RowEnter:
+    case Kind::RowDoubleClick: return text + " of " + control;
+    case Kind::ContextEntry: return control + "'s context entry " + text;
+    }
+    return control;
+}
+
+std::string WalkedWindow::describe() const {
+    std::string out;
+    for (const WalkStep& s : way) out += s.describe() + " > ";
+    return out + name + (modal ? "" : " (not modal)");
+}
+
+std::string walkedName(const QWidget* window) {
+    return window->objectName().isEmpty() ? window->metaObject()->className()
+                                          : window->objectName().toStdString();
+}
+
+std::vector<std::pair<QWidget*, std::string>> inputControlsOf(QWidget& window) {
+    std::vector<std::pair<QWidget*, std::string>> out;
+    for (QWidget* c : ownControls<QWidget>(window)) {
+        if (!shownToUser(c, &window)) continue;
+        QWidget* holder = c->parentWidget();
+        const bool part = qobject_cast<QComboBox*>(holder) || qobject_cast<QAbstractSpinBox*>(holder);
+        bool input = false;
+        if (auto* box = qobject_cast<QLineEdit*>(c))
+            input = !box->isReadOnly() && !part;
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(c))
+            input = !text->isReadOnly();
+        else if (auto* rich = qobject_cast<QTextEdit*>(c))
+            input = !rich->isReadOnly();
+        else
+            input = qobject_cast<QComboBox*>(c) || qobject_cast<QCheckBox*>(c) ||
+                    qobject_cast<QRadioButton*>(c) || qobject_cast<QAbstractSpinBox*>(c);
+        if (input) out.emplace_back(c, controlId(window, c));
+    }
+    return out;
+}
+
+QWidget* controlAt(QWidget& window, const std::string& place) {
+    return qobject_cast<QWidget*>(controlById(window, place));
+}
+
+bool editAsTheUser(QWidget& control) {
+    if (!control.isEnabled()) return false;
+    showPageOf(&control);
+    // The user's window is the active one: focus comes and goes as the user's typing has it.
+    QWidget* window = control.window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    if (auto* box = qobject_cast<QLineEdit*>(&control)) {
+        bool number = false;
+        const double value = box->text().trimmed().toDouble(&number);
+        const QString other = number ? QString::number(value + 1) : "Z" + box->text().trimmed();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, other.left(box->maxLength()));
+        box->clearFocus();
+        return true;
+    }
+    if (auto* list = qobject_cast<QComboBox*>(&control)) {
+        if (list->count() < 2) return false;
+        const int next = (list->currentIndex() + 1) % list->count();
+        list->setCurrentIndex(next);
+        emit list->activated(next);
+        return true;
+    }
+    if (auto* option = qobject_cast<QRadioButton*>(&control)) {
+        if (option->isChecked()) return false;
+        option->click();
+        return true;
+    }
+    if (auto* check = qobject_cast<QCheckBox*>(&control)) {
+        check->click();
+        return true;
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(&control)) {
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+        spin->clearFocus();
+        return true;
+    }
+    if (auto* text = qobject_cast<QPlainTextEdit*>(&control)) {
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text, " Z");
+        text->clearFocus();
+        return true;
+    }
+    return false;
+}
+
+void closeWindow(QWidget& window) {
+    if (auto* dialog = qobject_cast<QDialog*>(&window))
+        dialog->reject();
+    else
+        window.close();
+}
+
+namespace {
+
+// Closes a window walked, where it still stands (a window closed may be gone). One that will not
+// close (a Cancel that asks, answered so that it stays) is hidden, which ends its event loop too.
+void closeFrame(const QPointer<QWidget>& window, const QPointer<QWidget>& frame) {
+    if (frame && frame != window) {
+        if (frame->isVisible()) frame->close();
+        if (frame && frame->isVisible()) frame->hide();
+        return;
+    }
+    if (window && window->isVisible()) closeWindow(*window);
+    if (window && window->isVisible()) window->hide();
+}
+
+// The windows closed are deleted now, as the event loop of a program at rest deletes them.
+void deleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+struct Walk {
+    WalkLimits limits;
+    Stepper stepper;
+    std::vector<WalkedWindow> found;
+    std::set<std::string> walked;
+    std::vector<WalkStep> way;
+    std::vector<std::string> names;  // the windows on the way
+
+    void visit(QWidget& window, QWidget& frame) {
+        const std::string name = walkedName(&window);
+        const bool modal =
+            window.isModal() || frame.isModal() || QApplication::activeModalWidget() == &window;
+        const bool known = walked.count(name) > 0 || isQtDialog(&window);
+        const auto met =
+            std::find_if(found.begin(), found.end(), [&](const WalkedWindow& w) { return w.name == name; });
+        if (met == found.end())
+            found.push_back({name,
+                             window.windowTitle().toStdString(),
+                             modal,
+                             way,
+                             {},
+                             limits.note ? limits.note(window) : std::string()});
+        else
+            met->otherWays.push_back(way);
+        const bool onTheWay = std::find(names.begin(), names.end(), name) != names.end();
+        QPointer<QWidget> held(&window);
+        QPointer<QWidget> heldFrame(&frame);
+        if (known || onTheWay || static_cast<int>(way.size()) >= limits.depth)
+            return closeFrame(held, heldFrame);
+        walked.insert(name);
+        names.push_back(name);
+        for (const WalkStep& step : stepsOf(window, stepper)) {
+            if (!held || !held->isVisible()) break;
+            way.push_back(step);
+            stepper.perform(*held, step);
+            way.pop_back();
+            for (QMenu* menu : shownMenus()) menu->close();
+        }
+        names.pop_back();
+        closeFrame(held, heldFrame);
+    }
+};
+
+}  // namespace
+
+std::vector<WalkedWindow> walkWindows(const std::function<void()>& command, WalkLimits limits) {
+    Walk walk;
+    walk.limits = limits;
+    walk.stepper.onWindow = [&walk](QWidget& window, QWidget& frame) { walk.visit(window, frame); };
+    command();
+    runPosted(walk.stepper.pending);
+    deleteClosed();
+    return std::move(walk.found);
+}
+
+bool reachWindow(const std::function<void()>& command, const std::vector<WalkStep>& way, const WindowAct& act,
+                 const WindowAct& leave) {
+    Stepper stepper;
+    std::size_t depth = 0;
+    bool reached = false;
+    bool stepped = true;
+    stepper.onWindow = [&](QWidget& window, QWidget& frame) {
+        QPointer<QWidget> held(&window);
+        QPointer<QWidget> heldFrame(&frame);
+        if (reached || depth > way.size()) return closeFrame(held, heldFrame);
+        if (depth == way.size()) {
+            reached = true;
+            act(window);
+            return closeFrame(held, heldFrame);
+        }
+        const WalkStep step = way[depth++];
+        stepped = stepper.perform(window, step) && stepped;
+        if (held) leave(*held);
+        closeFrame(held, heldFrame);
+    };
+    command();
+    runPosted(stepper.pending);
+    deleteClosed();
+    return reached && stepped;
+}
+
+}  // namespace test_support

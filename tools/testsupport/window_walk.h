@@ -1,0 +1,89 @@
+#pragma once
+// Finds the windows a program opens by running it as its user does (test support): a command given,
+// every window that shows then, modal or not, and every window opened from inside one, at every
+// depth: each of its buttons and tool entries clicked (those the program holds disabled too), Enter,
+// a double click and each context menu entry on the first row of each of its lists and tables. A
+// window is known by its object name (its class where it has none) and by the way to it, which
+// `reach` follows again to drive the window. Nothing waits on a timer: a window is walked from the
+// event that shows it, inside its own event loop where it is modal.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace test_support {
+
+/// One thing the user does in a window to open another.
+struct WalkStep {
+    enum class Kind { Click, RowEnter, RowDoubleClick, ContextEntry };
+    Kind kind = Kind::Click;
+    /// The control, within its window: its object name, or its class and place ("QTreeWidget#1").
+    std::string control;
+    /// The context menu's entry, counted from 0 over its entries that are no separator.
+    int entry = -1;
+    /// The entry's or button's text, for a reader.
+    std::string text;
+
+    std::string describe() const;
+};
+
+struct WalkedWindow {
+    std::string name;   // object name, or class where it has none
+    std::string title;  // its window title
+    bool modal = false;
+    /// The steps from the window the command opened (empty: that window itself).
+    std::vector<WalkStep> way;
+    /// The other ways the walk met it on, in their order: a way that needs what an earlier step of
+    /// the walk left (a cell chosen) may not reach it again on its own.
+    std::vector<std::vector<WalkStep>> otherWays;
+    /// What the walk's caller noted of it when first met (WalkLimits::note).
+    std::string note;
+
+    /// "frmDigital > System Speed (cmdSysSpeed) > frmSysSpeed".
+    std::string describe() const;
+};
+
+/// A window by its object name, or its class where it has none.
+std::string walkedName(const QWidget* window);
+
+struct WalkLimits {
+    /// Windows opened from inside windows this deep are recorded, not walked.
+    int depth = 4;
+    /// Noted of each window when first met, as it opened (WalkedWindow::note).
+    std::function<std::string(QWidget&)> note = {};
+};
+
+/// Runs `command` and gives every window it opens and those opened from inside them, each
+/// recorded where it is first met on its way, the command's own window first. Each window is closed
+/// (rejected) once walked. Qt's own dialogs (file, print, colour) are recorded, not walked.
+std::vector<WalkedWindow> walkWindows(const std::function<void()>& command, WalkLimits limits = {});
+
+/// What to do with a window reached.
+using WindowAct = std::function<void(QWidget&)>;
+
+/// Runs `command`, follows `way` to the window at its end and runs `act` on it; each window on the
+/// way is then left with `leave` (the deepest first) once the window over it is gone. False where a
+/// step found no control or the way opened no window at its end.
+bool reachWindow(const std::function<void()>& command, const std::vector<WalkStep>& way, const WindowAct& act,
+                 const WindowAct& leave);
+
+/// The controls of a window the user sets a value in (boxes that take typing, lists to pick from,
+/// check boxes, options, spin boxes), those the window hides left out, each with its place in the
+/// window (WalkStep::control).
+std::vector<std::pair<QWidget*, std::string>> inputControlsOf(QWidget& window);
+
+/// The control at `place` of a window (WalkStep::control); none where it has none there.
+QWidget* controlAt(QWidget& window, const std::string& place);
+
+/// Sets another value in an input control as the user does: types over a box (a number one more,
+/// other text with a letter before it), picks the next entry of a list, clicks a check box or an
+/// option that is off, steps a spin box up. False where the user can set no other value there.
+bool editAsTheUser(QWidget& control);
+
+/// Closes a window as its Cancel does: a dialog rejected, another window closed.
+void closeWindow(QWidget& window);
+
+}  // namespace test_support
