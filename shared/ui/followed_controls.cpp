@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -132,12 +133,16 @@ void putBack(QWidget* control, const Shown& s, bool value) {
     }
 }
 
-// Hands each focus-out of a filtered control to `left`.
+// Hands each focus-out of a filtered control to `left`: the focus going to another control of
+// the window, not the window losing it to another (a message box, another program) or to a menu,
+// after which the focus comes back to the control.
 class FocusOutFilter : public QObject {
 public:
     explicit FocusOutFilter(std::function<void(const QObject*)> left) : m_left(std::move(left)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) m_left(watched);
+        if (event->type() != QEvent::FocusOut) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) m_left(watched);
         return false;
     }
 
@@ -163,6 +168,11 @@ void FollowedControls::leaveFocused() const {
         QWidget* control = entry.second.first;
         if (control->hasFocus() && touched(keyOf(control))) entry.second.second();
     }
+}
+
+void FollowedControls::leaveEdited() const {
+    for (const auto& entry : m_leaveRules)
+        if (touched(keyOf(entry.first))) entry.second.second();
 }
 
 bool FollowedControls::leaveItem(const std::string& key, const std::function<void()>& rule) const {

@@ -59,12 +59,16 @@ public:
         (watch(static_cast<QWidget*>(controls), shownName(controls)), ...);
     }
     /// The leave rule of a watched control (a clamp, a default, a normal form): `rule` runs as the
-    /// focus leaves the control, only where the user edited it; a control the focus passed through
-    /// keeps what it shows, and with it the file's value.
+    /// focus leaves the control for another of the window (not as the window itself loses the
+    /// focus), only where the user edited it; a control the focus passed through keeps what it
+    /// shows, and with it the file's value.
     void leaveRule(QWidget* control, std::function<void()> rule);
     /// Runs the leave rule of the control that has the focus, where the user edited it: what
     /// leaving it for OK does, for an OK pressed with Return or a key.
     void leaveFocused() const;
+    /// Runs the leave rule of every control the user edited, left or not: an OK that takes each
+    /// box as leaving it leaves it.
+    void leaveEdited() const;
     /// Runs `rule` where the user touched item `key`: the leave rule of an item the window holds
     /// outside a control (a channel stepped past). True where it ran.
     bool leaveItem(const std::string& key, const std::function<void()>& rule) const;
