@@ -38,14 +38,14 @@ struct Stored {
 
 struct LeaveRuleCase {
     const char* name;
-    const char* command;             // the menu entry that opens the window
-    const char* inner;               // the window's button that opens the window of the rule; none
-    const char* choose;              // an option chosen first, that lets the button open it
-    std::vector<Stored> stored;      // values the rule would change, stored before it opens
-    const char* box;                 // a box of one of them, the user types in
-    const char* typed;               // what the user types there
-    const char* shownOnLeave;        // what the rule makes of it, shown as the box is left
-    Stored written;                  // and what OK writes then
+    const char* command;         // the menu entry that opens the window
+    const char* inner;           // the window's button that opens the window of the rule; none
+    const char* choose;          // an option chosen first, that lets the button open it
+    std::vector<Stored> stored;  // values the rule would change, stored before it opens
+    const char* box;             // a box of one of them, the user types in
+    const char* typed;           // what the user types there
+    const char* shownOnLeave;    // what the rule makes of it, shown as the box is left
+    Stored written;              // and what OK writes then
 };
 
 const std::vector<LeaveRuleCase>& leaveRuleCases() {

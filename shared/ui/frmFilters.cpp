@@ -69,7 +69,8 @@ frmFilters::frmFilters(shared::ChannelDescriptor& entry, QWidget* parent) : QDia
     shared::ui::selectWhole(txtHigh);
     ValidateFilter();
     m_edited.watch(txtLow, txtHigh);
-    for (QLineEdit* cutoff : {txtLow, txtHigh}) m_edited.leaveRule(cutoff, [this, cutoff] { leaveCutoff(cutoff); });
+    for (QLineEdit* cutoff : {txtLow, txtHigh})
+        m_edited.leaveRule(cutoff, [this, cutoff] { leaveCutoff(cutoff); });
 
     connect(cmdOK, &QPushButton::clicked, this, &frmFilters::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -118,9 +118,7 @@ QLineEdit* frmAlarmOn::box(EnableBox b) const {
     return b == EnableBox::Rpm ? txtRPM : b == EnableBox::Speed ? txtSpeed : txtDelay;
 }
 
-void frmAlarmOn::leaveBox(EnableBox b) {
-    box(b)->setText(qs(enableOnLeave(b, ss(box(b)->text()))));
-}
+void frmAlarmOn::leaveBox(EnableBox b) { box(b)->setText(qs(enableOnLeave(b, ss(box(b)->text())))); }
 
 void frmAlarmOn::cmdOK_Click() {
     m_edited.leaveFocused();
