@@ -31,6 +31,11 @@ DistanceBoxCheck checkDistanceBox(int index, std::string_view text, float lapDis
 /// first that falls below its predecessor while still short of the lap's distance becomes the
 /// lap's distance, and the look stops there or at the first distance reaching the lap's.
 UserDistances userDistancesFromBoxes(const std::array<std::string, kMaxSections>& texts, float lapDistance);
+/// The same over the distances `stored`, for the boxes the user typed in (`typed`, none where the
+/// box was left alone); with nothing typed, `stored` as it is.
+UserDistances userDistancesTyped(const UserDistances& stored,
+                                 const std::array<std::optional<std::string>, kMaxSections>& typed,
+                                 float lapDistance);
 
 /// "Lap Distance :  1524  (mtrs)", or "(feet)" for an outing in feet.
 std::string lapDistanceLine(float lapDistance, bool metric);

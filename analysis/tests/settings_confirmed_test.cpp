@@ -22,6 +22,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/user_input.h"
 
 namespace settings_confirmed {
 
@@ -72,7 +73,7 @@ protected:
     static void typeAndLeave(QDialog& w, const char* box, const QString& text) {
         auto* edit = w.findChild<QLineEdit*>(box);
         ASSERT_NE(edit, nullptr) << box;
-        edit->setText(text);
+        test_support::typeOver(edit, text);
         QFocusEvent out(QEvent::FocusOut);
         QCoreApplication::sendEvent(edit, &out);
     }

@@ -40,6 +40,7 @@
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/user_input.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_rows.h"
 
@@ -365,7 +366,7 @@ TEST_F(WindowSettingsRows, SettingsWindowsMergeTheirValuesWithAnotherProgramsCha
                             [](QDialog& w, const char* value) {
                                 control<QRadioButton>(w, "optDistance").click();
                                 auto distances = test_support::onNextDialog<QDialog>([&](QDialog& d) {
-                                    control<QLineEdit>(d, "txtDistance(1)").setText(value);
+                                    test_support::typeOver(&control<QLineEdit>(d, "txtDistance(1)"), value);
                                     click(d, "cmdOK");
                                 });
                                 click(w, "cmdDistance");

@@ -7,6 +7,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -132,7 +134,53 @@ void putBack(QWidget* control, const Shown& s, bool value) {
     }
 }
 
+// Hands each focus-out of a filtered control to `left`: the focus going to another control of
+// the window, not the window losing it to another (a message box, another program) or to a menu,
+// after which the focus comes back to the control.
+class FocusOutFilter : public QObject {
+public:
+    explicit FocusOutFilter(std::function<void(const QObject*)> left) : m_left(std::move(left)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusOut) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) m_left(watched);
+        return false;
+    }
+
+private:
+    std::function<void(const QObject*)> m_left;
+};
+
 }  // namespace
+
+void FollowedControls::leaveRule(QWidget* control, std::function<void()> rule) {
+    if (!m_leaving) {
+        m_leaving = std::make_unique<FocusOutFilter>([this](const QObject* left) {
+            const auto rule = m_leaveRules.find(left);
+            if (rule != m_leaveRules.end() && touched(keyOf(left))) rule->second.second();
+        });
+    }
+    m_leaveRules[control] = {control, std::move(rule)};
+    control->installEventFilter(m_leaving.get());
+}
+
+void FollowedControls::leaveFocused() const {
+    for (const auto& entry : m_leaveRules) {
+        QWidget* control = entry.second.first;
+        if (control->hasFocus() && touched(keyOf(control))) entry.second.second();
+    }
+}
+
+void FollowedControls::leaveEdited() const {
+    for (const auto& entry : m_leaveRules)
+        if (touched(keyOf(entry.first))) entry.second.second();
+}
+
+bool FollowedControls::leaveItem(const std::string& key, const std::function<void()>& rule) const {
+    if (!touched(key)) return false;
+    rule();
+    return true;
+}
 
 std::string FollowedControls::fileText(const std::string& key) const {
     const platform::Field* file = m_fields.fileNow(key);

@@ -25,9 +25,12 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <QObject>
 
 #include "platform/core/file_change.h"
 #include "platform/core/followed_fields.h"
@@ -35,7 +38,6 @@
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
-class QObject;
 class QWidget;
 
 namespace shared::ui {
@@ -56,6 +58,21 @@ public:
              (std::derived_from<Controls, QWidget> && ...)) void watch(Controls*... controls) {
         (watch(static_cast<QWidget*>(controls), shownName(controls)), ...);
     }
+    /// The leave rule of a watched control (a clamp, a default, a normal form): `rule` runs as the
+    /// focus leaves the control for another of the window (not as the window itself loses the
+    /// focus), only where the user edited it; a control the focus passed through keeps what it
+    /// shows, and with it the file's value.
+    void leaveRule(QWidget* control, std::function<void()> rule);
+    /// Runs the leave rule of the control that has the focus, where the user edited it: what
+    /// leaving it for OK does, for an OK pressed with Return or a key.
+    void leaveFocused() const;
+    /// Runs the leave rule of every control the user edited, left or not: an OK that takes each
+    /// box as leaving it leaves it.
+    void leaveEdited() const;
+    /// Runs `rule` where the user touched item `key`: the leave rule of an item the window holds
+    /// outside a control (a channel stepped past). True where it ran.
+    bool leaveItem(const std::string& key, const std::function<void()>& rule) const;
+
     /// An item filled from the file: `file` is the file's value as a box words it, `record` the
     /// record a box names it under (the window's record where empty). Gives true where the window
     /// shows it (the user has not touched it), false where the user's value stays.
@@ -139,6 +156,9 @@ private:
 
     std::map<std::string, Value> m_values;
     std::map<std::string, QWidget*> m_controls;
+    std::map<const QObject*, std::pair<QWidget*, std::function<void()>>> m_leaveRules;
+    // Runs the leave rules on the controls' focus-out; goes with this, and with it its filtering.
+    std::unique_ptr<QObject> m_leaving;
     platform::FollowedFields m_fields;
     bool m_filling = false;
 };

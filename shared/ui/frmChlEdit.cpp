@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,7 +206,6 @@ ChannelEditorForm::ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, 
         cboDataLen->setEnabled(channelLengthEditable(ctx.accessLevel));
     }
     txtChannel->setEnabled(channelNameEditable(editor, ctx.accessLevel, id));
-    for (QLineEdit* box : {txtScreenMax, txtScreenMin}) box->installEventFilter(this);
 
     connect(chkAuto, &QCheckBox::toggled, this, [this](bool on) {
         txtLower->setEnabled(!on);
@@ -253,6 +251,9 @@ ChannelEditorForm::ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, 
     m_followed.watch(chkAuto, "auto scale");
     m_followed.watch(txtScreenMax, "screen max");
     m_followed.watch(txtScreenMin, "screen min");
+    // A screen percentage the user typed comes into range as its box is left.
+    for (QLineEdit* box : {txtScreenMax, txtScreenMin})
+        m_followed.leaveRule(box, [box] { box->setText(qs(screenPercentOnLeave(ss(box->text())))); });
     m_followed.watch(cboDec, "graph decimals");
     m_followed.watch(cboPrecision, "dash precision");
     if (cboDataLen) m_followed.watch(cboDataLen, "length");
@@ -323,14 +324,6 @@ void ChannelEditorForm::EditChannel() {
     m_accepted = false;
 }
 
-bool ChannelEditorForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && (watched == txtScreenMax || watched == txtScreenMin)) {
-        auto* box = static_cast<QLineEdit*>(watched);
-        box->setText(qs(screenPercentOnLeave(ss(box->text()))));
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void ChannelEditorForm::cmdOK_Click() {
     if (shared::ui::HasIllegalCharacters(txtChannel->text())) return;
     {
@@ -347,8 +340,9 @@ void ChannelEditorForm::cmdOK_Click() {
                 changed, m_editor == ChannelEditor::ChlEdit ? "Edit Channel" : "Channel Parameters"))
             return;
     }
-    for (QLineEdit* box : {txtScreenMax, txtScreenMin})
-        box->setText(qs(screenPercentOnLeave(ss(box->text()))));
+    // A screen percentage the user typed and has not left yet comes into range; one left alone
+    // stays as stored.
+    m_followed.leaveFocused();
     ChannelEditFields f;
     f.Name = ss(txtChannel->text());
     f.Units = ss(txtChlUnits->text());

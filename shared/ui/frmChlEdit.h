@@ -65,7 +65,6 @@ public:
 
 protected:
     ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, std::int16_t id, QWidget* parent);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void cmdOK_Click();

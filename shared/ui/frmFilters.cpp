@@ -1,7 +1,6 @@
 #include "shared/ui/frmFilters.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +40,6 @@ frmFilters::frmFilters(shared::ChannelDescriptor& entry, QWidget* parent) : QDia
         auto* t = new QLineEdit(settings);
         t->setObjectName(name);
         place(t, 120, top + 240, 2200, 315);
-        t->installEventFilter(this);
         return t;
     };
     txtLow = box("txtLow", "Low cutoff  (Hz)", 1000);
@@ -70,6 +68,9 @@ frmFilters::frmFilters(shared::ChannelDescriptor& entry, QWidget* parent) : QDia
     shared::ui::selectWhole(txtLow);
     shared::ui::selectWhole(txtHigh);
     ValidateFilter();
+    m_edited.watch(txtLow, txtHigh);
+    for (QLineEdit* cutoff : {txtLow, txtHigh})
+        m_edited.leaveRule(cutoff, [this, cutoff] { leaveCutoff(cutoff); });
 
     connect(cmdOK, &QPushButton::clicked, this, &frmFilters::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -90,18 +91,9 @@ void frmFilters::leaveCutoff(QLineEdit* box) {
         box->setText(qs(*text));
 }
 
-bool frmFilters::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && (watched == txtLow || watched == txtHigh)) {
-        leaveCutoff(static_cast<QLineEdit*>(watched));
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void frmFilters::cmdOK_Click() {
-    // A box still holding the focus has not been left: its check runs now.
-    for (QLineEdit* box : {txtLow, txtHigh}) {
-        if (box->hasFocus()) leaveCutoff(box);
-    }
+    // A box the user edited still holding the focus has not been left: its check runs now.
+    m_edited.leaveFocused();
     FilterFields f;
     f.TypeItem = static_cast<std::int16_t>(cboType->currentIndex());
     f.WindowItem = static_cast<std::int16_t>(cboWindow->currentIndex());

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "shared/channel_descriptors.h"
+#include "shared/ui/followed_controls.h"
 
 class QComboBox;
 class QLineEdit;
@@ -21,9 +22,9 @@ public:
     void ValidateFilter();
 
 private:
+    // The leave rule of a cut-off box the user edited.
     void leaveCutoff(QLineEdit* box);
     void cmdOK_Click();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     shared::ChannelDescriptor& m_entry;
     QComboBox* cboType;
@@ -34,6 +35,7 @@ private:
     QLineEdit* txtHigh;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
+    FollowedControls m_edited;  // the boxes the user edited: only their leave rules run
 };
 
 }  // namespace shared::ui

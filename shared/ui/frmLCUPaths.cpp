@@ -65,7 +65,6 @@ frmLCUPaths::frmLCUPaths(platform::SettingsStore& settings, std::string dataDire
         place(txtPath[i], kPathLeft, top, kPathWidth, 315);
         selectWhole(txtLCU[i]);
         selectWhole(txtPath[i]);
-        txtLCU[i]->installEventFilter(this);
         txtPath[i]->installEventFilter(this);
         showWhereDownloadsGo(r);
     }
@@ -92,6 +91,9 @@ frmLCUPaths::frmLCUPaths(platform::SettingsStore& settings, std::string dataDire
     for (std::size_t i = 0; i < txtLCU.size(); ++i) {
         m_followed.watch(txtLCU[i], std::string(kSerialName));
         m_followed.watch(txtPath[i], std::string(kDownloadName));
+        // A serial number the user typed shows as stored as its box is left.
+        const int r = static_cast<int>(i);
+        m_followed.leaveRule(txtLCU[i], [this, r] { txtLCU_LostFocus(r); });
     }
     // Other programs (another copy, the download program) change the registrations in the
     // settings: the window reads them again at its own tick while it stands.
@@ -241,7 +243,6 @@ bool frmLCUPaths::eventFilter(QObject* watched, QEvent* event) {
                      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
     if (in || out) {
         for (int r = 0; r < kCarCount; ++r) {
-            if (out && watched == txtLCU[static_cast<std::size_t>(r)]) txtLCU_LostFocus(r);
             if (in && watched == txtPath[static_cast<std::size_t>(r)]) txtPath_GotFocus(r);
             if (out && watched == txtPath[static_cast<std::size_t>(r)]) txtPath_LostFocus(r);
         }

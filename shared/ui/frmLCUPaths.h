@@ -38,6 +38,7 @@ public:
     QLineEdit* pathBox(int row) const { return txtPath[static_cast<std::size_t>(row)]; }
     int rememberedRow() const { return m_row; }
 
+    /// The leave rule of a serial number box, run where the user edited it.
     void txtLCU_LostFocus(int row);
     void txtPath_GotFocus(int row);
     void txtPath_LostFocus(int row);

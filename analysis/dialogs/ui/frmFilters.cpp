@@ -1,7 +1,6 @@
 #include "analysis/dialogs/ui/frmFilters.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,8 +78,6 @@ frmFilters::frmFilters(core::AnalysisSession& session, std::int16_t channel, QWi
     connect(cboType, &QComboBox::currentIndexChanged, this, [this] { cboType_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, &frmFilters::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmFilters::reject);
-    txtLow->installEventFilter(this);
-    txtHigh->installEventFilter(this);
 
     // Loading.
     const core::OutingRecord& outing =
@@ -92,20 +89,25 @@ frmFilters::frmFilters(core::AnalysisSession& session, std::int16_t channel, QWi
     }
     cboType_Click();
     // The user's own edits only: a fill or a follow sets the controls without them.
-    for (QComboBox* list : {cboType, cboWindow, cboKernel, cboPoints})
-        connect(list, &QComboBox::activated, this, [this, list] { m_touched.insert(list); });
-    for (QLineEdit* box : {txtLow, txtHigh})
-        connect(box, &QLineEdit::textEdited, this, [this, box] { m_touched.insert(box); });
+    m_edited.watch(cboType, cboWindow, cboKernel, cboPoints, txtLow, txtHigh);
+    // The leave rule of a cut-off box the user edited; one the focus only passed through keeps
+    // what it shows.
+    for (QLineEdit* box : {txtLow, txtHigh}) {
+        m_edited.leaveRule(box, [box] {
+            if (auto text = shared::cutoffOnLeave(shared::kOutingFilterRules, ss(box->text())))
+                box->setText(qs(*text));
+        });
+    }
 }
 
 void frmFilters::showUntouched(const FilterForm& f) {
     const auto item = [this](QComboBox* list, std::int16_t FilterForm::*field, const FilterForm& from) {
-        if (m_touched.contains(list)) return;
+        if (m_edited.touched(list)) return;
         m_filled.*field = from.*field;
         if (list->currentIndex() != from.*field) list->setCurrentIndex(from.*field);
     };
     const auto text = [this](QLineEdit* box, std::string FilterForm::*field, const FilterForm& from) {
-        if (m_touched.contains(box)) return;
+        if (m_edited.touched(box)) return;
         m_filled.*field = from.*field;
         if (box->text() != qs(from.*field)) box->setText(qs(from.*field));
     };
@@ -136,19 +138,8 @@ void frmFilters::cboType_Click() {
     txtHigh->setEnabled(c.High);
 }
 
-bool frmFilters::eventFilter(QObject* watched, QEvent* event) {
-    // The leave rule of a cut-off box the user edited; one the focus only passed through keeps
-    // what it shows.
-    if (event->type() == QEvent::FocusOut && (watched == txtLow || watched == txtHigh) &&
-        m_touched.contains(watched)) {
-        auto* box = static_cast<QLineEdit*>(watched);
-        if (auto text = shared::cutoffOnLeave(shared::kOutingFilterRules, ss(box->text())))
-            box->setText(qs(*text));
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void frmFilters::cmdOK_Click() {
+    m_edited.leaveFocused();
     FilterForm f;
     f.TypeItem = static_cast<std::int16_t>(cboType->currentIndex());
     f.WindowItem = static_cast<std::int16_t>(cboWindow->currentIndex());
@@ -156,10 +147,10 @@ void frmFilters::cmdOK_Click() {
     f.PointsItem = static_cast<std::int16_t>(cboPoints->currentIndex());
     f.LowText = ss(txtLow->text());
     f.HighText = ss(txtHigh->text());
-    const FilterApplied applied = applyFilterForm(
-        m_session.currentFolder(), m_session.CurrentOuting, m_channel, f, &m_filled,
-        {m_touched.contains(cboType), m_touched.contains(cboWindow), m_touched.contains(cboKernel),
-         m_touched.contains(cboPoints), m_touched.contains(txtLow), m_touched.contains(txtHigh)});
+    const FilterApplied applied =
+        applyFilterForm(m_session.currentFolder(), m_session.CurrentOuting, m_channel, f, &m_filled,
+                        {m_edited.touched(cboType), m_edited.touched(cboWindow), m_edited.touched(cboKernel),
+                         m_edited.touched(cboPoints), m_edited.touched(txtLow), m_edited.touched(txtHigh)});
     if (applied.CutoffClamped) {
         platform::ui::msgBox(shared::kCutoffClampedText, platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, shared::kDigitalFiltersTitle);

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include <QDialog>
-#include <QSet>
 
 #include "analysis/core/analysis_session.h"
 #include "analysis/dialogs/filter_edit.h"
 #include "analysis/mainwindow/file_follower.h"
+#include "shared/ui/followed_controls.h"
 
 class QComboBox;
 class QLineEdit;
@@ -28,9 +28,6 @@ public:
     /// True after OK (FilterChanged).
     bool filterChanged() const { return m_changed; }
     void filesFollowed(const mainwindow::FollowedFiles& followed) override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void cboType_Click();
@@ -50,7 +47,7 @@ private:
     QLineEdit* txtLow;
     QLineEdit* txtHigh;
     /// The controls the user set (picked, typed).
-    QSet<const QObject*> m_touched;
+    shared::ui::FollowedControls m_edited;
 };
 
 /// Shows the dialog modally; true when it closed with OK.

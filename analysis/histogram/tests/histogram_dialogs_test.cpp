@@ -19,11 +19,14 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
+#include "platform/core/file_util.h"
+#include "shared/ui/file_follow.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "platform/ui/colour.h"
 #include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/user_input.h"
 
 namespace analysis::histogram {
 namespace {
@@ -217,7 +220,7 @@ TEST_F(BandsTest, OkSavesWhatTheUserSetAndNoKeepsTheDialogOpen) {
         bool stayedOpen = false;
         auto typed = onNextDialog<frmEditBands>([&](frmEditBands& d) {
             child<QComboBox>(d, "cboChannel")->setCurrentIndex(1);
-            child<QLineEdit>(d, "txtData(0)")->setText("60");
+            test_support::typeOver(child<QLineEdit>(d, "txtData(0)"), "60");
             EXPECT_TRUE(
                 (*other)->saveString("Analysis\\TrackReport", same ? "BandData1" : "BandData2", "40"));
             if (same) boxes.queueAnswer(platform::ui::Answer::No);
@@ -245,6 +248,62 @@ TEST_F(BandsTest, OkSavesWhatTheUserSetAndNoKeepsTheDialogOpen) {
     }
 }
 
+// Kept in the settings and left open, the dialog shows another program's save of the limits and
+// colours the user left: OK with them untouched leaves the file as the other program saved it, to
+// the byte; a limit the user typed stays the user's, and is asked at OK naming both values.
+TEST_F(BandsTest, AnotherProgramsSaveShowsWhileTheDialogStands) {
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("settings.db");
+    auto opened = platform::SettingsStore::open(path);
+    ASSERT_TRUE(opened.ok());
+    auto other = platform::SettingsStore::open(path);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE((*other)->saveString("Analysis\\UserOptions", "StatusBar", "True"));
+    platform::ui::ScopedMessageHandler boxes;
+    shared::ui::FileFollow follow;
+    const char* section = "Analysis\\TrackReport";
+    {
+        SCOPED_TRACE("untouched");
+        std::vector<std::uint8_t> theirs;
+        auto shown = onNextDialog<frmEditBands>([&](frmEditBands& d) {
+            ASSERT_TRUE((*other)->saveString(section, "BandData1", "60"));
+            ASSERT_TRUE((*other)->saveString(section, "BandColor2", "255"));
+            theirs = platform::readFile(path).value();
+            emit follow.followed();
+            EXPECT_EQ(child<QLineEdit>(d, "txtData(0)")->text().toStdString(), " 60.00");
+            EXPECT_EQ(swatch(d, 1), 255);
+            child<QPushButton>(d, "cmdOK")->click();
+        });
+        EXPECT_TRUE(frmEditBands::edit(session, nullptr, nullptr, opened->get(), &follow));
+        EXPECT_TRUE(shown.wait());
+        EXPECT_EQ(platform::readFile(path).value(), theirs) << "OK wrote over another program's save";
+        EXPECT_EQ(session.Options.BandData[0], 60.0f);
+        EXPECT_EQ(session.Options.BandColor[1], 255);
+        EXPECT_TRUE(boxes.requests().empty());
+    }
+    {
+        SCOPED_TRACE("a limit typed, changed there too");
+        auto typed = onNextDialog<frmEditBands>([&](frmEditBands& d) {
+            test_support::typeOver(child<QLineEdit>(d, "txtData(1)"), "70");
+            ASSERT_TRUE((*other)->saveString(section, "BandData2", "80"));
+            ASSERT_TRUE((*other)->saveString(section, "BandData3", "90"));
+            emit follow.followed();
+            EXPECT_EQ(child<QLineEdit>(d, "txtData(1)")->text().toStdString(), "70")
+                << "the user's value stays";
+            EXPECT_EQ(child<QLineEdit>(d, "txtData(2)")->text().toStdString(), " 90.00");
+            boxes.queueAnswer(platform::ui::Answer::Yes);
+            child<QPushButton>(d, "cmdOK")->click();
+        });
+        EXPECT_TRUE(frmEditBands::edit(session, nullptr, nullptr, opened->get(), &follow));
+        EXPECT_TRUE(typed.wait());
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_TRUE(boxes.requests()[0].text.contains("Band 2 value: the file now holds 80, this window 70"))
+            << boxes.requests()[0].text.toStdString();
+        EXPECT_EQ((*other)->getString(section, "BandData2"), "70");
+        EXPECT_EQ((*other)->getString(section, "BandData3"), "90");
+    }
+}
+
 TEST_F(BandsTest, OkStoresTheLimitsAsTypedAndTheColoursPickedWhileTheCloseBoxKeepsThem) {
     std::int32_t offered = -1;
     auto pick = [&](std::int32_t colour) {
@@ -254,7 +313,8 @@ TEST_F(BandsTest, OkStoresTheLimitsAsTypedAndTheColoursPickedWhileTheCloseBoxKee
     auto typed = onNextDialog<frmEditBands>([](frmEditBands& d) {
         const char* limits[] = {"200", "150", "-5", "x", "7.5e1", "0"};
         for (int i = 0; i < 6; ++i)
-            child<QLineEdit>(d, ("txtData(" + std::to_string(i) + ")").c_str())->setText(limits[i]);
+            test_support::typeOver(child<QLineEdit>(d, ("txtData(" + std::to_string(i) + ")").c_str()),
+                                   limits[i]);
         child<QPushButton>(d, "cmdColor(2)")->click();
         child<QPushButton>(d, "cmdOK")->click();
     });

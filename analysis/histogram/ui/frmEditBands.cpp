@@ -88,12 +88,15 @@ frmEditBands::frmEditBands(core::AnalysisSession& session,
     }
     connect(cboChannel, &QComboBox::currentIndexChanged, this, &frmEditBands::cboChannel_Click);
     cboChannel->setCurrentIndex(chosen);
-    for (std::size_t i = 0; i < txtData.size(); ++i) {
-        txtData[i]->setText(qs(shared::FormatValue(session.Options.BandData[i])));
-        txtData[i]->selectAll();
-    }
-    m_colours = session.Options.BandColor;
-    for (int k = 0; k < 5; ++k) showSwatch(k);
+    showBands();
+    for (QLineEdit* box : txtData) box->selectAll();
+    // The values the window shows, by the settings each is: the user's once the user sets them.
+    m_shown = mainwindow::userOptionValues(session.Options, session.ProcessBeacon, session.AlwaysConvert);
+    m_shown.push_back(mainwindow::folderOptionValues(session.CurrentFolder, session.currentFolder()));
+    for (std::size_t i = 0; i < txtData.size(); ++i)
+        m_edited.watch(txtData[i], m_shown, "BandData" + std::to_string(i + 1));
+    connect(cboChannel, &QComboBox::activated, this,
+            [this] { m_edited.edit(sectionOf("BandChannel"), "BandChannel"); });
     txtData[0]->setFocus();
     connect(cmdOK, &QPushButton::clicked, this, &frmEditBands::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -117,6 +120,25 @@ void frmEditBands::cmdColor_Click(int band) {
     if (!m_pickColour) return;
     m_colours[static_cast<std::size_t>(band)] = m_pickColour(m_colours[static_cast<std::size_t>(band)]);
     showSwatch(band);
+    const std::string name = "BandColor" + std::to_string(band + 1);
+    m_edited.edit(sectionOf(name), name);
+}
+
+std::string frmEditBands::sectionOf(const std::string& name) const {
+    for (const platform::SettingsValues& section : m_shown)
+        if (section.find(name)) return section.section;
+    return {};
+}
+
+void frmEditBands::showBands() {
+    const core::UserOptions& o = m_session.Options;
+    for (std::size_t i = 0; i < txtData.size(); ++i)
+        txtData[i]->setText(qs(shared::FormatValue(o.BandData[i])));
+    for (int k = 0; k < 5; ++k) {
+        if (m_edited.edited("BandColor" + std::to_string(k + 1))) continue;
+        m_colours[static_cast<std::size_t>(k)] = o.BandColor[static_cast<std::size_t>(k)];
+        showSwatch(k);
+    }
 }
 
 void frmEditBands::showSwatch(int band) {
@@ -126,9 +148,11 @@ void frmEditBands::showSwatch(int band) {
     swatch->setPalette(palette);
 }
 
-std::array<float, 6> frmEditBands::typedLimits() const {
-    std::array<float, 6> limits{};
-    for (std::size_t i = 0; i < limits.size(); ++i) limits[i] = shared::dataInValueOf(ss(txtData[i]->text()));
+std::array<float, 6> frmEditBands::typedLimits(const std::array<float, 6>& held) const {
+    std::array<float, 6> limits = held;
+    for (std::size_t i = 0; i < limits.size(); ++i)
+        if (m_edited.edited("BandData" + std::to_string(i + 1)))
+            limits[i] = shared::dataInValueOf(ss(txtData[i]->text()));
     return limits;
 }
 
@@ -139,7 +163,7 @@ std::int32_t pickBandColour(std::int32_t colour) {
 }
 
 bool frmEditBands::edit(core::AnalysisSession& session, std::function<std::int32_t(std::int32_t)> pickColour,
-                        QWidget* parent, platform::SettingsStore* settings) {
+                        QWidget* parent, platform::SettingsStore* settings, shared::ui::FileFollow* follow) {
     // The window opens on the bands as the settings hold them (another program's save included).
     if (settings) (void)mainwindow::followUserOptions(*settings, session);
     const int n = session.CurrentFolder;
@@ -159,28 +183,33 @@ bool frmEditBands::edit(core::AnalysisSession& session, std::function<std::int32
         // again over what another program stores later.
         saved->held(shownOf(session.Options));
     }
-    mainwindow::ui::EditedSettings edited;
     frmEditBands dialog(session, std::move(pickColour), parent);
     if (saved) {
-        const auto shown = shownOf(session.Options);
-        for (std::size_t i = 0; i < dialog.txtData.size(); ++i)
-            edited.watch(dialog.txtData[i], shown, "BandData" + std::to_string(i + 1));
         // OK saves the band channel, limits and colours the user set; No to another program's
         // change of one of them keeps the dialog open as edited.
         dialog.m_keep = [&] {
             core::UserOptions set = session.Options;
-            set.BandData = dialog.typedLimits();
+            set.BandData = dialog.typedLimits(set.BandData);
             set.BandColor = dialog.swatches();
-            edited.tell(*saved);
+            dialog.m_edited.tell(*saved);
             return saved->save(shownOf(set), "the bands set here", "Band Colors");
         };
+        // While it stands, the program's copy of the options follows the settings, and the limits
+        // and colours the user left show it.
+        dialog.m_edited.followWith(
+            follow, &dialog, *saved,
+            [&] {
+                (void)mainwindow::followUserOptions(*settings, session);
+                return shownOf(session.Options);
+            },
+            [&dialog] { dialog.showBands(); });
     }
     if (dialog.exec() != QDialog::Accepted) {
         // A channel chosen in the list is the folder's only while the dialog is open.
         if (saved) session.currentFolder().Options.BandChannel = channelBefore;
         return false;
     }
-    session.Options.BandData = dialog.typedLimits();
+    session.Options.BandData = dialog.typedLimits(session.Options.BandData);
     session.Options.BandColor = dialog.swatches();
     return true;
 }

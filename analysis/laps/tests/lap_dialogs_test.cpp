@@ -208,8 +208,8 @@ TEST_F(LapDialogsTest, QualifyingExportsTheUserDistanceSections) {
             << "no user distances yet: the whole lap";
         auto edited = test_support::onNextDialog<frmUserSplits>([](frmUserSplits& u) {
             EXPECT_EQ(u.findChild<QLabel*>("lblLap")->text(), "Lap Distance :  1000  (mtrs)");
-            u.findChild<QLineEdit*>("txtDistance(0)")->setText("250");
-            u.findChild<QLineEdit*>("txtDistance(1)")->setText("600");
+            test_support::typeOver(u.findChild<QLineEdit*>("txtDistance(0)"), "250");
+            test_support::typeOver(u.findChild<QLineEdit*>("txtDistance(1)"), "600");
             u.findChild<QPushButton*>("cmdOK")->click();
         });
         q.findChild<QPushButton*>("cmdDistance")->click();
@@ -277,14 +277,14 @@ TEST_F(LapDialogsTest, TheUserDistancesCloseBoxAfterAnOkKeepsTheDistances) {
     {
         frmUserSplits first(distances, 1500, true);
         first.show();
-        first.findChild<QLineEdit*>("txtDistance(1)")->setText("800");
+        test_support::typeOver(first.findChild<QLineEdit*>("txtDistance(1)"), "800");
         first.cmdOK_Click();
         EXPECT_EQ(first.result(), QDialog::Accepted);
     }
     EXPECT_EQ(distances[1], 800.0f);
     frmUserSplits second(distances, 1500, true);
     auto closed = test_support::onNextDialog<frmUserSplits>([](frmUserSplits& u) {
-        u.findChild<QLineEdit*>("txtDistance(1)")->setText("900");
+        test_support::typeOver(u.findChild<QLineEdit*>("txtDistance(1)"), "900");
         u.close();
     });
     EXPECT_EQ(second.exec(), QDialog::Rejected);

@@ -1,6 +1,5 @@
 #include "analysis/laps/ui/frmUserSplits.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,24 +39,17 @@ frmUserSplits::frmUserSplits(UserDistances& distances, float lapDistance, bool m
         caption->setObjectName(qs("lblSplits(" + std::to_string(i) + ")"));
         box->setText(qs(platform::cstr(distances[static_cast<std::size_t>(i)])));
         shared::ui::selectWhole(box);
-        box->installEventFilter(this);
         setTabOrder(previous, box);
         previous = box;
         txtDistance[static_cast<std::size_t>(i)] = box;
+        m_edited.watch(box);
+        m_edited.leaveRule(box, [this, i] { txtDistance_LostFocus(i); });
     }
     auto* lblLap = namedControl<QLabel>(this, "lblLap", 120, 4080, 3900, 255);
     lblLap->setText(qs(lapDistanceLine(lapDistance, metric)));
     connect(cmdOK, &QPushButton::clicked, this, &frmUserSplits::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     cmdOK->setFocus();
-}
-
-bool frmUserSplits::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        for (int i = 0; i < kMaxSections; ++i)
-            if (watched == txtDistance[static_cast<std::size_t>(i)]) txtDistance_LostFocus(i);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmUserSplits::txtDistance_LostFocus(int index) {
@@ -70,13 +62,13 @@ void frmUserSplits::txtDistance_LostFocus(int index) {
 }
 
 void frmUserSplits::cmdOK_Click() {
-    // A box that still has the focus is checked first, as leaving it for OK does.
-    for (int i = 0; i < kMaxSections; ++i)
-        if (txtDistance[static_cast<std::size_t>(i)]->hasFocus()) txtDistance_LostFocus(i);
-    std::array<std::string, kMaxSections> texts;
-    for (int i = 0; i < kMaxSections; ++i)
-        texts[static_cast<std::size_t>(i)] = ss(txtDistance[static_cast<std::size_t>(i)]->text());
-    m_distances = userDistancesFromBoxes(texts, m_lapDistance);
+    // A box the user edited that still has the focus is checked first, as leaving it for OK does.
+    m_edited.leaveFocused();
+    // The distances the user typed, over those stored; with none typed the stored ones stay as
+    // they are, also those beyond what the boxes take.
+    std::array<std::optional<std::string>, kMaxSections> typed;
+    for (std::size_t i = 0; i < typed.size(); ++i) typed[i] = m_edited.text(txtDistance[i]);
+    m_distances = userDistancesTyped(m_distances, typed, m_lapDistance);
     accept();
 }
 

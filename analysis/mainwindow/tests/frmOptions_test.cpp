@@ -14,6 +14,7 @@
 #include "analysis/mainwindow/ui/frmOptions.h"
 #include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/user_input.h"
 
 namespace analysis::mainwindow::ui {
 namespace {
@@ -76,8 +77,8 @@ TEST_F(OptionsDialogTest, OkRoundsMarginsHalvesToEvenAndKeepsTheChoices) {
     session.Options.ZoomPercent = 50;
     frmOptions d(session);
     EXPECT_EQ(child<QComboBox>(d, "cboZoom")->currentText(), "50");
-    child<QLineEdit>(d, "txtMargins1")->setText("1234.5");
-    child<QLineEdit>(d, "txtMargins2")->setText("1235.5");
+    test_support::typeOver(child<QLineEdit>(d, "txtMargins1"), "1234.5");
+    test_support::typeOver(child<QLineEdit>(d, "txtMargins2"), "1235.5");
     child<QComboBox>(d, "cboLegend")->setCurrentIndex(9);
     d.cmdOK_Click();
     EXPECT_EQ(session.Options.PrintRightLegend, 1234);

@@ -32,6 +32,13 @@ public:
     /// The same for the value `name` of whichever of `sections` holds it.
     void watch(QWidget* control, const std::vector<platform::SettingsValues>& sections,
                const std::string& name);
+    /// The leave rule of a watched control (FollowedControls::leaveRule): runs only where the user
+    /// edited it.
+    void leaveRule(QWidget* control, std::function<void()> rule) {
+        m_controls.leaveRule(control, std::move(rule));
+    }
+    /// Runs the leave rule of the watched control that has the focus, where the user edited it.
+    void leaveFocused() const { m_controls.leaveFocused(); }
     /// The user set the value another way (a choice made in another window, a list entry).
     void edit(std::string section, std::string name);
     /// Tells `saved` the values the user edited, before its save.

@@ -57,6 +57,10 @@ constexpr SwitchEntry kSwitches[13] = {
     {"Auto Filter Compare ET", &core::UserOptions::AutoFilterET},
 };
 
+// The settings the margin boxes show, in their order.
+constexpr const char* kMarginSettings[4] = {"PrintLeftLegend", "PrintRightLegend", "PrintTopLegend",
+                                            "PrintBottomLegend"};
+
 // The settings the switches show, in the list's order.
 constexpr const char* kSwitchSettings[13] = {
     "VerticalGrid",   "HorizontalGrid", "VerticalCursor", "HorizontalCursor", "ProcessBeacon",
@@ -159,7 +163,6 @@ frmOptions::frmOptions(core::AnalysisSession& session, QWidget* parent)
     for (int i = 0; i < 4; ++i) {
         auto* box = new QLineEdit;
         box->setObjectName(QString("txtMargins%1").arg(i));
-        box->installEventFilter(this);
         marginForm->addRow(marginLabels[i], box);
         txtMargins[static_cast<std::size_t>(i)] = box;
     }
@@ -216,6 +219,13 @@ frmOptions::frmOptions(core::AnalysisSession& session, QWidget* parent)
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
+    // A margin is the user's once typed: only then does its leave rule put it in range, and OK
+    // take it; one left alone stays as stored, also one beyond what the box takes.
+    const auto shown = userOptionValues(m_session.Options, m_session.ProcessBeacon, m_session.AlwaysConvert);
+    for (std::size_t i = 0; i < txtMargins.size(); ++i) {
+        m_edited.watch(txtMargins[i], shown, kMarginSettings[i]);
+        m_edited.leaveRule(txtMargins[i], [this, i] { txtMargins_LostFocus(static_cast<int>(i)); });
+    }
 }
 
 void frmOptions::setSwatch(QLabel* swatch, std::int32_t colour) {
@@ -332,9 +342,6 @@ void frmOptions::keepIn(platform::SettingsStore& settings) {
     setFloppyFolder(shown[0].find(name).value_or(""));
     // The controls' values the user edits, by the settings each shows.
     m_edited.watch(txtFloppy, shown, name);
-    const char* const margins[4] = {"PrintLeftLegend", "PrintRightLegend", "PrintTopLegend",
-                                    "PrintBottomLegend"};
-    for (std::size_t i = 0; i < txtMargins.size(); ++i) m_edited.watch(txtMargins[i], shown, margins[i]);
     const std::pair<QWidget*, const char*> controls[] = {
         {cboScheme, "ColorTheme"},         {chkStatus, "StatusBar"},        {cboLineStyle, "PrintGridStyle"},
         {chkGridFine, "PrintGridCompact"}, {cboLegend, "PrintLegendCount"}, {cboZoom, "ZoomPercent"},
@@ -397,10 +404,10 @@ void frmOptions::chosenOptions(core::UserOptions& o, bool& processBeacon) const 
     if (cboScroll->currentIndex() >= 0)
         o.ScrollPercent =
             static_cast<float>(kScrollChoices[static_cast<std::size_t>(cboScroll->currentIndex())]);
-    o.PrintLeftLegend = storedMargin(ss(txtMargins[0]->text()));
-    o.PrintRightLegend = storedMargin(ss(txtMargins[1]->text()));
-    o.PrintTopLegend = storedMargin(ss(txtMargins[2]->text()));
-    o.PrintBottomLegend = storedMargin(ss(txtMargins[3]->text()));
+    std::int32_t* const margins[4] = {&o.PrintLeftLegend, &o.PrintRightLegend, &o.PrintTopLegend,
+                                      &o.PrintBottomLegend};
+    for (std::size_t i = 0; i < txtMargins.size(); ++i)
+        if (m_edited.edited(kMarginSettings[i])) *margins[i] = storedMargin(ss(txtMargins[i]->text()));
     if (cboLegend->currentIndex() >= 0)
         o.PrintLegendCount = static_cast<std::int16_t>(cboLegend->currentIndex() + 1);
     if (cboLineStyle->currentIndex() >= 0)
@@ -421,6 +428,8 @@ bool frmOptions::keepChanges(const core::UserOptions& chosen, bool processBeacon
 }
 
 void frmOptions::cmdOK_Click() {
+    // A margin the user edited that still has the focus is checked first, as leaving it does.
+    m_edited.leaveFocused();
     core::UserOptions chosen = m_session.Options;
     bool processBeacon = m_session.ProcessBeacon;
     chosenOptions(chosen, processBeacon);
@@ -431,15 +440,6 @@ void frmOptions::cmdOK_Click() {
     m_session.ProcessBeacon = processBeacon;
     m_floppyFolder = floppy;
     accept();
-}
-
-bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        for (int i = 0; i < 4; ++i) {
-            if (watched == txtMargins[static_cast<std::size_t>(i)]) txtMargins_LostFocus(i);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmOptions::keyPressEvent(QKeyEvent* event) {

@@ -60,11 +60,11 @@ public:
     void Command1_Click(int index);
     void cmdColor_Click();
     void cmdFloppy_Click();
+    /// The leave rule of a margin box the user edited: a margin out of range shows the stored one.
     void txtMargins_LostFocus(int index);
     void cmdOK_Click();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -1,7 +1,5 @@
 #include "analysis/track/ui/frmTrackData.h"
 
-#include <QEvent>
-
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,8 +74,9 @@ frmTrackData::frmTrackData(TrackDataValues& values, core::FolderRecord& folder, 
     txtMinLap->setText(qs(shownNumber(static_cast<float>(folder.MinimumLapTime))));
     for (QLineEdit* box : {txtName, txtLength, txtComment, txtCorrection, txtMinLap})
         shared::ui::selectWhole(box);
-    for (QLineEdit* box : {txtLength, txtCorrection, txtMinLap}) box->installEventFilter(this);
-    m_edited.watch(txtName, txtLength, txtComment, optLapTime, optSpeed);
+    m_edited.watch(txtName, txtLength, txtComment, txtCorrection, txtMinLap, optLapTime, optSpeed);
+    for (QLineEdit* box : {txtLength, txtCorrection, txtMinLap})
+        m_edited.leaveRule(box, [this, box] { box_LostFocus(box); });
     connect(cmdOK, &QPushButton::clicked, this, &frmTrackData::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     txtName->setFocus();
@@ -94,11 +93,6 @@ void frmTrackData::followWith(shared::ui::FileFollow* follow, std::function<Trac
     m_edited.followWith(follow, this, [this, now = std::move(now)] { showTrack(now()); });
 }
 
-bool frmTrackData::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) box_LostFocus(qobject_cast<QLineEdit*>(watched));
-    return QDialog::eventFilter(watched, event);
-}
-
 void frmTrackData::box_LostFocus(QLineEdit* box) {
     const std::string text = ss(box->text());
     if (box == txtLength) box->setText(qs(lengthAfterEdit(text, m_values.TrackLength)));
@@ -107,9 +101,8 @@ void frmTrackData::box_LostFocus(QLineEdit* box) {
 }
 
 void frmTrackData::cmdOK_Click() {
-    // A box that still has the focus is checked first, as leaving it for OK does.
-    for (QLineEdit* box : {txtLength, txtCorrection, txtMinLap})
-        if (box->hasFocus()) box_LostFocus(box);
+    // A box the user edited that still has the focus is checked first, as leaving it for OK does.
+    m_edited.leaveFocused();
     // Only an empty name is refused: a name of blanks is a name.
     if (txtName->text().isEmpty()) {
         platform::ui::msgBox("Please enter a valid track name", platform::ui::Buttons::OkOnly,
@@ -139,11 +132,15 @@ void frmTrackData::cmdOK_Click() {
     }
     // Declined (a write the user said No to): the dialog stays as the user left it.
     if (m_accept && !m_accept(edited)) return;
-    const std::int16_t correction = correctionFromText(ss(txtCorrection->text()));
-    const std::int32_t minimumLap = minimumLapFromText(ss(txtMinLap->text()));
+    // The correction and minimum lap time the user edited; one left alone stays as stored, also
+    // one beyond what the box takes.
+    std::optional<std::int16_t> correction;
+    std::optional<std::int32_t> minimumLap;
+    if (const auto text = m_edited.text(txtCorrection)) correction = correctionFromText(*text);
+    if (const auto text = m_edited.text(txtMinLap)) minimumLap = minimumLapFromText(*text);
     if (m_acceptFolder && !m_acceptFolder(correction, minimumLap)) return;
-    m_folder.TrackCorrectionPercent = correction;
-    m_folder.MinimumLapTime = minimumLap;
+    if (correction) m_folder.TrackCorrectionPercent = *correction;
+    if (minimumLap) m_folder.MinimumLapTime = *minimumLap;
     m_values = edited;
     accept();
 }

@@ -1,10 +1,11 @@
 #pragma once
 // "Track Data": the track's name, official length, comment and lap display, with the folder's
-// minimum lap time and distance correction. Numbers out of range are put right as their box is
-// left; OK refuses an empty name; Cancel, Escape and the close box leave every value as it was.
-// Return presses OK.
+// minimum lap time and distance correction. Numbers out of range the user typed are put right as
+// their box is left; a box the focus only passed through keeps the stored value. OK refuses an
+// empty name; Cancel, Escape and the close box leave every value as it was. Return presses OK.
 
 #include <functional>
+#include <optional>
 
 #include <QDialog>
 
@@ -18,17 +19,19 @@ class QRadioButton;
 namespace analysis::track::ui {
 
 /// Takes the folder's distance correction (percent) and minimum lap time (seconds) the user
-/// confirmed; false to keep the dialog open.
-using TrackSettingsAccept = std::function<bool(std::int16_t correctionPercent, std::int32_t minimumLapS)>;
+/// confirmed, each where the user edited it (none: the stored value stays); false to keep the
+/// dialog open.
+using TrackSettingsAccept = std::function<bool(std::optional<std::int16_t> correctionPercent,
+                                               std::optional<std::int32_t> minimumLapS)>;
 
 class frmTrackData : public QDialog {
     Q_OBJECT
 public:
     /// Shows `values`; `metric` gives the unit of the official length ("(km)" or "(miles)").
     /// OK hands the edited values to `accept` (when given), then the correction and minimum lap
-    /// time to `acceptFolder` (when given); once both take them, OK stores into `values` and into
-    /// the folder's minimum lap time and correction, and closes. Refused, the dialog stays open
-    /// with the edits and stores nothing more.
+    /// time the user edited to `acceptFolder` (when given); once both take them, OK stores into
+    /// `values` and into the folder's minimum lap time and correction (those edited), and closes.
+    /// Refused, the dialog stays open with the edits and stores nothing more.
     frmTrackData(TrackDataValues& values, core::FolderRecord& folder, bool metric, QWidget* parent = nullptr,
                  TrackDataAccept accept = {}, TrackSettingsAccept acceptFolder = {});
 
@@ -37,10 +40,8 @@ public:
     /// has not edited a value.
     void followWith(shared::ui::FileFollow* follow, std::function<TrackDataValues()> now);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    // The leave rule of a number box the user edited.
     void box_LostFocus(QLineEdit* box);
     /// The track's values in the boxes and options.
     void showTrack(const TrackDataValues& values);

@@ -307,7 +307,7 @@ void frmTrackReport::menuChoice(std::int16_t choice) {
     case 1: DrawTrackReport(); break;
     case 2:
         if (histogram::frmEditBands::edit(m_main.session(), histogram::pickBandColour, this,
-                                          &m_main.settings()))
+                                          &m_main.settings(), m_main.fileFollow()))
             DrawTrackReport();
         break;
     case 3:

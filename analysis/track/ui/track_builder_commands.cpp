@@ -68,10 +68,11 @@ TrackCommands::TrackCommands(mainwindow::ui::MainWindowServices& main)
         const int n = s.CurrentFolder;
         mainwindow::ui::FolderSettingsSet saved(m_main.settings(), n, s.currentFolder());
         core::FolderRecord shown = saved.shown();
-        const auto acceptFolder = [&](std::int16_t correction, std::int32_t minimumLap) {
+        const auto acceptFolder = [&](std::optional<std::int16_t> correction,
+                                      std::optional<std::int32_t> minimumLap) {
             core::FolderRecord set = saved.shown();
-            set.TrackCorrectionPercent = correction;
-            set.MinimumLapTime = minimumLap;
+            if (correction) set.TrackCorrectionPercent = *correction;
+            if (minimumLap) set.MinimumLapTime = *minimumLap;
             return saved.save(set, "the track data of this window", kTrackDataTitle);
         };
         frmTrackData dialog(values, shown, metric, m_main.mainWidget(), accept, acceptFolder);
@@ -92,9 +93,10 @@ TrackCommands::TrackCommands(mainwindow::ui::MainWindowServices& main)
                 minimumLap->setText(qs(shownNumber(static_cast<float>(followed.MinimumLapTime))));
             });
         if (dialog.exec() != QDialog::Accepted) return false;
+        // The folder takes them as saved: the user's, and another program's the user left.
         core::FolderRecord& folder = s.Folders[static_cast<std::size_t>(n)];
-        folder.TrackCorrectionPercent = shown.TrackCorrectionPercent;
-        folder.MinimumLapTime = shown.MinimumLapTime;
+        folder.TrackCorrectionPercent = saved.shown().TrackCorrectionPercent;
+        folder.MinimumLapTime = saved.shown().MinimumLapTime;
         saved.held(folder);
         return true;
     };

@@ -83,8 +83,6 @@ DigitalInputsForm::DigitalInputsForm(bool eightInputs, shared::ui::ChannelContex
         trig->setObjectName(QString("cboTrig(%1)").arg(r));
         trig->addItems({"Rising", "Falling"});
         place(trig, 7500, top, 1500, 315);
-        teeth->installEventFilter(this);
-        circ->installEventFilter(this);
         txtName.push_back(name);
         cboType.push_back(type);
         txtTeeth.push_back(teeth);
@@ -115,6 +113,9 @@ DigitalInputsForm::DigitalInputsForm(bool eightInputs, shared::ui::ChannelContex
         m_followedInputs.watch(txtTeeth[k], input + " teeth");
         m_followedInputs.watch(txtCirc[k], input + " tyre diameter");
         m_followedInputs.watch(cboTrig[k], input + " trigger edge");
+        // A box left as it shows the stored value keeps it.
+        m_followedInputs.leaveRule(txtTeeth[k], [this, r] { leaveTeeth(r); });
+        m_followedInputs.leaveRule(txtCirc[k], [this, r] { leaveDiameter(r); });
     }
     shared::ui::FileFollow::follows(this);
     if (ctx.follow)
@@ -186,11 +187,9 @@ std::vector<DigitalEdits> DigitalInputsForm::edits() const {
     return out;
 }
 
-// A box the user did not edit is left as it shows the stored value: focus passing through it
-// rewrites nothing.
+// Run only for a box the user edited: focus passing through one rewrites nothing.
 void DigitalInputsForm::leaveTeeth(int row) {
     const auto r = static_cast<std::size_t>(row);
-    if (!m_followedInputs.touched(txtTeeth[r])) return;
     const auto stored = m_ctx.record->DigitalChannels[static_cast<std::size_t>(m_specs[r].Record)].Teeth;
     const TeethEntry e = teethOnLeave(ss(txtTeeth[r]->text()), stored);
     txtTeeth[r]->setText(qs(e.Text));
@@ -199,18 +198,7 @@ void DigitalInputsForm::leaveTeeth(int row) {
 
 void DigitalInputsForm::leaveDiameter(int row) {
     const auto r = static_cast<std::size_t>(row);
-    if (!m_followedInputs.touched(txtCirc[r])) return;
     txtCirc[r]->setText(qs(diameterOnLeave(ss(txtCirc[r]->text()))));
-}
-
-bool DigitalInputsForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        for (std::size_t r = 0; r < txtTeeth.size(); ++r) {
-            if (watched == txtTeeth[r]) leaveTeeth(static_cast<int>(r));
-            if (watched == txtCirc[r]) leaveDiameter(static_cast<int>(r));
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 std::map<std::string, std::pair<std::string, std::string>> DigitalInputsForm::boxWords() const {

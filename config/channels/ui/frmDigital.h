@@ -38,7 +38,7 @@ public:
     QComboBox* triggerList(int row) const { return cboTrig[static_cast<std::size_t>(row)]; }
     QPushButton* systemSpeedButton() const { return cmdSysSpeed; }
     QString diameterHeading() const;
-    /// Leaving a teeth or diameter box.
+    /// The leave rules of a teeth or diameter box, run where the user edited it.
     void leaveTeeth(int row);
     void leaveDiameter(int row);
     void cmdOK_Click();
@@ -48,7 +48,6 @@ public:
 
 protected:
     DigitalInputsForm(bool eightInputs, shared::ui::ChannelContext& ctx, QWidget* parent);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void typeChosen(int row);

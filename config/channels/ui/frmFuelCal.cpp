@@ -36,7 +36,6 @@ frmFuelCal::frmFuelCal(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
         auto* e = namedControl<QLineEdit>(parent, name, 1950, top, width, 285);
         e->setToolTip(tip);
         captionFor(e, label, 120, top, 1800, 285);
-        e->installEventFilter(this);
         return e;
     };
     txtTotalFuel = box(total, "txtTotalFuel", "&Total Allocated :", 300, "Fuel Allocated", 930);
@@ -67,6 +66,9 @@ frmFuelCal::frmFuelCal(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     m_followed.watch(cboFuel, "fuel channel");
     m_followed.watch(optUp, "count up");
     m_followed.watch(optDown, "count down");
+    // A box left as it shows the stored value keeps it, which may be finer than its text.
+    for (QLineEdit* box : {txtTotalFuel, txtTank, txtGals, txtCorrection})
+        m_followed.leaveRule(box, [this, box] { leaveQuantity(box); });
     shared::ui::FileFollow::follows(this);
     if (ctx.follow)
         connect(ctx.follow, &shared::ui::FileFollow::followed, this,
@@ -101,8 +103,6 @@ std::optional<std::string> frmFuelCal::usersText(const QLineEdit* box) const {
 }
 
 void frmFuelCal::leaveQuantity(QLineEdit* box) {
-    // A box left as it shows the stored value keeps it, which may be finer than its text.
-    if (!m_followed.touched(box)) return;
     if (box == txtCorrection) {
         box->setText(qs(correctionOnLeave(ss(box->text()))));
         return;
@@ -115,18 +115,8 @@ void frmFuelCal::leaveQuantity(QLineEdit* box) {
     }
 }
 
-bool frmFuelCal::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut &&
-        (watched == txtTotalFuel || watched == txtTank || watched == txtGals || watched == txtCorrection)) {
-        leaveQuantity(static_cast<QLineEdit*>(watched));
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void frmFuelCal::cmdOK_Click() {
-    for (QLineEdit* box : {txtTotalFuel, txtTank, txtGals}) {
-        if (box->hasFocus()) leaveQuantity(box);
-    }
+    m_followed.leaveFocused();
     // The values checked against the car file as it stands; one the user set that another program
     // changed since is asked about, naming both, and No leaves the window open as edited.
     if (m_ctx.follow) m_ctx.follow->followNow();

@@ -31,11 +31,9 @@ public:
     QLineEdit* segmentBox() const { return txtGals; }
     QLineEdit* correctionBox() const { return txtCorrection; }
     QRadioButton* countUp() const { return optUp; }
+    /// The leave rule of a quantity box, run where the user edited it.
     void leaveQuantity(QLineEdit* box);
     void cmdOK_Click();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The controls as the program's copy of the car record holds it.

@@ -97,6 +97,9 @@ frmAlarmEdit::frmAlarmEdit(shared::ui::ChannelContext& ctx, shared::AlarmEntry& 
     m_edited.watch(txtThreshold, txtAdjust, txtMessage, txtRPM, txtMask, chkEnable, chkRPM, chkAuto, chkOnly);
     for (std::size_t i = 0; i < 4; ++i) m_edited.watch(optCondition[i], chkLamp[i]);
     m_edited.watch(txtChannel, "Channel");
+    // A box left as it opened keeps its text: it stands for the stored value, which may be finer.
+    for (QLineEdit* box : {txtThreshold, txtAdjust})
+        m_edited.leaveRule(box, [box] { box->setText(qs(thresholdOnLeave(ss(box->text())))); });
     // While it stands, what the user has not set follows another program's save, as the list does.
     m_edited.followWith(ctx.follow, this, [this] { fillFromAlarm(); });
 
@@ -126,16 +129,6 @@ void frmAlarmEdit::fillFromAlarm() {
     txtRPM->setEnabled(*f.RpmQualified);
 }
 
-bool frmAlarmEdit::eventFilter(QObject* watched, QEvent* event) {
-    // A box left as it opened keeps its text: it stands for the stored value, which may be finer.
-    if (event->type() == QEvent::FocusOut && (watched == txtThreshold || watched == txtAdjust) &&
-        m_edited.edited(watched)) {
-        auto* box = static_cast<QLineEdit*>(watched);
-        box->setText(qs(thresholdOnLeave(ss(box->text()))));
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void frmAlarmEdit::cmdBrowse_Click() {
     // The channel chosen is stored at OK: a Cancel leaves the alarm as it was.
     const std::int16_t chosen = pickChannel(m_channel);
@@ -147,6 +140,7 @@ void frmAlarmEdit::cmdBrowse_Click() {
 }
 
 void frmAlarmEdit::cmdOK_Click() {
+    m_edited.leaveFocused();
     AlarmFields f;
     f.Threshold = m_edited.text(txtThreshold);
     f.Adjust = m_edited.text(txtAdjust);

@@ -34,9 +34,6 @@ public:
     /// Every control from the alarm, but those the user set.
     void fillFromAlarm();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     shared::ui::ChannelContext& m_ctx;
     shared::AlarmEntry& m_alarm;

@@ -88,7 +88,6 @@ frmAlarmOn::frmAlarmOn(int car, SystemAlarms& alarms, QWidget* parent, const sha
         auto* edit = shared::ui::namedControl<QLineEdit>(frame, name, 2300, top, 1300, 315);
         edit->setToolTip(tip);
         shared::ui::captionFor(edit, caption, 160, top + 30, 2100, 260);
-        edit->installEventFilter(this);
         return edit;
     };
     txtRPM = box("Active if &RPM  > ", "txtRPM", "Alarm RPM Limit", 300);
@@ -100,6 +99,9 @@ frmAlarmOn::frmAlarmOn(int car, SystemAlarms& alarms, QWidget* parent, const sha
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     fill();
     m_edited.watch(txtRPM, txtSpeed, txtDelay);
+    // A box left as it opened keeps the stored value, even one beyond what the box takes.
+    for (EnableBox b : {EnableBox::Rpm, EnableBox::Speed, EnableBox::Delay})
+        m_edited.leaveRule(this->box(b), [this, b] { leaveBox(b); });
     // While it stands, what the user has not set follows another program's save.
     if (ctx) m_edited.followWith(ctx->follow, this, [this] { fill(); });
 }
@@ -116,13 +118,10 @@ QLineEdit* frmAlarmOn::box(EnableBox b) const {
     return b == EnableBox::Rpm ? txtRPM : b == EnableBox::Speed ? txtSpeed : txtDelay;
 }
 
-void frmAlarmOn::leaveBox(EnableBox b) {
-    // A box left as it opened keeps the stored value, even one beyond what the box takes.
-    if (!m_edited.edited(box(b))) return;
-    box(b)->setText(qs(enableOnLeave(b, ss(box(b)->text()))));
-}
+void frmAlarmOn::leaveBox(EnableBox b) { box(b)->setText(qs(enableOnLeave(b, ss(box(b)->text())))); }
 
 void frmAlarmOn::cmdOK_Click() {
+    m_edited.leaveFocused();
     if (m_ctx && !editorAsksAtOk(m_edited, *m_ctx, "Alarm Enable")) return;  // No: it stays open
     const AlarmEnableFields f{m_edited.text(txtRPM), m_edited.text(txtSpeed), m_edited.text(txtDelay)};
     storeAlarmEnable(f, m_alarms);
@@ -131,15 +130,6 @@ void frmAlarmOn::cmdOK_Click() {
     if (f.Speed) m_set.push_back("OR if Speed");
     if (f.Delay) m_set.push_back("Active after (sec)");
     accept();
-}
-
-bool frmAlarmOn::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        for (EnableBox b : {EnableBox::Rpm, EnableBox::Speed, EnableBox::Delay}) {
-            if (watched == box(b)) leaveBox(b);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 frmAlarms::frmAlarms(shared::ui::ChannelContext& ctx, AlarmEditor editAlarm, QWidget* parent)

@@ -34,13 +34,11 @@ public:
     frmAlarmOn(int car, SystemAlarms& alarms, QWidget* parent = nullptr,
                const shared::ui::ChannelContext* ctx = nullptr);
     QLineEdit* box(EnableBox b) const;
+    /// The leave rule of a box, run where the user edited it.
     void leaveBox(EnableBox b);
     void cmdOK_Click();
     /// After OK: the names of the conditions the user set.
     const std::vector<std::string>& userSet() const { return m_set; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fill();

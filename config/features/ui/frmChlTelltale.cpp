@@ -149,10 +149,12 @@ frmOutputEdit::frmOutputEdit(shared::ui::ChannelContext& ctx, shared::OutputEntr
     connect(ok, &QPushButton::clicked, this, &frmOutputEdit::cmdOK_Click);
     connect(browse, &QPushButton::clicked, this, &frmOutputEdit::cmdBrowse_Click);
     connect(chkRPM, &QCheckBox::toggled, txtRPM, &QLineEdit::setEnabled);
-    txtThreshold->installEventFilter(this);
 
     fillFromEntry();
     m_edited.watch(txtThreshold, txtRPM, txtMask, chkEnable, chkRPM, cboOut);
+    // A box left as it opened keeps its text: it stands for the stored value, which may be finer.
+    m_edited.leaveRule(txtThreshold,
+                       [this] { txtThreshold->setText(qs(thresholdOnLeave(ss(txtThreshold->text())))); });
     for (QRadioButton* option : optCondition) m_edited.watch(option);
     m_edited.watch(txtChannel, "Channel");
     // While it stands, what the user has not set follows another program's save, as the list does.
@@ -188,6 +190,7 @@ void frmOutputEdit::cmdBrowse_Click() {
 }
 
 void frmOutputEdit::cmdOK_Click() {
+    m_edited.leaveFocused();
     OutputChoice c;
     if (m_edited.edited(txtChannel)) c.ChannelId = m_channel;
     c.Threshold = m_edited.text(txtThreshold);
@@ -213,13 +216,6 @@ void frmOutputEdit::cmdOK_Click() {
     if (c.Output) names.push_back("Output");
     sayUserSet(this, names);
     accept();
-}
-
-bool frmOutputEdit::eventFilter(QObject* watched, QEvent* event) {
-    // A box left as it opened keeps its text: it stands for the stored value, which may be finer.
-    if (watched == txtThreshold && event->type() == QEvent::FocusOut && m_edited.edited(txtThreshold))
-        txtThreshold->setText(qs(thresholdOnLeave(ss(txtThreshold->text()))));
-    return QDialog::eventFilter(watched, event);
 }
 
 bool editTelltaleEntry(shared::ui::ChannelContext& ctx, shared::TelltaleEntry& entry, QWidget* parent) {

@@ -60,9 +60,6 @@ public:
     QComboBox* outputList() const { return cboOut; }
     QRadioButton* conditionOption(int k) const { return optCondition[static_cast<std::size_t>(k)]; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     shared::ui::ChannelContext& m_ctx;
     shared::OutputEntry& m_entry;

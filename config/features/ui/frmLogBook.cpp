@@ -79,10 +79,10 @@ frmLogEdit::frmLogEdit(shared::ui::ChannelContext& ctx, shared::LogbookEntry& en
     optOver->setText("Over");
     auto* ok = okCancel(this, 3760, 700, true, nullptr);
     connect(ok, &QPushButton::clicked, this, &frmLogEdit::cmdOK_Click);
-    txtLimit->installEventFilter(this);
 
     fill();
     m_edited.watch(cboChannel, txtLimit, optUnder, optOver);
+    m_edited.leaveRule(txtLimit, [this] { leaveLimit(); });
     // While it stands, what the user has not set follows another program's save, as the list does.
     m_edited.followWith(ctx.follow, this, [this] { fill(); });
 }
@@ -98,13 +98,11 @@ void frmLogEdit::fill() {
 }
 
 void frmLogEdit::leaveLimit() {
-    // A limit left as it opened keeps its text: it stands for the stored value, which may be finer.
-    if (!m_edited.edited(txtLimit)) return;
     txtLimit->setText(qs(shared::FormatValue(static_cast<float>(platform::Val(ss(txtLimit->text()))))));
 }
 
 void frmLogEdit::cmdOK_Click() {
-    leaveLimit();
+    m_edited.leaveEdited();
     LogbookEntryChoice c{m_edited.index(cboChannel), m_edited.text(txtLimit), std::nullopt};
     if (m_edited.edited(optUnder) || m_edited.edited(optOver)) c.Under = optUnder->isChecked();
     if (!editorAsksAtOk(m_edited, m_ctx, "Edit Logbook")) return;  // No: it stays open as edited
@@ -115,11 +113,6 @@ void frmLogEdit::cmdOK_Click() {
     if (c.Under) names.push_back("Mode");
     sayUserSet(this, names);
     accept();
-}
-
-bool frmLogEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtLimit && event->type() == QEvent::FocusOut) leaveLimit();
-    return QDialog::eventFilter(watched, event);
 }
 
 frmLogBook::frmLogBook(shared::ui::ChannelContext& ctx, QWidget* parent)

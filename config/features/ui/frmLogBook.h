@@ -26,11 +26,9 @@ public:
     QComboBox* channelList() const { return cboChannel; }
     QLineEdit* limitBox() const { return txtLimit; }
     QRadioButton* underOption() const { return optUnder; }
+    /// The leave rule of the threshold box, where the user edited it.
     void leaveLimit();
     void cmdOK_Click();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fill();

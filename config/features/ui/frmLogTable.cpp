@@ -78,7 +78,6 @@ frmLogTable::frmLogTable(shared::ui::ChannelContext& ctx, QWidget* parent) : QDi
     auto box = [this](QWidget* frame, const char* caption, const char* name, int top) {
         auto* edit = shared::ui::namedControl<QLineEdit>(frame, name, 2000, top, 1100, 315);
         shared::ui::captionFor(edit, caption, 160, top + 30, 1800, 260);
-        edit->installEventFilter(this);
         return edit;
     };
     auto* start = new QGroupBox("&Start Conditions", page1);
@@ -129,6 +128,10 @@ frmLogTable::frmLogTable(shared::ui::ChannelContext& ctx, QWidget* parent) : QDi
     m_followed.watch(txtEnableSpeed, "start if speed above");
     m_followed.watch(txtStopRPM, "stop if RPM below");
     m_followed.watch(txtStopSpeed, "stop if speed below");
+    // The limits apply to a box the user typed in; one focus passed through stays as read.
+    for (ConditionBox box :
+         {ConditionBox::StartRpm, ConditionBox::StopRpm, ConditionBox::StartSpeed, ConditionBox::StopSpeed})
+        m_followed.leaveRule(conditionBox(box), [this, box] { leaveCondition(box); });
     for (int n = 0; n < 5; ++n)
         m_followed.watch(optSwitch[static_cast<std::size_t>(n)],
                          "switch activate " + ss(optSwitch[n]->text()));
@@ -281,17 +284,6 @@ bool frmLogTable::typeKey(int key, Qt::KeyboardModifiers modifiers) {
     if (!shared::applyFilterKey(m_filter, shared::ui::listKeyOf(key, modifiers))) return false;
     LoadChannelData();
     return true;
-}
-
-bool frmLogTable::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        // The limits apply to a box the user typed in; one focus passed through stays as read.
-        for (ConditionBox box : {ConditionBox::StartRpm, ConditionBox::StopRpm, ConditionBox::StartSpeed,
-                                 ConditionBox::StopSpeed}) {
-            if (watched == conditionBox(box) && m_followed.touched(conditionBox(box))) leaveCondition(box);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace config::features::ui

@@ -38,7 +38,7 @@ public:
     /// rates and conditions the user did not touch take it.
     void followCar();
     void cmdOK_Click();
-    /// Leaving a condition box.
+    /// The leave rule of a condition box, run where the user edited it.
     void leaveCondition(ConditionBox box);
     /// A key typed into the list.
     bool typeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -54,9 +54,6 @@ public:
     QCheckBox* cyclicBox() const { return chkCyclic; }
     QCheckBox* beaconBox() const { return chkAuto; }
     QTabWidget* tabs() const { return tbsOptions; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     LoggingConditions conditions() const;

@@ -51,7 +51,6 @@ frmQualifying::frmQualifying(shared::ui::ChannelContext& ctx, QWidget* parent) :
     shared::ui::captionFor(cboSplit, "Split Count :", 160, 330, 1800, 260);
     txtLED = shared::ui::namedControl<QLineEdit>(options, "txtLED", 2100, 720, 800, 315);
     shared::ui::captionFor(txtLED, "Lamp On (sec) :", 160, 750, 1800, 260);
-    txtLED->installEventFilter(this);
     txtLap = shared::ui::namedControl<QLineEdit>(options, "txtLap", 2100, 1140, 1600, 315);
     txtLap->setReadOnly(true);
     shared::ui::captionFor(txtLap, "Lap Time :", 160, 1170, 1800, 260);
@@ -97,6 +96,12 @@ frmQualifying::frmQualifying(shared::ui::ChannelContext& ctx, QWidget* parent) :
     for (std::size_t k = 0; k < kQualifyingSplits; ++k) m_edited.watch(txtSplit[k], txtSplitD[k]);
     for (QCheckBox* box : chkLamp) m_edited.watch(box);
     m_edited.watch(cboSplit, txtLED, chkQualify, chkLearn, chkDistance);
+    // A box left as it opened keeps the stored value, even one beyond what the box takes.
+    for (std::size_t k = 0; k < kQualifyingSplits; ++k) {
+        for (QLineEdit* box : {txtSplit[k], txtSplitD[k]})
+            m_edited.leaveRule(box, [this, box] { leaveBox(box); });
+    }
+    m_edited.leaveRule(txtLED, [this] { leaveBox(txtLED); });
     // Another program's save shows in the values the user has not touched; the boxes in use and the
     // lap time follow the count as the window then shows it.
     m_edited.followWith(ctx.follow, this, fill, [this] {
@@ -232,19 +237,16 @@ void frmQualifying::cmdOK_Click() {
 }
 
 bool frmQualifying::eventFilter(QObject* watched, QEvent* event) {
-    const bool leave = event->type() == QEvent::FocusOut;
+    // Return in a split box puts it right as leaving it does (the leave rules, where the user
+    // edited it).
     const bool enter =
         event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
                                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-    if (leave || enter) {
-        if (watched != txtLED || leave) leaveBox(qobject_cast<QLineEdit*>(watched));
-    }
+    if (enter && watched != txtLED) m_edited.leaveFocused();
     return QDialog::eventFilter(watched, event);
 }
 
 void frmQualifying::leaveBox(QLineEdit* box) {
-    // A box left as it opened keeps the stored value, even one beyond what the box takes.
-    if (!box || !m_edited.edited(box)) return;
     for (std::size_t k = 0; k < kQualifyingSplits; ++k) {
         if (box == txtSplit[k]) {
             box->setText(qs(splitTimeOnLeave(ss(box->text()))));

@@ -45,6 +45,7 @@ protected:
 private:
     QualifyingFields fields() const;
     QualifyingSet setByUser() const;
+    // The leave rule of a split or lamp box, run where the user edited it.
     void leaveBox(QLineEdit* box);
     void showFields(const QualifyingFields& f);
     void showUsersFields(const QualifyingFields& f);

@@ -539,6 +539,12 @@ frmBarGraph::frmBarGraph(const shared::CarChannelTable& car, const std::array<sh
         m_followed.watch(txtScale[2 * b], bar + " Lower Scale");
         m_followed.watch(txtScale[2 * b + 1], bar + " Upper Scale");
     }
+    // A box the user typed in shows its value as stored; one left as shown keeps the stored value.
+    for (auto* box : txtScale) {
+        m_followed.leaveRule(box, [box] {
+            box->setText(qs(shared::FormatValue(static_cast<float>(platform::Val(ss(box->text()))))));
+        });
+    }
     m_followed.followWith(follow, this, [this] { fill(); });
 }
 
@@ -549,17 +555,6 @@ void frmBarGraph::fill() {
         txtScale[2 * b]->setText(qs(shared::FormatValue(m_bars[b].LowerScale)));
         txtScale[2 * b + 1]->setText(qs(shared::FormatValue(m_bars[b].UpperScale)));
     }
-}
-
-bool frmBarGraph::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        // A box the user typed in shows its value as stored; one left as shown keeps the stored value.
-        for (auto* box : txtScale) {
-            if (watched == box && m_followed.edited(box))
-                box->setText(qs(shared::FormatValue(static_cast<float>(platform::Val(ss(box->text()))))));
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 std::array<BarGraphEdits, 2> frmBarGraph::edits() const {

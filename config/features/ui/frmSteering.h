@@ -129,9 +129,6 @@ public:
     std::array<BarGraphEdits, 2> edits() const;
     void cmdOK_Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void fill();
 

@@ -166,6 +166,8 @@ frmTellOn::frmTellOn(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog
 
     fill();
     m_edited.watch(txtRPM, txtSpeed, txtMask);
+    // A box left as it opened keeps the stored value, even one beyond what the box takes.
+    for (QLineEdit* e : {txtRPM, txtSpeed, txtMask}) m_edited.leaveRule(e, [this, e] { leaveBox(e); });
     for (QRadioButton* option : optReset) m_edited.watch(option);
     // While it stands, what the user has not set follows another program's save.
     m_edited.followWith(ctx.follow, this, [this] { fill(); });
@@ -183,25 +185,15 @@ void frmTellOn::fill() {
 }
 
 void frmTellOn::leaveBox(QLineEdit* box) {
-    // A box left as it opened keeps the stored value, even one beyond what the box takes.
-    if (!m_edited.edited(box)) return;
     const TelltaleBox which = box == txtRPM     ? TelltaleBox::Rpm
                               : box == txtSpeed ? TelltaleBox::Speed
                                                 : TelltaleBox::Delay;
     box->setText(qs(telltaleEnableOnLeave(which, ss(box->text()))));
 }
 
-bool frmTellOn::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && (watched == txtRPM || watched == txtSpeed || watched == txtMask))
-        leaveBox(static_cast<QLineEdit*>(watched));
-    return QDialog::eventFilter(watched, event);
-}
-
 void frmTellOn::cmdOK_Click() {
     // The box being edited is left first, so its limits apply before it is read.
-    for (QLineEdit* e : {txtRPM, txtSpeed, txtMask}) {
-        if (e->hasFocus()) leaveBox(e);
-    }
+    m_edited.leaveFocused();
     TelltaleEnableFields f;
     f.Rpm = m_edited.text(txtRPM);
     f.Speed = m_edited.text(txtSpeed);

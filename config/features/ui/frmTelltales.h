@@ -56,11 +56,9 @@ public:
     QLineEdit* speedBox() const { return txtSpeed; }
     QLineEdit* delayBox() const { return txtMask; }
     QRadioButton* resetOption(int i) const { return optReset[static_cast<std::size_t>(i)]; }
+    /// The leave rule of a box the user edited.
     void leaveBox(QLineEdit* box);
     void cmdOK_Click();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fill();

@@ -1,6 +1,5 @@
 #include "config/mainwindow/ui/frmTrackData.h"
 
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,8 +57,6 @@ frmTrackData::frmTrackData(frmMDIForm& main, QWidget* parent) : QDialog(parent),
         if (label->buddy() == txtLength) lblLength = label;
     }
     lblLength->setObjectName("lblLength");
-    txtLength->installEventFilter(this);
-    txtMask->installEventFilter(this);
 
     cmdOK = new QPushButton("OK", this);
     cmdOK->setObjectName("cmdOK");
@@ -75,6 +72,9 @@ frmTrackData::frmTrackData(frmMDIForm& main, QWidget* parent) : QDialog(parent),
     for (QLineEdit* edit : {txtDriver, txtCar, txtComment[0], txtComment[1], txtName, txtLength, txtMask})
         shared::ui::selectWhole(edit);
     m_followed.watch(txtDriver, txtCar, txtComment[0], txtComment[1], txtName, txtLength, txtMask);
+    // The limits apply to a box the user typed in: one focus passed through keeps the stored value.
+    m_followed.leaveRule(txtLength, [this] { txtLength_LostFocus(); });
+    m_followed.leaveRule(txtMask, [this] { txtMask_LostFocus(); });
     m_followed.followWith(&m_main.fileFollow(), this, [this] { fill(); });
 }
 
@@ -97,17 +97,9 @@ void frmTrackData::txtLength_LostFocus() {
 
 void frmTrackData::txtMask_LostFocus() { txtMask->setText(qs(maskAfterEdit(ss(txtMask->text())))); }
 
-bool frmTrackData::eventFilter(QObject* watched, QEvent* event) {
-    // The limits apply to a box the user typed in: one focus passed through keeps the stored value.
-    if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
-        if (watched == txtLength && m_followed.edited(txtLength)) txtLength_LostFocus();
-        if (watched == txtMask && m_followed.edited(txtMask)) txtMask_LostFocus();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void frmTrackData::cmdOK_Click() {
+    // A box the user typed in and has not left yet takes its limits, as leaving it does.
+    m_followed.leaveFocused();
     auto& store = m_main.carStore();
     if (!m_followed.askAtOk(&m_main.fileFollow(), store.currentCarFilePath().string(), store.setupName(),
                             "Outing Data"))

@@ -21,11 +21,9 @@ class frmTrackData : public QDialog {
 public:
     explicit frmTrackData(frmMDIForm& main, QWidget* parent = nullptr);
 
+    /// The leave rules of the length and beacon mask boxes, where the user edited them.
     void txtLength_LostFocus();
     void txtMask_LostFocus();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void cmdOK_Click();

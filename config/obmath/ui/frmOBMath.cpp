@@ -287,7 +287,16 @@ void frmOBMath::UpdateFunction() {
 }
 
 bool frmOBMath::ValidateString() {
-    if (!m_editor.current) return true;
+    if (!m_editor.current || *m_editor.current >= m_editor.working.size()) return true;
+    // The leave rule of a channel: only one the user edited is checked and put in normal form; a
+    // channel stepped past keeps its math string as stored.
+    bool valid = true;
+    (void)m_followed.leaveItem(channelKey(m_editor.working[*m_editor.current].name),
+                               [&] { valid = checkCurrentMath(); });
+    return valid;
+}
+
+bool frmOBMath::checkCurrentMath() {
     std::vector<std::string> constants;
     for (const auto& c : m_constantNames) constants.emplace_back(platform::trimRight(c));
     const auto v = m_editor.validate(ss(txtMath->toPlainText()), constants, m_channelNames);
@@ -360,15 +369,14 @@ void frmOBMath::deleteChannel() {
 bool frmOBMath::SaveMathChanges() {
     // The channels checked against the file as it stands, not as the last tick read it.
     if (follow) follow->followNow();
+    // The current channel's math string checked first, where the user edited it.
+    if (!ValidateString()) return false;
     // Nothing changed writes nothing: the window closes as not saved.
-    const bool typed = m_editor.current && *m_editor.current < m_editor.working.size() &&
-                       ss(txtMath->toPlainText()) != m_editor.working[*m_editor.current].math;
-    if (!typed && m_editor.working == m_editor.opened) {
+    if (m_editor.working == m_editor.opened) {
         m_editor.changes = false;
         m_saved = false;
         return true;
     }
-    if (m_editor.current && !ValidateString()) return false;
     const auto changed = m_followed.changedMeanwhile(shared::FolderFile(mathDirectory, kOnboardMathFile), {},
                                                      [this](const std::string& key) {
                                                          for (const auto& c : m_editor.working)
@@ -486,8 +494,12 @@ void frmOBMath::ImportMath() {
         msgBox(qs("The editor holds 32 math channels; these were not imported:" + list), Buttons::OkOnly,
                Icon::Exclamation, "Import Math");
     }
-    // New channels are named in the car channel table at once; the next save offers them.
-    for (std::size_t j = before; j < m_editor.working.size(); ++j) nameChannel(j, false);
+    // New channels are named in the car channel table at once; the next save offers them. They
+    // are the user's, as a channel overwritten is.
+    for (std::size_t j = before; j < m_editor.working.size(); ++j) {
+        nameChannel(j, false);
+        m_followed.touch(channelKey(m_editor.working[j].name));
+    }
     LoadMathChannel();
     LoadChannels(0);
 }

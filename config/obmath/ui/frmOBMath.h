@@ -42,6 +42,8 @@ public:
     void LoadMathChannel();
     void UpdateStatusBar();
     void UpdateFunction();
+    /// Checks the current channel's math string and puts it in normal form, where the user edited
+    /// the channel; false where it is refused (the window stays on it).
     bool ValidateString();
     /// Asks for the name of a new channel ("New Math Channel") and creates it.
     void NewMathChannel();
@@ -97,6 +99,8 @@ private:
     /// The id of a working copy position takes the name in the car channel table.
     void nameChannel(std::size_t position, bool offered);
     void listConstants();
+    // Checks and normalises the math string the current channel's box holds.
+    bool checkCurrentMath();
     // The channel the user set, even to the math string it showed, keeps the user's string while
     // other programs save the file.
     void touchCurrent();

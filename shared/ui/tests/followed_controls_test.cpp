@@ -7,9 +7,11 @@
 #include <array>
 #include <string>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -74,6 +76,41 @@ TEST(FollowedControls, OnlyTheUsersEditsMakeAControlTheUsers) {
 }
 
 // The user types "kXPa": "kPa" typed, the cursor put after the k, then a follow, then "X".
+// A leave rule runs as the focus leaves a box the user edited for another control of the window,
+// and at OK on the box still holding the focus; never on a box the focus passed through, nor as
+// the window loses the focus to another.
+TEST(FollowedControls, ALeaveRuleRunsOnlyOnABoxTheUserEdited) {
+    Window w;
+    int ran = 0;
+    w.followed.leaveRule(w.units, [&] {
+        ++ran;
+        w.units->setText(w.units->text().trimmed());
+    });
+    QApplication::setActiveWindow(&w.dialog);
+    const auto leave = [&](Qt::FocusReason reason) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(w.units, &out);
+    };
+    w.units->setFocus();
+    leave(Qt::TabFocusReason);
+    w.followed.leaveFocused();
+    w.followed.leaveEdited();
+    EXPECT_EQ(ran, 0) << "the focus passed through";
+    QTest::keyClicks(w.units, " bar ");
+    leave(Qt::ActiveWindowFocusReason);
+    leave(Qt::PopupFocusReason);
+    EXPECT_EQ(ran, 0) << "the window lost the focus, the box did not";
+    leave(Qt::TabFocusReason);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(w.units->text(), "kPa bar");
+    EXPECT_EQ(w.followed.text(w.units), "kPa bar") << "the rule's rewrite stays the user's value";
+    w.units->setFocus();
+    w.followed.leaveFocused();
+    EXPECT_EQ(ran, 2) << "OK with the focus in the box";
+    w.followed.leaveEdited();
+    EXPECT_EQ(ran, 3) << "an OK that takes each box as leaving it";
+}
+
 TEST(FollowedControls, AFollowLeavesTheBoxTheUserIsTypingInAsItIs) {
     Window w;
     w.units->setFocus();

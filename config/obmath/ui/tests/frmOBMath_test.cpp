@@ -4,6 +4,8 @@
 #include <QPushButton>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -81,6 +83,53 @@ private slots:
         QVERIFY(window.SaveMathChanges());
         QVERIFY(window.mathSaved());
         QCOMPARE(saved.lines, (std::vector<std::string>{"Oil_Temp[000] = Speed * Gain + 1"}));
+    }
+
+    // A channel's math string is checked and put in normal form as the user steps past it, or
+    // saves on it, only where the user edited it: one stepped past keeps its string as stored.
+    void aChannelSteppedPastKeepsItsStoredMathString() {
+        const config::OnboardMathDefinitions stored{{"Boost[000] = speed*gain+1", "Ratio[001] = Speed / 2"},
+                                                    {"Boost", "Ratio"}};
+        const struct {
+            const char* name;
+            std::function<void(config::frmOBMath&)> step;
+        } steps[] = {
+            {"Next Channel", [](config::frmOBMath& w) { w.nextChannel(1); }},
+            {"Select ..",
+             [](config::frmOBMath& w) {
+                 w.runDialog = [](QDialog&) { return 0; };
+                 w.selectChannel();
+             }},
+            {"Save Changes", [](config::frmOBMath&) {}},
+        };
+        for (const bool typed : {false, true}) {
+            for (const auto& step : steps) {
+                const std::string trace = std::string(step.name) + (typed ? ", typed" : ", stepped past");
+                std::optional<config::OnboardMathDefinitions> saved;
+                config::frmOBMath window(
+                    stored, {"Speed", "RPM"}, {"Speed", "RPM"}, {"Gain"},
+                    [&saved](const config::OnboardMathDefinitions&, const config::OnboardMathDefinitions& d) {
+                        saved = d;
+                        return platform::Status::success();
+                    });
+                window.show();
+                auto* math = window.findChild<QPlainTextEdit*>("txtMath");
+                math->setFocus();
+                if (typed) {
+                    math->selectAll();
+                    QTest::keyClicks(math, "speed*gain+1");
+                }
+                step.step(window);
+                QVERIFY2(window.SaveMathChanges(), trace.c_str());
+                QVERIFY2(saved.has_value() == typed, (trace + ": a save only of what the user did").c_str());
+                // Another channel changed too: the save writes, the channel the user left as stored.
+                window.editor().working[1].math = "Speed / 4";
+                QVERIFY2(window.SaveMathChanges(), trace.c_str());
+                QVERIFY2(saved.has_value(), trace.c_str());
+                QCOMPARE(saved->lines.at(0),
+                         std::string(typed ? "Boost[000] = Speed * Gain + 1" : "Boost[000] = speed*gain+1"));
+            }
+        }
     }
 
     // Every window of the on-board math and the conversion shows its texts whole, and no
