@@ -43,6 +43,8 @@ void requestLiveValue(platform::SettingsStore& store, std::int16_t channelId) {
 }
 
 void withdrawLiveValue(platform::SettingsStore& store, std::int16_t channelId) {
+    // Only an id the download program answers is a request; any other stands as stored.
+    if (channelId < kFirstLiveId || channelId > kLastLiveId) return;
     platform::SettingsStore::Deliberate notice(store);
     if (store.getString(kLiveSection, kChannelIdName, "-1") == std::to_string(channelId))
         (void)store.saveString(kLiveSection, kChannelIdName, "-1");

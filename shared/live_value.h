@@ -34,7 +34,8 @@ void resetLiveAnswer(platform::SettingsStore& store);
 void requestLiveValue(platform::SettingsStore& store, std::int16_t channelId);
 
 /// Withdraws the request for `channelId` a window made, as the window closes: the download
-/// program then answers none. A request for another channel (another window's) stands.
+/// program then answers none. A request for another channel (another window's) stands, and so
+/// does an id it answers none for (not an analog input, 3 to 63).
 void withdrawLiveValue(platform::SettingsStore& store, std::int16_t channelId);
 /// Withdraws whatever request stands: at the configuration program's start no window of it asks,
 /// so a request is one a run left that ended without withdrawing it.
