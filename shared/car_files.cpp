@@ -115,6 +115,7 @@ CarFileRead readCarFile(const std::filesystem::path& path) {
     auto record = parseCarFile(*bytes);
     if (!record) {
         out.state = platform::FileState::unusable(path.string(), record.message());
+        out.noImage = true;
         return out;
     }
     out.converted = isOldLayout(carHeadingOf(*bytes));
@@ -155,6 +156,7 @@ Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int cu
     m_carFilePath = path;
     m_carLoaded = false;
     m_fileState = platform::FileState::absent(path.string());
+    m_followedUnusable.reset();
     m_tail.clear();
     m_conversionNotice.clear();
     const std::string cannotCreate = "Can't create file: " + path.string();
@@ -235,7 +237,9 @@ std::string CarStore::keepOlderLayout(const platform::FileState& read) {
 bool CarStore::followCarFile() {
     if (platform::changeSinceRead(m_fileState).empty()) return false;
     auto read = readCarFile(m_carFilePath);
+    if (read.noImage) m_followedUnusable = read.state;
     if (!read.state.isLoaded() || read.converted) return false;
+    m_followedUnusable.reset();
     const auto mine = m_record.toBytes();
     auto record = read.record.toBytes();
     auto asRead = record;

@@ -60,6 +60,8 @@ struct CarFileRead {
     CarConfig record{};
     bool converted = false;
     std::vector<std::uint8_t> tail;
+    /// Read, and found to be no car image (cut short, garbled): not a read that failed.
+    bool noImage = false;
 };
 
 /// Reads the car file or setup file at a path, the one reader every program uses for them.
@@ -167,8 +169,12 @@ public:
     /// where the save merges at the field; otherwise such a record stays as it is): the next save
     /// writes them over the file as it then stands and asks where another program changed one of
     /// them too, and every other field is the file's. Writes nothing and rebuilds no derived
-    /// table. True when the record changed.
+    /// table. True when the record changed. A file that cannot be used as it now stands leaves the
+    /// record as it is, and is kept as followedUnusable until a follow reads it whole again.
     bool followCarFile();
+    /// The car file as the last follow found it where it could not be used (cut short, garbled by
+    /// another program): the record holds what was read before; none once it reads whole again.
+    const std::optional<platform::FileState>& followedUnusable() const { return m_followedUnusable; }
     /// Where a window derives fields of the record from the car file as it stands (`now`, read just
     /// before the save: a set-up merged over the files as they stand), those fields count as read at
     /// `now`'s values: `take(now, asRead)` copies them into the record as read. The save then writes
@@ -205,6 +211,7 @@ private:
     int m_currentCar = 0;
     std::filesystem::path m_carFilePath;
     platform::FileState m_fileState;
+    std::optional<platform::FileState> m_followedUnusable;
     std::vector<std::uint8_t> m_tail;
     std::optional<std::vector<std::uint8_t>> m_recordAsRead;  // none: the file needs writing
     CarConfig m_convertedRecord{};  // the record as converted, while m_recordAsRead is none

@@ -217,11 +217,14 @@ std::vector<std::uint8_t> changedDescriptorFields(std::span<const std::uint8_t> 
 
 namespace {
 
-// A write of the program's own doing over a file read only in part is refused: the reader did
-// not take what follows its last whole descriptor, and nobody has seen it.
+// A write of the program's own doing over a file read only in part, or found unusable since, is
+// refused: the reader did not take what follows its last whole descriptor, and nobody has seen it.
 // The user's answer to that refusal waives it, and only it: the records are still compared.
 Status refusedOverPart(const ChannelDescriptorTable& table, const platform::WriteIntent& intent) {
     const platform::FileState& state = table.State;
+    // A file another program left unusable (cut short) since it was read: the records shown are
+    // what was read before, and the box asks before any of them goes into it.
+    if (state.isUnusable()) return platform::mayWriteOver(state, intent);
     if (!state.isPartial() || intent.confirmed(platform::FileChange::Kind::PartRead, state.path)) return {};
     return platform::changedError(
         state.path,
@@ -921,13 +924,19 @@ Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     return ReadChannelDescriptors(setupDirectory, table);
 }
 
+std::optional<platform::FileState> tooFewForCar(std::string_view setupDirectory,
+                                                const ChannelDescriptorTable& table) {
+    if (table.Descriptors.size() >= kChannelIdCount) return std::nullopt;
+    return platform::FileState::unusable(ChannelDescriptorPath(setupDirectory),
+                                         "it holds " + std::to_string(table.Descriptors.size()) +
+                                             " descriptors, fewer than the " +
+                                             std::to_string(kChannelIdCount) + " channel ids");
+}
+
 Status CheckCarChannelCount(std::string_view setupDirectory, const ChannelDescriptorTable& table) {
-    if (table.Descriptors.size() >= kChannelIdCount) return {};
-    const auto state = platform::FileState::unusable(ChannelDescriptorPath(setupDirectory),
-                                                     "it holds " + std::to_string(table.Descriptors.size()) +
-                                                         " descriptors, fewer than the " +
-                                                         std::to_string(kChannelIdCount) + " channel ids");
-    return Status::fail(ErrorCode::BadFormat, unusableText(state));
+    const auto tooFew = tooFewForCar(setupDirectory, table);
+    if (!tooFew) return {};
+    return Status::fail(ErrorCode::BadFormat, unusableText(*tooFew));
 }
 
 Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTable& table,

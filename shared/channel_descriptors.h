@@ -392,6 +392,10 @@ inline constexpr std::string_view kUpdateConfigurationTitle = "Update Configurat
 /// needs; else BadFormat with kDescriptorFileMissingText, the file and how many it holds
 /// (title kReadChannelsTitle).
 platform::Status CheckCarChannelCount(std::string_view setupDirectory, const ChannelDescriptorTable& table);
+/// The file as a car cannot use it where the table has fewer descriptors than channel ids
+/// (Unusable, saying how many it holds); none where it has enough.
+std::optional<platform::FileState> tooFewForCar(std::string_view setupDirectory,
+                                                const ChannelDescriptorTable& table);
 
 /// Whether building the car channel table writes what it adds to the descriptor file.
 enum class CarTableWrites {

@@ -7,9 +7,14 @@
 namespace shared {
 
 std::string renamedChannelText(const RenamedChannel& r) {
-    return "Another program renamed " + r.ChannelName + " to " + r.FileName + " in " +
-           std::string(kChannelDescriptorFileName) + ": " + r.ChannelName +
-           " keeps its settings here and cannot store them there.";
+    const std::string renamed = "Another program renamed " + r.ChannelName + " to " + r.FileName + " in " +
+                                std::string(kChannelDescriptorFileName) + ": ";
+    if (r.Taken) return renamed + "it is " + r.FileName + " here too.";
+    return renamed + r.ChannelName + " keeps its settings here and cannot store them there.";
+}
+
+std::string followedUnusableText(const platform::FileState& state) {
+    return state.describe() + ". The windows show what was read before; nothing is written into it unasked.";
 }
 
 std::vector<RenamedChannel> renamedChannels(const ChannelDescriptorTable& before,

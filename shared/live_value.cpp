@@ -21,6 +21,10 @@ bool wholeNumber(std::string_view text, std::int64_t& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// The channel ids the download program answers: the logger's analog inputs.
+constexpr std::int64_t kFirstLiveId = 3;
+constexpr std::int64_t kLastLiveId = 63;
+
 }  // namespace
 
 // The live value requests and answers are notices between programs, written also in a run that
@@ -36,6 +40,29 @@ void requestLiveValue(platform::SettingsStore& store, std::int16_t channelId) {
     const std::string id = std::to_string(channelId);
     if (store.getString(kLiveSection, kChannelIdName, "-1") != id)
         (void)store.saveString(kLiveSection, kChannelIdName, id);
+}
+
+void withdrawLiveValue(platform::SettingsStore& store, std::int16_t channelId) {
+    // Only an id the download program answers is a request; any other stands as stored.
+    if (channelId < kFirstLiveId || channelId > kLastLiveId) return;
+    platform::SettingsStore::Deliberate notice(store);
+    if (store.getString(kLiveSection, kChannelIdName, "-1") == std::to_string(channelId))
+        (void)store.saveString(kLiveSection, kChannelIdName, "-1");
+}
+
+void withdrawLeftLiveValue(platform::SettingsStore& store) {
+    platform::SettingsStore::Deliberate notice(store);
+    // Only an id the download program answers (an analog input, 3 to 63) is a request.
+    std::int64_t id = 0;
+    if (wholeNumber(store.getString(kLiveSection, kChannelIdName, "-1"), id) && id >= kFirstLiveId &&
+        id <= kLastLiveId)
+        (void)store.saveString(kLiveSection, kChannelIdName, "-1");
+}
+
+void answerLiveValue(platform::SettingsStore& store, std::string_view answer) {
+    platform::SettingsStore::Deliberate notice(store);
+    const platform::SettingsStore::Passing reading(store);
+    (void)store.saveString(kLiveSection, kChannelValueName, answer);
 }
 
 std::int32_t GetChannelValue(const platform::SettingsStore& store) {

@@ -1,7 +1,8 @@
 #pragma once
 // The live raw value of the calibration window: the request and answer it exchanges with the
 // download program through "Logpull\ChannelData", the texts of its status panes, its two
-// display options and the check that the logger on line is the current car's.
+// display options and the check that the logger on line is the current car's. A live value is no
+// setting: a request stands only while a window asks, and an answer is a reading, never flushed.
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,17 @@ void resetLiveAnswer(platform::SettingsStore& store);
 /// Asks the download program for the raw value of a channel; a request standing for that
 /// channel already is left as it is.
 void requestLiveValue(platform::SettingsStore& store, std::int16_t channelId);
+
+/// Withdraws the request for `channelId` a window made, as the window closes: the download
+/// program then answers none. A request for another channel (another window's) stands, and so
+/// does an id it answers none for (not an analog input, 3 to 63).
+void withdrawLiveValue(platform::SettingsStore& store, std::int16_t channelId);
+/// Withdraws whatever request stands: at the configuration program's start no window of it asks,
+/// so a request is one a run left that ended without withdrawing it.
+void withdrawLeftLiveValue(platform::SettingsStore& store);
+/// The download program's answer at its tick (the raw value, or "-1"): a reading handed over,
+/// committed for the asking window to read at once but not flushed to disk at each tick.
+void answerLiveValue(platform::SettingsStore& store, std::string_view answer);
 
 /// The answer: -1, or the low 16 bits of the answered number. An answer that is not a whole
 /// number, or one beyond 32 bits, counts as no answer (-1).

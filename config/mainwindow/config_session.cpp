@@ -1,5 +1,8 @@
 #include "config/mainwindow/config_session.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "config/mainwindow/car_updates.h"
 #include "config/obmath/onboard_math_compiler.h"
 #include "platform/core/cp1252.h"
@@ -163,56 +166,108 @@ bool ConfigSession::updateConstants(const CarFileSteps& steps) {
 ConfigSession::Followed ConfigSession::followFiles() {
     Followed followed;
     auto& table = Channels.descriptors();
-    if (!platform::changeSinceRead(table.State).empty()) {
+    // Each file is looked at through its stamp alone; only one with another stamp than at the last
+    // look is compared with the copy, and read again where it changed.
+    const auto changed = [](const platform::FileState& state) {
+        return !platform::changeSinceRead(state).empty();
+    };
+    // A read that met another program's save running is tried again at the next tick; a file read
+    // and found unusable leaves its copy as it is until the file changes again.
+    const auto unread = [](const platform::Status& st) -> std::optional<bool> {
+        if (st.code() == platform::ErrorCode::Timeout || st.code() == platform::ErrorCode::Busy)
+            return std::nullopt;
+        return false;
+    };
+    (void)m_follows.descriptors.follow(table.State.path, [&]() -> std::optional<bool> {
+        if (!table.State.isUnusable() && !changed(table.State)) return false;
         shared::ChannelDescriptorTable now;
-        if (shared::ReadChannelDescriptors(Paths.SetupDirectory, now) &&
-            shared::CheckCarChannelCount(Paths.SetupDirectory, now)) {
-            std::vector<std::int16_t> shown;
-            if (Cars.carLoaded())
-                for (const auto& entry : Channels.carChannels().Entries)
-                    shown.push_back(entry.DescriptorIndex);
-            followed.renamed = shared::renamedChannels(table, now, shown);
-            table = std::move(now);
-            followed.descriptors = true;
+        const auto st = shared::ReadChannelDescriptors(Paths.SetupDirectory, now);
+        if (!st && !unread(st).has_value()) return std::nullopt;
+        // A file another program left unusable (cut short, garbled): the copy holds what was read
+        // before, and a save over the file asks first.
+        if (auto tooFew = st ? shared::tooFewForCar(Paths.SetupDirectory, now)
+                             : platform::FileState::failedRead(table.State.path, st.error());
+            tooFew) {
+            if (!tooFew->isUnusable()) return false;  // gone: followed once it is there again
+            table.State = std::move(*tooFew);
+            if (!std::exchange(m_follows.descriptorsSaid, true)) followed.unusable.push_back(table.State);
+            return false;
         }
+        m_follows.descriptorsSaid = false;
+        std::vector<std::int16_t> shown;
+        if (Cars.carLoaded())
+            for (const auto& entry : Channels.carChannels().Entries) shown.push_back(entry.DescriptorIndex);
+        followed.renamed = shared::renamedChannels(table, now, shown);
+        table = std::move(now);
+        followed.descriptors = true;
+        return true;
+    });
+    if (Cars.carLoaded()) {
+        (void)m_follows.car.follow(Cars.currentCarFilePath().string(), [&]() -> std::optional<bool> {
+            followed.car = Cars.followCarFile();
+            if (!Cars.followedUnusable()) {
+                m_follows.carSaid = false;
+            } else if (!std::exchange(m_follows.carSaid, true)) {
+                followed.unusable.push_back(*Cars.followedUnusable());
+            }
+            return followed.car;
+        });
     }
-    followed.car = Cars.followCarFile();
-    if (!platform::changeSinceRead(OnboardMathState).empty()) {
-        if (auto read = ReadMathFile(Paths.MathDirectory); read.status && read.state.isLoaded()) {
-            OnboardMath = std::move(read.definitions);
-            OnboardMathState = std::move(read.state);
-            followed.onboardMath = true;
-        }
-    }
-    if (Cars.carLoaded() && !platform::changeSinceRead(CarConstantsState).empty()) {
-        if (auto read = ReadCarConstants(Paths.MathDirectory, CurrentCar); read.status) {
+    (void)m_follows.onboardMath.follow(OnboardMathState.path, [&]() -> std::optional<bool> {
+        if (!changed(OnboardMathState)) return false;
+        auto read = ReadMathFile(Paths.MathDirectory);
+        if (!read.status) return unread(read.status);
+        if (!read.state.isLoaded()) return false;
+        OnboardMath = std::move(read.definitions);
+        OnboardMathState = std::move(read.state);
+        followed.onboardMath = true;
+        return true;
+    });
+    if (Cars.carLoaded()) {
+        (void)m_follows.carConstants.follow(CarConstantsState.path, [&]() -> std::optional<bool> {
+            if (!changed(CarConstantsState)) return false;
+            auto read = ReadCarConstants(Paths.MathDirectory, CurrentCar);
+            if (!read.status) return unread(read.status);
             CarConstants = std::move(read.constants);
             CarConstantsState = std::move(read.state);
             CarConstantsLayout = std::move(read.layout);
             followed.constants = true;
-        }
+            return true;
+        });
     }
-    if (!platform::changeSinceRead(GlobalConstants.state).empty()) {
-        if (auto read = ReadGlobalConstants(Paths.SetupDirectory);
-            read.state.isLoaded() && !read.state.isPartial()) {
-            GlobalConstants = std::move(read);
-            followed.globalConstants = true;
-        }
-    }
+    (void)m_follows.globalConstants.follow(GlobalConstants.state.path, [&]() -> std::optional<bool> {
+        if (!changed(GlobalConstants.state)) return false;
+        auto read = ReadGlobalConstants(Paths.SetupDirectory);
+        if (!read.state.isLoaded()) return std::nullopt;
+        if (read.state.isPartial()) return false;
+        GlobalConstants = std::move(read);
+        followed.globalConstants = true;
+        return true;
+    });
     // Only the registration of the setup folder in use: one read in another folder is left.
-    if (TyreSensorsState.path == shared::TmsRegistrationPath(Paths.SetupDirectory) &&
-        !platform::changeSinceRead(TyreSensorsState).empty()) {
-        shared::TmsRegistration now;
-        if (auto state = shared::ReadTmsRegistration(Paths.SetupDirectory, now);
-            state.isLoaded() && !state.isPartial()) {
+    if (TyreSensorsState.path == shared::TmsRegistrationPath(Paths.SetupDirectory)) {
+        (void)m_follows.tyreSensors.follow(TyreSensorsState.path, [&]() -> std::optional<bool> {
+            if (!changed(TyreSensorsState)) return false;
+            shared::TmsRegistration now;
+            auto state = shared::ReadTmsRegistration(Paths.SetupDirectory, now);
+            if (!state.isLoaded()) return std::nullopt;
+            if (state.isPartial()) return false;
             TyreSensors = now;
             TyreSensorsState = std::move(state);
             followed.tyreSensors = true;
-        }
+            return true;
+        });
     }
     if (Cars.carLoaded() && (followed.descriptors || followed.car || followed.onboardMath)) {
         (void)Channels.buildCarChannels(Paths.SetupDirectory, Cars.record().TagIds, OnboardMath.names,
                                         availability(), shared::CarTableWrites::Defer);
+    }
+    // A channel found by its place takes the new name; an analog input, found by its name, keeps its own.
+    for (auto& r : followed.renamed) {
+        const auto& entries = Channels.carChannels().Entries;
+        r.Taken = std::any_of(entries.begin(), entries.end(), [&](const shared::ChannelDescriptor& entry) {
+            return entry.DescriptorIndex == r.Index && platform::fetchText(entry.ChannelName) == r.FileName;
+        });
     }
     return followed;
 }

@@ -15,6 +15,7 @@
 #include "config/mainwindow/config_values.h"
 #include "config/obmath/onboard_constants_editor.h"
 #include "config/obmath/onboard_math_file.h"
+#include "platform/core/followed_file.h"
 #include "shared/car_files.h"
 #include "shared/descriptor_renames.h"
 #include "shared/folder_paths.h"
@@ -132,6 +133,9 @@ public:
         bool tyreSensors = false;
         /// The car's channels another program renamed in the descriptor file.
         std::vector<shared::RenamedChannel> renamed;
+        /// The files another program left unusable (cut short, garbled) since they were read, each
+        /// said once: the copies hold what was read before.
+        std::vector<platform::FileState> unusable;
         bool any() const {
             return descriptors || car || onboardMath || constants || globalConstants || tyreSensors;
         }
@@ -142,12 +146,29 @@ public:
     /// each copy whose file is no longer the version read is read again, and the car channel
     /// table built again from them. Only reads: what the build would add to the descriptor file
     /// waits for the next save of that channel. A file that cannot be used now leaves its copy as
-    /// it is, and so does a car record with a change not saved.
+    /// it is, and so does a car record with a change not saved; a descriptor file or car file
+    /// another program left unusable is given once in `unusable`, and a save over the descriptor
+    /// file asks first. Each file is looked at through its stamp: one whose stamp stands is not read.
     Followed followFiles();
 
     /// One tick of the download program's zero notice: the loaded car takes the new zero
     /// offsets; without a loaded car the notice is answered all the same.
     void zeroNoticeTick(platform::SettingsStore& settings);
+
+private:
+    // The stamps of the followed files as last looked at.
+    struct Follows {
+        platform::FollowedFile descriptors;
+        platform::FollowedFile car;
+        platform::FollowedFile onboardMath;
+        platform::FollowedFile carConstants;
+        platform::FollowedFile globalConstants;
+        platform::FollowedFile tyreSensors;
+        // Whether the descriptor file and the car file, left unusable, were said so.
+        bool descriptorsSaid = false;
+        bool carSaid = false;
+    };
+    Follows m_follows;
 };
 
 }  // namespace config

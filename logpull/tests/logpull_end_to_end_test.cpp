@@ -27,6 +27,7 @@
 #include "tools/sampledata/sample_install.h"
 #include "tools/testdata/car_file_writer.h"
 #include "tools/testdata/descriptor_file_writer.h"
+#include "shared/live_value.h"
 #include "tools/testsupport/flush_log.h"
 #include "tools/testsupport/program_process.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -169,6 +170,28 @@ TEST_F(LogpullEndToEnd, LeftIdleOnLineItWritesAndFlushesNothing) {
     const std::string settings = (m_dir / "settings.db").string();
     EXPECT_EQ(test_support::whatAnIdleProgramDid(m_flushes, {settings, settings + "-wal"}), "");
     EXPECT_EQ(currentLcu(), "42");
+    EXPECT_EQ(m_logpull.state(), QProcess::Running);
+}
+
+// config's Edit Calibration asks for an analog input's live value while the logger's value moves
+// (its outing played as the live values): every tick's answer reaches config, and Logpull, left so,
+// flushes nothing: a reading is no setting.
+TEST_F(LogpullEndToEnd, AnsweringALiveValueThatMovesFlushesNothing) {
+    ASSERT_TRUE(m_store->saveInt(s::kSettings, s::kAutoDownload, 0));
+    const QString socket = QString::fromStdString((m_dir / "logger.sock").string());
+    m_sim.start(QStringLiteral(LOGGERSIM_EXE),
+                {"--socket", socket, "--serial", "42", "--sample-outing", "--quiet"});
+    ASSERT_TRUE(m_sim.waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(m_dir / "logger.sock"); }, 5000));
+    startLogpull();
+    ASSERT_TRUE(waitFor([&] { return currentLcu() == "42"; }, 20000));
+    shared::requestLiveValue(*m_store, 3);  // the throttle
+    const auto answer = [&] { return m_store->getString(s::kChannelData, s::kChannelValue, "-1"); };
+    std::string first;
+    ASSERT_TRUE(waitFor([&] { return (first = answer()) != "-1"; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return answer() != first && answer() != "-1"; }, 10000)) << "the value moves";
+    EXPECT_EQ(test_support::whatAnIdleProgramDid(m_flushes, {}), "");
+    EXPECT_NE(answer(), "-1");
     EXPECT_EQ(m_logpull.state(), QProcess::Running);
 }
 

@@ -26,6 +26,7 @@
 #include "logpull/live_values.h"
 #include "logpull/logpull_settings.h"
 #include "platform/core/settings_merge.h"
+#include "shared/live_value.h"
 #include "logpull/maintenance.h"
 #include "logpull/ui/CAddressView.h"
 #include "logpull/ui/CChildFrame.h"
@@ -238,15 +239,15 @@ void CMainFrame::onTimer() {
     (void)store.deliverNotices();
     device.Poll();
     {
-        // The live answer to config: a notice, written also in a run that started on defaults.
+        // The live answer to config: a notice, written also in a run that started on defaults; the
+        // answer itself is a reading, not flushed at each tick.
         platform::SettingsStore::Deliberate notice(store);
         if (device.onLine()) {
-            const std::string answer =
-                AnswerLiveValue(device, store.getString(s::kChannelData, s::kChannelId, "-1"));
-            (void)store.saveString(s::kChannelData, s::kChannelValue, answer);
+            shared::answerLiveValue(
+                store, AnswerLiveValue(device, store.getString(s::kChannelData, s::kChannelId, "-1")));
             (void)store.saveString(s::kChannelData, s::kCurrentLcu, std::to_string(device.serialNumber()));
         } else {
-            (void)store.saveString(s::kChannelData, s::kChannelValue, "-1");
+            shared::answerLiveValue(store, "-1");
             (void)store.saveString(s::kChannelData, s::kCurrentLcu, "-1");
         }
     }

@@ -266,11 +266,14 @@ Status AtomicFile::commit() {
     }
     m_committed = true;
     m_temp.fd.reset();
-    // Renamed but perhaps not lastingly: a save of two files as one is then not made, and the
-    // error says that the file holds the new bytes, so no caller says it is as it was.
+    // Renamed but perhaps not lastingly: the error says that the file holds the new bytes, so no
+    // caller says it is as it was. A save of two files as one is then not made: its end puts both
+    // back and says what each holds, so this write says only why.
     Status named = internal::syncFolder(m_target);
     if (named) return named;
-    internal::noteFlushFailed(m_target, named.error());
+    if (internal::noteFlushFailed(m_target, named.error()))
+        return Error{named.code(),
+                     "The file " + m_path + " could not be written lastingly: " + named.message()};
     return Error{named.code(),
                  "The file " + m_path +
                      " holds the new contents, but they may not outlast a power cut: " + named.message(),

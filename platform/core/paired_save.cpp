@@ -765,9 +765,10 @@ Status noteWholeFileChange(const std::string& target, int newContents) {
     return t_active->noteChange(target, newContents);
 }
 
-void noteFlushFailed(const std::string& target, const Error& why) {
-    if (!t_active || !t_active->entryOf(target) || t_active->m_notLasting) return;
-    t_active->m_notLasting = why;
+bool noteFlushFailed(const std::string& target, const Error& why) {
+    if (!t_active || !t_active->entryOf(target)) return false;
+    if (!t_active->m_notLasting) t_active->m_notLasting = why;
+    return true;
 }
 
 Status beforeWriteLock(const std::string& path) {

@@ -36,8 +36,8 @@ namespace internal {
 Status noteWholeFileChange(const std::string& target, int newContents);
 /// Called by the whole-file writer when a flush of its write of `target` failed (the new bytes
 /// beside it, or its folder once renamed): a paired save of this thread that names the file is
-/// then not made (PairedSave::end).
-void noteFlushFailed(const std::string& target, const Error& why);
+/// then not made (PairedSave::end), and its end says what each file holds. Whether one does.
+bool noteFlushFailed(const std::string& target, const Error& why);
 /// Called by the write layer before it takes the folder's write lock to write `path` (a save waits
 /// for a journal only while it holds no folder lock, so no two saves wait on each other): a paired
 /// save of this thread that names the file takes its journal and pointer; any other save waits
@@ -116,7 +116,7 @@ public:
 
 private:
     friend Status internal::noteWholeFileChange(const std::string& target, int newContents);
-    friend void internal::noteFlushFailed(const std::string& target, const Error& why);
+    friend bool internal::noteFlushFailed(const std::string& target, const Error& why);
     friend Status internal::beforeWriteLock(const std::string& path);
     friend class internal::PairedWriteAttempt;
     Status noteChange(const std::string& target, int newContents);

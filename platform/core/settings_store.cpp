@@ -800,6 +800,22 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
         tookAsWritten(key, written);
         return {};
     }
+    // A reading handed over is committed without a flush; the connection flushes again after it.
+    struct Unflushed {
+        Unflushed(sqlite3* db, bool passing, SettingsWait& wait)
+            : m_db(passing ? db : nullptr), m_wait(wait) {
+            if (m_db) set("PRAGMA synchronous=OFF");
+        }
+        ~Unflushed() {
+            if (m_db) set("PRAGMA synchronous=FULL");
+        }
+        void set(const char* sql) {
+            Statement pragma(m_db, sql, m_wait);
+            if (pragma.valid()) (void)pragma.step();
+        }
+        sqlite3* m_db;
+        SettingsWait& m_wait;
+    } unflushed(m_db, m_passingThread == std::this_thread::get_id(), call.wait());
     Statement st(m_db, sql, call.wait());
     int rc = st.prepared();
     if (st.valid()) {
@@ -1011,6 +1027,17 @@ std::vector<std::string> SettingsStore::waitingNotices() const {
     std::vector<std::string> out;
     for (const auto& notice : m_keptNotices) out.push_back(notice.what);
     return out;
+}
+
+SettingsStore::Passing::Passing(SettingsStore& store) : m_store(store) {
+    std::lock_guard lock(m_store.m_callMutex);
+    m_previousThread = m_store.m_passingThread;
+    m_store.m_passingThread = std::this_thread::get_id();
+}
+
+SettingsStore::Passing::~Passing() {
+    std::lock_guard lock(m_store.m_callMutex);
+    m_store.m_passingThread = m_previousThread;
 }
 
 SettingsStore::Deliberate::Deliberate(SettingsStore& store, Kind kind) : m_store(store) {

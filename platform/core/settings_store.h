@@ -196,6 +196,22 @@ public:
         Kind m_previousKind;
     };
 
+    /// While it lives, the values this thread saves are readings handed to another program (a live
+    /// value answered several times a second), not settings: each is committed, so other programs
+    /// read it at once, but not flushed to disk; a power cut may take back the last of them, and the
+    /// next lasting commit flushes them with it. Nested ones are one.
+    class Passing {
+    public:
+        explicit Passing(SettingsStore& store);
+        ~Passing();
+        Passing(const Passing&) = delete;
+        Passing& operator=(const Passing&) = delete;
+
+    private:
+        SettingsStore& m_store;
+        std::thread::id m_previousThread;
+    };
+
     /// A notice to the other programs of the suite (Deliberate::Kind::Notice): `write` makes its
     /// reads and writes as one change, now when the file takes it, else the notice is kept and
     /// written, in the order notices were sent, by the first deliverNotices() that finds the file
@@ -285,6 +301,7 @@ private:
     std::thread::id m_deliberateThread;
     Deliberate::Kind m_deliberateKind = Deliberate::Kind::Notice;
     bool isDeliberate() const { return m_deliberateThread == std::this_thread::get_id(); }
+    std::thread::id m_passingThread;
     bool isUserSet() const { return isDeliberate() && m_deliberateKind == Deliberate::Kind::UserSet; }
     // The refusal, in a run that started on the defaults, of a write or delete of the value
     // `key` in `sectionKey` (with no key, of the section whole), or nothing when it may be made.

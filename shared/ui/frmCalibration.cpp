@@ -219,7 +219,16 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
     if (m_opener) Timer2->start();
 }
 
-frmCalibration::~frmCalibration() { m_library.CloseCalibrationLibrary(); }
+frmCalibration::~frmCalibration() {
+    withdrawLiveRequest();
+    m_library.CloseCalibrationLibrary();
+}
+
+void frmCalibration::withdrawLiveRequest() {
+    // A live value is asked for only while the window is open: once closed, the download program
+    // answers none.
+    if (m_liveRequested) withdrawLiveValue(*m_ctx.settings, m_channel);
+}
 
 void frmCalibration::buildMenus() {
     auto* bar = new QMenuBar(this);
@@ -786,6 +795,7 @@ void frmCalibration::closeWindow() {
         if (m_opener) Timer2->start();
         return;
     }
+    withdrawLiveRequest();
     m_library.CloseCalibrationLibrary();
     done(m_accepted ? Accepted : Rejected);
 }

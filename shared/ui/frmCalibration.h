@@ -148,6 +148,8 @@ private:
     void buildMenus();
     void layOutBody();
     void closeWindow();
+    // Withdraws the window's request for a live value, if it made one.
+    void withdrawLiveRequest();
     void setPane(int pane, const QString& text);
     shared::AnalogCalibration& cal() { return m_working[static_cast<std::size_t>(m_channel)]; }
     const shared::ChannelDescriptor& entry() const;

@@ -1,5 +1,6 @@
 #include "shared/ui/frmCfgTree.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -38,7 +39,6 @@ constexpr int kListHeight = 315;
 constexpr int kTreeTop = kListHeight;  // the tree right under the car list
 
 QIcon imageOf(const QWidget* w, int image) {
-    // Images of the tree: 1 root, 2 car, 3 and 4 "Support", 5.. the items.
     switch (image) {
     case 1: return w->style()->standardIcon(QStyle::SP_DirHomeIcon);
     case 2: return w->style()->standardIcon(QStyle::SP_DriveHDIcon);
@@ -92,6 +92,8 @@ frmCfgTree::frmCfgTree(CarTreeHost& host, QWidget* parent) : QWidget(parent), m_
     m_dragStartY = 2147483647;
     picSplit->raise();
 
+    for (int kind = 1; kind <= static_cast<int>(m_images.size()); ++kind)
+        m_images[static_cast<std::size_t>(kind - 1)] = imageOf(this, kind);
     connect(cboCar, &QComboBox::activated, this, &frmCfgTree::cboCar_Click);
     connect(tvwChannels, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { nodeClick(ss(item->data(0, kTagRole).toString())); });
@@ -101,8 +103,8 @@ frmCfgTree::frmCfgTree(CarTreeHost& host, QWidget* parent) : QWidget(parent), m_
     });
     connect(tvwChannels, &QTreeWidget::itemDoubleClicked, this, [this] { tvwChannels_DblClick(); });
     // "Support" shows image 4 while it is open, image 3 while it is closed.
-    auto supportImage = [this](QTreeWidgetItem* item, int image) {
-        if (ss(item->data(0, kTagRole).toString()) == kSupportTag) item->setIcon(0, imageOf(this, image));
+    auto supportImage = [this](QTreeWidgetItem* item, int kind) {
+        if (ss(item->data(0, kTagRole).toString()) == kSupportTag) item->setIcon(0, image(kind));
     };
     connect(tvwChannels, &QTreeWidget::itemExpanded, this,
             [=](QTreeWidgetItem* item) { supportImage(item, 4); });
@@ -110,6 +112,11 @@ frmCfgTree::frmCfgTree(CarTreeHost& host, QWidget* parent) : QWidget(parent), m_
             [=](QTreeWidgetItem* item) { supportImage(item, 3); });
     connect(grdDetails, &QTableWidget::cellClicked, this, [this](int row, int) { grdDetails_Click(row); });
     setEnabled(true);
+}
+
+const QIcon& frmCfgTree::image(int kind) const {
+    const int last = static_cast<int>(m_images.size());
+    return m_images[static_cast<std::size_t>(std::clamp(kind, 1, last) - 1)];
 }
 
 void frmCfgTree::LoadSetupNames() { SetupItemNames = shared::LoadSetupNames(); }
@@ -203,25 +210,25 @@ void frmCfgTree::LoadTreeData() {
     SelectedNodeTag.clear();
     auto* root = new QTreeWidgetItem(tvwChannels, QStringList{"My Setups"});
     root->setData(0, kTagRole, QString());
-    root->setIcon(0, imageOf(this, 1));
+    root->setIcon(0, image(1));
     root->setExpanded(true);
 
     auto record = readCarRecord(m_host.setupDirectory(), car);
     if (!record && record.code() == platform::ErrorCode::Timeout && m_host.carStore().carLoaded())
         record = m_host.carStore().record();  // its save runs now: the car as last loaded
     if (record) {
-        auto* carNode = addNode(root, qs(carEntryOf(car, *record)), std::string(kCarTag), imageOf(this, 2));
+        auto* carNode = addNode(root, qs(carEntryOf(car, *record)), std::string(kCarTag), image(2));
         for (int item = 0; item < kSetupItemCount; ++item) {
             addNode(carNode, qs(SetupItemNames[static_cast<std::size_t>(item)]), itemNodeTag(kCarTag, item),
-                    imageOf(this, GetImageIndex(item)));
+                    image(GetImageIndex(item)));
         }
         carNode->setExpanded(true);
     }
-    auto* support = addNode(root, "Support", std::string(kSupportTag), imageOf(this, 3));
+    auto* support = addNode(root, "Support", std::string(kSupportTag), image(3));
     const auto names = supportItemNames();
     for (int item = 0; item < kSupportItemCount; ++item) {
         addNode(support, qs(names[static_cast<std::size_t>(item)]), itemNodeTag(kSupportTag, item),
-                imageOf(this, 21 + item));
+                image(21 + item));
     }
     support->setExpanded(true);
     if (!highlighted.empty()) {

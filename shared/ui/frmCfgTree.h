@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include <QIcon>
 #include <QWidget>
 
 #include "shared/car_tree_logic.h"
@@ -85,8 +86,14 @@ private:
     void layoutControls();
     void endSplitDrag(int releaseY);
 
+    // The image of the tree's kind `image` (1 root, 2 car, 3 and 4 "Support", 5.. the items).
+    const QIcon& image(int image) const;
+
     CarTreeHost& m_host;
     CarTreePlacement m_placement;
+    // The tree's images, made once: an icon made anew at each build of the tree is a new entry of
+    // the pixmap cache each time it is drawn.
+    std::array<QIcon, 5> m_images;
     // The car files the list has named as unusable, each with its reason: said once while it stays so.
     std::set<std::string> m_namedUnusable;
     SetupClipboard m_clipboard;

@@ -1,5 +1,4 @@
-// An open outing follows another program's save of its data file's header, and a followed file is
-// read again only when its stamp changed.
+// An open outing follows another program's save of its data file's header.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/core/followed_file.h"
 #include "analysis/core/outing_follow.h"
 #include "analysis/core/tests/outing_fixture.h"
 #include "platform/core/byte_io.h"
@@ -103,32 +101,6 @@ TEST_F(OutingFollow, AFileThatCannotBeReadNowOrIsNoLongerTheOutingsLeavesTheReco
         EXPECT_TRUE(outing().HeaderRead == before);
         EXPECT_EQ(platform::trimRight(platform::fetchText(outing().Comment1)), "Ours");
     }
-}
-
-TEST(FollowedFile, ReadsOnlyWhenTheStampChangedAndAgainWhereTheReadFailed) {
-    test_support::ScratchDir dir;
-    const std::string path = dir.file("COPY.DAT");
-    ASSERT_TRUE(platform::writeFileAtomically(path, std::vector<std::uint8_t>{1, 2, 3}).ok());
-    FollowedFile file;
-    file.readNow(path);
-    int reads = 0;
-    std::optional<bool> gives = true;
-    const auto read = [&] {
-        ++reads;
-        return gives;
-    };
-    EXPECT_FALSE(file.follow(path, read));
-    EXPECT_EQ(reads, 0) << "the file as read";
-    test_support::saveMeanwhile(path, {1, 2, 3, 4});
-    gives = std::nullopt;  // cannot be read now
-    EXPECT_FALSE(file.follow(path, read));
-    EXPECT_EQ(reads, 1);
-    gives = true;
-    EXPECT_TRUE(file.follow(path, read)) << "read again at the next follow";
-    EXPECT_EQ(reads, 2);
-    std::filesystem::remove(path);
-    EXPECT_FALSE(file.follow(path, read));
-    EXPECT_EQ(reads, 2) << "a missing file is not read";
 }
 
 }  // namespace

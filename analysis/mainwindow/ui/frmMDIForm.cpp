@@ -233,7 +233,12 @@ bool frmMDIForm::MDIForm_Load() {
     ReadRegistryData();
     SetColorTheme();
     // Without the channel descriptor file the program ends; nothing after this runs.
-    if (auto st = shared::ReadChannelDescriptors(m_paths.SetupDirectory, m_session.Descriptors); !st) {
+    // The file's stamp is taken before the read: a save landing while it reads is followed.
+    platform::Status st;
+    m_descriptorFile.readNow(shared::ChannelDescriptorPath(m_paths.SetupDirectory), [&] {
+        st = shared::ReadChannelDescriptors(m_paths.SetupDirectory, m_session.Descriptors);
+    });
+    if (!st) {
         // The text of the file's absence, with the file and why when it is there and unusable.
         platform::ui::msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation,
                              qs(shared::kReadChannelsTitle));
@@ -245,7 +250,6 @@ bool frmMDIForm::MDIForm_Load() {
     if (const auto part = shared::partlyReadText(m_session.Descriptors); !part.empty())
         platform::ui::msgBox(qs(part), Buttons::OkOnly, Icon::Exclamation, qs(shared::kReadChannelsTitle));
     m_session.SetupDirectory = m_paths.SetupDirectory;
-    m_descriptorFile.readNow(shared::ChannelDescriptorPath(m_session.SetupDirectory));
     // The math channels with their definitions and constants, the palette, the report
     // definitions (which come with the reports) and the access names.
     if (loadMathChannels) loadMathChannels();

@@ -192,11 +192,12 @@ frmEditMath::frmEditMath(core::AnalysisSession& session, MathChannels& math, QWi
     // definitions as the file holds them now, where it reads whole: another program's save since
     // the program read them shows.
     shared::ui::FileFollow::follows(this);
-    m_definitionFile.readNow(MathDefinitionPath(m_session.SetupDirectory));
-    if (auto now = readDefinitions(m_session.SetupDirectory))
-        m_editor.Open(*now);
-    else
-        m_editor.Open(m_math.Definitions);
+    m_definitionFile.readNow(MathDefinitionPath(m_session.SetupDirectory), [this] {
+        if (auto now = readDefinitions(m_session.SetupDirectory))
+            m_editor.Open(*now);
+        else
+            m_editor.Open(m_math.Definitions);
+    });
     m_current = 0;
     LoadMathChannel();
     LoadChannels(0);

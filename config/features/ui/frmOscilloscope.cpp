@@ -119,7 +119,10 @@ frmOscilloscope::frmOscilloscope(shared::ui::ChannelContext& ctx, QWidget* paren
     Timer1->start();
 }
 
-frmOscilloscope::~frmOscilloscope() = default;
+frmOscilloscope::~frmOscilloscope() {
+    // No window asks once this one is gone: the download program stops answering.
+    if (m_liveAsked) shared::withdrawLiveValue(*m_ctx.settings, m_trace->settings().ChannelOne);
+}
 
 std::string frmOscilloscope::shownText(const ScopeSettings& s, const std::string& key) const {
     const ScopeTrace words(s, 1, 1);
@@ -239,6 +242,7 @@ void frmOscilloscope::cmdInput_Click() {
     }
     // Asked for again even when cancelled: the answer then surely belongs to CH1's channel.
     shared::requestLiveValue(*m_ctx.settings, m_trace->settings().ChannelOne);
+    m_liveAsked = true;
 }
 
 void frmOscilloscope::updTime(bool up) {

@@ -70,6 +70,7 @@ private:
     void showChoices();
 
     shared::ui::ChannelContext& m_ctx;
+    bool m_liveAsked = false;  // the live value of CH1's channel asked for, withdrawn at the close
     std::unique_ptr<ScopeTrace> m_trace;
     platform::SettingsValues m_read;  // the values as stored when the window last read them
     shared::ui::FollowedControls m_followed;

@@ -1,29 +1,41 @@
 // The main window's tick, which follows other programs' saves, never waits for one: its ticks
 // beside another program's save held part way on a car it does not show make no call that waits
 // (counted, whatever the machine's load), keep what it last read of that car, and show the car as
-// saved once the save ends.
+// saved once the save ends. Ticks beside files no program changes read none of them.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <malloc.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QStatusBar>
 
 #include "config/mainwindow/tests/started_config.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
 #include "platform/core/raw_write.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_config.h"
 #include "shared/car_files.h"
 #include "shared/channel_descriptors.h"
+#include "shared/tyre_sensors.h"
 #include "shared/ui/frmCfgTree.h"
 #include "tools/testsupport/blocking_calls.h"
+#include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/file_opens.h"
 #include "tools/testsupport/held_save.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/settled_file.h"
 
 namespace {
 
@@ -101,6 +113,136 @@ TEST(ConfigIdleTicks, AnotherProgramsSaveHeldOnACarNotShownNeverHoldsTheTick) {
         for (std::size_t i = saidAtStart; i < messages.requests().size(); ++i)
             ADD_FAILURE() << "said: " << messages.requests()[i].title.toStdString() << ": "
                           << messages.requests()[i].text.toStdString();
+    }
+}
+
+TEST(ConfigIdleTicks, ATickReadsNoFileWhoseStampStands) {
+    test_support::ScratchDir dir;
+    platform::ui::ScopedMessageHandler messages;
+    std::unique_ptr<config::frmMDIForm> main;
+    // The math definitions and the car's constants, as the program finds them at its start.
+    const auto mathFiles = [&] {
+        const auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+        ASSERT_TRUE(platform::writeFileAtomically(dir.file("MathDirectory/OBMATH.DEF"),
+                                                  text("[Onboard Math Definitions]\r\nFirst[000] = 1\r\n")));
+        ASSERT_TRUE(platform::writeFileAtomically(dir.file("MathDirectory/OBCONST1.DEF"),
+                                                  text("[Onboard Constant Definitions]\r\nGain = 2\r\n")));
+    };
+    ASSERT_TRUE(config_test::startConfig(dir, main, mathFiles));
+    auto& session = main->session();
+    const std::string setup = session.Paths.SetupDirectory;
+    // The tyre-sensor registration, once read, is followed as well.
+    auto made = platform::FileState::absent(shared::TmsRegistrationPath(setup));
+    ASSERT_TRUE(shared::WriteTmsRegistration(shared::TmsRegistration{}, made));
+    session.TyreSensorsState = shared::ReadTmsRegistration(setup, session.TyreSensors);
+    ASSERT_TRUE(session.TyreSensorsState.isLoaded()) << session.TyreSensorsState.describe();
+    const std::vector<std::string> followed = {
+        shared::ChannelDescriptorPath(setup), session.Cars.currentCarFilePath().string(),
+        session.OnboardMathState.path, session.CarConstantsState.path, session.TyreSensorsState.path};
+    for (const std::string& path : followed) ASSERT_TRUE(platform::fileStampOf(path)) << path;
+    // The files as they stand had settled before a tick looked at them: from then on their
+    // stamps stand for them.
+    ASSERT_TRUE(test_support::waitUntilSettled(followed));
+    main->Timer1_Timer();
+    test_support::FileOpens opens({setup, session.Paths.MathDirectory});
+    ASSERT_TRUE(opens.watching(2));
+    for (int tick = 0; tick < 30; ++tick) main->Timer1_Timer();
+    for (const std::string& file : opens.opened()) ADD_FAILURE() << "read at an idle tick: " << file;
+
+    // A file another program saved is read again, once.
+    ASSERT_TRUE(platform::writeFileAtomically(session.OnboardMathState.path,
+                                              *platform::readFile(session.OnboardMathState.path)));
+    ASSERT_TRUE(test_support::waitUntilSettled({session.OnboardMathState.path}));
+    (void)opens.opened();  // the save's own
+    for (int tick = 0; tick < 5; ++tick) main->Timer1_Timer();
+    const auto read = opens.opened();
+    EXPECT_FALSE(read.empty());
+    for (const std::string& file : read)
+        EXPECT_EQ(std::filesystem::path(file).filename(),
+                  std::filesystem::path(session.OnboardMathState.path).filename());
+}
+
+// What the heap holds now, in bytes.
+std::size_t heapInUse() { return mallinfo2().uordblks; }
+
+// Another program saves the car file and the descriptor file twenty times a second all day: what
+// config keeps of each change it takes in goes with the next one.
+TEST(ConfigIdleTicks, WhatTheFollowKeepsStaysFlatHoweverManySavesItTakesIn) {
+    test_support::ScratchDir dir;
+    platform::ui::ScopedMessageHandler messages;
+    std::unique_ptr<config::frmMDIForm> main;
+    ASSERT_TRUE(config_test::startConfig(dir, main));
+    const std::string setup = main->session().Paths.SetupDirectory;
+    const std::string car = main->session().Cars.currentCarFilePath().string();
+    const std::string descriptors = shared::ChannelDescriptorPath(setup);
+    const Bytes carBytes = *platform::readFile(car);
+    const Bytes descriptorBytes = *platform::readFile(descriptors);
+    int taken = 0;
+    const auto saveAndTick = [&](int round) {
+        // Each save changes what the program shows: the car's name, a channel's units.
+        auto record = shared::CarConfig::fromBytes(carBytes);
+        platform::storeText(record->CarName, ("Car " + std::to_string(round)).c_str());
+        ASSERT_TRUE(platform::writeFileAtomically(car, record->toBytes()));
+        Bytes changed = descriptorBytes;
+        changed.back() = static_cast<unsigned char>('a' + round % 26);
+        ASSERT_TRUE(platform::writeFileAtomically(descriptors, changed));
+        main->Timer1_Timer();
+        // What the event loop would do between ticks.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        if (main->session().Cars.record().CarName == record->CarName) ++taken;
+    };
+    for (int round = 0; round < 100; ++round) ASSERT_NO_FATAL_FAILURE(saveAndTick(round));
+    const std::size_t before = heapInUse();
+    for (int round = 100; round < 1100; ++round) ASSERT_NO_FATAL_FAILURE(saveAndTick(round));
+    const std::size_t after = heapInUse();
+    EXPECT_EQ(taken, 1100) << "every save was taken in";
+    EXPECT_LT(after, before + 1024 * 1024)
+        << "the heap grew by " << (static_cast<double>(after) - static_cast<double>(before)) / 1000.0
+        << " KB over 1,000 saves taken in";
+}
+
+// Another program renames a channel of the car: the status bar says what the car's channel did. A
+// channel found by its place (engine speed, id 64) takes the new name; an analog input, found by
+// its name, keeps its own.
+TEST(ConfigIdleTicks, ARenameIsSaidAsTheCarsChannelTookIt) {
+    test_support::ScratchDir dir;
+    platform::ui::ScopedMessageHandler messages;
+    std::unique_ptr<config::frmMDIForm> main;
+    ASSERT_TRUE(config_test::startConfig(dir, main));
+    auto& session = main->session();
+    const std::string setup = session.Paths.SetupDirectory;
+    struct Case {
+        const char* name;
+        std::int16_t id;
+        bool taken;
+    };
+    const Case cases[] = {{"engine speed", 64, true}, {"an analog input", 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto& entry = session.Channels.carChannels().Entries[static_cast<std::size_t>(c.id)];
+        const std::int16_t index = entry.DescriptorIndex;
+        ASSERT_GE(index, 0);
+        const std::string name = platform::fetchText(entry.ChannelName);
+        const std::string renamed = "Renamed " + std::to_string(c.id);
+        auto bytes = *platform::readFile(shared::ChannelDescriptorPath(setup));
+        const auto at = static_cast<long>(shared::descriptorOffset(index));
+        std::string field = renamed;
+        field.resize(shared::ChannelDescriptor{}.ChannelName.size(), ' ');
+        std::copy(field.begin(), field.end(), bytes.begin() + at);
+        test_support::saveMeanwhile(shared::ChannelDescriptorPath(setup), bytes);
+        main->Timer1_Timer();
+        const std::string shown = platform::fetchText(
+            session.Channels.carChannels().Entries[static_cast<std::size_t>(c.id)].ChannelName);
+        const std::string said = main->statusBar()->currentMessage().toStdString();
+        const std::string start = "Another program renamed " + name + " to " + renamed + " in CHANNEL.DSC: ";
+        if (c.taken) {
+            EXPECT_EQ(shown, renamed);
+            EXPECT_EQ(said, start + "it is " + renamed + " here too.");
+        } else {
+            EXPECT_EQ(shown, name);
+            EXPECT_EQ(said, start + name + " keeps its settings here and cannot store them there.");
+        }
     }
 }
 

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include "config/channels/ui/frmDigital.h"
@@ -887,6 +889,62 @@ TEST_F(RefusedSaves, WhileASaveOfTwoFilesAsksAnotherProgramReadsAndSavesBothAtOn
     shared::ChannelDescriptorTable written;
     ASSERT_TRUE(shared::ReadChannelDescriptors(setup, written).ok());
     EXPECT_EQ(platform::fetchText(written.Descriptors[64].ChannelName), "Engine Speed");
+}
+
+// Another program cuts the descriptor file, or the car file, short while config runs: the follow
+// says so once, in the status bar where another program's change is said, the copies keep what
+// was read before, and Digital Inputs writes nothing into the cut file without the box.
+TEST_F(RefusedSaves, AFileCutByAnotherProgramIsSaidOnceAndNotWrittenIntoUnasked) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::size_t keep;  // the bytes the other program leaves
+    };
+    const auto descriptors = *platform::readFile(descriptorPath());
+    const auto car = *platform::readFile(carPath());
+    // The header and 505 of the file's descriptors.
+    const std::size_t header =
+        descriptors.size() -
+        static_cast<std::size_t>(main->session().Channels.descriptors().DescriptorCount()) *
+            shared::ChannelDescriptor::kSize;
+    const Case cases[] = {
+        {"the descriptor file", descriptorPath(), header + 505 * shared::ChannelDescriptor::kSize},
+        {"the car file", carPath(), car.size() / 2},
+    };
+    auto* bar = main->statusBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto good = *platform::readFile(c.path);
+        const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(c.keep));
+        test_support::saveMeanwhile(c.path, cut);
+        QStringList said;
+        const auto note = QObject::connect(bar, &QStatusBar::messageChanged, [&](const QString& text) {
+            if (text.contains("cannot be used")) said << text;
+        });
+        for (int tick = 0; tick < 5; ++tick) main->Timer1_Timer();
+        QObject::disconnect(note);
+        ASSERT_EQ(said.size(), 1) << said.join("\n").toStdString();
+        EXPECT_TRUE(said.front().contains(QString::fromStdString(c.path))) << said.front().toStdString();
+        EXPECT_TRUE(said.front().contains("show what was read before")) << said.front().toStdString();
+
+        // Digital Inputs renames an input and sets its teeth: No to any box writes nothing.
+        mark();
+        main->runDialog = [&](QDialog& dialog) {
+            auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
+            EXPECT_NE(digital, nullptr);
+            test_support::typeOver(digital->nameBox(0), "Engine Speed");
+            test_support::typeOver(digital->teethBox(0), "5");
+            messages.queueAnswer(Answer::No);
+            digital->cmdOK_Click();
+            return 0;
+        };
+        action("mnuDigital")->trigger();
+        EXPECT_EQ(*platform::readFile(c.path), cut) << "written into the cut file: " << texts();
+        EXPECT_FALSE(fresh().empty()) << "the user was told";
+        test_support::restoreFile(c.path, good);
+        main->LoadCarFile();
+        for (int tick = 0; tick < 2; ++tick) main->Timer1_Timer();
+    }
 }
 
 }  // namespace

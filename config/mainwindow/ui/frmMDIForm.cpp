@@ -37,7 +37,9 @@
 #include "shared/car_tree_settings.h"
 #include "shared/channel_descriptors.h"
 #include "shared/channel_lists.h"
+#include "shared/descriptor_renames.h"
 #include "shared/folder_paths.h"
+#include "shared/live_value.h"
 #include "shared/login.h"
 #include "shared/stored_password.h"
 #include "shared/ui/form_util.h"
@@ -327,6 +329,8 @@ bool frmMDIForm::MDIForm_Load() {
     m_tree->applyPlacement();
     m_tree->LoadCarData();
     if (m_closing) return false;
+    // No window of this run asks for a live value yet: one a run left asking is withdrawn.
+    shared::withdrawLeftLiveValue(*m_settings);
     m_loaded = true;
     Timer1->start();
     return true;
@@ -564,11 +568,14 @@ void frmMDIForm::followFiles() {
     // left open; nothing is written for it.
     if (m_tree) m_tree->followCarList();
     const auto followed = m_session.followFiles();
+    // A file another program left unusable is said once, where another program's change is said.
+    for (const auto& state : followed.unusable)
+        statusBar()->showMessage(qs(shared::followedUnusableText(state)));
     if (!followed.any()) return;
     setStatusPane(2, qs(defPaneText(dscVersion())));
-    // A channel renamed there is said where it does not stop the user, as every program says it.
-    // Said over the bar's panes until the next message, as analysis says it: a long notice never
-    // widens the window.
+    // A channel renamed there is said where it does not stop the user, as every program says it,
+    // in the words of what the car's channel did. Said over the bar's panes until the next message,
+    // as analysis says it: a long notice never widens the window.
     for (const auto& r : followed.renamed) statusBar()->showMessage(qs(shared::renamedChannelText(r)));
     if (m_tree && (followed.car || followed.descriptors)) m_tree->LoadTreeData();
     emit m_follow.followed();

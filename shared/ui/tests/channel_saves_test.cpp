@@ -296,4 +296,30 @@ TEST_F(PairedRetry, ARefusedFlushAfterTheRenameSaysTheFileHoldsTheNewName) {
     EXPECT_GT(inPlace, 0u) << "no refused flush came after the rename";
 }
 
+// Digital Inputs' save of both files as one, each flush refused in turn: a save not made puts both
+// files back, and its words never say too that a file holds the new contents.
+TEST_F(PairedRetry, ASaveNotMadeNeverSaysAFileHoldsTheNewContents) {
+    const auto work = [&] {
+        platform::ui::ScopedMessageHandler boxes(keepBoxes());
+        Loaded program(folder);
+        platform::storeText(program.car.Entries[kWheelSpeed].ChannelName, "Wheel Speed FL");
+        program.cars.record().DigitalChannels[0].Teeth = 48;
+        return shared::ui::saveDescriptorsAndCarFile(program.ctx, ids);
+    };
+    std::string whyNot;
+    const auto clean = folder_trace::traceFolder(folder, work, whyNot);
+    if (!clean && !whyNot.empty()) GTEST_SKIP() << whyNot;
+    ASSERT_TRUE(clean && clean->workDone);
+    std::size_t notMade = 0;
+    for (std::size_t k = 0; k < clean->flushCalls; ++k) {
+        SCOPED_TRACE("flush " + std::to_string(k));
+        std::string said;
+        ASSERT_NO_FATAL_FAILURE(runRefused(work, folder_trace::FlushFailure{k, false}, said));
+        if (said.find("were not written") == std::string::npos) continue;
+        ++notMade;
+        EXPECT_EQ(said.find("holds the new contents"), std::string::npos) << said;
+    }
+    EXPECT_GT(notMade, 0u) << "no refused flush left the save unmade";
+}
+
 }  // namespace

@@ -644,6 +644,23 @@ TEST_F(CalibrationWindow, TheLiveValueComesFromTheEmulatedLoggerThroughTheDownlo
     w->Timer2_Timer();
 }
 
+// The window asks for its channel's live value while it is open, and withdraws the request as it
+// closes, however it closes: the download program then answers none.
+TEST_F(CalibrationWindow, ItsLiveValueRequestGoesWithTheWindow) {
+    const auto request = [&] { return store->getString(kLiveSection, kChannelIdName, "-1"); };
+    {
+        auto w = open(true, 9);
+        EXPECT_EQ(request(), "9");
+        w->exitWindow();
+        EXPECT_EQ(request(), "-1") << "withdrawn at the close";
+    }
+    {
+        auto w = open(true, 12);
+        EXPECT_EQ(request(), "12");
+    }
+    EXPECT_EQ(request(), "-1") << "withdrawn as the window goes";
+}
+
 }  // namespace
 
 }  // namespace shared::ui::test

@@ -1,0 +1,92 @@
+// A followed file is read again only when its stamp changed, and a save landing while the copy
+// is read is followed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/followed_file.h"
+#include "platform/core/raw_write.h"
+#include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/settled_file.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(FollowedFile, ReadsOnlyWhenTheStampChangedAndAgainWhereTheReadFailed) {
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("COPY.DAT");
+    ASSERT_TRUE(platform::writeFileAtomically(path, Bytes{1, 2, 3}).ok());
+    ASSERT_TRUE(test_support::waitUntilSettled({path}));
+    platform::FollowedFile file;
+    file.readNow(path, [] {});
+    int reads = 0;
+    std::optional<bool> gives = true;
+    const auto read = [&] {
+        ++reads;
+        return gives;
+    };
+    for (int tick = 0; tick < 3; ++tick) EXPECT_FALSE(file.follow(path, read));
+    EXPECT_EQ(reads, 0) << "the file as read";
+    test_support::saveMeanwhile(path, {1, 2, 3, 4});
+    gives = std::nullopt;  // cannot be read now
+    EXPECT_FALSE(file.follow(path, read));
+    EXPECT_EQ(reads, 1);
+    gives = true;
+    EXPECT_TRUE(file.follow(path, read)) << "read again at the next follow";
+    EXPECT_EQ(reads, 2);
+    gives = false;  // read, and found unusable: read again only once its stamp changes
+    test_support::saveMeanwhile(path, {9});
+    ASSERT_TRUE(test_support::waitUntilSettled({path}));
+    EXPECT_FALSE(file.follow(path, read));
+    EXPECT_FALSE(file.follow(path, read));
+    EXPECT_EQ(reads, 3);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(file.follow(path, read));
+    EXPECT_EQ(reads, 3) << "a missing file is not read";
+}
+
+TEST(FollowedFile, FollowsASaveThatLandedWhileTheCopyWasRead) {
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("CHANNEL.DSC");
+    ASSERT_TRUE(platform::writeFileAtomically(path, Bytes{1, 2, 3}).ok());
+    ASSERT_TRUE(test_support::waitUntilSettled({path}));
+    platform::FollowedFile file;
+    // The copy holds the bytes as read; another program's save lands before the read ends.
+    file.readNow(path, [&] { test_support::saveMeanwhile(path, {4, 5, 6}); });
+    int reads = 0;
+    EXPECT_TRUE(file.follow(path, [&] {
+        ++reads;
+        return std::optional<bool>(true);
+    }));
+    EXPECT_EQ(reads, 1);
+}
+
+TEST(FollowedFile, ReadsAFileThatHadNotSettledAgainOnceItHas) {
+    // Where times are kept in coarse ticks, a save right after a read can leave the stamp as it
+    // was: a stamp taken of a file changed under a second before stands for nothing.
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("OBMATH.DEF");
+    ASSERT_TRUE(platform::writeFileAtomically(path, Bytes{1, 2, 3}).ok());
+    platform::FollowedFile file;
+    file.readNow(path, [] {});
+    int reads = 0;
+    const auto read = [&] {
+        ++reads;
+        return std::optional<bool>(false);
+    };
+    EXPECT_FALSE(file.follow(path, read));
+    EXPECT_EQ(reads, 1);
+    ASSERT_TRUE(test_support::waitUntilSettled({path}));
+    EXPECT_FALSE(file.follow(path, read));
+    EXPECT_EQ(reads, 2) << "the stamp taken before this read stands for the bytes";
+    EXPECT_FALSE(file.follow(path, read));
+    EXPECT_EQ(reads, 2);
+}
+
+}  // namespace
