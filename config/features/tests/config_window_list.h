@@ -11,16 +11,16 @@ namespace config_sample_windows {
 
 inline const std::set<std::string>& writingWindows() {
     static const std::set<std::string> windows = {
-        "frmAlarmEdit",    "frmAlarmOn",    "frmAlarms",      "frmBarGraph",    "frmCalibration",
-        "frmChlData",      "frmChlEdit",    "frmChlTelltale", "frmCopyCals",    "frmCopySetup",
-        "frmCreateCar",    "frmCurrentCar", "frmDigital",     "frmECUCal",      "frmEditConvert",
-        "frmEditPalette",  "frmExpCal",     "frmFuelCal",     "frmLCUIn",       "frmLCUOut",
-        "frmLCUPaths",     "frmLogBook",    "frmLogEdit",     "frmLogTable",    "frmMRTelem",
-        "frmNetwork",      "frmNewConst",   "frmNewOBMath",   "frmOBConstants", "frmOBMath",
-        "frmOscilloscope", "frmOutputEdit", "frmOutputs",     "frmPower",       "frmQualifying",
-        "frmSatellites",   "frmSerialPort", "frmSetPassword", "frmSetup",       "frmSteering",
-        "frmSysSpeed",     "frmTMSEdit",    "frmTMSRegister", "frmTellOn",      "frmTelltales",
-        "frmTrackData"};
+        "frmAlarmEdit",   "frmAlarmOn",      "frmAlarms",      "frmBarGraph",    "frmCalibration",
+        "frmChlData",     "frmChlEdit",      "frmChlTelltale", "frmCopyCals",    "frmCopySetup",
+        "frmCreateCar",   "frmCurrentCar",   "frmDigital",     "frmECUCal",      "frmEditConvert",
+        "frmEditPalette", "frmExpCal",       "frmFilters",     "frmFuelCal",     "frmLCUIn",
+        "frmLCUOut",      "frmLCUPaths",     "frmLogBook",     "frmLogEdit",     "frmLogTable",
+        "frmMRTelem",     "frmNetwork",      "frmNewConst",    "frmNewOBMath",   "frmOBConstants",
+        "frmOBMath",      "frmOscilloscope", "frmOutputEdit",  "frmOutputs",     "frmPower",
+        "frmQualifying",  "frmSatellites",   "frmSerialPort",  "frmSetPassword", "frmSetup",
+        "frmSteering",    "frmSysSpeed",     "frmTMSEdit",     "frmTMSRegister", "frmTellOn",
+        "frmTelltales",   "frmTrackData"};
     return windows;
 }
 

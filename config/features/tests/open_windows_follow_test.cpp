@@ -447,6 +447,9 @@ const std::map<std::string, const char*>& windowsWithNoRow() {
         {"frmCopySetup", "its list chooses the setups to copy; it shows no stored value"},
         {"frmCreateCar", "its list chooses the car a new one is made from; it shows no stored value"},
         {"frmCurrentCar", "it chooses this run's car; its list follows the car files on its own tick"},
+        {"frmFilters",
+         "it sets the filter of the channel Edit Channel holds, which Edit Channel follows and "
+         "writes at its own OK"},
         {"frmNewOBMath", "it makes a new math channel of the name it is given; it shows no stored value"},
         {"frmSetPassword", "it shows no stored value: the password is typed anew and confirmed"},
     };
