@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QWidget>
 
 #include "config/features/tests/config_sample_windows.h"
 #include "config/features/tests/config_window_list.h"
@@ -63,22 +64,38 @@ std::string unshowable(const std::string& text) {
 }
 
 // The input controls of writing windows that choose what the window shows or does and hold no
-// value of a file or a setting: no edit of them alone is written.
-const std::map<std::string, std::set<std::string>>& choosingControls() {
-    static const std::map<std::string, std::set<std::string>> controls = {
+// value of a file or a setting, or whose value the window deliberately leaves unwritten: no edit of
+// them alone is written. `when`, where given, says which openings of the window they are.
+struct ChoosingControls {
+    std::set<std::string> places;
+    std::function<bool(QWidget&)> when = {};
+};
+const std::map<std::string, ChoosingControls>& choosingControls() {
+    static const std::map<std::string, ChoosingControls> controls = {
         // the channel whose scale and offset the boxes show
-        {"frmECUCal", {"cboChannel"}},
-        {"frmExpCal", {"cboChannel"}},
+        {"frmECUCal", {{"cboChannel"}}},
+        {"frmExpCal", {{"cboChannel"}}},
         // what is copied from where to where, and whether to many cars
-        {"frmCopyCals", {"cboSourceType", "cboDestType", "chkMany"}},
-        {"frmCopySetup", {"cboSourceType", "cboDestType"}},
+        {"frmCopyCals", {{"cboSourceType", "cboDestType", "chkMany"}}},
+        {"frmCopySetup", {{"cboSourceType", "cboDestType"}}},
         // the list of constants the window shows, the global ones or the car's
-        {"frmOBConstants", {"optGlobal", "optOuting"}},
+        {"frmOBConstants", {{"optGlobal", "optOuting"}}},
         // the live trace's trigger slope and coupling: no file or setting holds them
-        {"frmOscilloscope", {"chkSlope", "optGND(0)", "optGND(1)", "optDC(0)", "optDC(1)"}},
+        {"frmOscilloscope", {{"chkSlope", "optGND(0)", "optGND(1)", "optDC(0)", "optDC(1)"}}},
         // the page of the dash the window shows
-        {"frmSteering", {"optPage(1)", "optPage(2)", "optPage(3)"}},
-        {"frmSatellites", {"optPage(1)", "optPage(2)", "optPage(3)"}},
+        {"frmSteering", {{"optPage(1)", "optPage(2)", "optPage(3)"}}},
+        {"frmSatellites", {{"optPage(1)", "optPage(2)", "optPage(3)"}}},
+        // the hardware link goes into the loaded car record only: it reaches the car file with the
+        // next save of the record by any window, not at this OK
+        {"frmLCUIn", {{"optType(0)", "optType(1)", "optType(2)", "optType(3)"}}},
+        // the logger's own serial output (the Port frame disabled) takes only the rate: its stop
+        // bits and parity are shown and have no home in any file or setting
+        {"frmSerialPort",
+         {{"optStop(0)", "optStop(1)", "optParity(0)", "optParity(1)", "optParity(2)"},
+          [](QWidget& w) {
+              QWidget* port = test_support::controlAt(w, "optPort(0)");
+              return port && !port->isEnabled();
+          }}},
     };
     return controls;
 }
@@ -204,12 +221,14 @@ protected:
         platform::ui::ScopedMessageHandler quiet;
         std::vector<std::string> unwatched;
         const auto chooser = choosingControls().find(window.name);
-        const std::set<std::string> choosing =
-            chooser == choosingControls().end() ? std::set<std::string>{} : chooser->second;
         runConfig([&](config::frmMDIForm& main) {
             (void)test_support::reachWindow(
                 [&] { command.run(main); }, window.way,
                 [&](QWidget& w) {
+                    std::set<std::string> choosing;
+                    if (chooser != choosingControls().end() &&
+                        (!chooser->second.when || chooser->second.when(w)))
+                        choosing = chooser->second.places;
                     for (const auto& [control, place] : test_support::inputControlsOf(w))
                         if (!shared::ui::isWatched(control) && control->isEnabled() && !choosing.count(place))
                             unwatched.push_back(place);
@@ -343,8 +362,8 @@ TEST_P(ConfigWindowWalkShards, EveryWindowFoundIsInTheFollowTableOrWritesNothing
     }
 }
 
-// Every input control of a window that writes, but those that choose what the window shows or does,
-// reaches its OK: an edit of it alone writes or is said.
+// Every input control of a window that writes, but those that choose what the window shows or does
+// or that it leaves unwritten (choosingControls), reaches its OK: an edit of it alone writes or is said.
 TEST_P(ConfigWindowWalkShards, AnEditOfEveryInputControlOfAWritingWindowIsWrittenOrSaid) {
     for (const auto& [command, window] : windowsOfTheShard()) {
         if (!writingWindows().count(window.name) && window.note != kWatches) continue;
