@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,19 +29,24 @@ namespace {
 
 using analysis_test::AnalysisOnTheSample;
 
+// How a box is asked: the message facade's input box (left as opened: OK over the text shown), its
+// Yes/No question (left as opened: dismissed, No), or a window of its own.
+enum class Asked { Input, Question, Window };
+
 // A box and the row of the action tables that opens it.
 struct BoxRow {
     const char* name;
     const char* command;
     bool popup;              // a row of the plot windows' pop-up menus
     const char* opensFirst;  // the window the pop-up belongs to
-    bool inputBox;           // asked through the message facade's input box; else a window of its own
+    Asked asked;
 };
 
 const std::vector<BoxRow>& boxRows() {
     static const std::vector<BoxRow> rows = {
-        {"Edit Name", "mnuEditFolder", false, nullptr, true},
-        {"Histogram Bins", "mnuHistoBins", true, "mnuHistogram", false},
+        {"Edit Name", "mnuEditFolder", false, nullptr, Asked::Input},
+        {"Histogram Bins", "mnuHistoBins", true, "mnuHistogram", Asked::Window},
+        {"Insert Beacon", "mnuInsertBeacon", false, nullptr, Asked::Question},
     };
     return rows;
 }
@@ -76,7 +82,14 @@ protected:
     // Opens the row's box and runs `meanwhile` while it stands, then leaves it as it opened: OK over
     // the value shown, focus passed through its box first.
     void leftAsOpened(const BoxRow& row, const std::function<void()>& meanwhile) {
+        answered(row, meanwhile, platform::ui::Answer::No);
+    }
+
+    // As leftAsOpened; a question is answered `answer`.
+    void answered(const BoxRow& row, const std::function<void()>& meanwhile, platform::ui::Answer answer) {
         auto& main = program->main();
+        // The graph cursor stands in the outing, past its first second.
+        main.session().currentFolder().CursorTime = 5000;
         if (row.opensFirst) {
             main.actions().setEnabled(row.opensFirst, true);
             ASSERT_TRUE(main.actions().trigger(row.opensFirst)) << row.opensFirst;
@@ -85,13 +98,18 @@ protected:
         platform::ActionTable& table =
             row.popup ? analysis::mainwindow::ui::PopupMenus(main).actions() : main.actions();
         table.setEnabled(row.command, true);
-        if (row.inputBox) {
+        if (row.asked != Asked::Window) {
+            using Kind = platform::ui::MessageRequest::Kind;
+            const Kind kind = row.asked == Asked::Input ? Kind::Input : Kind::Message;
             bool asked = false;
             platform::ui::ScopedMessageHandler answers([&](const platform::ui::MessageRequest& r) {
-                if (r.kind != platform::ui::MessageRequest::Kind::Input) return platform::ui::MessageReply{};
+                if (r.kind != kind || (kind == Kind::Message && r.buttons != platform::ui::Buttons::YesNo))
+                    return platform::ui::MessageReply{};
                 asked = true;
                 meanwhile();
-                return platform::ui::MessageReply{platform::ui::Answer::Ok, r.defaultText};
+                if (kind == Kind::Input)
+                    return platform::ui::MessageReply{platform::ui::Answer::Ok, r.defaultText};
+                return platform::ui::MessageReply{answer, {}};
             });
             ASSERT_TRUE(table.trigger(row.command)) << row.command;
             EXPECT_TRUE(asked) << row.command;
@@ -138,6 +156,34 @@ TEST_F(BoxesThatWrite, LeftAsItOpenedABoxWritesNothingAndAnotherProgramsSaveStay
                                        << test_support::snapshotDifference(theirs.files, now.files);
         }
     }
+}
+
+// Yes to Insert Beacon writes the beacons of the outing into its data file and nothing else: another
+// program's save made while the question stood stays in every settings row and every other file.
+TEST_F(BoxesThatWrite, InsertBeaconWritesOnlyTheOutingsDataFile) {
+    const BoxRow& row = boxRows().back();
+    ASSERT_STREQ(row.name, "Insert Beacon");
+    const auto& outing = program->main().session().currentFolder().Outings[0];
+    const std::string dataFile = std::filesystem::path(outing.DataFilePath).lexically_relative(home).string();
+    const auto lapsBefore = outing.LapCount;
+    Stored theirs;
+    answered(
+        row,
+        [&] {
+            anotherProgramSaves();
+            theirs = stored();
+        },
+        platform::ui::Answer::Yes);
+    program->main().Timer1_Timer();
+    const Stored now = stored();
+    EXPECT_EQ(program->main().session().currentFolder().Outings[0].LapCount, lapsBefore + 1);
+    EXPECT_TRUE(now.rows == theirs.rows) << "another program's settings were written over";
+    EXPECT_NE(now.files.at(dataFile), theirs.files.at(dataFile)) << "the beacon was not written";
+    auto others = now.files;
+    auto theirOthers = theirs.files;
+    others.erase(dataFile);
+    theirOthers.erase(dataFile);
+    EXPECT_TRUE(others == theirOthers) << test_support::snapshotDifference(theirOthers, others);
 }
 
 }  // namespace
