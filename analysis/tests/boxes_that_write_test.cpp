@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -21,6 +23,7 @@
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
+#include "shared/channel_descriptors.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/settings_rows.h"
@@ -40,6 +43,7 @@ struct BoxRow {
     bool popup;              // a row of the plot windows' pop-up menus
     const char* opensFirst;  // the window the pop-up belongs to
     Asked asked;
+    const char* inWindow = nullptr;  // the entry of the window `command` opens that opens the box
 };
 
 const std::vector<BoxRow>& boxRows() {
@@ -47,6 +51,7 @@ const std::vector<BoxRow>& boxRows() {
         {"Edit Name", "mnuEditFolder", false, nullptr, Asked::Input},
         {"Histogram Bins", "mnuHistoBins", true, "mnuHistogram", Asked::Window},
         {"Insert Beacon", "mnuInsertBeacon", false, nullptr, Asked::Question},
+        {"Channel Table > Group Names", "mnuChlData", false, nullptr, Asked::Window, "mnuGroupNames"},
     };
     return rows;
 }
@@ -62,8 +67,14 @@ protected:
         return {test_support::settingsRows(settingsPath), test_support::snapshotFolder(home)};
     }
 
-    // Another program stores another text in every value of the program's folder sections.
+    // Another program stores another text in every value of the program's folder sections, and
+    // renames every channel group of the channel descriptor file.
     void anotherProgramSaves() const {
+        const std::string setup = home + "/Setup";
+        shared::ChannelDescriptorTable dsc;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup, dsc).ok());
+        for (std::string& group : dsc.GroupNames) group = group.substr(0, 14) + "1";
+        ASSERT_TRUE(shared::WriteChannelGroups(setup, dsc).ok());
         auto store = platform::SettingsStore::open(settingsPath);
         ASSERT_TRUE(store.ok());
         for (const std::string& row : test_support::settingsRows(settingsPath)) {
@@ -115,7 +126,7 @@ protected:
             EXPECT_TRUE(asked) << row.command;
             return;
         }
-        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
+        const auto untouchedOk = [&](QDialog& w) {
             for (auto* box : w.findChildren<QLineEdit*>()) {
                 box->setFocus(Qt::TabFocusReason);
                 box->clearFocus();
@@ -124,9 +135,28 @@ protected:
             auto* ok = w.findChild<QPushButton*>("cmdOK");
             ASSERT_NE(ok, nullptr);
             ok->click();
+        };
+        bool opened = false;
+        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
+            if (!row.inWindow) {
+                opened = true;
+                untouchedOk(w);
+                return;
+            }
+            auto* entry = w.findChild<QAction*>(row.inWindow);
+            ASSERT_NE(entry, nullptr) << row.inWindow;
+            auto box = test_support::onNextDialog<QDialog>([&](QDialog& b) {
+                opened = true;
+                untouchedOk(b);
+                if (b.isVisible()) b.reject();
+            });
+            entry->trigger();
+            EXPECT_TRUE(box.wait());
+            w.reject();
         });
         ASSERT_TRUE(table.trigger(row.command)) << row.command;
         EXPECT_TRUE(watch.wait());
+        EXPECT_TRUE(opened) << row.name;
         QCoreApplication::processEvents();
     }
 };
@@ -161,8 +191,8 @@ TEST_F(BoxesThatWrite, LeftAsItOpenedABoxWritesNothingAndAnotherProgramsSaveStay
 // Yes to Insert Beacon writes the beacons of the outing into its data file and nothing else: another
 // program's save made while the question stood stays in every settings row and every other file.
 TEST_F(BoxesThatWrite, InsertBeaconWritesOnlyTheOutingsDataFile) {
-    const BoxRow& row = boxRows().back();
-    ASSERT_STREQ(row.name, "Insert Beacon");
+    const auto row = *std::find_if(boxRows().begin(), boxRows().end(),
+                                   [](const BoxRow& r) { return r.asked == Asked::Question; });
     const auto& outing = program->main().session().currentFolder().Outings[0];
     const std::string dataFile = std::filesystem::path(outing.DataFilePath).lexically_relative(home).string();
     const auto lapsBefore = outing.LapCount;
