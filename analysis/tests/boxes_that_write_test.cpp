@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/tests/analysis_on_the_sample.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_descriptors.h"
@@ -214,6 +216,63 @@ TEST_F(BoxesThatWrite, InsertBeaconWritesOnlyTheOutingsDataFile) {
     others.erase(dataFile);
     theirOthers.erase(dataFile);
     EXPECT_TRUE(others == theirOthers) << test_support::snapshotDifference(theirOthers, others);
+}
+
+// Math Scalings, opened in Define Math Channels for a new channel whose name the channel descriptor
+// file lacks: its OK appends that channel's descriptor and writes nothing else. Another program's
+// save made while it stood stays: every settings row, every other file, and in the descriptor file
+// their group names and every descriptor as they left them.
+TEST_F(BoxesThatWrite, MathScalingsAppendsItsDescriptorAndKeepsAnotherProgramsSave) {
+    const std::string setup = home + "/Setup";
+    const std::string dscFile =
+        "Setup/" + std::filesystem::path(shared::ChannelDescriptorPath(setup)).filename().string();
+    Stored theirs;
+    shared::ChannelDescriptorTable theirTable;
+    std::unique_ptr<test_support::NextDialogWatch> scales;
+    bool scalesOpened = false;
+    messages.queueAnswer(platform::ui::Answer::No);  // "Save Math Changes ?" as Define Math closes
+    openAndRun("mnuDefineMath", "frmEditMath", [&](QDialog& editMath) {
+        auto naming = test_support::onNextDialog<QDialog>([&](QDialog& newMath) {
+            newMath.findChild<QLineEdit*>("txtDataIn")->setText("Brake Bias Calc");
+            scales = std::make_unique<test_support::NextDialogWatch>([&](QWidget& w) {
+                if (w.objectName() != "frmMathScales") return false;
+                scalesOpened = true;
+                for (auto* box : w.findChildren<QLineEdit*>()) {
+                    box->setFocus(Qt::TabFocusReason);
+                    box->clearFocus();
+                }
+                anotherProgramSaves();
+                theirs = stored();
+                EXPECT_TRUE(shared::ReadChannelDescriptors(setup, theirTable).ok());
+                w.findChild<QPushButton*>("cmdOK")->click();
+                return true;
+            });
+            newMath.findChild<QPushButton*>("cmdOK")->click();
+        });
+        editMath.findChild<QAction*>("mnuDefineNew")->trigger();
+        EXPECT_TRUE(naming.wait());
+        ASSERT_NE(scales, nullptr);
+        EXPECT_TRUE(scales->wait());
+        editMath.reject();
+    });
+    ASSERT_TRUE(scalesOpened);
+    program->main().Timer1_Timer();
+    const Stored now = stored();
+    EXPECT_TRUE(now.rows == theirs.rows) << "another program's settings were written over";
+    auto others = now.files;
+    auto theirOthers = theirs.files;
+    others.erase(dscFile);
+    theirOthers.erase(dscFile);
+    EXPECT_TRUE(others == theirOthers) << test_support::snapshotDifference(theirOthers, others);
+    shared::ChannelDescriptorTable table;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup, table).ok());
+    EXPECT_EQ(table.GroupNames, theirTable.GroupNames);
+    ASSERT_EQ(table.Descriptors.size(), theirTable.Descriptors.size() + 1);
+    for (std::size_t i = 0; i < theirTable.Descriptors.size(); ++i)
+        EXPECT_TRUE(table.Descriptors[i] == theirTable.Descriptors[i])
+            << "another program's descriptor written over: "
+            << platform::fetchText(theirTable.Descriptors[i].ChannelName);
+    EXPECT_EQ(platform::fetchText(table.Descriptors.back().ChannelName), "Brake_Bias_Calc");
 }
 
 }  // namespace
