@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,9 +19,11 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
+#include "analysis/reports/report_definitions.h"
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/settings_store.h"
@@ -273,6 +276,63 @@ TEST_F(BoxesThatWrite, MathScalingsAppendsItsDescriptorAndKeepsAnotherProgramsSa
             << "another program's descriptor written over: "
             << platform::fetchText(theirTable.Descriptors[i].ChannelName);
     EXPECT_EQ(platform::fetchText(table.Descriptors.back().ChannelName), "Brake_Bias_Calc");
+}
+
+// The report editor, opened inside Report Setup on a stored report: OK over the report as it
+// opened, then Report Setup's OK, write nothing, the reserved word no control shows kept as
+// stored; another program's save made while the editor stood stays byte for byte.
+TEST_F(BoxesThatWrite, TheReportEditorLeftAsItOpenedWritesNothing) {
+    using analysis::reports::kReportFileHeaderSize;
+    using analysis::reports::ReportDefinition;
+    // Stores `value` in the reserved word (offset 0x2A) of report `n` of the file.
+    const auto storeReserved = [this](std::size_t n, char value) {
+        std::fstream file(home + "/Reports/" + std::string(analysis::reports::kReportDefinitionFileName),
+                          std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.is_open());
+        file.seekp(static_cast<std::streamoff>(kReportFileHeaderSize + n * ReportDefinition::kSize + 0x2A));
+        file.put(value);
+        ASSERT_TRUE(file.good());
+    };
+    program->main().close();
+    program.reset();
+    start([&](platform::SettingsStore&) { storeReserved(0, 7); });
+    for (const bool meanwhile : {false, true}) {
+        SCOPED_TRACE(meanwhile ? "another program saves while it stands" : "nothing else happens");
+        const Stored before = stored();
+        Stored theirs = before;
+        bool edited = false;
+        openAndRun("mnuReportSetup", "frmReportSetup", [&](QDialog& setup) {
+            auto* list = setup.findChild<QTreeWidget*>("lvwReports");
+            ASSERT_NE(list, nullptr);
+            ASSERT_GT(list->topLevelItemCount(), 0);
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                auto editor = test_support::onNextDialog<QDialog>([&](QDialog& w) {
+                    edited = true;
+                    for (auto* box : w.findChildren<QLineEdit*>()) {
+                        box->setFocus(Qt::TabFocusReason);
+                        box->clearFocus();
+                    }
+                    if (meanwhile) {
+                        anotherProgramSaves();
+                        storeReserved(0, static_cast<char>(8 + i));
+                        theirs = stored();
+                    }
+                    w.findChild<QPushButton*>("cmdOK")->click();
+                });
+                QTreeWidgetItem* item = list->topLevelItem(i);
+                list->setCurrentItem(item);
+                emit list->itemClicked(item, 0);
+                QMetaObject::invokeMethod(setup.findChild<QAbstractButton*>("cmdEdit"), "click");
+                EXPECT_TRUE(editor.wait());
+            }
+            setup.findChild<QPushButton*>("cmdOK")->click();
+        });
+        EXPECT_TRUE(edited);
+        program->main().Timer1_Timer();
+        const Stored now = stored();
+        EXPECT_TRUE(now == theirs) << "the untouched editor's OK wrote:"
+                                   << test_support::snapshotDifference(theirs.files, now.files);
+    }
 }
 
 }  // namespace
