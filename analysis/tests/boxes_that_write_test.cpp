@@ -5,21 +5,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
+#include "analysis/reports/report_definitions.h"
 #include "analysis/tests/analysis_on_the_sample.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
+#include "shared/channel_descriptors.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/settings_rows.h"
@@ -28,19 +37,26 @@ namespace {
 
 using analysis_test::AnalysisOnTheSample;
 
+// How a box is asked: the message facade's input box (left as opened: OK over the text shown), its
+// Yes/No question (left as opened: dismissed, No), or a window of its own.
+enum class Asked { Input, Question, Window };
+
 // A box and the row of the action tables that opens it.
 struct BoxRow {
     const char* name;
     const char* command;
     bool popup;              // a row of the plot windows' pop-up menus
     const char* opensFirst;  // the window the pop-up belongs to
-    bool inputBox;           // asked through the message facade's input box; else a window of its own
+    Asked asked;
+    const char* inWindow = nullptr;  // the entry of the window `command` opens that opens the box
 };
 
 const std::vector<BoxRow>& boxRows() {
     static const std::vector<BoxRow> rows = {
-        {"Edit Name", "mnuEditFolder", false, nullptr, true},
-        {"Histogram Bins", "mnuHistoBins", true, "mnuHistogram", false},
+        {"Edit Name", "mnuEditFolder", false, nullptr, Asked::Input},
+        {"Histogram Bins", "mnuHistoBins", true, "mnuHistogram", Asked::Window},
+        {"Insert Beacon", "mnuInsertBeacon", false, nullptr, Asked::Question},
+        {"Channel Table > Group Names", "mnuChlData", false, nullptr, Asked::Window, "mnuGroupNames"},
     };
     return rows;
 }
@@ -56,8 +72,14 @@ protected:
         return {test_support::settingsRows(settingsPath), test_support::snapshotFolder(home)};
     }
 
-    // Another program stores another text in every value of the program's folder sections.
+    // Another program stores another text in every value of the program's folder sections, and
+    // renames every channel group of the channel descriptor file.
     void anotherProgramSaves() const {
+        const std::string setup = home + "/Setup";
+        shared::ChannelDescriptorTable dsc;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup, dsc).ok());
+        for (std::string& group : dsc.GroupNames) group = group.substr(0, 14) + "1";
+        ASSERT_TRUE(shared::WriteChannelGroups(setup, dsc).ok());
         auto store = platform::SettingsStore::open(settingsPath);
         ASSERT_TRUE(store.ok());
         for (const std::string& row : test_support::settingsRows(settingsPath)) {
@@ -76,7 +98,14 @@ protected:
     // Opens the row's box and runs `meanwhile` while it stands, then leaves it as it opened: OK over
     // the value shown, focus passed through its box first.
     void leftAsOpened(const BoxRow& row, const std::function<void()>& meanwhile) {
+        answered(row, meanwhile, platform::ui::Answer::No);
+    }
+
+    // As leftAsOpened; a question is answered `answer`.
+    void answered(const BoxRow& row, const std::function<void()>& meanwhile, platform::ui::Answer answer) {
         auto& main = program->main();
+        // The graph cursor stands in the outing, past its first second.
+        main.session().currentFolder().CursorTime = 5000;
         if (row.opensFirst) {
             main.actions().setEnabled(row.opensFirst, true);
             ASSERT_TRUE(main.actions().trigger(row.opensFirst)) << row.opensFirst;
@@ -85,19 +114,24 @@ protected:
         platform::ActionTable& table =
             row.popup ? analysis::mainwindow::ui::PopupMenus(main).actions() : main.actions();
         table.setEnabled(row.command, true);
-        if (row.inputBox) {
+        if (row.asked != Asked::Window) {
+            using Kind = platform::ui::MessageRequest::Kind;
+            const Kind kind = row.asked == Asked::Input ? Kind::Input : Kind::Message;
             bool asked = false;
             platform::ui::ScopedMessageHandler answers([&](const platform::ui::MessageRequest& r) {
-                if (r.kind != platform::ui::MessageRequest::Kind::Input) return platform::ui::MessageReply{};
+                if (r.kind != kind || (kind == Kind::Message && r.buttons != platform::ui::Buttons::YesNo))
+                    return platform::ui::MessageReply{};
                 asked = true;
                 meanwhile();
-                return platform::ui::MessageReply{platform::ui::Answer::Ok, r.defaultText};
+                if (kind == Kind::Input)
+                    return platform::ui::MessageReply{platform::ui::Answer::Ok, r.defaultText};
+                return platform::ui::MessageReply{answer, {}};
             });
             ASSERT_TRUE(table.trigger(row.command)) << row.command;
             EXPECT_TRUE(asked) << row.command;
             return;
         }
-        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
+        const auto untouchedOk = [&](QDialog& w) {
             for (auto* box : w.findChildren<QLineEdit*>()) {
                 box->setFocus(Qt::TabFocusReason);
                 box->clearFocus();
@@ -106,9 +140,28 @@ protected:
             auto* ok = w.findChild<QPushButton*>("cmdOK");
             ASSERT_NE(ok, nullptr);
             ok->click();
+        };
+        bool opened = false;
+        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
+            if (!row.inWindow) {
+                opened = true;
+                untouchedOk(w);
+                return;
+            }
+            auto* entry = w.findChild<QAction*>(row.inWindow);
+            ASSERT_NE(entry, nullptr) << row.inWindow;
+            auto box = test_support::onNextDialog<QDialog>([&](QDialog& b) {
+                opened = true;
+                untouchedOk(b);
+                if (b.isVisible()) b.reject();
+            });
+            entry->trigger();
+            EXPECT_TRUE(box.wait());
+            w.reject();
         });
         ASSERT_TRUE(table.trigger(row.command)) << row.command;
         EXPECT_TRUE(watch.wait());
+        EXPECT_TRUE(opened) << row.name;
         QCoreApplication::processEvents();
     }
 };
@@ -137,6 +190,148 @@ TEST_F(BoxesThatWrite, LeftAsItOpenedABoxWritesNothingAndAnotherProgramsSaveStay
             EXPECT_TRUE(now == theirs) << "another program's save was written over:" << rows
                                        << test_support::snapshotDifference(theirs.files, now.files);
         }
+    }
+}
+
+// Yes to Insert Beacon writes the beacons of the outing into its data file and nothing else: another
+// program's save made while the question stood stays in every settings row and every other file.
+TEST_F(BoxesThatWrite, InsertBeaconWritesOnlyTheOutingsDataFile) {
+    const auto row = *std::find_if(boxRows().begin(), boxRows().end(),
+                                   [](const BoxRow& r) { return r.asked == Asked::Question; });
+    const auto& outing = program->main().session().currentFolder().Outings[0];
+    const std::string dataFile = std::filesystem::path(outing.DataFilePath).lexically_relative(home).string();
+    const auto lapsBefore = outing.LapCount;
+    Stored theirs;
+    answered(
+        row,
+        [&] {
+            anotherProgramSaves();
+            theirs = stored();
+        },
+        platform::ui::Answer::Yes);
+    program->main().Timer1_Timer();
+    const Stored now = stored();
+    EXPECT_EQ(program->main().session().currentFolder().Outings[0].LapCount, lapsBefore + 1);
+    EXPECT_TRUE(now.rows == theirs.rows) << "another program's settings were written over";
+    EXPECT_NE(now.files.at(dataFile), theirs.files.at(dataFile)) << "the beacon was not written";
+    auto others = now.files;
+    auto theirOthers = theirs.files;
+    others.erase(dataFile);
+    theirOthers.erase(dataFile);
+    EXPECT_TRUE(others == theirOthers) << test_support::snapshotDifference(theirOthers, others);
+}
+
+// Math Scalings, opened in Define Math Channels for a new channel whose name the channel descriptor
+// file lacks: its OK appends that channel's descriptor and writes nothing else. Another program's
+// save made while it stood stays: every settings row, every other file, and in the descriptor file
+// their group names and every descriptor as they left them.
+TEST_F(BoxesThatWrite, MathScalingsAppendsItsDescriptorAndKeepsAnotherProgramsSave) {
+    const std::string setup = home + "/Setup";
+    const std::string dscFile =
+        "Setup/" + std::filesystem::path(shared::ChannelDescriptorPath(setup)).filename().string();
+    Stored theirs;
+    shared::ChannelDescriptorTable theirTable;
+    std::unique_ptr<test_support::NextDialogWatch> scales;
+    bool scalesOpened = false;
+    messages.queueAnswer(platform::ui::Answer::No);  // "Save Math Changes ?" as Define Math closes
+    openAndRun("mnuDefineMath", "frmEditMath", [&](QDialog& editMath) {
+        auto naming = test_support::onNextDialog<QDialog>([&](QDialog& newMath) {
+            newMath.findChild<QLineEdit*>("txtDataIn")->setText("Brake Bias Calc");
+            scales = std::make_unique<test_support::NextDialogWatch>([&](QWidget& w) {
+                if (w.objectName() != "frmMathScales") return false;
+                scalesOpened = true;
+                for (auto* box : w.findChildren<QLineEdit*>()) {
+                    box->setFocus(Qt::TabFocusReason);
+                    box->clearFocus();
+                }
+                anotherProgramSaves();
+                theirs = stored();
+                EXPECT_TRUE(shared::ReadChannelDescriptors(setup, theirTable).ok());
+                w.findChild<QPushButton*>("cmdOK")->click();
+                return true;
+            });
+            newMath.findChild<QPushButton*>("cmdOK")->click();
+        });
+        editMath.findChild<QAction*>("mnuDefineNew")->trigger();
+        EXPECT_TRUE(naming.wait());
+        ASSERT_NE(scales, nullptr);
+        EXPECT_TRUE(scales->wait());
+        editMath.reject();
+    });
+    ASSERT_TRUE(scalesOpened);
+    program->main().Timer1_Timer();
+    const Stored now = stored();
+    EXPECT_TRUE(now.rows == theirs.rows) << "another program's settings were written over";
+    auto others = now.files;
+    auto theirOthers = theirs.files;
+    others.erase(dscFile);
+    theirOthers.erase(dscFile);
+    EXPECT_TRUE(others == theirOthers) << test_support::snapshotDifference(theirOthers, others);
+    shared::ChannelDescriptorTable table;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup, table).ok());
+    EXPECT_EQ(table.GroupNames, theirTable.GroupNames);
+    ASSERT_EQ(table.Descriptors.size(), theirTable.Descriptors.size() + 1);
+    for (std::size_t i = 0; i < theirTable.Descriptors.size(); ++i)
+        EXPECT_TRUE(table.Descriptors[i] == theirTable.Descriptors[i])
+            << "another program's descriptor written over: "
+            << platform::fetchText(theirTable.Descriptors[i].ChannelName);
+    EXPECT_EQ(platform::fetchText(table.Descriptors.back().ChannelName), "Brake_Bias_Calc");
+}
+
+// The report editor, opened inside Report Setup on a stored report: OK over the report as it
+// opened, then Report Setup's OK, write nothing, the reserved word no control shows kept as
+// stored; another program's save made while the editor stood stays byte for byte.
+TEST_F(BoxesThatWrite, TheReportEditorLeftAsItOpenedWritesNothing) {
+    using analysis::reports::kReportFileHeaderSize;
+    using analysis::reports::ReportDefinition;
+    // Stores `value` in the reserved word (offset 0x2A) of report `n` of the file.
+    const auto storeReserved = [this](std::size_t n, char value) {
+        std::fstream file(home + "/Reports/" + std::string(analysis::reports::kReportDefinitionFileName),
+                          std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.is_open());
+        file.seekp(static_cast<std::streamoff>(kReportFileHeaderSize + n * ReportDefinition::kSize + 0x2A));
+        file.put(value);
+        ASSERT_TRUE(file.good());
+    };
+    program->main().close();
+    program.reset();
+    start([&](platform::SettingsStore&) { storeReserved(0, 7); });
+    for (const bool meanwhile : {false, true}) {
+        SCOPED_TRACE(meanwhile ? "another program saves while it stands" : "nothing else happens");
+        const Stored before = stored();
+        Stored theirs = before;
+        bool edited = false;
+        openAndRun("mnuReportSetup", "frmReportSetup", [&](QDialog& setup) {
+            auto* list = setup.findChild<QTreeWidget*>("lvwReports");
+            ASSERT_NE(list, nullptr);
+            ASSERT_GT(list->topLevelItemCount(), 0);
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                auto editor = test_support::onNextDialog<QDialog>([&](QDialog& w) {
+                    edited = true;
+                    for (auto* box : w.findChildren<QLineEdit*>()) {
+                        box->setFocus(Qt::TabFocusReason);
+                        box->clearFocus();
+                    }
+                    if (meanwhile) {
+                        anotherProgramSaves();
+                        storeReserved(0, static_cast<char>(8 + i));
+                        theirs = stored();
+                    }
+                    w.findChild<QPushButton*>("cmdOK")->click();
+                });
+                QTreeWidgetItem* item = list->topLevelItem(i);
+                list->setCurrentItem(item);
+                emit list->itemClicked(item, 0);
+                QMetaObject::invokeMethod(setup.findChild<QAbstractButton*>("cmdEdit"), "click");
+                EXPECT_TRUE(editor.wait());
+            }
+            setup.findChild<QPushButton*>("cmdOK")->click();
+        });
+        EXPECT_TRUE(edited);
+        program->main().Timer1_Timer();
+        const Stored now = stored();
+        EXPECT_TRUE(now == theirs) << "the untouched editor's OK wrote:"
+                                   << test_support::snapshotDifference(theirs.files, now.files);
     }
 }
 

@@ -325,7 +325,8 @@ void frmEditReports::SaveReports() {
     if (lvwReports->topLevelItemCount() > 0 && d) {
         d->setName(ss(txtName->text()));
         d->ReportKind = static_cast<std::int16_t>(cboType->currentIndex());
-        d->Reserved = 0;
+        // No control shows the reserved word: a stored report keeps the one it was read with.
+        if (m_index == m_table.ReportCount) d->Reserved = 0;
         d->ChannelEntries = m_work;
         d->LabelPositionsFlag = false;
         if (m_index == m_table.ReportCount) ++m_table.ReportCount;
