@@ -19,7 +19,7 @@ precompiled form of them, made in a scratch folder. A precompiled header stands 
 state after parsing those headers first with those flags, so each such source is parsed as it
 would be alone, only sooner (its own includes of them find them included). A source clang fails,
 with or without one, is parsed again by its batch's own compiler, and that parse is the
-verdict. Nothing is kept from run to run.
+verdict. The precompiled forms are made anew at each run.
 QUORVANE_ALONE_CXX=batch parses with each batch's own compiler instead, with no sharing.
 
 A source that passed is remembered by what its parse reads: the preprocessed text of the source
