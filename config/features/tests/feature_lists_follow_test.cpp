@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
 
@@ -469,6 +470,51 @@ TEST_F(FeatureListsFollow, ACancelledEditLeavesNothingBehind) {
         const auto before = platform::readFile(carFile().string());
         runConfig([&](config::frmMDIForm& main) { throughEditor(main, c, [](QWidget&) {}); });
         EXPECT_EQ(*platform::readFile(carFile().string()), *before);
+    }
+}
+
+// An OK in the channel picker that leaves the channel as it was is no edit: after another program's
+// save of the alarm's thresholds while the editor stands, the editor's OK and the list's write
+// nothing over it, whether the picker was left untouched or the channel shown picked again.
+TEST_F(FeatureListsFollow, APickerLeftAtTheChannelShownWritesNothing) {
+    const struct {
+        const char* name;
+        std::function<void(QWidget& picker)> pick;
+    } cases[] = {
+        {"the picker untouched", [](QWidget&) {}},
+        {"the channel shown picked again",
+         [](QWidget& picker) {
+             auto* list = picker.findChild<QListWidget*>("lstChannels");
+             ASSERT_NE(list->currentItem(), nullptr);
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                               list->visualItemRect(list->currentItem()).center());
+         }},
+    };
+    const auto installedFolder = test_support::snapshotFolder(m_home);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> theirs;
+        const Step browseAndOk = [&](QWidget& d) {
+            otherProgramSaves([](shared::CarConfig& r) {
+                r.Alarms[0].Threshold = 12.5f;
+                r.Alarms[0].EnteredThreshold = 7.25f;
+                r.Alarms[0].Cleared = 3;
+            });
+            theirs = *platform::readFile(carFile().string());
+            auto picker = test_support::onNextDialog<QWidget>([&](QWidget& p) {
+                c.pick(p);
+                clickNamed(p, "cmdOK");
+            });
+            clickNamed(d, "cmdBrowse");
+            EXPECT_TRUE(picker.wait());
+            clickNamed(d, "cmdOK");
+        };
+        runConfig([&](config::frmMDIForm& main) {
+            throughEditor(main, {treeItem(shared::SetupItem::SystemAlarms), editFirstAlarm, browseAndOk},
+                          [](QWidget&) {});
+        });
+        EXPECT_EQ(*platform::readFile(carFile().string()), theirs);
+        restoreInstalled(m_home, installedFolder);
     }
 }
 
