@@ -510,6 +510,11 @@ TEST_F(FeatureListsFollow, APickerLeftAtTheChannelShownWritesNothing) {
          [](shared::CarConfig& r) {
              r.DashScreens[0][0] = static_cast<std::int16_t>(r.DashScreens[0][0] + 1);
          }},
+        {"Steering Wheel", [](config::frmMDIForm& main) { main.DashSetup(1); }, direct,
+         [](QWidget& w) { as<fui::frmSteering>(w).GetNewChannel(0); },
+         [](shared::CarConfig& r) {
+             r.DashScreens[0][0] = static_cast<std::int16_t>(r.DashScreens[0][0] + 1);
+         }},
         {"Satellites inside Steering Wheel", [](config::frmMDIForm& main) { main.DashSetup(1); },
          [](QWidget& steering, const Step& step) {
              auto satellites = test_support::onNextDialog<QWidget>(step);
