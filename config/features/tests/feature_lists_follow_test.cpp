@@ -1,7 +1,9 @@
 // The feature lists of the configuration program (Engine Logbook, System Alarms, Tell-tales,
 // Auxiliary Outputs) over a car file another program saves while they stand: what the user set in
 // their editors lands at its bits over the file as it stands, the other program's values standing;
-// a cancelled edit leaves nothing behind; and a follow leaves the box the user types in as it is.
+// a cancelled edit leaves nothing behind; an OK in the channel picker at the channel shown is no
+// edit (nor in the dash windows that open the same picker); and a follow leaves the box the user
+// types in as it is.
 
 #include <gtest/gtest.h>
 
@@ -13,15 +15,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
 
 #include "config/features/tests/config_sample_windows.h"
 #include "config/features/ui/frmAlarmEdit.h"
 #include "config/features/ui/frmAlarms.h"
+#include "config/features/ui/frmDisplay.h"
 #include "config/features/ui/frmLogBook.h"
 #include "config/features/ui/frmOutputs.h"
+#include "config/features/ui/frmSteering.h"
 #include "config/features/ui/frmTelltales.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
@@ -469,6 +475,98 @@ TEST_F(FeatureListsFollow, ACancelledEditLeavesNothingBehind) {
         const auto before = platform::readFile(carFile().string());
         runConfig([&](config::frmMDIForm& main) { throughEditor(main, c, [](QWidget&) {}); });
         EXPECT_EQ(*platform::readFile(carFile().string()), *before);
+    }
+}
+
+// An OK in the channel picker that leaves the channel as it was is no edit: after it another
+// program saves the car file, and the window's OK (and the list's after an editor's) writes nothing
+// over that save and asks nothing, whether the picker was left untouched or the channel shown picked
+// again.
+TEST_F(FeatureListsFollow, APickerLeftAtTheChannelShownWritesNothing) {
+    using Reach = std::function<void(QWidget & window, const Step& inWindow)>;
+    const Reach direct = [](QWidget& w, const Step& step) { step(w); };
+    const struct {
+        const char* name;
+        Opener open;
+        Reach reach;                           // to the window that opens the picker
+        std::function<void(QWidget&)> browse;  // opens the picker
+        std::function<void(shared::CarConfig&)> theirs;
+    } windows[] = {
+        {"Edit Alarms inside System Alarms", treeItem(shared::SetupItem::SystemAlarms),
+         [](QWidget& list, const Step& step) {
+             auto editor = test_support::onNextDialog<QWidget>(step);
+             editFirstAlarm(list);
+             EXPECT_TRUE(editor.wait());
+             clickNamed(list, "cmdOK");
+         },
+         [](QWidget& d) { clickNamed(d, "cmdBrowse"); },
+         [](shared::CarConfig& r) {
+             r.Alarms[0].Threshold = 12.5f;
+             r.Alarms[0].EnteredThreshold = 7.25f;
+             r.Alarms[0].Cleared = 3;
+         }},
+        {"Standard Dash", [](config::frmMDIForm& main) { main.DashSetup(0); }, direct,
+         [](QWidget& w) { as<fui::frmDisplay>(w).GetNewChannel(0); },
+         [](shared::CarConfig& r) {
+             r.DashScreens[0][0] = static_cast<std::int16_t>(r.DashScreens[0][0] + 1);
+         }},
+        {"Steering Wheel", [](config::frmMDIForm& main) { main.DashSetup(1); }, direct,
+         [](QWidget& w) { as<fui::frmSteering>(w).GetNewChannel(0); },
+         [](shared::CarConfig& r) {
+             r.DashScreens[0][0] = static_cast<std::int16_t>(r.DashScreens[0][0] + 1);
+         }},
+        {"Satellites inside Steering Wheel", [](config::frmMDIForm& main) { main.DashSetup(1); },
+         [](QWidget& steering, const Step& step) {
+             auto satellites = test_support::onNextDialog<QWidget>(step);
+             as<fui::frmSteering>(steering).showSatellites();
+             EXPECT_TRUE(satellites.wait());
+             as<fui::frmSteering>(steering).cmdOK_Click();
+         },
+         [](QWidget& w) { as<fui::frmSatellites>(w).GetNewChannel(0); },
+         [](shared::CarConfig& r) {
+             r.SatelliteChannels[0][0] = static_cast<std::int16_t>(r.SatelliteChannels[0][0] + 1);
+         }},
+    };
+    const struct {
+        const char* name;
+        std::function<void(QWidget& picker)> pick;
+    } picks[] = {
+        {"the picker untouched", [](QWidget&) {}},
+        {"the channel shown picked again",
+         [](QWidget& picker) {
+             auto* list = picker.findChild<QListWidget*>("lstChannels");
+             ASSERT_NE(list->currentItem(), nullptr);
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                               list->visualItemRect(list->currentItem()).center());
+         }},
+    };
+    const auto installedFolder = test_support::snapshotFolder(m_home);
+    for (const auto& w : windows) {
+        for (const auto& p : picks) {
+            SCOPED_TRACE(std::string(w.name) + ", " + p.name);
+            std::vector<std::uint8_t> theirs;
+            const Step browseAndOk = [&](QWidget& d) {
+                auto picker = test_support::onNextDialog<QWidget>([&](QWidget& shown) {
+                    p.pick(shown);
+                    clickNamed(shown, "cmdOK");
+                });
+                w.browse(d);
+                EXPECT_TRUE(picker.wait());
+                otherProgramSaves(w.theirs);
+                theirs = *platform::readFile(carFile().string());
+                clickNamed(d, "cmdOK");
+                if (d.isVisible()) clickNamed(d, "cmdCancel");  // No: it stood as edited
+            };
+            const auto said = boxesAnsweredNo([&](config::frmMDIForm& main) {
+                throughWindow(main, w.open, [&](QWidget& window) {
+                    w.reach(window, browseAndOk);
+                    if (window.isVisible()) static_cast<QDialog&>(window).reject();
+                });
+            });
+            EXPECT_EQ(said, std::vector<std::string>{});
+            EXPECT_EQ(*platform::readFile(carFile().string()), theirs);
+            restoreInstalled(m_home, installedFolder);
+        }
     }
 }
 

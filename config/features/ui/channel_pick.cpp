@@ -4,6 +4,12 @@
 
 namespace config::features::ui {
 
+std::optional<std::int16_t> pickedAnother(const ChannelPick& pick, std::int16_t current) {
+    const std::int16_t chosen = pick(current);
+    if (chosen == -1 || chosen == current) return std::nullopt;
+    return chosen;
+}
+
 ChannelPick anyChannelPick(const shared::CarChannelTable& car, QWidget* parent) {
     return [&car, parent](std::int16_t current) {
         shared::ui::frmChannels picker(car, current, parent);

@@ -130,13 +130,14 @@ void frmAlarmEdit::fillFromAlarm() {
 }
 
 void frmAlarmEdit::cmdBrowse_Click() {
-    // The channel chosen is stored at OK: a Cancel leaves the alarm as it was.
-    const std::int16_t chosen = pickChannel(m_channel);
-    if (chosen == -1) return;
-    m_channel = chosen;
+    // The channel chosen is stored at OK: a Cancel, or an OK at the channel shown, leaves the alarm as
+    // it was, and the channel following another program's save.
+    const auto chosen = pickedAnother(pickChannel, m_channel);
+    if (!chosen) return;
+    m_channel = *chosen;
     m_edited.mark(txtChannel);
     txtChannel->setText(qs(
-        shared::trimmedName(m_ctx.car->Entries[static_cast<std::size_t>(shared::ClampChannelId(chosen))])));
+        shared::trimmedName(m_ctx.car->Entries[static_cast<std::size_t>(shared::ClampChannelId(*chosen))])));
 }
 
 void frmAlarmEdit::cmdOK_Click() {

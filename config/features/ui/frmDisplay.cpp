@@ -284,9 +284,9 @@ void frmDisplay::LoadButtonNames() {
 void frmDisplay::GetNewChannel(int position) {
     const auto page = static_cast<std::size_t>(shownPage());
     auto& id = m_fields.DashScreens[page][static_cast<std::size_t>(position)];
-    const std::int16_t chosen = pickChannel(id);
-    if (chosen == -1) return;
-    id = chosen;
+    const auto chosen = pickedAnother(pickChannel, id);
+    if (!chosen) return;
+    id = *chosen;
     m_followed.touch(dashScreenKey(page, static_cast<std::size_t>(position)));
     LoadButtonNames();
 }
@@ -299,9 +299,9 @@ void frmDisplay::LoadSatNames() {
 void frmDisplay::GetSatChannel(int position) {
     const auto page = static_cast<std::size_t>(std::max(cboSat->currentIndex(), 0));
     auto& id = m_fields.SatelliteChannels[page][static_cast<std::size_t>(position)];
-    const std::int16_t chosen = pickChannel(id);
-    if (chosen == -1) return;
-    id = chosen;
+    const auto chosen = pickedAnother(pickChannel, id);
+    if (!chosen) return;
+    id = *chosen;
     m_followed.touch(dashSatelliteKey(page, static_cast<std::size_t>(position)));
     LoadSatNames();
 }

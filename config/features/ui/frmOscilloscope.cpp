@@ -234,11 +234,10 @@ void frmOscilloscope::Timer1_Timer() {
 }
 
 void frmOscilloscope::cmdInput_Click() {
-    const std::int16_t chosen = pickChannel(m_trace->settings().ChannelOne);
-    if (chosen != -1) {
-        m_trace->settings().ChannelOne = chosen;
+    if (const auto chosen = pickedAnother(pickChannel, m_trace->settings().ChannelOne)) {
+        m_trace->settings().ChannelOne = *chosen;
         m_followed.touch(kChannelOne);
-        fraInput[0]->setTitle(channelCaption(chosen));
+        fraInput[0]->setTitle(channelCaption(*chosen));
     }
     // Asked for again even when cancelled: the answer then surely belongs to CH1's channel.
     shared::requestLiveValue(*m_ctx.settings, m_trace->settings().ChannelOne);

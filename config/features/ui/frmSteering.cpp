@@ -367,9 +367,9 @@ void frmSteering::LoadButtonNames() {
 
 void frmSteering::GetNewChannel(int position) {
     auto& id = m_fields.DashScreens[static_cast<std::size_t>(m_page)][static_cast<std::size_t>(position)];
-    const std::int16_t chosen = pickChannel(id);
-    if (chosen == -1) return;
-    id = chosen;
+    const auto chosen = pickedAnother(pickChannel, id);
+    if (!chosen) return;
+    id = *chosen;
     touch(dashScreenKey(static_cast<std::size_t>(m_page), static_cast<std::size_t>(position)));
     LoadButtonNames();
 }
@@ -377,16 +377,20 @@ void frmSteering::GetNewChannel(int position) {
 void frmSteering::GetGearChannel() {
     const std::int16_t chosen = pickChannel(m_fields.GearChannel);
     if (chosen == -1) return;
-    setGearChannel(m_fields, chosen);
+    // The pick sets the gear position of every page too: it is an edit where it changes any of them.
+    DashFields picked = m_fields;
+    setGearChannel(picked, chosen);
+    if (picked.GearChannel == m_fields.GearChannel && picked.DashScreens == m_fields.DashScreens) return;
+    m_fields = picked;
     touch(kGearKey);
     lblChannel[kGearPosition]->setText(channelName(chosen));
 }
 
 void frmSteering::GetRPMChannel() {
     // A stored channel beyond the ids is offered as 128 and kept unless another is chosen.
-    const std::int16_t chosen = pickChannel(openedRpmChannel(m_fields.RpmChannel));
-    if (chosen == -1) return;
-    m_fields.RpmChannel = chosen;
+    const auto chosen = pickedAnother(pickChannel, openedRpmChannel(m_fields.RpmChannel));
+    if (!chosen) return;
+    m_fields.RpmChannel = *chosen;
     touch(kRpmKey);
 }
 
@@ -632,9 +636,9 @@ void frmSatellites::GetNewChannel(int satellite) {
             ? chosenBefore->second
             : m_fields
                   .SatelliteChannels[static_cast<std::size_t>(m_page)][static_cast<std::size_t>(satellite)];
-    const std::int16_t chosen = pickChannel(shownId);
-    if (chosen == -1) return;
-    m_chosen[at] = chosen;
+    const auto chosen = pickedAnother(pickChannel, shownId);
+    if (!chosen) return;
+    m_chosen[at] = *chosen;
     LoadSatNames();
 }
 
