@@ -933,6 +933,14 @@ std::optional<platform::FileState> tooFewForCar(std::string_view setupDirectory,
                                              std::to_string(kChannelIdCount) + " channel ids");
 }
 
+FollowedDescriptorRead followedDescriptorRead(std::string_view setupDirectory, const Status& read,
+                                              const ChannelDescriptorTable& now) {
+    if (!read && (read.code() == ErrorCode::Timeout || read.code() == ErrorCode::Busy)) return {true, {}};
+    if (!read)
+        return {false, platform::FileState::failedRead(ChannelDescriptorPath(setupDirectory), read.error())};
+    return {false, tooFewForCar(setupDirectory, now)};
+}
+
 Status CheckCarChannelCount(std::string_view setupDirectory, const ChannelDescriptorTable& table) {
     const auto tooFew = tooFewForCar(setupDirectory, table);
     if (!tooFew) return {};

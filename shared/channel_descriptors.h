@@ -397,6 +397,20 @@ platform::Status CheckCarChannelCount(std::string_view setupDirectory, const Cha
 std::optional<platform::FileState> tooFewForCar(std::string_view setupDirectory,
                                                 const ChannelDescriptorTable& table);
 
+/// What a follow of the descriptor file makes of a read of it another program's save asked for
+/// (`read`, which filled `now`): the read is taken where neither is set.
+struct FollowedDescriptorRead {
+    /// Another program's save was running: the file is read again at the next follow.
+    bool again = false;
+    /// The file as it stands where the read cannot be taken and the copy keeps what was read
+    /// before: Unusable where another program left it so (cut short below a descriptor for every
+    /// channel id, garbled), which is said once and asked about before a save writes into it;
+    /// otherwise (gone) it is followed once it is there again.
+    std::optional<platform::FileState> left;
+};
+FollowedDescriptorRead followedDescriptorRead(std::string_view setupDirectory, const platform::Status& read,
+                                              const ChannelDescriptorTable& now);
+
 /// Whether building the car channel table writes what it adds to the descriptor file.
 enum class CarTableWrites {
     /// A car loaded: a descriptor for an analog tag id none matches is appended, an on-board math

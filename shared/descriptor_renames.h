@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/file_state.h"
@@ -34,6 +35,20 @@ std::string renamedChannelText(const RenamedChannel& renamed);
 /// program left unusable: "The file F cannot be used: why. The windows show what was read before;
 /// nothing is written into it unasked."
 std::string followedUnusableText(const platform::FileState& state);
+
+/// Whether a follow says a file it follows is unusable: once when it becomes so, and again only
+/// after a follow found it usable and it became unusable again.
+class UnusableSaid {
+public:
+    /// The follow found the file `unusable` (or read it whole): whether it says so now.
+    bool sayNow(bool unusable) {
+        const bool said = std::exchange(m_said, unusable);
+        return unusable && !said;
+    }
+
+private:
+    bool m_said = false;
+};
 
 /// The descriptors among `indices` (record numbers the program shows) whose name `now`, the file as
 /// another program saved it, no longer gives as `before` did (names compared as the file compares

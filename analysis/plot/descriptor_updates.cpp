@@ -152,6 +152,26 @@ bool FollowDescriptorFile(core::AnalysisSession& session, shared::ChannelDescrip
     return followTable(session, session.Descriptors, std::nullopt);
 }
 
+DescriptorFileFollow FollowDescriptorFileNow(core::AnalysisSession& session,
+                                             std::vector<RenamedDescriptor>& renamed) {
+    shared::ChannelDescriptorTable now;
+    const auto st = shared::ReadChannelDescriptors(session.SetupDirectory, now);
+    auto read = shared::followedDescriptorRead(session.SetupDirectory, st, now);
+    DescriptorFileFollow followed;
+    if (read.again || (read.left && !read.left->isUnusable())) {
+        followed.again = true;
+        return followed;
+    }
+    if (read.left) {
+        session.Descriptors.State = *read.left;
+        followed.unusable = std::move(read.left);
+        return followed;
+    }
+    followed.taken = true;
+    followed.channelsChanged = FollowDescriptorFile(session, std::move(now), renamed);
+    return followed;
+}
+
 std::string renamedDescriptorText(const RenamedDescriptor& r) {
     return shared::renamedChannelText({r.Index, r.ChannelName, r.FileName});
 }

@@ -3,6 +3,7 @@
 // so outings opened later start with them.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,6 +45,25 @@ struct RenamedDescriptor {
 /// (each once: a descriptor whose bytes this save left as they were is not told again).
 bool FollowDescriptorFile(core::AnalysisSession& session, shared::ChannelDescriptorTable now,
                           std::vector<RenamedDescriptor>& renamed);
+
+/// What a follow of the descriptor file as it stands did (FollowDescriptorFileNow).
+struct DescriptorFileFollow {
+    /// Nothing taken: the file could not be read now (another program's save running, the file
+    /// gone), and is followed again later.
+    bool again = false;
+    /// The session took the file.
+    bool taken = false;
+    /// A loaded outing's channel record changed as it took the file.
+    bool channelsChanged = false;
+    /// Another program left the file unusable (cut short, garbled): the session's table keeps what
+    /// was read before, under this state, and a save over the file asks first.
+    std::optional<platform::FileState> unusable;
+};
+
+/// Reads the descriptor file as it stands and takes it into the session (FollowDescriptorFile,
+/// telling the `renamed` descriptors), every follow of it by the same rule.
+DescriptorFileFollow FollowDescriptorFileNow(core::AnalysisSession& session,
+                                             std::vector<RenamedDescriptor>& renamed);
 
 /// What the status bar says of a renamed descriptor.
 std::string renamedDescriptorText(const RenamedDescriptor& renamed);

@@ -18,16 +18,19 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
 #include "shared/channel_descriptors.h"
 #include "shared/ui/form_util.h"
 #include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/settings_rows.h"
 
@@ -271,4 +274,66 @@ TEST_F(OpenWindowsFollow, AddChannelsShowsTheGroupsAnotherProgramSavedAtTheTick)
         QTest::mouseClick(w.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
         EXPECT_EQ(test_support::settingsRows(settingsPath), before) << "OK writes no group it did not change";
     });
+}
+
+// Another program cuts the descriptor file short (505 of its descriptors) under Edit Channel: the
+// main window says so once over the ticks, in its status bar where another program's change is
+// said, the window keeps the values read before, and OK asks before it writes into the cut file
+// (No writes nothing). Once the file is whole again, a second cut is said again.
+TEST_F(OpenWindowsFollow, ADescriptorFileCutByAnotherProgramIsSaidOnceAndNotWrittenIntoUnasked) {
+    const auto good = *platform::readFile(dsc());
+    shared::ChannelDescriptorTable table;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), table).ok());
+    const auto count = static_cast<std::size_t>(table.DescriptorCount());
+    const std::size_t header = good.size() - count * shared::ChannelDescriptor::kSize;
+    const std::vector<std::uint8_t> cut(
+        good.begin(), good.begin() + static_cast<long>(header + 505 * shared::ChannelDescriptor::kSize));
+    const std::int16_t index = descriptorOf(firstChannel());
+    ASSERT_LT(index, 505) << "the channel's descriptor stays in the cut file";
+    const std::string first = platform::fetchText(stored(index).ChannelUnits);
+    auto* bar = program->main().findChild<QStatusBar*>("stbGraph");
+    QStringList said;
+    const auto note = QObject::connect(bar, &QStatusBar::messageChanged, [&](const QString& text) {
+        if (text.contains("cannot be used")) said << text;
+    });
+    const std::size_t messagesBefore = messages.requests().size();
+    bool ran = false;
+    openAndRun("mnuChlData", "frmChlData", [&](QDialog& table) {
+        analysis_test::editChannelOfTable(table, 0, [&](QDialog& editor) {
+            ran = true;
+            auto* units = editor.findChild<QLineEdit*>("txtChlUnits");
+            test_support::saveMeanwhile(dsc(), cut);
+            // The bar tells only a message other than the one it shows: cleared before each tick.
+            for (int tick = 0; tick < 4; ++tick) {
+                bar->clearMessage();
+                ASSERT_TRUE(test_support::runTick(program->main()));
+            }
+            ASSERT_EQ(said.size(), 1) << said.join("\n").toStdString();
+            EXPECT_TRUE(said.front().contains(QString::fromStdString(dsc()))) << said.front().toStdString();
+            EXPECT_TRUE(said.front().contains("The windows show what was read before"))
+                << said.front().toStdString();
+            EXPECT_EQ(units->text().toStdString(), first) << "the window keeps what was read before";
+            EXPECT_EQ(static_cast<std::size_t>(program->main().session().Descriptors.DescriptorCount()),
+                      count);
+
+            type(units, "cut");
+            messages.queueAnswer(platform::ui::Answer::No);
+            editor.findChild<QPushButton*>("cmdOK")->click();
+            EXPECT_EQ(*platform::readFile(dsc()), cut) << "written into the cut file";
+            ASSERT_EQ(messages.requests().size(), messagesBefore + 1) << "asked before the write";
+            EXPECT_NE(messages.requests().back().text.toStdString().find(dsc()), std::string::npos)
+                << messages.requests().back().text.toStdString();
+            if (editor.isVisible()) editor.reject();
+        });
+    });
+    EXPECT_TRUE(ran);
+    // Whole again, and cut again: said again, once.
+    test_support::restoreFile(dsc(), good);
+    for (int tick = 0; tick < 2; ++tick) ASSERT_TRUE(test_support::runTick(program->main()));
+    bar->clearMessage();
+    test_support::saveMeanwhile(dsc(), cut);
+    for (int tick = 0; tick < 3; ++tick) ASSERT_TRUE(test_support::runTick(program->main()));
+    QObject::disconnect(note);
+    EXPECT_EQ(said.size(), 2) << said.join("\n").toStdString();
+    test_support::restoreFile(dsc(), good);
 }

@@ -182,18 +182,17 @@ ConfigSession::Followed ConfigSession::followFiles() {
         if (!table.State.isUnusable() && !changed(table.State)) return false;
         shared::ChannelDescriptorTable now;
         const auto st = shared::ReadChannelDescriptors(Paths.SetupDirectory, now);
-        if (!st && !unread(st).has_value()) return std::nullopt;
+        auto read = shared::followedDescriptorRead(Paths.SetupDirectory, st, now);
+        if (read.again) return std::nullopt;
         // A file another program left unusable (cut short, garbled): the copy holds what was read
         // before, and a save over the file asks first.
-        if (auto tooFew = st ? shared::tooFewForCar(Paths.SetupDirectory, now)
-                             : platform::FileState::failedRead(table.State.path, st.error());
-            tooFew) {
-            if (!tooFew->isUnusable()) return false;  // gone: followed once it is there again
-            table.State = std::move(*tooFew);
-            if (!std::exchange(m_follows.descriptorsSaid, true)) followed.unusable.push_back(table.State);
+        if (read.left) {
+            if (!read.left->isUnusable()) return false;  // gone: followed once it is there again
+            table.State = std::move(*read.left);
+            if (m_follows.descriptorsSaid.sayNow(true)) followed.unusable.push_back(table.State);
             return false;
         }
-        m_follows.descriptorsSaid = false;
+        (void)m_follows.descriptorsSaid.sayNow(false);
         std::vector<std::int16_t> shown;
         if (Cars.carLoaded())
             for (const auto& entry : Channels.carChannels().Entries) shown.push_back(entry.DescriptorIndex);
@@ -205,11 +204,8 @@ ConfigSession::Followed ConfigSession::followFiles() {
     if (Cars.carLoaded()) {
         (void)m_follows.car.follow(Cars.currentCarFilePath().string(), [&]() -> std::optional<bool> {
             followed.car = Cars.followCarFile();
-            if (!Cars.followedUnusable()) {
-                m_follows.carSaid = false;
-            } else if (!std::exchange(m_follows.carSaid, true)) {
+            if (m_follows.carSaid.sayNow(Cars.followedUnusable().has_value()))
                 followed.unusable.push_back(*Cars.followedUnusable());
-            }
             return followed.car;
         });
     }

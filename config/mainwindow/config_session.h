@@ -165,8 +165,8 @@ private:
         platform::FollowedFile globalConstants;
         platform::FollowedFile tyreSensors;
         // Whether the descriptor file and the car file, left unusable, were said so.
-        bool descriptorsSaid = false;
-        bool carSaid = false;
+        shared::UnusableSaid descriptorsSaid;
+        shared::UnusableSaid carSaid;
     };
     Follows m_follows;
 };

@@ -176,9 +176,13 @@ TEST_F(ChannelTableWindow, ThisProgramsDefinitionChooserAndGroupNamesDialogOpenF
     auto gearbox = renameFirstGroup("Gearbox");
     groupNames->trigger();
     ASSERT_EQ(messages.requests().size(), 1u);
-    // The reason follows the message.
-    EXPECT_TRUE(messages.requests()[0].text.startsWith("Unable to write CHANNEL.DSC\n\n"))
+    // A folder in place of the file is a file that cannot be used: the box says which and why
+    // before anything is written over it, and its No writes nothing.
+    EXPECT_TRUE(messages.requests()[0].text.contains(QString::fromStdString(file.string())))
         << messages.requests()[0].text.toStdString();
+    EXPECT_TRUE(messages.requests()[0].text.contains("not a regular file"))
+        << messages.requests()[0].text.toStdString();
+    EXPECT_TRUE(std::filesystem::is_directory(file));
     EXPECT_EQ(host.m_session.Descriptors.GroupNames[0], "Engine Bay");
     EXPECT_EQ(column(d, 2)[0], "Engine Bay");
     EXPECT_TRUE(stayedOpen);

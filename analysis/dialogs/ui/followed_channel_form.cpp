@@ -1,6 +1,7 @@
 #include "analysis/dialogs/ui/followed_channel_form.h"
 
 #include <utility>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -54,9 +55,8 @@ void FollowedChannelForm::followed() {
 }
 
 void FollowedChannelForm::followNow() {
-    shared::ChannelDescriptorTable now;
-    if (!shared::ReadChannelDescriptors(m_context.session.SetupDirectory, now)) return;
-    (void)plot::FollowDescriptorFile(m_context.session, std::move(now));
+    std::vector<plot::RenamedDescriptor> renamed;
+    if (!plot::FollowDescriptorFileNow(m_context.session, renamed).taken) return;
     followed();
 }
 

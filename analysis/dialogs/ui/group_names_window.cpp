@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -68,11 +69,8 @@ bool GroupNamesWindow::write() {
     // since the user set its name is asked about in a box of its own, naming both names. Yes writes
     // the user's name, No leaves the file's (the window stays open with the user's); the groups no
     // box named are written all the same.
-    shared::ChannelDescriptorTable now;
-    if (shared::ReadChannelDescriptors(m_session.SetupDirectory, now)) {
-        (void)plot::FollowDescriptorFile(m_session, std::move(now));
-        follow();
-    }
+    std::vector<plot::RenamedDescriptor> renamed;
+    if (plot::FollowDescriptorFileNow(m_session, renamed).taken) follow();
     const std::string path = shared::ChannelDescriptorPath(m_session.SetupDirectory);
     const auto groupOf = [](const std::string& key) {
         for (std::size_t g = 0; g < shared::kChannelGroupCount; ++g)

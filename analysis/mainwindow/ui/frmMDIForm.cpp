@@ -473,14 +473,17 @@ void frmMDIForm::followFiles() {
     // its copy as it is, and is read at a later tick.
     FollowedFiles followed;
     bool channelsChanged = false;  // a channel record of an open outing took the descriptor file
+    std::optional<platform::FileState> unusable;  // the descriptor file, said unusable at this tick
     if (!m_session.SetupDirectory.empty()) {
         followed.descriptors =
             m_descriptorFile.follow(shared::ChannelDescriptorPath(m_session.SetupDirectory), [&] {
-                shared::ChannelDescriptorTable now;
-                if (!shared::ReadChannelDescriptors(m_session.SetupDirectory, now))
-                    return std::optional<bool>();
-                channelsChanged = plot::FollowDescriptorFile(m_session, std::move(now), followed.renamed);
-                return std::optional<bool>(true);
+                auto now = plot::FollowDescriptorFileNow(m_session, followed.renamed);
+                if (now.again) return std::optional<bool>();
+                // A file another program left unusable (cut short, garbled) is said once: the
+                // copies hold what was read before, and a save over the file asks first.
+                if (m_descriptorFileSaid.sayNow(now.unusable.has_value())) unusable = std::move(now.unusable);
+                channelsChanged = now.channelsChanged;
+                return std::optional<bool>(now.taken);
             });
     }
     for (int f = 0; f < core::kFolderCount; ++f) {
@@ -511,6 +514,7 @@ void frmMDIForm::followFiles() {
     // A descriptor renamed there is said where it does not stop the user: the status bar keeps
     // the word until another replaces it.
     for (const auto& r : followed.renamed) stbGraph->showMessage(qs(plot::renamedDescriptorText(r)));
+    if (unusable) stbGraph->showMessage(qs(shared::followedUnusableText(*unusable)));
     if (!followed.descriptors && !followed.outings && !followed.track && !followed.settings) return;
     m_followed = std::move(followed);
     emit m_follow.followed();

@@ -30,6 +30,7 @@
 #include "analysis/plot/graph_cursor.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/settings_store.h"
+#include "shared/descriptor_renames.h"
 #include "shared/folder_paths.h"
 #include "shared/palette.h"
 #include "shared/ui/file_follow.h"
@@ -226,6 +227,8 @@ private:
     // The files the session keeps copies of, as last read: the channel descriptor file, and the
     // data file of each open outing by folder and slot.
     core::FollowedFile m_descriptorFile;
+    // Whether the descriptor file, left unusable by another program, was said so.
+    shared::UnusableSaid m_descriptorFileSaid;
     std::map<std::pair<int, int>, core::FollowedFile> m_outingFiles;
     shared::Palette m_palette{};
     plot::PlotGlobals m_plotGlobals;
