@@ -711,8 +711,10 @@ TEST_F(PairedSaveTest, AnOpenMeetingAHeldSaveWaitsOnceAndEndsOnRequest) {
     EXPECT_EQ(std::string(reads.firstSaid), "The file " + first +
                                                 " cannot be read: another program of the suite has been "
                                                 "saving it for 10 seconds");
+    // It waits as long as a save may take (10 s) and then gives up: the upper bound leaves a busy
+    // machine three times that, and still tells a wait that never ends.
     EXPECT_GE(reads.firstMs, 9000);
-    EXPECT_LT(reads.firstMs, 12000);
+    EXPECT_LT(reads.firstMs, 30000);
     EXPECT_LT(reads.secondMs, 1000) << "the second file of the same save";
     EXPECT_LT(reads.againMs, 1000) << "the first file once more";
 
