@@ -1484,18 +1484,7 @@ protected:
         if (c.inner) okNextDialog([&] { control<QPushButton>(w, c.inner).click(); });
         pressOK(w);
     }
-    // The user tabs from control to control through the whole window.
-    static void tabThrough(QDialog& w) {
-        w.activateWindow();
-        QApplication::setActiveWindow(&w);
-        int stops = 2;
-        for (QWidget* child : w.findChildren<QWidget*>())
-            if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus)) ++stops;
-        for (int i = 0; i < stops; ++i) {
-            QWidget* at = QApplication::focusWidget();
-            QTest::keyClick(at && w.isAncestorOf(at) ? at : static_cast<QWidget*>(&w), Qt::Key_Tab);
-        }
-    }
+    static void tabThrough(QDialog& w) { test_support::tabThrough(w); }
 
     int m_round = 0;
 };

@@ -144,18 +144,7 @@ protected:
         }
         ASSERT_TRUE(shown->isVisible()) << box;
     }
-    // The user presses Tab from control to control through the whole window, and past its end.
-    static void tabThrough(QDialog& w) {
-        w.activateWindow();
-        QApplication::setActiveWindow(&w);
-        int stops = 2;
-        for (QWidget* child : w.findChildren<QWidget*>())
-            if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus)) ++stops;
-        for (int i = 0; i < stops; ++i) {
-            QWidget* at = QApplication::focusWidget();
-            QTest::keyClick(at && w.isAncestorOf(at) ? at : static_cast<QWidget*>(&w), Qt::Key_Tab);
-        }
-    }
+    static void tabThrough(QDialog& w) { test_support::tabThrough(w); }
 };
 
 TEST_F(LeaveRules, ABoxTheFocusPassedThroughKeepsTheStoredValueAndOneTypedInTakesTheRule) {

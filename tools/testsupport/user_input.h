@@ -4,10 +4,12 @@
 // setText, setChecked or setCurrentIndex (shared::ui::FollowedControls).
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
+#include <QWidget>
 
 namespace test_support {
 
@@ -29,6 +31,20 @@ inline void clickTo(QAbstractButton* button, bool on) {
 inline void pick(QComboBox* list, int index) {
     list->setCurrentIndex(index);
     emit list->activated(index);
+}
+
+/// Presses Tab from control to control through the whole window, and past its end: focus passes
+/// every control, and none is edited.
+inline void tabThrough(QWidget& w) {
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    int stops = 2;
+    for (QWidget* child : w.findChildren<QWidget*>())
+        if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus)) ++stops;
+    for (int i = 0; i < stops; ++i) {
+        QWidget* at = QApplication::focusWidget();
+        QTest::keyClick(at && w.isAncestorOf(at) ? at : &w, Qt::Key_Tab);
+    }
 }
 
 }  // namespace test_support
