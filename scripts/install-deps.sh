@@ -13,6 +13,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libfftw3-dev
     python3
+    strace
     xvfb xauth
     fonts-liberation2
     poppler-utils
