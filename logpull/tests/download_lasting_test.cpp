@@ -27,13 +27,8 @@ class LastingDownloadTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        const std::array<std::array<std::uint16_t, 3>, 3> table{{{3, 3, 2}, {4, 6, 4}, {5, 9, 2}}};
-        logger.configureTable(table);
-        logger.logOuting(2000);
+        logThreeChannelOuting();
         registerSerial(1, 1234);
-        shared::CarConfig car{};
-        setTable(car, {{3, 2}, {6, 4}, {9, 2}});
-        writeCarFile(1, car);
     }
 
     // A download and the logger's reset after it, run in a traced child: what they did to the

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +145,17 @@ protected:
         const auto bytes = testdata::stampedAsCarFile(record).toBytes();
         std::ofstream out(dir / "Setup" / ("@LCU" + std::to_string(n) + ".cal"), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    /// The logger holds one outing of 2000 frames of three channels (rates 3, 6 and 9), and car 1's
+    /// file logs the same three: the outing a download test fetches. Gives what the logger logged.
+    std::vector<std::vector<std::uint8_t>> logThreeChannelOuting() {
+        const std::array<std::array<std::uint16_t, 3>, 3> table{{{3, 3, 2}, {4, 6, 4}, {5, 9, 2}}};
+        logger.configureTable(table);
+        const auto logged = logger.logOuting(2000);
+        shared::CarConfig car{};
+        setTable(car, {{3, 2}, {6, 4}, {9, 2}});
+        writeCarFile(1, car);
+        return logged;
     }
     /// Registers a logger serial number for car n.
     void registerSerial(int n, std::uint16_t serial) {

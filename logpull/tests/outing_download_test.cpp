@@ -182,14 +182,9 @@ class DownloadTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        const std::array<std::array<std::uint16_t, 3>, 3> table{{{3, 3, 2}, {4, 6, 4}, {5, 9, 2}}};
-        logger.configureTable(table);
-        logged = logger.logOuting(2000);
+        logged = logThreeChannelOuting();
         logger.addBeacon(900);
         registerSerial(1, 1234);
-        shared::CarConfig car{};
-        setTable(car, {{3, 2}, {6, 4}, {9, 2}});
-        writeCarFile(1, car);
         goOnLine();
     }
     bool download() { return DownloadOuting(*device, prompts, progress, *store, carRecord, path, {0}); }
