@@ -28,7 +28,6 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/reports/report_definitions.h"
-#include "analysis/reports/ui/frmOpenReports.h"
 #include "analysis/track/ui/frmTrackReport.h"
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "platform/core/cp1252.h"
@@ -351,32 +350,7 @@ class TrackReportSaveSetup : public BoxesThatWrite {
 protected:
     using frmTrackReport = analysis::track::ui::frmTrackReport;
 
-    // Excel Reports, "Corner Speeds" opened in its list: the folder's track report window.
-    frmTrackReport* openCornerSpeeds() {
-        bool listed = false;
-        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
-            auto* open = dynamic_cast<analysis::reports::ui::frmOpenReports*>(&w);
-            ASSERT_NE(open, nullptr) << w.objectName().toStdString();
-            for (int i = 0; i < open->lvwReports->topLevelItemCount(); ++i) {
-                QTreeWidgetItem* item = open->lvwReports->topLevelItem(i);
-                if (item->text(1).trimmed() != "Corner Speeds") continue;
-                listed = true;
-                open->lvwReports->setCurrentItem(item);
-                emit open->lvwReports->itemClicked(item, 0);
-            }
-            open->cmdOpen->click();
-        });
-        program->main().actions().setEnabled("mnuReport", true);
-        EXPECT_TRUE(program->main().actions().trigger("mnuReport"));
-        EXPECT_TRUE(watch.wait());
-        EXPECT_TRUE(listed) << "Excel Reports lists no Corner Speeds";
-        QCoreApplication::processEvents();
-        auto* window = dynamic_cast<frmTrackReport*>(
-            program->main().folderWindow(analysis::mainwindow::WindowKind::TrackReport));
-        EXPECT_NE(window, nullptr) << "no track report window";
-        if (window) window->DrawTrackReport();
-        return window;
-    }
+    frmTrackReport* openCornerSpeeds() { return analysis_test::openCornerSpeeds(program->main()); }
 
     // A right click on the picture, then `entry` of the pop-up menu that opens, clicked.
     static void popUp(frmTrackReport& window, const char* entry) {

@@ -53,6 +53,7 @@
 #include "analysis/mainwindow/plot_popups.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
+#include "analysis/track/ui/frmTrackReport.h"
 #include "analysis/track/ui/frmTrackSplits.h"
 #include "analysis/xy3d/ui/xy_window.h"
 #include "platform/core/byte_io.h"
@@ -121,7 +122,24 @@ struct EditorCase {
     // A row run first: the folder window whose pop-up menu holds the command.
     const char* opensFirst = nullptr;
     bool popup = false;  // the command is a row of the plot pop-up menus
+    // A folder window opened first another way than by a row, whose pop-up menu holds the command,
+    // and its carrying out of the choice the row hands back (the track report's menu codes).
+    std::function<void(analysis::mainwindow::ui::frmMDIForm&)> opensWindow = {};
+    std::function<void(analysis::mainwindow::ui::frmMDIForm&)> carriesOut = {};
 };
+
+// Excel Reports, the sample's track report "Corner Speeds" opened: the folder's track report window.
+void openCornerSpeeds(analysis::mainwindow::ui::frmMDIForm& main) {
+    ASSERT_NE(analysis_test::openCornerSpeeds(main), nullptr);
+}
+
+// The track report window carries out the code its pop-up menu's entry handed back.
+void trackReportCarriesOut(analysis::mainwindow::ui::frmMDIForm& main) {
+    auto* report = dynamic_cast<analysis::track::ui::frmTrackReport*>(
+        main.folderWindow(analysis::mainwindow::WindowKind::TrackReport));
+    ASSERT_NE(report, nullptr);
+    report->menuChoice(main.session().PopupChoice);
+}
 
 void pressOK(QDialog& window) {
     auto* ok = window.findChild<QPushButton*>("cmdOK");
@@ -551,6 +569,19 @@ const std::vector<EditorCase>& editorCases() {
            "RPM             ", "Throttle"}},
          "mnu3DPlot",
          true},
+        // Reached from the track report window's pop-up, the report opened through Excel Reports.
+        {"Edit Bands",
+         "mnuTrackEditBands",
+         "frmEditBands",
+         {},
+         {},
+         nullptr,
+         {},
+         {{"txtData(1)", "Analysis\\TrackReport", "BandData2", "95", "100", " 95.00"}},
+         nullptr,
+         false,
+         openCornerSpeeds,
+         trackReportCarriesOut},
         {"Indicator Channel",
          "mnuSelectChannel",
          "frmChannels",
@@ -632,6 +663,9 @@ protected:
             ASSERT_TRUE(main.actions().trigger(c.opensFirst)) << c.opensFirst;
             QCoreApplication::processEvents();
         }
+        if (c.opensWindow) {
+            ASSERT_NO_FATAL_FAILURE(c.opensWindow(main));
+        }
         platform::ActionTable& table =
             c.popup ? analysis::mainwindow::ui::PopupMenus(main).actions() : main.actions();
         // The basic edition's disabled entries open their windows too.
@@ -646,6 +680,7 @@ protected:
             if (w.isVisible()) w.reject();  // OK refused: the case fails, the run goes on
         });
         ASSERT_TRUE(table.trigger(c.command)) << c.command;
+        if (c.carriesOut) c.carriesOut(main);
         watch.wait();
         ASSERT_TRUE(opened) << c.command;
         QCoreApplication::processEvents();
@@ -819,7 +854,6 @@ const std::vector<OtherRow>& rowsOfNoWindowThatWrites() {
         {"mnuTRHiddenLabels", kCommand},
         {"mnuTRLabelPos", kCommand},
         {"mnuTrackBands", kToggle},
-        {"mnuTrackEditBands", kElsewhere},
         {"mnuTrackClose", kView},
         {"mnuTRHide", kCommand},
         {"Toolbar1(3)", kFolderContent},
