@@ -81,7 +81,9 @@ TEST_F(ChannelTableWindow, ListsTheChannelsByIdAndNarrowsThemByTyping) {
 
 TEST_F(ChannelTableWindow, EditTagIdTakesTheChosenDefinitionOrReportsAFailure) {
     ChannelTableServices services;
-    services.ChooseDescriptor = [](QWidget*) { return static_cast<std::int16_t>(kOilPressure); };
+    services.ChooseDescriptor = [](QWidget*, std::int16_t) {
+        return static_cast<std::int16_t>(kOilPressure);
+    };
     frmChlData d(host, 2, services);
     d.show();
     auto* list = d.findChild<QTreeWidget*>("lvwData");
@@ -108,7 +110,9 @@ TEST_F(ChannelTableWindow, EditTagIdTakesTheChosenDefinitionOrReportsAFailure) {
 // it is, with the window's own message.
 TEST_F(ChannelTableWindow, EditTagIdLeavesAFileThatIsNotTheOutingsOwnUntouched) {
     ChannelTableServices services;
-    services.ChooseDescriptor = [](QWidget*) { return static_cast<std::int16_t>(kOilPressure); };
+    services.ChooseDescriptor = [](QWidget*, std::int16_t) {
+        return static_cast<std::int16_t>(kOilPressure);
+    };
     frmChlData d(host, 2, services);
     d.show();
     auto* list = d.findChild<QTreeWidget*>("lvwData");
