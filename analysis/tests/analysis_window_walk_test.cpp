@@ -68,9 +68,9 @@ struct Command {
 // The plot window each pop-up menu belongs to, by the main window's row that opens it.
 std::string plotWindowOf(std::string_view popupMenu) {
     static const std::map<std::string_view, std::string> windows = {{"mnuXYPLot", "mnuXYPlots"},
-                                                                     {"mnu3DPlot", "mnu3DPlot"},
-                                                                     {"mnuHisto", "mnuHistogram"},
-                                                                     {"mnuIndicators", "mnuBitIndicator"}};
+                                                                    {"mnu3DPlot", "mnu3DPlot"},
+                                                                    {"mnuHisto", "mnuHistogram"},
+                                                                    {"mnuIndicators", "mnuBitIndicator"}};
     const auto at = windows.find(popupMenu);
     return at == windows.end() ? std::string() : at->second;
 }
@@ -113,7 +113,8 @@ std::vector<Command> everyCommand() {
     for (const platform::ActionRow& r : analysis::mainwindow::mainWindowRows()) {
         if (!runs(r)) continue;
         const std::string name(r.Name);
-        out.push_back({name, [](frmMDIForm&) {}, [name](frmMDIForm& main) { chooseRow(main.actions(), name); }});
+        out.push_back(
+            {name, [](frmMDIForm&) {}, [name](frmMDIForm& main) { chooseRow(main.actions(), name); }});
     }
     const auto popups = analysis::mainwindow::plotPopupRows();
     for (const platform::ActionRow& r : popups) {
@@ -294,9 +295,9 @@ protected:
                     t.leave(w);
                     if (w.isVisible()) w.reject();
                 });
-                ASSERT_TRUE(chooseRow(t.popup ? analysis::mainwindow::ui::PopupMenus(main).actions()
-                                              : main.actions(),
-                                      t.command));
+                ASSERT_TRUE(
+                    chooseRow(t.popup ? analysis::mainwindow::ui::PopupMenus(main).actions() : main.actions(),
+                              t.command));
                 EXPECT_TRUE(watch.wait());
                 QCoreApplication::processEvents();
                 names.insert(shown.names().begin(), shown.names().end());
@@ -312,7 +313,8 @@ protected:
     // writes (`own`); the main window's tick follows it. Gives what it saved.
     test_support::InstallState anotherProgramSaves(const RunEffect& own) {
         EXPECT_TRUE(
-            testdata::changeEveryDescriptorUnits(shared::ChannelDescriptorPath(home + "/Setup"), "theirs").ok());
+            testdata::changeEveryDescriptorUnits(shared::ChannelDescriptorPath(home + "/Setup"), "theirs")
+                .ok());
         // The last state is the run's own, written whole at close: the program that closes last
         // leaves its state (last_state.h).
         auto values = test_support::storedValues(settingsPath, "Analysis\\");
@@ -332,13 +334,13 @@ protected:
         std::vector<std::string> unwatched;
         runAnalysis([&](frmMDIForm& main) {
             command.prepare(main);
-            (void)test_support::reachWindow(
-                [&] { command.run(main); }, window.way,
-                [&](QWidget& w) {
-                    unwatched = test_support::unwatchedControls(w, choosingControls(), window.name);
-                    test_support::closeWindow(w);
-                },
-                test_support::closeWindow);
+            (void)test_support::reachWindow([&] { command.run(main); }, window.way,
+                                            [&](QWidget& w) {
+                                                unwatched = test_support::unwatchedControls(
+                                                    w, choosingControls(), window.name);
+                                                test_support::closeWindow(w);
+                                            },
+                                            test_support::closeWindow);
         });
         putBack(installed);
         if (unwatched.empty()) return {};
@@ -369,15 +371,14 @@ protected:
             bool reached = false;
             runAnalysis([&](frmMDIForm& main) {
                 command.prepare(main);
-                reached = test_support::reachWindow([&] { command.run(main); }, way, test_support::closeWindow,
-                                                    test_support::closeWindow);
+                reached = test_support::reachWindow([&] { command.run(main); }, way,
+                                                    test_support::closeWindow, test_support::closeWindow);
             });
             putBack(installed);
             return reached;
         };
-        checks.through = [&](const std::vector<test_support::WalkStep>& way, const test_support::WindowAct& act) {
-            return through(command, way, act);
-        };
+        checks.through = [&](const std::vector<test_support::WalkStep>& way,
+                             const test_support::WindowAct& act) { return through(command, way, act); };
         checks.tabThroughThenOk = tabThroughThenOk;
         checks.pressOk = pressOk;
         if (commandWindows().count(found.name)) checks.baseline = pressOk;
@@ -441,5 +442,65 @@ INSTANTIATE_TEST_SUITE_P(Commands, AnalysisWindowWalkShards, ::testing::Range(0,
                          [](const ::testing::TestParamInfo<int>& shard) {
                              return "Shard" + std::to_string(shard.param);
                          });
+
+// The windows the walk must reach that a walk of the rows this edition enables, of modal windows and
+// of listed names does not, each checked as the walk checks it.
+struct WalkRow {
+    const char* name;
+    const char* command;
+    const char* window;
+    // What the way to it must hold: a row the basic edition disables, an entry disabled on the
+    // sample, no modal window, a window opened from a window opened from the command's.
+    bool rowOffInTheEdition = false;
+    bool throughADisabledEntry = false;
+    bool modal = true;
+    std::size_t steps = 0;
+};
+
+TEST_F(AnalysisWindowWalk, TheWalkReachesAndChecksWhatAListWalkMisses) {
+    platform::ui::ScopedUrlOpener noBrowser(false);
+    const std::vector<WalkRow> rows = {
+        {"the contour map, a row the basic edition disables, not modal", "mnuContourMap", "frmContour", true,
+         false, false, 0},
+        {"Edit Tag ID inside the Channel Table, disabled on the sample", "mnuChlData", "frmChlDefID", false,
+         true, true, 1},
+        {"the digital filter of Edit Channel inside the Channel Table, two windows deep", "mnuChlData",
+         "frmFilters", false, false, true, 2},
+    };
+    const auto commands = everyCommand();
+    for (const WalkRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto command = std::find_if(commands.begin(), commands.end(),
+                                          [&](const Command& c) { return c.name == row.command; });
+        ASSERT_NE(command, commands.end());
+        if (row.rowOffInTheEdition) {
+            const auto table = analysis::mainwindow::mainWindowRows();
+            EXPECT_TRUE(std::any_of(table.begin(), table.end(), [&](const platform::ActionRow& r) {
+                return r.Name == row.command && r.BasicOff;
+            }));
+        }
+        const auto found = windowsOf(*command);
+        const auto at = std::find_if(found.begin(), found.end(), [&](const test_support::WalkedWindow& w) {
+            return w.name == row.window;
+        });
+        std::string seen;
+        for (const auto& w : found) seen += "\n  " + w.describe();
+        ASSERT_NE(at, found.end()) << "the walk found:" << seen;
+        EXPECT_EQ(at->modal, row.modal) << at->describe();
+        EXPECT_EQ(at->way.size(), row.steps) << at->describe();
+        if (row.throughADisabledEntry) {
+            const bool disabled =
+                std::any_of(at->way.begin(), at->way.end(), [](const test_support::WalkStep& s) {
+                    return s.text.find("(disabled)") != std::string::npos;
+                });
+            EXPECT_TRUE(disabled) << at->describe();
+        }
+        if (writingWindows().count(at->name)) {
+            EXPECT_EQ(droppedEdits(*command, *at), "");
+        } else {
+            EXPECT_EQ(check(*command, *at), "");
+        }
+    }
+}
 
 }  // namespace
