@@ -237,14 +237,6 @@ protected:
         test_support::putBack(home, settingsPath, installed);
     }
 
-    // Runs the program with `work`, gives what changed, and puts the install back as it was.
-    RunEffect effectOf(const std::function<void(frmMDIForm&)>& work) {
-        const auto installed = installedNow();
-        RunEffect e = test_support::effectOfRun(home, settingsPath, [&] { runAnalysis(work); });
-        putBack(installed);
-        return e;
-    }
-
     // The windows `command` opens, walked with the install as it was put back after.
     std::vector<test_support::WalkedWindow> windowsOf(const Command& command) {
         const auto installed = installedNow();
@@ -262,15 +254,6 @@ protected:
         });
         putBack(installed);
         return found;
-    }
-
-    // Runs the program, reaches `window` and runs `act` on it; the windows on the way are left with OK.
-    RunEffect through(const Command& command, const std::vector<test_support::WalkStep>& way,
-                      const test_support::WindowAct& act) {
-        return effectOf([&](frmMDIForm& main) {
-            command.prepare(main);
-            (void)test_support::reachWindow([&] { command.run(main); }, way, act, pressOk);
-        });
     }
 
     // The windows the tables of windows that write open, as they drive them, by name.
@@ -326,69 +309,38 @@ protected:
         return installedNow();
     }
 
+    // The checks of a window `command` opens, each on a run of the program on the install as it
+    // stands, put back after.
+    test_support::WindowChecks checksOf(const Command& command) {
+        test_support::WindowChecks checks = test_support::windowChecksOn(
+            home, settingsPath,
+            [this, command](const auto& work) {
+                runAnalysis([&](frmMDIForm& main) {
+                    command.prepare(main);
+                    work([&] { command.run(main); });
+                });
+            },
+            tabThroughThenOk, pressOk);
+        checks.anotherProgramSaves = [this](const RunEffect& own) { return anotherProgramSaves(own); };
+        return checks;
+    }
+
     // The input controls of a window of the tables that no FollowedControls watches, each edited
     // alone as the user does, then OK: one whose edit writes nothing and says nothing was dropped.
     std::string droppedEdits(const Command& command, const test_support::WalkedWindow& window) {
-        const auto installed = installedNow();
-        platform::ui::ScopedMessageHandler quiet;
-        std::vector<std::string> unwatched;
-        runAnalysis([&](frmMDIForm& main) {
-            command.prepare(main);
-            (void)test_support::reachWindow([&] { command.run(main); }, window.way,
-                                            [&](QWidget& w) {
-                                                unwatched = test_support::unwatchedControls(
-                                                    w, choosingControls(), window.name);
-                                                test_support::closeWindow(w);
-                                            },
-                                            test_support::closeWindow);
-        });
-        putBack(installed);
-        if (unwatched.empty()) return {};
-        const RunEffect own = through(command, window.way, test_support::closeWindow);
-        std::string dropped;
-        for (const std::string& place : unwatched) {
-            platform::ui::ScopedMessageHandler messages;
-            bool edited = false;
-            const RunEffect e = through(command, window.way, [&](QWidget& w) {
-                if (QWidget* control = test_support::controlAt(w, place))
-                    edited = test_support::editAsTheUser(*control);
-                pressOk(w);
-            });
-            if (edited && test_support::effectDifference(e, own).empty() && messages.requests().empty())
-                dropped += " " + place;
-        }
-        return dropped;
+        return checksOf(command).droppedEdits(window, choosingControls());
     }
 
     // A window found, checked as a window that writes nothing where the tables do not hold it:
     // what it did wrong, empty where nothing.
     std::string check(const Command& command, const test_support::WalkedWindow& found) {
         if (writingWindows().count(found.name)) return {};
-        const auto installed = installedNow();
-        test_support::WindowChecks checks;
-        checks.reaches = [&](const std::vector<test_support::WalkStep>& way) {
-            platform::ui::ScopedMessageHandler quiet;
-            bool reached = false;
-            runAnalysis([&](frmMDIForm& main) {
-                command.prepare(main);
-                reached = test_support::reachWindow([&] { command.run(main); }, way,
-                                                    test_support::closeWindow, test_support::closeWindow);
-            });
-            putBack(installed);
-            return reached;
-        };
-        checks.through = [&](const std::vector<test_support::WalkStep>& way,
-                             const test_support::WindowAct& act) { return through(command, way, act); };
-        checks.tabThroughThenOk = tabThroughThenOk;
-        checks.pressOk = pressOk;
+        test_support::WindowChecks checks = checksOf(command);
         if (commandWindows().count(found.name)) checks.baseline = pressOk;
         checks.okUntouchedIsRefused = refusingWindows().count(found.name) > 0;
         // A command may ask before its window opens (a new folder's name): the same box shows in
         // every run, the one the window is cancelled in too.
         checks.boxesOfTheCancelledRunAreFaults = false;
-        checks.home = home;
-        checks.settings = settingsPath;
-        checks.anotherProgramSaves = [this](const RunEffect& own) { return anotherProgramSaves(own); };
         return checks.check(found);
     }
 };

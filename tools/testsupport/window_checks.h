@@ -22,6 +22,10 @@ class QWidget;
 
 namespace test_support {
 
+/// The byte ranges in which a file's two versions differ (" 0x1bc-0x1bd(00>01)"), for a readable
+/// failure.
+std::string changedRanges(const std::string& before, const std::string& after);
+
 /// The install folder and the settings store as they stand.
 struct InstallState {
     FolderSnapshot files;
@@ -76,8 +80,9 @@ std::vector<std::string> unwatchedControls(QWidget& window, const ChoosingContro
 /// The checks of a window that writes nothing, made on a program by its hooks: each runs the
 /// program afresh on the install as it stood and puts the install back after.
 struct WindowChecks {
-    /// Whether the way reaches the window again.
-    std::function<bool(const std::vector<WalkStep>& way)> reaches;
+    /// Reaches the window by the way (boxes answered quietly), runs `act` on it and leaves the
+    /// windows on the way with `leave`: whether the way reached it.
+    std::function<bool(const std::vector<WalkStep>& way, const WindowAct& act, const WindowAct& leave)> reach;
     /// Reaches the window by the way, runs the act on it (the windows on the way left with OK).
     std::function<RunEffect(const std::vector<WalkStep>& way, const WindowAct& act)> through;
     WindowAct tabThroughThenOk;
@@ -86,7 +91,8 @@ struct WindowChecks {
     /// window whose OK gives the command the user chose there (adds the laps picked) is compared
     /// with its plain OK.
     WindowAct baseline = {};
-    /// The install folder, the settings store, and the start of the sections whose values are made unshowable.
+    /// The install folder, the settings store, and the start of the sections whose values are made
+    /// unshowable.
     std::filesystem::path home;
     std::string settings;
     std::string sections;
@@ -103,6 +109,20 @@ struct WindowChecks {
     /// taken; each step is compared with the run where the window is cancelled, and every box a
     /// step shows is said.
     std::string check(const WalkedWindow& found) const;
+    /// For a window that writes: its input controls that no FollowedControls watches (none carries
+    /// its mark), but its choosing controls, each edited alone as the user does, then OK; those
+    /// whose edit wrote nothing and said nothing, each with a blank before it.
+    std::string droppedEdits(const WalkedWindow& window, const ChoosingControlsTable& choosing) const;
 };
+
+/// Runs a program on the install as it stands with `work`, given the command that opens the
+/// window walked, and closes the program.
+using ProgramRun = std::function<void(const std::function<void(const std::function<void()>& command)>& work)>;
+
+/// The checks made on runs of a program by `run`, each with the install put back after it; the
+/// windows on the way to the window are left with `pressOk`. The caller gives what else it needs
+/// (another program's save, a baseline).
+WindowChecks windowChecksOn(const std::filesystem::path& home, const std::string& settings, ProgramRun run,
+                            WindowAct tabThroughThenOk, WindowAct pressOk);
 
 }  // namespace test_support
