@@ -118,12 +118,8 @@ platform::Status EditTagId(core::AnalysisSession& session, std::int16_t channel,
     auto& tag = header->TagIds[static_cast<std::size_t>(c->ChannelId)];
     std::size_t length = name.size();
     while (length > 0 && (name[length - 1] == ' ' || name[length - 1] == '\0')) --length;
-    auto chosen = tag;
-    chosen.fill(' ');
-    std::copy_n(name.begin(), std::min(length, chosen.size()), chosen.begin());
-    // The tag the channel has already: nothing to write.
-    if (chosen == tag) return {};
-    tag = chosen;
+    tag.fill(' ');
+    std::copy_n(name.begin(), std::min(length, tag.size()), tag.begin());
     if (!writeOutingHeader(*outing, *header)) return editIdsFailed();
 
     const core::ChannelRecord kept = *c;
