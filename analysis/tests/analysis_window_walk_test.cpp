@@ -53,7 +53,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using analysis::mainwindow::ui::frmMDIForm;
 using test_support::RunEffect;
 
