@@ -195,6 +195,17 @@ const std::map<std::string, std::string>& refusingWindows() {
     return windows;
 }
 
+// The rows whose command asks through a box before its window opens.
+const std::map<std::string, std::string>& commandsThatAskFirst() {
+    static const std::map<std::string, std::string> rows = {
+        {"mnuAddNewFolder", "the new folder's name, then its outing files"},
+        {"mnuAddFolders", "the new folder's name, then its outing files"},
+        {"mnuAddFolder", "the new folder's name, then its outing files"},
+        {"Toolbar1(2)", "the new folder's name, then its outing files"},
+    };
+    return rows;
+}
+
 // What the walk notes of a window that watches its controls for the user's edits: one that writes.
 constexpr const char* kWatches = "watches its controls";
 
@@ -337,9 +348,9 @@ protected:
         test_support::WindowChecks checks = checksOf(command);
         if (commandWindows().count(found.name)) checks.baseline = pressOk;
         checks.okUntouchedIsRefused = refusingWindows().count(found.name) > 0;
-        // A command may ask before its window opens (a new folder's name): the same box shows in
-        // every run, the one the window is cancelled in too.
-        checks.boxesOfTheCancelledRunAreFaults = false;
+        // A command that asks before its window opens shows its box in every run, the one the
+        // window is cancelled in too.
+        checks.boxesOfTheCancelledRunAreFaults = !commandsThatAskFirst().count(command.name);
         return checks.check(found);
     }
 };
