@@ -85,6 +85,13 @@ protected:
     /// Makes the sample install and settings, runs `beforeStart` on them, then starts the program
     /// on them; the sample outing must reopen.
     void start(const std::function<void(platform::SettingsStore&)>& beforeStart = {}) {
+        install(beforeStart);
+        launch();
+    }
+
+    /// Makes the sample install and settings and runs `beforeStart` on them; the program is not
+    /// started.
+    void install(const std::function<void(platform::SettingsStore&)>& beforeStart = {}) {
         test_support::guiApp();
         ASSERT_TRUE(sampledata::writeSampleInstall(home));
         ::setenv("QUORVANE_HOME", home.c_str(), 1);
@@ -93,6 +100,12 @@ protected:
         ASSERT_TRUE(sampledata::writeSampleSettings(**store, ""));
         ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, home));
         if (beforeStart) beforeStart(**store);
+    }
+
+    /// Starts the program on the install and settings as they stand; the sample outing must reopen.
+    void launch() {
+        auto store = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(store.ok());
         program.emplace(std::move(*store));
         ASSERT_TRUE(test_support::holdTick(program->main()));  // the test runs the tick
         ASSERT_TRUE(program->main().MDIForm_Load());

@@ -30,6 +30,7 @@
 #include "analysis/reports/report_definitions.h"
 #include "analysis/track/ui/frmTrackReport.h"
 #include "analysis/tests/analysis_on_the_sample.h"
+#include "analysis/tests/window_tables.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
@@ -448,3 +449,25 @@ TEST_F(TrackReportSaveSetup, ALabelTheUserDraggedIsKeptWhereTheUserPutItAndNothi
 }
 
 }  // namespace
+
+std::vector<analysis_test::TableWindow> analysis_test::boxTableWindows() {
+    std::vector<TableWindow> windows;
+    for (const BoxRow& row : boxRows()) {
+        if (row.asked != Asked::Window) continue;
+        // OK over the value shown; a box opened from the window is OK'd, then the window closed.
+        const auto ok = [](QDialog& w) {
+            if (auto* button = w.findChild<QPushButton*>("cmdOK")) button->click();
+            if (w.isVisible()) w.reject();
+        };
+        const char* inWindow = row.inWindow;
+        windows.push_back({row.name, row.command, row.popup, row.opensFirst ? row.opensFirst : "",
+                           [ok, inWindow](QDialog& w) {
+                               if (!inWindow) return ok(w);
+                               auto box = test_support::onNextDialog<QDialog>(ok);
+                               w.findChild<QAction*>(inWindow)->trigger();
+                               EXPECT_TRUE(box.wait());
+                               w.reject();
+                           }});
+    }
+    return windows;
+}

@@ -46,6 +46,7 @@
 #include "analysis/analysis_program.h"
 #include "analysis/core/laps.h"
 #include "analysis/tests/analysis_on_the_sample.h"
+#include "analysis/tests/window_tables.h"
 #include "analysis/mainwindow/action_table.h"
 #include "analysis/mainwindow/channel_groups.h"
 #include "analysis/mainwindow/settings_values.h"
@@ -597,6 +598,13 @@ const std::vector<EditorCase>& editorCases() {
     return cases;
 }
 
+// The window left as its case leaves it with nothing changed: its inner dialog OK'd, then its OK.
+void leaveAsTheTableDoes(const EditorCase& c, QDialog& w) {
+    if (c.leave) return c.leave(w);
+    if (c.inner) okNextDialog([&] { control<QPushButton>(w, c.inner).click(); });
+    pressOK(w);
+}
+
 // Where two snapshots differ outside what a change may write; empty when nowhere.
 std::string unexpectedChanges(const test_support::FolderSnapshot& before,
                               const test_support::FolderSnapshot& after,
@@ -695,11 +703,7 @@ TEST_F(EditorWindows, OKWithNothingChangedWritesNothingAndOneChangeWritesOnlyIts
         const std::size_t messagesBefore = messages.requests().size();
         const auto timesBefore = fileTimes(home);
 
-        openAndRun(c, [&c](QDialog& w) {
-            if (c.leave) return c.leave(w);
-            if (c.inner) okNextDialog([&] { control<QPushButton>(w, c.inner).click(); });
-            pressOK(w);
-        });
+        openAndRun(c, [&c](QDialog& w) { leaveAsTheTableDoes(c, w); });
         const auto filesAfter = test_support::snapshotFolder(home);
         EXPECT_TRUE(filesAfter == filesBefore) << test_support::snapshotDifference(filesBefore, filesAfter);
         EXPECT_EQ(test_support::settingsRows(settingsPath), rowsBefore);
@@ -1513,11 +1517,7 @@ protected:
     }
 
     // The window left as its case leaves it unchanged: its inner dialog OK'd, then its OK.
-    static void leaveUnchanged(const EditorCase& c, QDialog& w) {
-        if (c.leave) return c.leave(w);
-        if (c.inner) okNextDialog([&] { control<QPushButton>(w, c.inner).click(); });
-        pressOK(w);
-    }
+    static void leaveUnchanged(const EditorCase& c, QDialog& w) { leaveAsTheTableDoes(c, w); }
     static void tabThrough(QDialog& w) { test_support::tabThrough(w); }
 
     int m_round = 0;
@@ -1739,3 +1739,29 @@ TEST(EveryWindowThatWritesTable, EveryWindowChecksAValueSetBackOrSaysWhyItShowsN
 }
 
 }  // namespace
+
+std::vector<analysis_test::TableWindow> analysis_test::editorTableWindows() {
+    std::vector<TableWindow> windows;
+    for (const EditorCase& c : editorCases()) {
+        windows.push_back({c.name, c.command, c.popup, c.opensFirst ? c.opensFirst : "",
+                           [&c](QDialog& w) { leaveAsTheTableDoes(c, w); }});
+        // The inner windows that hold a value it sets back: its buttons clicked in turn (enabled as
+        // the stored value the case puts first has them), the inner window OK'd.
+        for (const SetBack& v : c.setBacks) {
+            if (v.opens.empty()) continue;
+            windows.push_back({std::string(c.name) + " > " + v.box, c.command, c.popup,
+                               c.opensFirst ? c.opensFirst : "", [&c, &v](QDialog& w) {
+                                   for (const char* name : v.opens) {
+                                       auto& button = control<QAbstractButton>(w, name);
+                                       button.setEnabled(true);
+                                       if (name == v.opens.back())
+                                           okNextDialog([&button] { button.click(); });
+                                       else
+                                           button.click();
+                                   }
+                                   leaveAsTheTableDoes(c, w);
+                               }});
+        }
+    }
+    return windows;
+}

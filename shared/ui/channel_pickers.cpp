@@ -115,10 +115,13 @@ frmChannels::frmChannels(const shared::CarChannelTable& car, std::int16_t curren
 }
 
 frmChlDefID::frmChlDefID(const shared::ChannelDescriptorTable& table, QWidget* parent)
+    : frmChlDefID(table, -1, parent) {}
+
+frmChlDefID::frmChlDefID(const shared::ChannelDescriptorTable& table, std::int16_t current, QWidget* parent)
     : ChannelListPicker(
           "frmChlDefID", "Definition  ID's",
           "&Definitions :", [&table](const std::string& f) { return definitionPickItems(table, f); }, false,
-          -1, parent) {
+          current, parent) {
     LoadChannels();
 }
 

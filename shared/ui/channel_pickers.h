@@ -71,6 +71,9 @@ class frmChlDefID : public ChannelListPicker {
     Q_OBJECT
 public:
     frmChlDefID(const shared::ChannelDescriptorTable& table, QWidget* parent = nullptr);
+    /// Preselects the definition `current` (its index in the table) when it is listed: OK untouched
+    /// chooses the definition the channel has.
+    frmChlDefID(const shared::ChannelDescriptorTable& table, std::int16_t current, QWidget* parent);
 };
 
 class frmGroupNames : public QDialog {

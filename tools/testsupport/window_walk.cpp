@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -418,6 +419,19 @@ void closeWindow(QWidget& window) {
     else
         window.close();
 }
+
+struct ShownWindows::Notes : QObject {
+    std::set<std::string> names;
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (QWidget* window = shownWindow(object)) names.insert(walkedName(window));
+        return false;
+    }
+};
+
+ShownWindows::ShownWindows() : m_notes(std::make_unique<Notes>()) { qApp->installEventFilter(m_notes.get()); }
+ShownWindows::~ShownWindows() { qApp->removeEventFilter(m_notes.get()); }
+const std::set<std::string>& ShownWindows::names() const { return m_notes->names; }
 
 namespace {
 

@@ -8,6 +8,8 @@
 // event that shows it, inside its own event loop where it is modal.
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,5 +87,21 @@ bool editAsTheUser(QWidget& control);
 
 /// Closes a window as its Cancel does: a dialog rejected, another window closed.
 void closeWindow(QWidget& window);
+
+/// Notes, while it lives, every window that shows (as walkWindows meets windows), by its name
+/// (walkedName): which windows a test's own steps drive.
+class ShownWindows {
+public:
+    ShownWindows();
+    ~ShownWindows();
+    ShownWindows(const ShownWindows&) = delete;
+    ShownWindows& operator=(const ShownWindows&) = delete;
+
+    const std::set<std::string>& names() const;
+
+private:
+    struct Notes;
+    std::unique_ptr<Notes> m_notes;
+};
 
 }  // namespace test_support

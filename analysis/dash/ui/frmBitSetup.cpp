@@ -103,6 +103,8 @@ frmBitSetup::frmBitSetup(core::FolderOptions& folder, ChannelChooser chooseChann
     setFixedSize(px(5100), px(6075));
     auto* pick = button(this, "cmdChannel", "...", 1560, 255, 285, 255);
     txtChannel = namedControl<QLineEdit>(this, "txtChannel", 2040, 240, 2775, 285);
+    // It shows the channel the "..." chooser chose: a name typed there would be kept nowhere.
+    txtChannel->setReadOnly(true);
     shared::ui::captionFor(pick, "Channel Name :", 120, 285, 1400, 255)->setObjectName("lblMath");
     connect(pick, &QPushButton::clicked, this, [this] { cmdChannel_Click(); });
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -81,7 +82,9 @@ TEST_F(ChannelTableWindow, ListsTheChannelsByIdAndNarrowsThemByTyping) {
 
 TEST_F(ChannelTableWindow, EditTagIdTakesTheChosenDefinitionOrReportsAFailure) {
     ChannelTableServices services;
-    services.ChooseDescriptor = [](QWidget*) { return static_cast<std::int16_t>(kOilPressure); };
+    services.ChooseDescriptor = [](QWidget*, std::int16_t) {
+        return static_cast<std::int16_t>(kOilPressure);
+    };
     frmChlData d(host, 2, services);
     d.show();
     auto* list = d.findChild<QTreeWidget*>("lvwData");
@@ -104,11 +107,40 @@ TEST_F(ChannelTableWindow, EditTagIdTakesTheChosenDefinitionOrReportsAFailure) {
     EXPECT_FALSE(d.channelsChanged());
 }
 
+// Edit Tag ID opens its chooser on the channel's own definition; that definition chosen (OK
+// untouched) leaves the outing's data file as it was, not written again.
+TEST_F(ChannelTableWindow, EditTagIdOpensOnTheChannelsOwnDefinitionAndKeepingItWritesNothing) {
+    std::int16_t offered = -1;
+    ChannelTableServices services;
+    services.ChooseDescriptor = [&offered](QWidget*, std::int16_t current) {
+        offered = current;
+        return current;
+    };
+    frmChlData d(host, 2, services);
+    d.show();
+    auto* list = d.findChild<QTreeWidget*>("lvwData");
+    emit list->itemClicked(list->topLevelItem(1), 0);
+    const auto& channel =
+        host.m_session.currentFolder().Outings[0].Channels.at(static_cast<std::size_t>(d.dialogChannel()));
+    const auto bytes = *platform::readFile(path);
+    const auto written = std::filesystem::last_write_time(path) - std::chrono::hours(1);
+    std::filesystem::last_write_time(path, written);
+    d.mnuEditTagID_Click();
+    EXPECT_EQ(offered, channel.DescriptorIndex);
+    EXPECT_GE(offered, 0);
+    EXPECT_EQ(*platform::readFile(path), bytes);
+    EXPECT_TRUE(std::filesystem::last_write_time(path) == written) << "the data file was written again";
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(column(d, 0)[1], "Water Temp");
+}
+
 // Edit Tag ID writes into the outing's own data file only: any other file at its path is left as
 // it is, with the window's own message.
 TEST_F(ChannelTableWindow, EditTagIdLeavesAFileThatIsNotTheOutingsOwnUntouched) {
     ChannelTableServices services;
-    services.ChooseDescriptor = [](QWidget*) { return static_cast<std::int16_t>(kOilPressure); };
+    services.ChooseDescriptor = [](QWidget*, std::int16_t) {
+        return static_cast<std::int16_t>(kOilPressure);
+    };
     frmChlData d(host, 2, services);
     d.show();
     auto* list = d.findChild<QTreeWidget*>("lvwData");

@@ -24,6 +24,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/ui/frmAbout.h"
+#include "shared/ui/watched_mark.h"
 #include "analysis/core/outing_open.h"
 
 namespace analysis::dialogs::ui {
@@ -72,10 +73,12 @@ CalibrationEditor::CalibrationEditor(const core::OutingRecord& outing, Calibrati
     txtScale->installEventFilter(this);
     txtOffset->installEventFilter(this);
     // A value the user types in is the user's, for the channel the list shows.
-    for (QLineEdit* box : {txtScale, txtOffset})
+    for (QLineEdit* box : {txtScale, txtOffset}) {
+        shared::ui::markWatched(box);
         connect(box, &QLineEdit::textEdited, this, [this, box] {
             m_edited.touch(keyOf(static_cast<std::size_t>(cboChannel->currentIndex()), box == txtScale));
         });
+    }
 
     // Loading.
     for (const auto& e : m_entries) cboChannel->addItem(qs(e.Name));

@@ -10,8 +10,8 @@ namespace analysis::dialogs::ui {
 
 ChannelTableServices channelTableServices(core::AnalysisSession& session) {
     ChannelTableServices services;
-    services.ChooseDescriptor = [&session](QWidget* parent) {
-        shared::ui::frmChlDefID picker(session.Descriptors, parent);
+    services.ChooseDescriptor = [&session](QWidget* parent, std::int16_t current) {
+        shared::ui::frmChlDefID picker(session.Descriptors, current, parent);
         picker.exec();
         return picker.result();
     };

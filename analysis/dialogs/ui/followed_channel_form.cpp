@@ -12,6 +12,7 @@
 #include "shared/channel_descriptors.h"
 #include "shared/ui/descriptor_save.h"
 #include "shared/ui/file_follow.h"
+#include "shared/ui/watched_mark.h"
 
 namespace analysis::dialogs::ui {
 
@@ -40,6 +41,7 @@ void FollowedChannelForm::bind(Read read, Show show) {
 void FollowedChannelForm::watch(QObject* control, const char* field) {
     // The user's own edits only: a fill, a follow or a leave rule sets the control without them.
     const auto touched = [this, field] { m_follow.touch(field); };
+    if (auto* widget = qobject_cast<QWidget*>(control)) shared::ui::markWatched(widget);
     if (auto* box = qobject_cast<QLineEdit*>(control))
         QObject::connect(box, &QLineEdit::textEdited, box, touched);
     if (auto* list = qobject_cast<QComboBox*>(control))

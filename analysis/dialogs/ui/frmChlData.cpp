@@ -177,7 +177,8 @@ void frmChlData::mnuEditTagID_Click() {
     const auto& o = outing();
     if (DialogChannel < 0 || static_cast<std::size_t>(DialogChannel) >= o.Channels.size()) return;
     if (o.Channels[static_cast<std::size_t>(DialogChannel)].ChannelId >= 64) return;
-    const std::int16_t chosen = m_services.ChooseDescriptor ? m_services.ChooseDescriptor(this) : -1;
+    const std::int16_t current = o.Channels[static_cast<std::size_t>(DialogChannel)].DescriptorIndex;
+    const std::int16_t chosen = m_services.ChooseDescriptor ? m_services.ChooseDescriptor(this, current) : -1;
     if (chosen == -1) return;
     if (!EditTagId(m_host.session(), DialogChannel, chosen)) {
         platform::ui::msgBox(kEditIdsFailedText, platform::ui::Buttons::OkOnly,

@@ -25,10 +25,10 @@ class QTreeWidgetItem;
 namespace analysis::dialogs::ui {
 
 /// The neighbours the window opens over itself (the argument): the channel definition chooser
-/// (a descriptor index, -1 when cancelled) and the group names dialog (true when it stored new
-/// names).
+/// (a descriptor index, -1 when cancelled; it opens on the channel's own, the second argument)
+/// and the group names dialog (true when it stored new names).
 struct ChannelTableServices {
-    std::function<std::int16_t(QWidget*)> ChooseDescriptor;
+    std::function<std::int16_t(QWidget*, std::int16_t current)> ChooseDescriptor;
     std::function<bool(QWidget*)> EditGroupNames;
 };
 

@@ -13,6 +13,7 @@
 #include "shared/ui/descriptor_save.h"
 #include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/watched_mark.h"
 
 namespace analysis::dialogs::ui {
 
@@ -33,9 +34,11 @@ GroupNamesWindow::GroupNamesWindow(core::AnalysisSession& session,
     follow();
     // A group is the user's once the user types its name; choosing another group to show is not.
     connect(m_list, &QComboBox::activated, this, [this](int index) { m_current = index; });
-    if (QLineEdit* box = m_list->lineEdit())
+    if (QLineEdit* box = m_list->lineEdit()) {
+        shared::ui::markWatched(box);
         connect(box, &QLineEdit::textEdited, this,
                 [this] { m_followed.touch(keyOf(static_cast<std::size_t>(m_current))); });
+    }
 }
 
 void GroupNamesWindow::touchSetNames() {

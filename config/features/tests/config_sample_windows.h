@@ -30,6 +30,7 @@
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/settings_rows.h"
+#include "tools/testsupport/window_checks.h"
 
 namespace config_sample_windows {
 
@@ -51,38 +52,7 @@ inline std::vector<std::string> missingFrom(const std::vector<std::string>& rows
     return out;
 }
 
-// The byte ranges in which a file's two versions differ ("0x1bc-0x1bd"), for a readable failure.
-inline std::string changedRanges(const std::string& before, const std::string& after) {
-    std::string out;
-    const std::size_t n = std::max(before.size(), after.size());
-    int shown = 0;
-    for (std::size_t i = 0; i < n && shown < 12; ++i) {
-        const auto at = [&](const std::string& s) { return i < s.size() ? int(s[i]) : -1; };
-        if (at(before) == at(after)) continue;
-        std::size_t end = i;
-        while (end + 1 < n &&
-               (end + 1 >= before.size() || end + 1 >= after.size() || before[end + 1] != after[end + 1]))
-            ++end;
-        char text[48];
-        std::snprintf(text, sizeof text, " 0x%zx-0x%zx", i, end);
-        out += text;
-        if (end - i < 8) {
-            const auto bytes = [&](const std::string& s) {
-                std::string hex;
-                for (std::size_t k = i; k <= end && k < s.size(); ++k) {
-                    char b[4];
-                    std::snprintf(b, sizeof b, "%02x", static_cast<unsigned char>(s[k]));
-                    hex += b;
-                }
-                return hex;
-            };
-            out += "(" + bytes(before) + ">" + bytes(after) + ")";
-        }
-        ++shown;
-        i = end;
-    }
-    return out;
-}
+using test_support::changedRanges;
 
 // Ranges of a file's bytes, ends included.
 using ByteRanges = std::vector<std::pair<std::size_t, std::size_t>>;

@@ -33,6 +33,7 @@
 #include "tools/testsupport/settings_rows.h"
 #include "shared/car_tree_logic.h"
 #include "shared/ui/watched_mark.h"
+#include "tools/testsupport/window_checks.h"
 #include "tools/testsupport/window_walk.h"
 
 namespace {
@@ -56,22 +57,11 @@ std::function<void(config::frmMDIForm&)> menuEntry(const std::string& name) {
     };
 }
 
-// A stored text no control can show for `text`'s kind: no Boolean, no number.
-std::string unshowable(const std::string& text) {
-    if (text == "True" || text == "False") return "Perhaps";
-    if (!text.empty() && text.find_first_not_of("-0123456789.") == std::string::npos) return "n/a";
-    return text;
-}
-
 // The input controls of writing windows that choose what the window shows or does and hold no
 // value of a file or a setting, or whose value the window deliberately leaves unwritten: no edit of
 // them alone is written. `when`, where given, says which openings of the window they are.
-struct ChoosingControls {
-    std::set<std::string> places;
-    std::function<bool(QWidget&)> when = {};
-};
-const std::map<std::string, ChoosingControls>& choosingControls() {
-    static const std::map<std::string, ChoosingControls> controls = {
+const test_support::ChoosingControlsTable& choosingControls() {
+    static const test_support::ChoosingControlsTable controls = {
         // the channel whose scale and offset the boxes show
         {"frmECUCal", {{"cboChannel"}}},
         {"frmExpCal", {{"cboChannel"}}},
@@ -103,39 +93,12 @@ const std::map<std::string, ChoosingControls>& choosingControls() {
 // What the walk notes of a window that watches its controls for the user's edits: one that writes.
 constexpr const char* kWatches = "watches its controls";
 
-// How two runs' effects differ, empty where they do not.
-std::string difference(const Effect& e, const Effect& own) {
-    const auto sorted = [](std::vector<std::string> rows) {
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    };
-    std::string out;
-    if (e.files != own.files) out += "files:\n" + e.files;
-    if (sorted(e.gone) != sorted(own.gone)) out += "rows no longer there:" + joined(e.gone) + "\n";
-    if (sorted(e.made) != sorted(own.made)) out += "rows made:" + joined(e.made) + "\n";
-    return out;
-}
-
 class ConfigWindowWalk : public ConfigWindowsOnTheSample {
 protected:
     // The install and the settings store as they stand, to put back after a run that changed them.
-    struct Installed {
-        test_support::FolderSnapshot files;
-        std::vector<std::uint8_t> settings;
-    };
-    Installed installedNow() const {
-        return {test_support::snapshotFolder(m_home), *platform::readFile(m_settings)};
-    }
-    void putBack(const Installed& installed) const {
-        restoreInstalled(m_home, installed.files);
-        std::vector<fs::path> added;
-        for (const auto& entry : fs::recursive_directory_iterator(m_home))
-            if (entry.is_regular_file() &&
-                !installed.files.count(fs::relative(entry.path(), m_home).string()))
-                added.push_back(entry.path());
-        for (const auto& file : added) fs::remove(file);
-        test_support::restoreFile(m_settings, installed.settings);
-        for (const char* end : {"-wal", "-shm"}) fs::remove(m_settings + end);
+    test_support::InstallState installedNow() const { return test_support::installState(m_home, m_settings); }
+    void putBack(const test_support::InstallState& installed) const {
+        test_support::putBack(m_home, m_settings, installed);
     }
 
     // The program's commands: every menu entry, then each item of the car tree and of the support
@@ -182,148 +145,34 @@ protected:
         return found;
     }
 
-    // Runs the program, reaches `window` and runs `act` on it; the windows on the way are left with OK.
-    Effect through(const Command& command, const test_support::WalkedWindow& window, const Step& act) {
-        return effectOf([&](config::frmMDIForm& main) {
-            (void)test_support::reachWindow([&] { command.run(main); }, window.way, act, pressOk);
-        });
-    }
-
-    // Every value of the settings store: section, name and text.
-    std::vector<std::tuple<std::string, std::string, std::string>> storedValues() const {
-        std::vector<std::tuple<std::string, std::string, std::string>> values;
-        std::set<std::string> sections;
-        for (const std::string& row : test_support::settingsRows(m_settings))
-            sections.insert(row.substr(0, row.find('|')));
-        auto store = platform::SettingsStore::open(m_settings);
-        EXPECT_TRUE(store);
-        if (!store) return values;
-        for (const std::string& section : sections)
-            for (const auto& [name, text] : (*store)->getAllSettings(section))
-                values.emplace_back(section, name, text);
-        return values;
-    }
-    // Puts a text no control can show in every Boolean and number of the store.
-    void storeUnshowable(const std::vector<std::tuple<std::string, std::string, std::string>>& values) const {
-        auto store = platform::SettingsStore::open(m_settings);
-        ASSERT_TRUE(store);
-        for (const auto& [section, name, text] : values) {
-            if (unshowable(text) == text) continue;
-            ASSERT_TRUE((*store)->saveString(section, name, unshowable(text)));
-        }
+    // The checks of a window `command` opens, each on a run of the program on the install as it
+    // stands, put back after. Another program's save while it stands is a save of the car file.
+    test_support::WindowChecks checksOf(const Command& command) {
+        test_support::WindowChecks checks = test_support::windowChecksOn(
+            m_home, m_settings,
+            [this, command](const auto& work) {
+                runConfig([&](config::frmMDIForm& main) { work([&] { command.run(main); }); });
+            },
+            tabThroughThenOk, pressOk);
+        checks.anotherProgramSaves = [this](const test_support::RunEffect&) {
+            (void)otherProgramSavesCar(shared::carFilePath(m_home / "Setup", 1));
+            return installedNow();
+        };
+        return checks;
     }
 
     // The input controls of a window of the follow table that no FollowedControls watches (none
     // carries its mark), each edited alone as the user does, then OK: one whose edit writes nothing
     // and says nothing was dropped.
     std::string droppedEdits(const Command& command, const test_support::WalkedWindow& window) {
-        const auto installed = installedNow();
-        platform::ui::ScopedMessageHandler quiet;
-        std::vector<std::string> unwatched;
-        const auto chooser = choosingControls().find(window.name);
-        runConfig([&](config::frmMDIForm& main) {
-            (void)test_support::reachWindow(
-                [&] { command.run(main); }, window.way,
-                [&](QWidget& w) {
-                    std::set<std::string> choosing;
-                    if (chooser != choosingControls().end() &&
-                        (!chooser->second.when || chooser->second.when(w)))
-                        choosing = chooser->second.places;
-                    for (const auto& [control, place] : test_support::inputControlsOf(w))
-                        if (!shared::ui::isWatched(control) && control->isEnabled() && !choosing.count(place))
-                            unwatched.push_back(place);
-                    test_support::closeWindow(w);
-                },
-                test_support::closeWindow);
-        });
-        putBack(installed);
-        if (unwatched.empty()) return {};
-        const Effect own = through(command, window, test_support::closeWindow);
-        putBack(installed);
-        std::string dropped;
-        for (const std::string& place : unwatched) {
-            platform::ui::ScopedMessageHandler messages;
-            bool edited = false;
-            const Effect e = through(command, window, [&](QWidget& w) {
-                if (QWidget* control = test_support::controlAt(w, place))
-                    edited = test_support::editAsTheUser(*control);
-                pressOk(w);
-            });
-            putBack(installed);
-            if (edited && difference(e, own).empty() && messages.requests().empty()) dropped += " " + place;
-        }
-        return dropped;
+        return checksOf(command).droppedEdits(window, choosingControls());
     }
 
     // A window found, checked as a window that writes nothing where the follow table does not hold
     // it: what it did wrong, empty where nothing.
     std::string check(const Command& command, const test_support::WalkedWindow& found) {
         if (writingWindows().count(found.name)) return {};
-        const auto installed = installedNow();
-        // The first way it was met on that reaches it on its own.
-        test_support::WalkedWindow window = found;
-        bool reached = false;
-        std::vector<std::vector<test_support::WalkStep>> ways = {found.way};
-        ways.insert(ways.end(), found.otherWays.begin(), found.otherWays.end());
-        for (const auto& way : ways) {
-            platform::ui::ScopedMessageHandler quiet;
-            runConfig([&](config::frmMDIForm& main) {
-                reached = test_support::reachWindow([&] { command.run(main); }, way,
-                                                    test_support::closeWindow, test_support::closeWindow);
-            });
-            putBack(installed);
-            window.way = way;
-            if (reached) break;
-        }
-        if (!reached) return "no way it was found on reaches it again\n";
-        platform::ui::ScopedMessageHandler messages;
-        std::string wrong;
-        // What the command and the windows on the way do of their own, the window cancelled (a dash
-        // command remembers the kind, Copy Calibrations' OK copies).
-        const auto cancelled = [&] {
-            const Effect e = through(command, window, test_support::closeWindow);
-            putBack(installed);
-            return e;
-        };
-        const Effect own = cancelled();
-        const auto said = [&](const char* step) {
-            for (const auto& m : messages.requests())
-                wrong +=
-                    std::string(step) + " said " + m.title.toStdString() + ": " + m.text.toStdString() + "\n";
-        };
-        said("cancelled, it");
-        const std::size_t asked = messages.requests().size();
-        // Focus passed through every control, then OK.
-        if (const auto d = difference(through(command, window, tabThroughThenOk), own); !d.empty())
-            wrong += "Tab through every control and OK wrote:\n" + d;
-        putBack(installed);
-        // Settings no control can show.
-        const auto values = storedValues();
-        storeUnshowable(values);
-        const Effect ownOverUnshowable = cancelled();
-        storeUnshowable(values);  // what the program's own close wrote over them
-        if (const auto d = difference(through(command, window, tabThroughThenOk), ownOverUnshowable);
-            !d.empty())
-            wrong += "OK over settings no control can show wrote:\n" + d;
-        putBack(installed);
-        // Another program's save of the car file while the window stands: OK leaves it as saved.
-        const auto car = shared::carFilePath(m_home / "Setup", 1);
-        std::vector<std::uint8_t> theirs;
-        const Effect e = through(command, window, [&](QWidget& w) {
-            theirs = otherProgramSavesCar(car);
-            pressOk(w);
-        });
-        const auto now = platform::readFile(car.string());
-        if (!now.ok() || *now != theirs)
-            wrong += "another program's save while it stood was written over at" +
-                     changedRanges(std::string(theirs.begin(), theirs.end()),
-                                   now.ok() ? std::string(now->begin(), now->end()) : std::string()) +
-                     "\n";
-        if (const auto d = difference({"", e.gone, e.made}, {"", own.gone, own.made}); !d.empty())
-            wrong += "with another program's save, it wrote:\n" + d;
-        putBack(installed);
-        if (messages.requests().size() > asked) said("left unchanged, it");
-        return wrong;
+        return checksOf(command).check(found);
     }
 };
 
