@@ -1744,7 +1744,7 @@ std::vector<analysis_test::TableWindow> analysis_test::editorTableWindows() {
     std::vector<TableWindow> windows;
     for (const EditorCase& c : editorCases()) {
         windows.push_back({c.name, c.command, c.popup, c.opensFirst ? c.opensFirst : "",
-                           [&c](QDialog& w) { leaveAsTheTableDoes(c, w); }});
+                           [&c](QDialog& w) { leaveAsTheTableDoes(c, w); }, c.opensWindow, c.carriesOut});
         // The inner windows that hold a value it sets back: its buttons clicked in turn (enabled as
         // the stored value the case puts first has them), the inner window OK'd.
         for (const SetBack& v : c.setBacks) {
@@ -1760,7 +1760,8 @@ std::vector<analysis_test::TableWindow> analysis_test::editorTableWindows() {
                                            button.click();
                                    }
                                    leaveAsTheTableDoes(c, w);
-                               }});
+                               },
+                               c.opensWindow, c.carriesOut});
         }
     }
     return windows;
