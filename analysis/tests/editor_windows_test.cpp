@@ -1750,7 +1750,8 @@ std::vector<analysis_test::TableWindow> analysis_test::editorTableWindows() {
         for (const SetBack& v : c.setBacks) {
             if (v.opens.empty()) continue;
             windows.push_back({std::string(c.name) + " > " + v.box, c.command, c.popup,
-                               c.opensFirst ? c.opensFirst : "", [&c, &v](QDialog& w) {
+                               c.opensFirst ? c.opensFirst : "",
+                               [&c, &v](QDialog& w) {
                                    for (const char* name : v.opens) {
                                        auto& button = control<QAbstractButton>(w, name);
                                        button.setEnabled(true);
