@@ -1,8 +1,11 @@
 #include "shared/car_tree_settings.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <span>
+#include <utility>
 
 #include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
@@ -50,23 +53,9 @@ float readFloat(const platform::SettingsStore& s, std::string_view name, float d
     return static_cast<float>(platform::Val(*text));
 }
 
-}  // namespace
-
-CarTreePlacement loadCarTreePlacement(const platform::SettingsStore& settings) {
-    CarTreePlacement p;
-    p.active = settings.getBool(kCarTreeSection, "Active", false);
-    p.top = settings.getInt(kCarTreeSection, "Top", p.top);
-    p.left = settings.getInt(kCarTreeSection, "Left", p.left);
-    p.height = settings.getInt(kCarTreeSection, "Height", p.height);
-    p.width = settings.getInt(kCarTreeSection, "Width", p.width);
-    p.state = static_cast<std::int16_t>(settings.getInt(kCarTreeSection, "State", p.state));
-    p.vDivider = readFloat(settings, "vDivider", p.vDivider);
-    p.hDivider = readFloat(settings, "hDivider", p.hDivider);
-    return p;
-}
-
-platform::Status saveCarTreePlacement(platform::SettingsStore& settings, const CarTreePlacement& p) {
-    const std::pair<std::string_view, std::string> values[] = {
+// The values in the order they are written, each as stored text.
+std::array<std::pair<std::string_view, std::string>, 8> placementTexts(const CarTreePlacement& p) {
+    return {{
         {"Top", std::to_string(p.top)},
         {"Left", std::to_string(p.left)},
         {"Height", std::to_string(p.height)},
@@ -75,9 +64,57 @@ platform::Status saveCarTreePlacement(platform::SettingsStore& settings, const C
         {"vDivider", floatText(p.vDivider)},
         {"Active", std::string(platform::boolSettingText(p.active))},
         {"hDivider", floatText(p.hDivider)},
-    };
-    for (const auto& [name, text] : values) {
+    }};
+}
+
+}  // namespace
+
+CarTreePlacementRead readCarTreePlacement(const platform::SettingsStore& settings) {
+    CarTreePlacementRead read;
+    CarTreePlacement& p = read.placement;
+    p.active = settings.getBool(kCarTreeSection, "Active", false);
+    p.top = settings.getInt(kCarTreeSection, "Top", p.top);
+    p.left = settings.getInt(kCarTreeSection, "Left", p.left);
+    p.height = settings.getInt(kCarTreeSection, "Height", p.height);
+    p.width = settings.getInt(kCarTreeSection, "Width", p.width);
+    p.state = static_cast<std::int16_t>(settings.getInt(kCarTreeSection, "State", p.state));
+    p.vDivider = readFloat(settings, "vDivider", p.vDivider);
+    p.hDivider = readFloat(settings, "hDivider", p.hDivider);
+    for (const auto& [name, text] : placementTexts(p)) {
+        const auto stored = settings.find(kCarTreeSection, name);
+        if (!stored) continue;
+        const bool readable = name == "Active" ? platform::parseBoolSetting(*stored).has_value()
+                              : name == "vDivider" || name == "hDivider"
+                                  ? platform::parseNumberSetting(*stored).has_value()
+                                  : platform::parseIntSetting(*stored).has_value();
+        if (!readable) read.unreadable.emplace_back(name);
+    }
+    return read;
+}
+
+CarTreePlacement loadCarTreePlacement(const platform::SettingsStore& settings) {
+    return readCarTreePlacement(settings).placement;
+}
+
+platform::Status saveCarTreePlacement(platform::SettingsStore& settings, const CarTreePlacement& p) {
+    for (const auto& [name, text] : placementTexts(p)) {
         auto st = settings.saveString(kCarTreeSection, name, text);
+        if (!st) return st;
+    }
+    return platform::Status::success();
+}
+
+platform::Status saveChangedCarTreePlacement(platform::SettingsStore& settings, const CarTreePlacement& now,
+                                             const CarTreePlacement& opened,
+                                             const CarTreePlacementRead& read) {
+    const auto before = placementTexts(opened);
+    const auto after = placementTexts(now);
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        const std::string_view name = after[k].first;
+        if (after[k].second == before[k].second ||
+            std::find(read.unreadable.begin(), read.unreadable.end(), name) != read.unreadable.end())
+            continue;
+        auto st = settings.saveString(kCarTreeSection, name, after[k].second);
         if (!st) return st;
     }
     return platform::Status::success();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/result.h"
 #include "platform/core/settings_merge.h"
@@ -53,5 +54,19 @@ struct CarTreePlacement {
 CarTreePlacement loadCarTreePlacement(const platform::SettingsStore& settings);
 /// Writes Top, Left, Height, Width, State and vDivider (and Active, hDivider) in that order.
 platform::Status saveCarTreePlacement(platform::SettingsStore& settings, const CarTreePlacement& p);
+
+/// The placement as "Config\Setups" holds it (loadCarTreePlacement), with the names of the values
+/// stored as texts that read as no value of their kind: those are kept as stored.
+struct CarTreePlacementRead {
+    CarTreePlacement placement;
+    std::vector<std::string> unreadable;
+};
+CarTreePlacementRead readCarTreePlacement(const platform::SettingsStore& settings);
+/// Writes, in the order of saveCarTreePlacement, only the values of `now` that differ from
+/// `opened` (the placement the window took as it opened), and none that `read` found unreadable:
+/// a value the window did not change, or could not read, stays as stored.
+platform::Status saveChangedCarTreePlacement(platform::SettingsStore& settings, const CarTreePlacement& now,
+                                             const CarTreePlacement& opened,
+                                             const CarTreePlacementRead& read);
 
 }  // namespace shared

@@ -17,6 +17,8 @@
 
 #include "analysis/analysis_program.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/reports/ui/frmOpenReports.h"
+#include "analysis/track/ui/frmTrackReport.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "tools/sampledata/sample_install.h"
@@ -43,6 +45,33 @@ inline void editChannelOfTable(QDialog& table, int row, const std::function<void
     watch.wait();
     EXPECT_TRUE(opened);
     table.findChild<QAction*>("mnuClose")->trigger();
+}
+
+/// Excel Reports, the sample's track report "Corner Speeds" opened in its list: the folder's track
+/// report window, drawn; none (a failure added) where it did not open.
+inline analysis::track::ui::frmTrackReport* openCornerSpeeds(analysis::mainwindow::ui::frmMDIForm& main) {
+    bool listed = false;
+    auto watch = test_support::onNextDialog<analysis::reports::ui::frmOpenReports>(
+        [&](analysis::reports::ui::frmOpenReports& open) {
+            for (int i = 0; i < open.lvwReports->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* item = open.lvwReports->topLevelItem(i);
+                if (item->text(1).trimmed() != "Corner Speeds") continue;
+                listed = true;
+                open.lvwReports->setCurrentItem(item);
+                emit open.lvwReports->itemClicked(item, 0);
+            }
+            open.cmdOpen->click();
+        });
+    main.actions().setEnabled("mnuReport", true);
+    EXPECT_TRUE(main.actions().trigger("mnuReport"));
+    EXPECT_TRUE(watch.wait());
+    EXPECT_TRUE(listed) << "Excel Reports lists no Corner Speeds";
+    QCoreApplication::processEvents();
+    auto* window = dynamic_cast<analysis::track::ui::frmTrackReport*>(
+        main.folderWindow(analysis::mainwindow::WindowKind::TrackReport));
+    EXPECT_NE(window, nullptr) << "no track report window";
+    if (window) window->DrawTrackReport();
+    return window;
 }
 
 class AnalysisOnTheSample : public ::testing::Test {

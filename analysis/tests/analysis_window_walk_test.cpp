@@ -283,6 +283,9 @@ protected:
                     ASSERT_TRUE(chooseRow(main.actions(), t.opensFirst));
                     QCoreApplication::processEvents();
                 }
+                if (t.opensWindow) {
+                    ASSERT_NO_FATAL_FAILURE(t.opensWindow(main));
+                }
                 test_support::ShownWindows shown;
                 auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
                     t.leave(w);
@@ -291,6 +294,7 @@ protected:
                 ASSERT_TRUE(
                     chooseRow(t.popup ? analysis::mainwindow::ui::PopupMenus(main).actions() : main.actions(),
                               t.command));
+                if (t.carriesOut) t.carriesOut(main);
                 EXPECT_TRUE(watch.wait());
                 QCoreApplication::processEvents();
                 names.insert(shown.names().begin(), shown.names().end());

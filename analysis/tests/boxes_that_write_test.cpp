@@ -18,12 +18,17 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/reports/report_definitions.h"
+#include "analysis/track/ui/frmTrackReport.h"
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "analysis/tests/window_tables.h"
 #include "platform/core/cp1252.h"
@@ -334,6 +339,113 @@ TEST_F(BoxesThatWrite, TheReportEditorLeftAsItOpenedWritesNothing) {
         EXPECT_TRUE(now == theirs) << "the untouched editor's OK wrote:"
                                    << test_support::snapshotDifference(theirs.files, now.files);
     }
+}
+
+// The track report window, opened through Excel Reports on the sample's "Corner Speeds": its pop-up
+// menu's "&Save Setup" keeps the label places in the report's definition for the run. Given on the
+// report as it opened it writes nothing; another program's save made while the report stood stays
+// in every settings row and every file, byte for byte; the place of a label the user dragged is
+// kept in the definition, the label is where the user put it when the report opens again, and
+// still no file or setting is written.
+class TrackReportSaveSetup : public BoxesThatWrite {
+protected:
+    using frmTrackReport = analysis::track::ui::frmTrackReport;
+
+    frmTrackReport* openCornerSpeeds() { return analysis_test::openCornerSpeeds(program->main()); }
+
+    // A right click on the picture, then `entry` of the pop-up menu that opens, clicked.
+    static void popUp(frmTrackReport& window, const char* entry) {
+        bool clicked = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction* action : menu->actions()) {
+                if (action->objectName() != entry) continue;
+                clicked = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            }
+            if (menu->isVisible()) menu->close();
+        });
+        const QPoint at = window.picTrack->rect().center();
+        QTest::mouseRelease(window.picTrack, Qt::RightButton, {}, at);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(clicked) << "the pop-up menu has no " << entry;
+    }
+
+    // Another program saves what the report shows besides: the band values of the track reports
+    // and the reserved word of the first report definition.
+    void anotherProgramSavesTheReports() const {
+        anotherProgramSaves();
+        auto store = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE((*store)->saveString("Analysis\\TrackReport", "BandData2", "95"));
+        std::fstream file(home + "/Reports/" + std::string(analysis::reports::kReportDefinitionFileName),
+                          std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.is_open());
+        file.seekp(static_cast<std::streamoff>(analysis::reports::kReportFileHeaderSize + 0x2A));
+        file.put(9);
+        ASSERT_TRUE(file.good());
+    }
+
+    static void close(frmTrackReport& window) {
+        QWidget* frame = window.parentWidget() ? window.parentWidget() : &window;
+        frame->close();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(TrackReportSaveSetup, LeftAsItOpenedItWritesNothingAndAnotherProgramsSaveStays) {
+    for (const bool meanwhile : {false, true}) {
+        SCOPED_TRACE(meanwhile ? "another program saves while the report stands" : "nothing else happens");
+        frmTrackReport* window = openCornerSpeeds();
+        ASSERT_NE(window, nullptr);
+        ASSERT_FALSE(window->lblData.empty());
+        Stored theirs = stored();
+        if (meanwhile) {
+            anotherProgramSavesTheReports();
+            theirs = stored();
+        }
+        popUp(*window, "mnuTrackSave");
+        program->main().Timer1_Timer();
+        close(*window);
+        program->main().Timer1_Timer();
+        const Stored now = stored();
+        EXPECT_TRUE(now == theirs) << "Save Setup wrote:"
+                                   << test_support::snapshotDifference(theirs.files, now.files);
+    }
+}
+
+TEST_F(TrackReportSaveSetup, ALabelTheUserDraggedIsKeptWhereTheUserPutItAndNothingIsWritten) {
+    frmTrackReport* window = openCornerSpeeds();
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(window->lblData.empty());
+    const Stored before = stored();
+    // The first label dragged 40 pixels right and 30 down.
+    QLabel* label = window->lblData[0];
+    const QPoint from = label->pos();
+    const QPoint grab(2, 2);
+    QTest::mousePress(label, Qt::LeftButton, {}, grab);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, grab + QPoint(40, 30));
+    const QPoint dropped = label->pos();
+    ASSERT_EQ(dropped, from + QPoint(40, 30));
+    const auto& placed = window->labels().LabelPos[0];
+    EXPECT_FALSE(window->definition().LabelPositionsFlag);
+    popUp(*window, "mnuTrackSave");
+    // The definition holds the label's place, in the report's units.
+    EXPECT_TRUE(window->definition().LabelPositionsFlag);
+    EXPECT_EQ(window->definition().SavedLabelX[0], placed.LabelX);
+    EXPECT_EQ(window->definition().SavedLabelY[0], placed.LabelY);
+    close(*window);
+    window = openCornerSpeeds();
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(window->lblData.empty());
+    EXPECT_LE((window->lblData[0]->pos() - dropped).manhattanLength(), 1)
+        << "the label the user placed came back at " << window->lblData[0]->x() << ","
+        << window->lblData[0]->y() << ", not " << dropped.x() << "," << dropped.y();
+    program->main().Timer1_Timer();
+    const Stored now = stored();
+    EXPECT_TRUE(now == before) << "Save Setup wrote:"
+                               << test_support::snapshotDifference(before.files, now.files);
 }
 
 }  // namespace

@@ -54,6 +54,7 @@
 #include "analysis/mainwindow/plot_popups.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
+#include "analysis/track/ui/frmTrackReport.h"
 #include "analysis/track/ui/frmTrackSplits.h"
 #include "analysis/xy3d/ui/xy_window.h"
 #include "platform/core/byte_io.h"
@@ -122,7 +123,24 @@ struct EditorCase {
     // A row run first: the folder window whose pop-up menu holds the command.
     const char* opensFirst = nullptr;
     bool popup = false;  // the command is a row of the plot pop-up menus
+    // A folder window opened first another way than by a row, whose pop-up menu holds the command,
+    // and its carrying out of the choice the row hands back (the track report's menu codes).
+    std::function<void(analysis::mainwindow::ui::frmMDIForm&)> opensWindow = {};
+    std::function<void(analysis::mainwindow::ui::frmMDIForm&)> carriesOut = {};
 };
+
+// Excel Reports, the sample's track report "Corner Speeds" opened: the folder's track report window.
+void openCornerSpeeds(analysis::mainwindow::ui::frmMDIForm& main) {
+    ASSERT_NE(analysis_test::openCornerSpeeds(main), nullptr);
+}
+
+// The track report window carries out the code its pop-up menu's entry handed back.
+void trackReportCarriesOut(analysis::mainwindow::ui::frmMDIForm& main) {
+    auto* report = dynamic_cast<analysis::track::ui::frmTrackReport*>(
+        main.folderWindow(analysis::mainwindow::WindowKind::TrackReport));
+    ASSERT_NE(report, nullptr);
+    report->menuChoice(main.session().PopupChoice);
+}
 
 void pressOK(QDialog& window) {
     auto* ok = window.findChild<QPushButton*>("cmdOK");
@@ -552,6 +570,19 @@ const std::vector<EditorCase>& editorCases() {
            "RPM             ", "Throttle"}},
          "mnu3DPlot",
          true},
+        // Reached from the track report window's pop-up, the report opened through Excel Reports.
+        {"Edit Bands",
+         "mnuTrackEditBands",
+         "frmEditBands",
+         {},
+         {},
+         nullptr,
+         {},
+         {{"txtData(1)", "Analysis\\TrackReport", "BandData2", "95", "100", " 95.00"}},
+         nullptr,
+         false,
+         openCornerSpeeds,
+         trackReportCarriesOut},
         {"Indicator Channel",
          "mnuSelectChannel",
          "frmChannels",
@@ -640,6 +671,9 @@ protected:
             ASSERT_TRUE(main.actions().trigger(c.opensFirst)) << c.opensFirst;
             QCoreApplication::processEvents();
         }
+        if (c.opensWindow) {
+            ASSERT_NO_FATAL_FAILURE(c.opensWindow(main));
+        }
         platform::ActionTable& table =
             c.popup ? analysis::mainwindow::ui::PopupMenus(main).actions() : main.actions();
         // The basic edition's disabled entries open their windows too.
@@ -654,6 +688,7 @@ protected:
             if (w.isVisible()) w.reject();  // OK refused: the case fails, the run goes on
         });
         ASSERT_TRUE(table.trigger(c.command)) << c.command;
+        if (c.carriesOut) c.carriesOut(main);
         watch.wait();
         ASSERT_TRUE(opened) << c.command;
         QCoreApplication::processEvents();
@@ -823,7 +858,6 @@ const std::vector<OtherRow>& rowsOfNoWindowThatWrites() {
         {"mnuTRHiddenLabels", kCommand},
         {"mnuTRLabelPos", kCommand},
         {"mnuTrackBands", kToggle},
-        {"mnuTrackEditBands", kElsewhere},
         {"mnuTrackClose", kView},
         {"mnuTRHide", kCommand},
         {"Toolbar1(3)", kFolderContent},
@@ -1710,13 +1744,14 @@ std::vector<analysis_test::TableWindow> analysis_test::editorTableWindows() {
     std::vector<TableWindow> windows;
     for (const EditorCase& c : editorCases()) {
         windows.push_back({c.name, c.command, c.popup, c.opensFirst ? c.opensFirst : "",
-                           [&c](QDialog& w) { leaveAsTheTableDoes(c, w); }});
+                           [&c](QDialog& w) { leaveAsTheTableDoes(c, w); }, c.opensWindow, c.carriesOut});
         // The inner windows that hold a value it sets back: its buttons clicked in turn (enabled as
         // the stored value the case puts first has them), the inner window OK'd.
         for (const SetBack& v : c.setBacks) {
             if (v.opens.empty()) continue;
             windows.push_back({std::string(c.name) + " > " + v.box, c.command, c.popup,
-                               c.opensFirst ? c.opensFirst : "", [&c, &v](QDialog& w) {
+                               c.opensFirst ? c.opensFirst : "",
+                               [&c, &v](QDialog& w) {
                                    for (const char* name : v.opens) {
                                        auto& button = control<QAbstractButton>(w, name);
                                        button.setEnabled(true);
@@ -1726,7 +1761,8 @@ std::vector<analysis_test::TableWindow> analysis_test::editorTableWindows() {
                                            button.click();
                                    }
                                    leaveAsTheTableDoes(c, w);
-                               }});
+                               },
+                               c.opensWindow, c.carriesOut});
         }
     }
     return windows;

@@ -1,16 +1,19 @@
 // The leave rules of the analysis program's windows (a clamp, a default, a magnitude) on the
 // sample install, reached through the program's menus: with a stored value the rule would change,
 // Tab through every box and OK leaves the settings file as it was, to the byte; the user typing in
-// the box applies the rule, and OK writes what it made of the typed value.
+// the box applies the rule, and OK writes what it made of the typed value, whether the box was
+// left for OK or OK was pressed with Return in it.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -21,6 +24,7 @@
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
+#include "shared/channel_descriptors.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/user_input.h"
 
@@ -46,7 +50,19 @@ struct LeaveRuleCase {
     const char* typed;           // what the user types there
     const char* shownOnLeave;    // what the rule makes of it, shown as the box is left
     Stored written;              // and what OK writes then
+    // The name given to a new math channel in Define Math Channels, whose Math Scalings window
+    // holds the rule (then `command` is unused); what OK writes is read from the file by `wrote`.
+    const char* newMath = nullptr;
+    std::function<std::string(const std::string& home)> wrote = {};
 };
+
+// The screen maximum of the last channel descriptor of the sample's set-up.
+std::string lastScreenMax(const std::string& home) {
+    shared::ChannelDescriptorTable table;
+    if (!shared::ReadChannelDescriptors(home + "/Setup", table).ok() || table.Descriptors.empty())
+        return "(no descriptor)";
+    return std::to_string(table.Descriptors.back().ScreenMax);
+}
 
 const std::vector<LeaveRuleCase>& leaveRuleCases() {
     static const std::vector<LeaveRuleCase> cases = {
@@ -86,6 +102,17 @@ const std::vector<LeaveRuleCase>& leaveRuleCases() {
          "7000",
          "-300",
          {kPrint, "PrintLeftLegend", "300"}},
+        {"Math Scalings, a screen maximum over 100 % made 100",
+         nullptr,
+         nullptr,
+         nullptr,
+         {},
+         "txtscreen_1",
+         "150",
+         " 100.0",
+         {"", "ScreenMax", "100"},
+         "Brake Bias Calc",
+         lastScreenMax},
     };
     return cases;
 }
@@ -104,6 +131,7 @@ protected:
         for (const Stored& v : values) ASSERT_TRUE((*other)->saveString(v.section, v.name, v.text));
     }
     std::string stored(const Stored& v) const {
+        if (v.section[0] == '\0') return "(no setting)";
         auto other = platform::SettingsStore::open(settingsPath);
         EXPECT_TRUE(other.ok());
         return other.ok() ? (*other)->getString(v.section, v.name, "(none)") : std::string();
@@ -111,19 +139,20 @@ protected:
     // Opens the case's window and runs `inside` on the window of its rule, then OK there; the
     // window that opened it is closed after (its close stores what it holds).
     void openAndOk(const LeaveRuleCase& c, const std::function<void(QDialog&)>& inside) {
+        if (c.newMath) return newMathAndOk(c.newMath, inside);
         if (std::string(c.command) == "mnuQualifyMode")
             program->main().actions().setEnabled("mnuQualifyMode", true);
         openAndRun(c.command, nullptr, [&](QDialog& w) {
             if (!c.inner) {
                 inside(w);
-                w.findChild<QPushButton*>("cmdOK")->click();
+                if (w.isVisible()) w.findChild<QPushButton*>("cmdOK")->click();
                 return;
             }
             bool opened = false;
             auto watch = test_support::onNextDialog<QDialog>([&](QDialog& rules) {
                 opened = true;
                 inside(rules);
-                rules.findChild<QPushButton*>("cmdOK")->click();
+                if (rules.isVisible()) rules.findChild<QPushButton*>("cmdOK")->click();
                 if (rules.isVisible()) rules.reject();
             });
             if (c.choose) w.findChild<QAbstractButton*>(c.choose)->click();
@@ -133,6 +162,36 @@ protected:
             w.reject();
         });
     }
+    // Define Math Channels' New, a new channel named `name` (numbered, as each run appends one):
+    // `inside` runs on its Math Scalings window, then OK there; Define Math closes unsaved.
+    void newMathAndOk(const char* name, const std::function<void(QDialog&)>& inside) {
+        static int made = 0;
+        const std::string numbered = name + std::string(" ") + std::to_string(++made);
+        std::unique_ptr<test_support::NextDialogWatch> scales;
+        bool opened = false;
+        messages.queueAnswer(platform::ui::Answer::No);  // "Save Math Changes ?" as Define Math closes
+        openAndRun("mnuDefineMath", "frmEditMath", [&](QDialog& editMath) {
+            auto naming = test_support::onNextDialog<QDialog>([&](QDialog& newMath) {
+                newMath.findChild<QLineEdit*>("txtDataIn")->setText(QString::fromStdString(numbered));
+                scales = std::make_unique<test_support::NextDialogWatch>([&](QWidget& w) {
+                    auto* window = qobject_cast<QDialog*>(&w);
+                    if (!window || w.objectName() != "frmMathScales") return false;
+                    opened = true;
+                    inside(*window);
+                    if (w.isVisible()) w.findChild<QPushButton*>("cmdOK")->click();
+                    return true;
+                });
+                newMath.findChild<QPushButton*>("cmdOK")->click();
+            });
+            editMath.findChild<QAction*>("mnuDefineNew")->trigger();
+            EXPECT_TRUE(naming.wait());
+            ASSERT_NE(scales, nullptr);
+            EXPECT_TRUE(scales->wait());
+            editMath.reject();
+        });
+        EXPECT_TRUE(opened) << "Math Scalings did not open";
+    }
+    std::string written(const LeaveRuleCase& c) const { return c.wrote ? c.wrote(home) : stored(c.written); }
     // Shows the page of a window of pages that holds `box`.
     static void showPageOf(QDialog& w, const char* box) {
         auto* tabs = w.findChild<QTabBar*>();
@@ -164,8 +223,10 @@ TEST_F(LeaveRules, ABoxTheFocusPassedThroughKeepsTheStoredValueAndOneTypedInTake
             EXPECT_EQ(settingsBytes(), before) << "the settings file changed";
             for (const Stored& v : c.stored) EXPECT_EQ(stored(v), v.text) << v.name;
         }
-        {
-            SCOPED_TRACE("the user types in the box and leaves it");
+        for (const bool byReturn : {false, true}) {
+            SCOPED_TRACE(byReturn ? "the user types in the box and presses Return, the focus still in it"
+                                  : "the user types in the box and leaves it");
+            store(c.stored);
             openAndOk(c, [&](QDialog& w) {
                 showPageOf(w, c.box);
                 w.activateWindow();
@@ -173,10 +234,12 @@ TEST_F(LeaveRules, ABoxTheFocusPassedThroughKeepsTheStoredValueAndOneTypedInTake
                 auto* box = w.findChild<QLineEdit*>(c.box);
                 box->setFocus();
                 test_support::typeOver(box, c.typed);
+                // Return is OK where the window takes it so; OK is clicked after where not.
+                if (byReturn) return QTest::keyClick(box, Qt::Key_Return);
                 QTest::keyClick(box, Qt::Key_Tab);
                 EXPECT_EQ(box->text().toStdString(), c.shownOnLeave);
             });
-            EXPECT_EQ(stored(c.written), c.written.text);
+            EXPECT_EQ(written(c), c.written.text);
         }
     }
 }

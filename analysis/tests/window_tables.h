@@ -10,6 +10,10 @@
 
 class QDialog;
 
+namespace analysis::mainwindow::ui {
+class frmMDIForm;
+}
+
 namespace analysis_test {
 
 struct TableWindow {
@@ -20,6 +24,10 @@ struct TableWindow {
     /// Leaves the window the row opened as its table leaves it unchanged (the windows it opens
     /// from there OK'd as the table OKs them).
     std::function<void(QDialog&)> leave;
+    /// A folder window opened first another way than by a row, whose pop-up menu holds the row, and
+    /// its carrying out of the choice the row hands back; none: the row opens the window itself.
+    std::function<void(analysis::mainwindow::ui::frmMDIForm&)> opensWindow = {};
+    std::function<void(analysis::mainwindow::ui::frmMDIForm&)> carriesOut = {};
 };
 
 /// The windows of the table of windows that write.

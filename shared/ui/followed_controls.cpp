@@ -153,6 +153,13 @@ private:
 
 }  // namespace
 
+bool FollowedControls::sameOptionSet(const QAbstractButton* option, const QWidget* other) {
+    const auto* button = qobject_cast<const QAbstractButton*>(other);
+    if (!button || !option->autoExclusive() || !button->autoExclusive()) return false;
+    if (option->group() || button->group()) return option->group() == button->group();
+    return option->parentWidget() == button->parentWidget();
+}
+
 void FollowedControls::leaveRule(QWidget* control, std::function<void()> rule) {
     if (!m_leaving) {
         m_leaving = std::make_unique<FocusOutFilter>([this](const QObject* left) {
@@ -203,7 +210,13 @@ void FollowedControls::watch(QWidget* control, std::string name, Words words) {
         // A text edit tells no user's edit apart; the program sets it only in a fill (m_filling).
         QObject::connect(plain, &QPlainTextEdit::textChanged, plain, touched);
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        QObject::connect(button, &QAbstractButton::clicked, button, touched);
+        // An option clicked chooses among its set: every option of the set is the user's then,
+        // so that another program's choice of another option meanwhile is asked at OK.
+        QObject::connect(button, &QAbstractButton::clicked, button, [this, key, button] {
+            touch(key);
+            for (const auto& [other, shown] : m_controls)
+                if (other != key && sameOptionSet(button, shown)) touch(other);
+        });
     } else if (auto* list = qobject_cast<QComboBox*>(control)) {
         QObject::connect(list, &QComboBox::activated, list, touched);
         if (QLineEdit* edit = list->lineEdit()) QObject::connect(edit, &QLineEdit::textEdited, list, touched);

@@ -151,6 +151,8 @@ private:
     };
     static std::string keyOf(const QObject* control);
     static bool isChecked(const QAbstractButton* button);
+    /// `other` is an option of the set `option` chooses in (their group, or their parent).
+    static bool sameOptionSet(const QAbstractButton* option, const QWidget* other);
     std::string controlText(const QWidget* control) const;
     std::string fileText(const std::string& key) const;
 

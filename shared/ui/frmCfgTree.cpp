@@ -85,7 +85,9 @@ frmCfgTree::frmCfgTree(CarTreeHost& host, QWidget* parent) : QWidget(parent), m_
     stbFiles->setObjectName("stbFiles");
     stbFiles->setSizeGripEnabled(false);
 
-    m_placement = loadCarTreePlacement(m_host.settings());
+    m_read = readCarTreePlacement(m_host.settings());
+    m_placement = m_read.placement;
+    m_opened = m_placement;
     m_placement.active = true;
     LoadSetupNames();
     m_clipboard.ClipboardItemType = -1;
@@ -396,11 +398,21 @@ void frmCfgTree::applyPlacement() {
     frame->setGeometry(left, top, px(m_placement.width), px(m_placement.height));
     if (m_placement.state == 1) frame->showMinimized();
     if (m_placement.state == 2) frame->showMaximized();
+    // The place as the window took it (in whole pixels, brought into the area) is the one read:
+    // only a move or a resize since is the window's change.
+    notePlacement();
+    m_opened.top = m_placement.top;
+    m_opened.left = m_placement.left;
+    m_opened.height = m_placement.height;
+    m_opened.width = m_placement.width;
+    m_opened.state = m_placement.state;
 }
 
 void frmCfgTree::storePlacement() {
     notePlacement();
-    (void)saveCarTreePlacement(m_host.settings(), m_placement);
+    // Only what this run changed, and nothing over a value it could not read: what the window kept
+    // as read may have been changed by another program since.
+    (void)saveChangedCarTreePlacement(m_host.settings(), m_placement, m_opened, m_read);
 }
 
 void frmCfgTree::notePlacement() {

@@ -91,6 +91,10 @@ private:
 
     CarTreeHost& m_host;
     CarTreePlacement m_placement;
+    /// The placement as read, and as the window took it at its opening: a close writes only what
+    /// differs from it.
+    CarTreePlacementRead m_read;
+    CarTreePlacement m_opened;
     // The tree's images, made once: an icon made anew at each build of the tree is a new entry of
     // the pixmap cache each time it is drawn.
     std::array<QIcon, 5> m_images;

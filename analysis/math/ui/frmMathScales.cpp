@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,7 +64,6 @@ frmMathScales::frmMathScales(const std::string& name, std::string setupDirectory
     for (int k = 0; k < 2; ++k) {
         auto* percent = new QLabel("%", graph);
         place(percent, 1950, k == 1 ? 1530 : 1930, 200, 255);
-        txtscreen[static_cast<std::size_t>(k)]->installEventFilter(this);
     }
     row(display, "&Units :", 300)->setBuddy(txtChlUnits = box(display, "txtChlUnits", 300, 1000));
     cboGroup = new QComboBox(display);
@@ -113,6 +111,11 @@ frmMathScales::frmMathScales(const std::string& name, std::string setupDirectory
     EditChannel();
     m_opened = scalesShown();
     m_followed.watch(cboGroup, "Group");
+    // A screen percent out of 0 to 100 is limited as the user leaves the box typed in.
+    for (QLineEdit* b : txtscreen) {
+        m_followed.watch(b, b == txtscreen[1] ? "Screen Max" : "Screen Min");
+        m_followed.leaveRule(b, [b] { b->setText(qs(ScreenPercentOnLeave(ss(b->text())))); });
+    }
     cmdOK->setFocus();
 }
 
@@ -172,20 +175,12 @@ MathScales frmMathScales::scalesShown() const {
 void frmMathScales::cmdOK_Click() {
     if (m_done) return;
     m_done = true;
+    m_followed.leaveFocused();
     if (auto st = AddMathChannelDescriptor(m_setupDirectory, m_table, m_name, scalesShown(), m_opened); !st) {
         platform::ui::msgBox(qs(st.message()), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
                              windowTitle());
     }
     accept();
-}
-
-bool frmMathScales::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        for (QLineEdit* b : txtscreen) {
-            if (watched == b) b->setText(qs(ScreenPercentOnLeave(ss(b->text()))));
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace analysis::math::ui

@@ -47,7 +47,6 @@ private:
     void showColour(std::int16_t index);
     /// The group list from `names`, the last group picked (a new channel's default).
     void fillGroups(const std::array<std::string, shared::kChannelGroupCount>& names);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::string m_name;
     std::string m_setupDirectory;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "config/features/oscilloscope.h"
 #include "config/features/tests/config_sample_windows.h"
 #include "config/features/ui/frmAlarmEdit.h"
 #include "config/features/ui/frmAlarms.h"
@@ -30,11 +32,13 @@
 #include "config/features/ui/frmSteering.h"
 #include "config/features/ui/frmTelltales.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_files.h"
 #include "shared/format_helpers.h"
 #include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/settings_rows.h"
 #include "tools/testsupport/user_input.h"
 
 namespace feature_lists_follow {
@@ -58,12 +62,15 @@ protected:
         std::copy(image.begin(), image.end(), bytes.begin());
         ASSERT_TRUE(platform::writeFileAtomically(carFile().string(), bytes).ok());
     }
-    // The texts of the boxes a run of the program shows, each answered No.
-    std::vector<std::string> boxesAnsweredNo(const std::function<void(config::frmMDIForm&)>& run) {
+    // The texts of the boxes a run of the program shows, each answered No (after the first
+    // `noAnswers`, Yes: a window No keeps open then closes).
+    std::vector<std::string> boxesAnsweredNo(const std::function<void(config::frmMDIForm&)>& run,
+                                             std::size_t noAnswers = SIZE_MAX) {
         std::vector<std::string> said;
-        platform::ui::ScopedMessageHandler boxes([&said](const platform::ui::MessageRequest& request) {
+        platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
             said.push_back(request.text.toStdString());
-            return platform::ui::MessageReply{platform::ui::Answer::No, {}};
+            const bool no = said.size() <= noAnswers;
+            return platform::ui::MessageReply{no ? platform::ui::Answer::No : platform::ui::Answer::Yes, {}};
         });
         runConfig(run);
         return said;
@@ -479,18 +486,29 @@ TEST_F(FeatureListsFollow, ACancelledEditLeavesNothingBehind) {
 }
 
 // An OK in the channel picker that leaves the channel as it was is no edit: after it another
-// program saves the car file, and the window's OK (and the list's after an editor's) writes nothing
-// over that save and asks nothing, whether the picker was left untouched or the channel shown picked
-// again.
+// program saves the car file (the Oscilloscope: its settings), and the window's OK (and the list's
+// after an editor's; the Oscilloscope's close) writes nothing over that save and asks nothing,
+// whether the picker was left untouched or the channel shown picked again.
 TEST_F(FeatureListsFollow, APickerLeftAtTheChannelShownWritesNothing) {
     using Reach = std::function<void(QWidget & window, const Step& inWindow)>;
     const Reach direct = [](QWidget& w, const Step& step) { step(w); };
+    const auto steering = [](config::frmMDIForm& main) { main.DashSetup(1); };
+    // The Oscilloscope's choices as stored.
+    const auto scopeRows = [this] {
+        std::vector<std::string> rows;
+        const std::string section(config::features::kScopeSection);
+        for (const std::string& row : test_support::settingsRows(m_settings))
+            if (row.rfind(section + "|", 0) == 0) rows.push_back(row);
+        return rows;
+    };
     const struct {
         const char* name;
         Opener open;
         Reach reach;                           // to the window that opens the picker
         std::function<void(QWidget&)> browse;  // opens the picker
         std::function<void(shared::CarConfig&)> theirs;
+        // Their save of the settings instead, where the window keeps its choices there.
+        std::function<void(platform::SettingsStore&)> theirSettings = {};
     } windows[] = {
         {"Edit Alarms inside System Alarms", treeItem(shared::SetupItem::SystemAlarms),
          [](QWidget& list, const Step& step) {
@@ -510,12 +528,20 @@ TEST_F(FeatureListsFollow, APickerLeftAtTheChannelShownWritesNothing) {
          [](shared::CarConfig& r) {
              r.DashScreens[0][0] = static_cast<std::int16_t>(r.DashScreens[0][0] + 1);
          }},
-        {"Steering Wheel", [](config::frmMDIForm& main) { main.DashSetup(1); }, direct,
-         [](QWidget& w) { as<fui::frmSteering>(w).GetNewChannel(0); },
+        {"Steering Wheel", steering, direct, [](QWidget& w) { as<fui::frmSteering>(w).GetNewChannel(0); },
          [](shared::CarConfig& r) {
              r.DashScreens[0][0] = static_cast<std::int16_t>(r.DashScreens[0][0] + 1);
          }},
-        {"Satellites inside Steering Wheel", [](config::frmMDIForm& main) { main.DashSetup(1); },
+        {"Steering Wheel, its gear channel", steering, direct,
+         [](QWidget& w) { as<fui::frmSteering>(w).GetGearChannel(); },
+         [](shared::CarConfig& r) {
+             r.GearChannel = static_cast<std::int16_t>(r.GearChannel + 1);
+             for (auto& page : r.DashScreens) page[0] = r.GearChannel;
+         }},
+        {"Steering Wheel, its RPM channel", steering, direct,
+         [](QWidget& w) { as<fui::frmSteering>(w).GetRPMChannel(); },
+         [](shared::CarConfig& r) { r.RpmChannel = static_cast<std::int16_t>(r.RpmChannel + 1); }},
+        {"Satellites inside Steering Wheel", steering,
          [](QWidget& steering, const Step& step) {
              auto satellites = test_support::onNextDialog<QWidget>(step);
              as<fui::frmSteering>(steering).showSatellites();
@@ -525,6 +551,15 @@ TEST_F(FeatureListsFollow, APickerLeftAtTheChannelShownWritesNothing) {
          [](QWidget& w) { as<fui::frmSatellites>(w).GetNewChannel(0); },
          [](shared::CarConfig& r) {
              r.SatelliteChannels[0][0] = static_cast<std::int16_t>(r.SatelliteChannels[0][0] + 1);
+         }},
+        // Its picker lists the analog channels from the first, which is channel 1's as stored.
+        {"Oscilloscope, channel 1",
+         [](config::frmMDIForm& main) { main.Oscilloscope(); },
+         direct,
+         [](QWidget& w) { clickNamed(w, "cmdInput(0)"); },
+         {},
+         [](platform::SettingsStore& store) {
+             ASSERT_TRUE(store.saveString(config::features::kScopeSection, "ChannelOne", "5"));
          }},
     };
     const struct {
@@ -545,27 +580,53 @@ TEST_F(FeatureListsFollow, APickerLeftAtTheChannelShownWritesNothing) {
         for (const auto& p : picks) {
             SCOPED_TRACE(std::string(w.name) + ", " + p.name);
             std::vector<std::uint8_t> theirs;
+            std::vector<std::string> theirRows;
             const Step browseAndOk = [&](QWidget& d) {
                 auto picker = test_support::onNextDialog<QWidget>([&](QWidget& shown) {
+                    if (w.theirSettings) {
+                        auto* list = shown.findChild<QListWidget*>("lstChannels");
+                        ASSERT_TRUE(list && list->currentItem());
+                        ASSERT_EQ(list->currentItem()->data(Qt::UserRole).toInt(), 0)
+                            << "the picker does not open at the channel shown";
+                    }
                     p.pick(shown);
                     clickNamed(shown, "cmdOK");
                 });
                 w.browse(d);
                 EXPECT_TRUE(picker.wait());
-                otherProgramSaves(w.theirs);
+                if (w.theirSettings) {
+                    auto store = platform::SettingsStore::open(m_settings);
+                    ASSERT_TRUE(store.ok());
+                    w.theirSettings(**store);
+                } else {
+                    otherProgramSaves(w.theirs);
+                }
                 theirs = *platform::readFile(carFile().string());
+                theirRows = scopeRows();
+                if (w.theirSettings) {
+                    // Its close keeps the choices: one a box kept open is closed the second time.
+                    static_cast<QDialog&>(d).reject();
+                    if (d.isVisible()) static_cast<QDialog&>(d).reject();
+                    return;
+                }
                 clickNamed(d, "cmdOK");
                 if (d.isVisible()) clickNamed(d, "cmdCancel");  // No: it stood as edited
             };
-            const auto said = boxesAnsweredNo([&](config::frmMDIForm& main) {
-                throughWindow(main, w.open, [&](QWidget& window) {
-                    w.reach(window, browseAndOk);
-                    if (window.isVisible()) static_cast<QDialog&>(window).reject();
-                });
-            });
+            const auto said = boxesAnsweredNo(
+                [&](config::frmMDIForm& main) {
+                    throughWindow(main, w.open, [&](QWidget& window) {
+                        w.reach(window, browseAndOk);
+                        if (window.isVisible()) static_cast<QDialog&>(window).reject();
+                    });
+                },
+                w.theirSettings ? 1 : SIZE_MAX);
             EXPECT_EQ(said, std::vector<std::string>{});
             EXPECT_EQ(*platform::readFile(carFile().string()), theirs);
+            EXPECT_EQ(scopeRows(), theirRows);
             restoreInstalled(m_home, installedFolder);
+            auto store = platform::SettingsStore::open(m_settings);
+            ASSERT_TRUE(store.ok());
+            ASSERT_TRUE((*store)->deleteSection(config::features::kScopeSection));
         }
     }
 }

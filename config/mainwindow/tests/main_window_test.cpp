@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -435,7 +436,39 @@ TEST_F(MainWindow, AClosePutsTheSetupFolderWindowsPlaceOverTheSettingsAsTheyStan
                                                                  : c.resized ? "150"
                                                                              : left);
         EXPECT_EQ((*other)->getString("Config\\Setups", "Top"), leftThere ? "0" : "4321");
-        EXPECT_EQ((*other)->getString("Config\\Setups", "Width"), width);
+        // A width the window kept as it opened is not written: none was stored.
+        EXPECT_EQ((*other)->getString("Config\\Setups", "Width"), c.resized ? width : "");
+    }
+}
+
+// The Setup Folder window's place, as its close writes it, holds only what the window changed:
+// values it could not read stay as stored, and a run that neither moved nor sized the window
+// leaves every value as the last run stored it.
+TEST_F(MainWindow, ACloseWritesOnlyThePlaceValuesTheWindowChanged) {
+    constexpr const char* kSection = "Config\\Setups";
+    const char* names[] = {"Top", "Left", "Height", "Width", "State", "vDivider", "Active", "hDivider"};
+    const struct {
+        const char* name;
+        std::array<const char*, 8> stored;
+    } cases[] = {
+        {"values it cannot read", {"n/a", "n/a", "n/a", "n/a", "n/a", "n/a", "Perhaps", "n/a"}},
+        {"a place between the screen's pixels", {"100", "157", "9000", "4250", "0", "0.6", "True", "0.85"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!store) {
+            auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+            ASSERT_TRUE(opened.ok());
+            store = std::move(*opened);
+        }
+        for (std::size_t k = 0; k < std::size(names); ++k) setting(kSection, names[k], c.stored[k]);
+        const auto stored = store->getAllSettings(kSection);
+        auto main = start();
+        main->close();
+        main.reset();
+        auto other = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(other.ok());
+        EXPECT_EQ((*other)->getAllSettings(kSection), stored);
     }
 }
 

@@ -143,4 +143,18 @@ TEST(FollowedControls, AValueTheFileChangedSinceTheUserTouchedItIsAskedNamingBot
     EXPECT_EQ(changed[0].change.windowText, "kPa");
 }
 
+// An option chosen is a choice among its set: where another program chose another option of the
+// set meanwhile, OK asks, though the file still has the option the user clicked unchosen.
+TEST(FollowedControls, AnotherOptionChosenMeanwhileIsAsked) {
+    Window w;
+    w.options[1]->click();
+    w.followed.refill([&] { w.options[0]->setChecked(true); });
+    EXPECT_TRUE(w.options[1]->isChecked()) << "the user's choice stays shown";
+    const auto changed = w.followed.changedMeanwhile("@LCU1.Cal", "car 1");
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].change.field, "Off");
+    EXPECT_EQ(changed[0].change.nowText, "on");
+    EXPECT_EQ(changed[0].change.windowText, "off");
+}
+
 }  // namespace
