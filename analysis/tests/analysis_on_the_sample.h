@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include "analysis/analysis_program.h"
