@@ -82,7 +82,10 @@ CarTreePlacementRead readCarTreePlacement(const platform::SettingsStore& setting
     p.hDivider = readFloat(settings, "hDivider", p.hDivider);
     for (const auto& [name, text] : placementTexts(p)) {
         const auto stored = settings.find(kCarTreeSection, name);
-        if (!stored) continue;
+        if (!stored) {
+            read.absent.emplace_back(name);
+            continue;
+        }
         const bool readable = name == "Active" ? platform::parseBoolSetting(*stored).has_value()
                               : name == "vDivider" || name == "hDivider"
                                   ? platform::parseNumberSetting(*stored).has_value()
@@ -109,10 +112,13 @@ platform::Status saveChangedCarTreePlacement(platform::SettingsStore& settings, 
                                              const CarTreePlacementRead& read) {
     const auto before = placementTexts(opened);
     const auto after = placementTexts(now);
+    const auto named = [](const std::vector<std::string>& names, std::string_view name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
     for (std::size_t k = 0; k < after.size(); ++k) {
         const std::string_view name = after[k].first;
-        if (after[k].second == before[k].second ||
-            std::find(read.unreadable.begin(), read.unreadable.end(), name) != read.unreadable.end())
+        if ((after[k].second == before[k].second && !named(read.absent, name)) ||
+            named(read.unreadable, name))
             continue;
         auto st = settings.saveString(kCarTreeSection, name, after[k].second);
         if (!st) return st;

@@ -56,15 +56,17 @@ CarTreePlacement loadCarTreePlacement(const platform::SettingsStore& settings);
 platform::Status saveCarTreePlacement(platform::SettingsStore& settings, const CarTreePlacement& p);
 
 /// The placement as "Config\Setups" holds it (loadCarTreePlacement), with the names of the values
-/// stored as texts that read as no value of their kind: those are kept as stored.
+/// stored as texts that read as no value of their kind (those are kept as stored) and of those not
+/// stored at all (the first close records where the window stood).
 struct CarTreePlacementRead {
     CarTreePlacement placement;
     std::vector<std::string> unreadable;
+    std::vector<std::string> absent;
 };
 CarTreePlacementRead readCarTreePlacement(const platform::SettingsStore& settings);
 /// Writes, in the order of saveCarTreePlacement, only the values of `now` that differ from
-/// `opened` (the placement the window took as it opened), and none that `read` found unreadable:
-/// a value the window did not change, or could not read, stays as stored.
+/// `opened` (the placement the window took as it opened) or that are not stored yet, and none that
+/// `read` found unreadable: a value the window did not change, or could not read, stays as stored.
 platform::Status saveChangedCarTreePlacement(platform::SettingsStore& settings, const CarTreePlacement& now,
                                              const CarTreePlacement& opened,
                                              const CarTreePlacementRead& read);

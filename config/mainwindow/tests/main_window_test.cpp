@@ -436,8 +436,8 @@ TEST_F(MainWindow, AClosePutsTheSetupFolderWindowsPlaceOverTheSettingsAsTheyStan
                                                                  : c.resized ? "150"
                                                                              : left);
         EXPECT_EQ((*other)->getString("Config\\Setups", "Top"), leftThere ? "0" : "4321");
-        // A width the window kept as it opened is not written: none was stored.
-        EXPECT_EQ((*other)->getString("Config\\Setups", "Width"), c.resized ? width : "");
+        // The first close records the width where none was stored; a later one keeps it.
+        EXPECT_EQ((*other)->getString("Config\\Setups", "Width"), width);
     }
 }
 

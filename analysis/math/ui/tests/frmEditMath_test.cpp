@@ -568,9 +568,11 @@ TEST(FrmMathScales, OkAppendsTheDescriptorAndEveryOtherCloseStoresNothing) {
         child<QCheckBox>(&dialog, "chkAuto")->setChecked(false);
         EXPECT_TRUE(child<QLineEdit>(&dialog, "txtscale_1")->isEnabled());
         auto* screenMax = child<QLineEdit>(&dialog, "txtscreen_1");
-        screenMax->setText("150");
-        QFocusEvent leave(QEvent::FocusOut);
-        QApplication::sendEvent(screenMax, &leave);
+        dialog.activateWindow();
+        QApplication::setActiveWindow(&dialog);
+        screenMax->setFocus();
+        test_support::typeOver(screenMax, "150");
+        QTest::keyClick(screenMax, Qt::Key_Tab);
         EXPECT_EQ(screenMax->text(), " 100.0");
         child<QLineEdit>(&dialog, "txtChlUnits")->setText("rpm");
         QTest::mouseClick(child<QPushButton>(&dialog, "cmdColor"), Qt::LeftButton);
