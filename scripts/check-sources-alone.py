@@ -4,10 +4,10 @@ translation unit) the build puts it in: a batch lets one source use a header ano
 it included, a function another source declared or a `using namespace` another source wrote, so
 a missing #include shows only in a build without batches. A second build without batches would
 compile and optimise everything again; this check only parses each source alone
-(-fsyntax-only) with the flags of its batch, all at once on every core. A source that comes first
-in its batch (or has a batch of its own) follows nothing there, so the build compiled it alone
-already: it is not parsed again. Warning flags are left out: warnings are the build's; a
-missing declaration is an error whatever they say.
+(-fsyntax-only) with the flags of its batch, all at once on every core it may run on. A source
+that comes first in its batch (or has a batch of its own) follows nothing there, so the build
+compiled it alone already: it is not parsed again. Warning flags are left out: warnings are the
+build's; a missing declaration is an error whatever they say.
 
 Sources are parsed by clang where there is one (the suite compiles under clang as under GCC;
 both read the same library headers): clang makes a precompiled header for about the cost of
@@ -286,7 +286,7 @@ def verdict_folder():
 
 def main():
     args = sys.argv[1:]
-    jobs = os.cpu_count() or 2
+    jobs = len(os.sched_getaffinity(0))  # the processors it may run on
     if "--jobs" in args:
         i = args.index("--jobs")
         jobs = int(args[i + 1])

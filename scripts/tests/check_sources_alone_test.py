@@ -4,7 +4,8 @@ after an earlier source of its batch (a header that source included, a function 
 declares, a `using namespace` it wrote) is named and fails the check, also among sources that
 share precompiled leading headers, and whichever compiler parses them; sources that include
 what they use pass. A later run knows the sources that passed without parsing them again, until
-what they read changes: a source that then lacks an #include fails again.
+what they read changes: a source that then lacks an #include fails again. It runs one job on
+each processor it may use.
 
 The batch is written into a scratch project with its own build folder and compile database, as
 the build makes them: one unity file including the sources in their order.
@@ -97,14 +98,17 @@ FAILING = {
 }
 
 
-def check(build, project, compiler, verdicts):
+def check(build, project, compiler, verdicts, cores=None):
     """Runs the check on the scratch project: `compiler` as QUORVANE_ALONE_CXX (None: the
-    script's choice), `verdicts` as QUORVANE_ALONE_CACHE."""
+    script's choice), `verdicts` as QUORVANE_ALONE_CACHE; with 3 jobs, or where `cores` names the
+    processors it may run on, with the jobs it chooses."""
     env = dict(os.environ, QUORVANE_ALONE_CACHE=verdicts)
     if compiler:
         env["QUORVANE_ALONE_CXX"] = compiler
-    return subprocess.run([sys.executable, SCRIPT, str(build), str(project), "--jobs", "3"],
-                          capture_output=True, text=True, env=env)
+    jobs = ["--jobs", "3"] if cores is None else []
+    pinned = None if cores is None else (lambda: os.sched_setaffinity(0, cores))
+    return subprocess.run([sys.executable, SCRIPT, str(build), str(project)] + jobs,
+                          capture_output=True, text=True, env=env, preexec_fn=pinned)
 
 
 def failing(run):
@@ -149,8 +153,11 @@ class CheckSourcesAloneTest(unittest.TestCase):
             verdicts = Path(scratch) / "verdicts"
             first = check(build, project, None, str(verdicts))
             self.assertIn("0 known to pass from earlier runs, 5 failed", first.stdout)
-            again = check(build, project, None, str(verdicts))
+            # Run on one processor of a machine with more, it runs one job at a time.
+            one = {min(os.sched_getaffinity(0))}
+            again = check(build, project, None, str(verdicts), one)
             self.assertIn("4 known to pass from earlier runs, 5 failed", again.stdout)
+            self.assertIn("with 1 jobs", again.stdout)
             self.assertEqual(failing(again), FAILING, again.stderr)
             whole = project / "includes_what_it_uses.cpp"
             whole.write_text(whole.read_text().replace("#include <map>\n", ""))
