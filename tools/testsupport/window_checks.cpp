@@ -244,6 +244,18 @@ std::string WindowChecks::check(const WalkedWindow& found) const {
     const auto values = storedValues(settings, sections);
     storeInEvery(settings, values, unshowable);
     const RunEffect ownOverUnshowable = cancelled();
+    // Where the command and the windows on the way write nothing of their own, the program writes
+    // nothing over the values it could not read either (its close included).
+    if (effectDifference(own, RunEffect{}).empty()) {
+        RunEffect overUnshowable = ownOverUnshowable;
+        if (!noticeSection.empty()) {
+            const std::string notice = noticeSection + "|";
+            for (auto* rows : {&overUnshowable.gone, &overUnshowable.made})
+                std::erase_if(*rows, [&](const std::string& row) { return row.rfind(notice, 0) == 0; });
+        }
+        if (const auto d = effectDifference(overUnshowable, RunEffect{}); !d.empty())
+            wrong += "cancelled over settings no control can show, the run wrote:\n" + d;
+    }
     storeInEvery(settings, values, unshowable);
     if (const auto d = effectDifference(run("over settings no control can show, it", tabThroughThenOk),
                                         ownOverUnshowable);

@@ -100,6 +100,10 @@ struct WindowChecks {
     /// opens shows them in every run); the boxes a step shows beyond them are faults always, but
     /// where the window's OK untouched is refused with a box that says why.
     bool boxesOfTheCancelledRunAreFaults = true;
+    /// A section whose rows are notices to another program, written as the user asked them (a
+    /// live value asked for): left out of the check that a run writing nothing of its own writes
+    /// nothing over settings it could not read.
+    std::string noticeSection;
     bool okUntouchedIsRefused = false;
     /// Another program's save while the window stands, given what the cancelled run changed:
     /// the install as it left it.

@@ -32,6 +32,7 @@
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/settings_rows.h"
 #include "shared/car_tree_logic.h"
+#include "shared/live_value.h"
 #include "shared/ui/watched_mark.h"
 #include "tools/testsupport/window_checks.h"
 #include "tools/testsupport/window_walk.h"
@@ -154,6 +155,7 @@ protected:
                 runConfig([&](config::frmMDIForm& main) { work([&] { command.run(main); }); });
             },
             tabThroughThenOk, pressOk);
+        checks.noticeSection = std::string(shared::kLiveSection);
         checks.anotherProgramSaves = [this](const test_support::RunEffect&) {
             (void)otherProgramSavesCar(shared::carFilePath(m_home / "Setup", 1));
             return installedNow();
