@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,19 +31,24 @@ std::string FollowedControls::keyOf(const QObject* control) {
 
 bool FollowedControls::isChecked(const QAbstractButton* button) { return button->isChecked(); }
 
+namespace {
+
+// A caption as a box names it: no '&', no trailing ':' or arrow.
+std::string plainCaption(QString text) {
+    text.remove('&');
+    text = text.simplified();
+    while (text.endsWith(':') || text.endsWith('>') || text.endsWith('<')) text = text.chopped(1).trimmed();
+    return ss(text);
+}
+
+}  // namespace
+
 std::string FollowedControls::shownName(const QWidget* control) {
-    const auto plain = [](QString text) {
-        text.remove('&');
-        text = text.simplified();
-        while (text.endsWith(':') || text.endsWith('>') || text.endsWith('<'))
-            text = text.chopped(1).trimmed();
-        return ss(text);
-    };
     if (auto* button = qobject_cast<const QAbstractButton*>(control); button && !button->text().isEmpty())
-        return plain(button->text());
+        return plainCaption(button->text());
     if (const QWidget* window = control->window()) {
         for (const QLabel* label : window->findChildren<QLabel*>())
-            if (label->buddy() == control && !label->text().isEmpty()) return plain(label->text());
+            if (label->buddy() == control && !label->text().isEmpty()) return plainCaption(label->text());
     }
     return ss(control->objectName());
 }
@@ -336,7 +342,42 @@ std::vector<FollowedControls::Meanwhile> FollowedControls::changedMeanwhile(
         change.why = "it changed since this window showed it";
         changed.push_back({key, std::move(change)});
     }
-    return changed;
+    return optionSetsAsOne(std::move(changed));
+}
+
+std::vector<FollowedControls::Meanwhile> FollowedControls::optionSetsAsOne(
+    std::vector<Meanwhile> changed) const {
+    std::vector<Meanwhile> asked;
+    std::vector<const QAbstractButton*> sets;  // an option of each set asked
+    for (Meanwhile& m : changed) {
+        const auto control = m_controls.find(m.key);
+        const auto* option =
+            control == m_controls.end() ? nullptr : qobject_cast<const QAbstractButton*>(control->second);
+        if (option && option->autoExclusive()) {
+            if (std::any_of(sets.begin(), sets.end(), [&](auto* set) { return sameOptionSet(set, option); }))
+                continue;
+            sets.push_back(option);
+            // The set's caption: its frame's title, or the label the window shows for the frame;
+            // without either, the name the option was watched under.
+            const QWidget* frame = option->parentWidget();
+            const auto* box = qobject_cast<const QGroupBox*>(frame);
+            const std::string label = frame ? shownName(frame) : std::string();
+            if (box && !box->title().isEmpty())
+                m.change.field = plainCaption(box->title());
+            else if (!label.empty() && label != ss(frame->objectName()))
+                m.change.field = label;
+            m.change.nowText.clear();
+            m.change.windowText.clear();
+            for (const auto& [key, other] : m_controls) {
+                if (!sameOptionSet(option, other)) continue;
+                const auto* button = static_cast<const QAbstractButton*>(other);
+                if (fileText(key) == "on") m.change.nowText = shownName(button);
+                if (button->isChecked()) m.change.windowText = shownName(button);
+            }
+        }
+        asked.push_back(std::move(m));
+    }
+    return asked;
 }
 
 void FollowedControls::followWith(FileFollow* follow, QObject* window, std::function<void()> fill,

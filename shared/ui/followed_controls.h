@@ -128,7 +128,7 @@ public:
         platform::FileChange change;  // a field, as the box of a save merged at the field shows it
     };
     /// Those values (`value` gives an item's value in the window's words), over the file `path` and
-    /// its record `record`.
+    /// its record `record`; a set of options is one value, named once with the options chosen.
     std::vector<Meanwhile> changedMeanwhile(
         const std::string& path, const std::string& record,
         const std::function<std::string(const std::string& key)>& value = {}) const;
@@ -153,6 +153,9 @@ private:
     static bool isChecked(const QAbstractButton* button);
     /// `other` is an option of the set `option` chooses in (their group, or their parent).
     static bool sameOptionSet(const QAbstractButton* option, const QWidget* other);
+    /// Each set of options among `changed` asked as one value: named by the set's caption (its
+    /// frame's title), with the options chosen in the file and in the window.
+    std::vector<Meanwhile> optionSetsAsOne(std::vector<Meanwhile> changed) const;
     std::string controlText(const QWidget* control) const;
     std::string fileText(const std::string& key) const;
 

@@ -6,16 +6,19 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
+#include "platform/ui/message_box.h"
 #include "shared/ui/followed_controls.h"
 #include "tools/testsupport/gui_app.h"
 
@@ -35,9 +38,10 @@ struct Window : App {
         list->addItems({"A", "B", "C"});
         units->setText("kPa");
         other->setText("1");
+        options[0]->setChecked(true);
         followed.watch(units, "units");
         followed.watch(other, "other");
-        followed.watch(list, check, options[0], options[1]);
+        followed.watch(list, check, options[0], options[1], options[2]);
         dialog.show();
     }
     QDialog dialog;
@@ -45,7 +49,10 @@ struct Window : App {
     QLineEdit* other = new QLineEdit(&dialog);
     QComboBox* list = new QComboBox(&dialog);
     QCheckBox* check = new QCheckBox("Cyclic", &dialog);
-    std::array<QRadioButton*, 2> options{new QRadioButton("Off", &dialog), new QRadioButton("On", &dialog)};
+    QGroupBox* brightness = new QGroupBox("&Brightness", &dialog);
+    std::array<QRadioButton*, 3> options{new QRadioButton("&Low", brightness),
+                                         new QRadioButton("&Medium", brightness),
+                                         new QRadioButton("&High", brightness)};
     FollowedControls followed;
 };
 
@@ -144,17 +151,40 @@ TEST(FollowedControls, AValueTheFileChangedSinceTheUserTouchedItIsAskedNamingBot
 }
 
 // An option chosen is a choice among its set: where another program chose another option of the
-// set meanwhile, OK asks, though the file still has the option the user clicked unchosen.
-TEST(FollowedControls, AnotherOptionChosenMeanwhileIsAsked) {
-    Window w;
-    w.options[1]->click();
-    w.followed.refill([&] { w.options[0]->setChecked(true); });
-    EXPECT_TRUE(w.options[1]->isChecked()) << "the user's choice stays shown";
-    const auto changed = w.followed.changedMeanwhile("@LCU1.Cal", "car 1");
-    ASSERT_EQ(changed.size(), 1u);
-    EXPECT_EQ(changed[0].change.field, "Off");
-    EXPECT_EQ(changed[0].change.nowText, "on");
-    EXPECT_EQ(changed[0].change.windowText, "off");
+// set meanwhile, OK asks, though the file still has the option the user clicked unchosen. The box
+// names the set once, by its caption, with the options chosen as the window shows them.
+TEST(FollowedControls, AnotherOptionChosenMeanwhileIsAskedAsTheSetsOneValue) {
+    const struct {
+        const char* what;
+        std::vector<int> clicked;
+        const char* window;
+    } cases[] = {
+        {"another option chosen", {1}, "Medium"},
+        {"set back to the one first shown", {1, 0}, "Low"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        for (const int option : c.clicked) w.options[static_cast<std::size_t>(option)]->click();
+        w.followed.refill([&] { w.options[2]->setChecked(true); });
+        EXPECT_TRUE(w.options[static_cast<std::size_t>(c.clicked.back())]->isChecked())
+            << "the user's choice stays shown";
+        const auto changed = w.followed.changedMeanwhile("@LCU1.Cal", "car 1");
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_EQ(changed[0].change.field, "Brightness");
+        EXPECT_EQ(changed[0].change.nowText, "High");
+        EXPECT_EQ(changed[0].change.windowText, c.window);
+        platform::ui::ScopedMessageHandler messages([](const platform::ui::MessageRequest&) {
+            return platform::ui::MessageReply{platform::ui::Answer::No, {}};
+        });
+        EXPECT_FALSE(FollowedControls::keepUsersValues(changed, "Standard Dash"));
+        ASSERT_EQ(messages.requests().size(), 1u);
+        const std::string text = messages.requests()[0].text.toStdString();
+        const std::string line =
+            std::string("car 1, Brightness: the file now holds High, this window ") + c.window;
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_EQ(text.find("the file now holds"), text.rfind("the file now holds")) << text;
+    }
 }
 
 }  // namespace
