@@ -18,8 +18,6 @@ namespace test_support {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::vector<std::string> missingFrom(const std::vector<std::string>& rows,
                                      const std::vector<std::string>& in) {
     const std::set<std::string> there(in.begin(), in.end());
@@ -28,6 +26,8 @@ std::vector<std::string> missingFrom(const std::vector<std::string>& rows,
         if (!there.count(r)) out.push_back(r);
     return out;
 }
+
+namespace {
 
 std::string joined(const std::vector<std::string>& rows) {
     std::string out;

@@ -44,6 +44,9 @@ struct RunEffect {
     std::vector<std::string> made;
     InstallState after;
 };
+/// The rows of `rows` that `in` does not hold, in their order.
+std::vector<std::string> missingFrom(const std::vector<std::string>& rows,
+                                     const std::vector<std::string>& in);
 RunEffect changeBetween(const InstallState& before, InstallState after);
 /// Runs `run` and gives what it changed.
 RunEffect effectOfRun(const std::filesystem::path& home, const std::string& settings,

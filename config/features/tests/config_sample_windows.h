@@ -43,16 +43,8 @@ struct Effect {
     std::vector<std::string> made;  // rows there now that were not
 };
 
-inline std::vector<std::string> missingFrom(const std::vector<std::string>& rows,
-                                            const std::vector<std::string>& in) {
-    const std::set<std::string> there(in.begin(), in.end());
-    std::vector<std::string> out;
-    for (const auto& r : rows)
-        if (!there.count(r)) out.push_back(r);
-    return out;
-}
-
 using test_support::changedRanges;
+using test_support::missingFrom;
 
 // Ranges of a file's bytes, ends included.
 using ByteRanges = std::vector<std::pair<std::size_t, std::size_t>>;
