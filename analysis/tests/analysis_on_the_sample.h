@@ -7,12 +7,14 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -134,6 +136,35 @@ protected:
         watch.wait();
         ASSERT_TRUE(opened) << command;
         QCoreApplication::processEvents();
+    }
+
+    /// Define Math Channels' New, a new channel named `name`: `inside` runs on its Math Scalings
+    /// window, then OK there where it still stands; Define Math closes unsaved. Whether Math
+    /// Scalings opened.
+    bool newMathScales(const std::string& name, const std::function<void(QDialog&)>& inside) {
+        std::unique_ptr<test_support::NextDialogWatch> scales;
+        bool opened = false;
+        messages.queueAnswer(platform::ui::Answer::No);  // "Save Math Changes ?" as Define Math closes
+        openAndRun("mnuDefineMath", "frmEditMath", [&](QDialog& editMath) {
+            auto naming = test_support::onNextDialog<QDialog>([&](QDialog& newMath) {
+                newMath.findChild<QLineEdit*>("txtDataIn")->setText(QString::fromStdString(name));
+                scales = std::make_unique<test_support::NextDialogWatch>([&](QWidget& w) {
+                    auto* window = qobject_cast<QDialog*>(&w);
+                    if (!window || w.objectName() != "frmMathScales") return false;
+                    opened = true;
+                    inside(*window);
+                    if (w.isVisible()) w.findChild<QPushButton*>("cmdOK")->click();
+                    return true;
+                });
+                newMath.findChild<QPushButton*>("cmdOK")->click();
+            });
+            editMath.findChild<QAction*>("mnuDefineNew")->trigger();
+            EXPECT_TRUE(naming.wait());
+            ASSERT_NE(scales, nullptr);
+            EXPECT_TRUE(scales->wait());
+            editMath.reject();
+        });
+        return opened;
     }
 
     test_support::ScratchDir dir;

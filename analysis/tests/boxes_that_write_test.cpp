@@ -237,34 +237,16 @@ TEST_F(BoxesThatWrite, MathScalingsAppendsItsDescriptorAndKeepsAnotherProgramsSa
         "Setup/" + std::filesystem::path(shared::ChannelDescriptorPath(setup)).filename().string();
     Stored theirs;
     shared::ChannelDescriptorTable theirTable;
-    std::unique_ptr<test_support::NextDialogWatch> scales;
-    bool scalesOpened = false;
-    messages.queueAnswer(platform::ui::Answer::No);  // "Save Math Changes ?" as Define Math closes
-    openAndRun("mnuDefineMath", "frmEditMath", [&](QDialog& editMath) {
-        auto naming = test_support::onNextDialog<QDialog>([&](QDialog& newMath) {
-            newMath.findChild<QLineEdit*>("txtDataIn")->setText("Brake Bias Calc");
-            scales = std::make_unique<test_support::NextDialogWatch>([&](QWidget& w) {
-                if (w.objectName() != "frmMathScales") return false;
-                scalesOpened = true;
-                for (auto* box : w.findChildren<QLineEdit*>()) {
-                    box->setFocus(Qt::TabFocusReason);
-                    box->clearFocus();
-                }
-                anotherProgramSaves();
-                theirs = stored();
-                EXPECT_TRUE(shared::ReadChannelDescriptors(setup, theirTable).ok());
-                w.findChild<QPushButton*>("cmdOK")->click();
-                return true;
-            });
-            newMath.findChild<QPushButton*>("cmdOK")->click();
-        });
-        editMath.findChild<QAction*>("mnuDefineNew")->trigger();
-        EXPECT_TRUE(naming.wait());
-        ASSERT_NE(scales, nullptr);
-        EXPECT_TRUE(scales->wait());
-        editMath.reject();
-    });
-    ASSERT_TRUE(scalesOpened);
+    ASSERT_TRUE(newMathScales("Brake Bias Calc", [&](QDialog& w) {
+        for (auto* box : w.findChildren<QLineEdit*>()) {
+            box->setFocus(Qt::TabFocusReason);
+            box->clearFocus();
+        }
+        anotherProgramSaves();
+        theirs = stored();
+        EXPECT_TRUE(shared::ReadChannelDescriptors(setup, theirTable).ok());
+        w.findChild<QPushButton*>("cmdOK")->click();
+    }));
     program->main().Timer1_Timer();
     const Stored now = stored();
     EXPECT_TRUE(now.rows == theirs.rows) << "another program's settings were written over";

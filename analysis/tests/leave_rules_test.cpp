@@ -167,29 +167,7 @@ protected:
     void newMathAndOk(const char* name, const std::function<void(QDialog&)>& inside) {
         static int made = 0;
         const std::string numbered = name + std::string(" ") + std::to_string(++made);
-        std::unique_ptr<test_support::NextDialogWatch> scales;
-        bool opened = false;
-        messages.queueAnswer(platform::ui::Answer::No);  // "Save Math Changes ?" as Define Math closes
-        openAndRun("mnuDefineMath", "frmEditMath", [&](QDialog& editMath) {
-            auto naming = test_support::onNextDialog<QDialog>([&](QDialog& newMath) {
-                newMath.findChild<QLineEdit*>("txtDataIn")->setText(QString::fromStdString(numbered));
-                scales = std::make_unique<test_support::NextDialogWatch>([&](QWidget& w) {
-                    auto* window = qobject_cast<QDialog*>(&w);
-                    if (!window || w.objectName() != "frmMathScales") return false;
-                    opened = true;
-                    inside(*window);
-                    if (w.isVisible()) w.findChild<QPushButton*>("cmdOK")->click();
-                    return true;
-                });
-                newMath.findChild<QPushButton*>("cmdOK")->click();
-            });
-            editMath.findChild<QAction*>("mnuDefineNew")->trigger();
-            EXPECT_TRUE(naming.wait());
-            ASSERT_NE(scales, nullptr);
-            EXPECT_TRUE(scales->wait());
-            editMath.reject();
-        });
-        EXPECT_TRUE(opened) << "Math Scalings did not open";
+        EXPECT_TRUE(newMathScales(numbered, inside)) << "Math Scalings did not open";
     }
     std::string written(const LeaveRuleCase& c) const { return c.wrote ? c.wrote(home) : stored(c.written); }
     // Shows the page of a window of pages that holds `box`.
