@@ -1,12 +1,13 @@
 // Every window the analysis program opens, found by running it on the sample: each row of the main
 // window's action table and of the plot windows' pop-up menus (those the basic edition disables or
 // hides too), and inside each window opened every button, entry, list row and context menu entry,
-// at every depth, modal or not (test_support::walkWindows). A window the tables of windows that
-// write drive (window_tables.h) is checked there; every other window is checked here as a window
-// that writes nothing: Tab through every control and OK, OK over settings no control can show,
-// another program's save of the channel descriptors and the settings while it stands: each leaves
-// every file and every settings row as the run with the window cancelled leaves them, byte for
-// byte. No list of names decides which window is which.
+// at every depth, modal or not (test_support::walkWindows), each page of its tabs in turn. Every
+// window is checked for what its user did not do: Tab through every control and OK, OK over
+// settings no control can show, another program's save of the channel descriptors and of every
+// settings row while it stands: each leaves every file and every settings row as the run with the
+// window cancelled leaves them, byte for byte. Then each of its input controls is edited alone: a
+// window that wrote for an edit writes, and must write or say every edit and be driven by the
+// tables of windows that write (window_tables.h). No list of names decides which window writes.
 
 #include <gtest/gtest.h>
 
@@ -222,7 +223,7 @@ void pressOk(QWidget& w) {
 }
 
 void tabThroughThenOk(QWidget& w) {
-    test_support::tabThrough(w);
+    test_support::tabThroughEveryPage(w);
     pressOk(w);
 }
 
@@ -306,19 +307,15 @@ protected:
     }
 
     // Another program's save while a window stands: the channel descriptor file with other units,
-    // and another value in every value of the program's sections but those the program's own run
-    // writes (`own`); the main window's tick follows it. Gives what it saved.
+    // and another value in every settings row the suite keeps (text too) but those the program's
+    // own run writes (`own`); the main window's tick follows it. Gives what it saved.
     test_support::InstallState anotherProgramSaves(const RunEffect& own) {
         EXPECT_TRUE(
             testdata::changeEveryDescriptorUnits(shared::ChannelDescriptorPath(home + "/Setup"), "theirs")
                 .ok());
         // The last state is the run's own, written whole at close: the program that closes last
         // leaves its state (last_state.h).
-        auto values = test_support::storedValues(settingsPath, "Analysis\\");
-        std::erase_if(values, [](const test_support::StoredValue& v) {
-            return std::get<0>(v).starts_with("Analysis\\LastState");
-        });
-        test_support::storeInEvery(settingsPath, values, test_support::anotherValue, own);
+        test_support::anotherProgramSavesEveryValue(settingsPath, own, {"Analysis\\LastState"});
         if (program) (void)test_support::runTick(program->main());
         return installedNow();
     }
@@ -339,23 +336,26 @@ protected:
         return checks;
     }
 
-    // The input controls of a window of the tables that no FollowedControls watches, each edited
-    // alone as the user does, then OK: one whose edit writes nothing and says nothing was dropped.
-    std::string droppedEdits(const Command& command, const test_support::WalkedWindow& window) {
-        return checksOf(command).droppedEdits(window, choosingControls());
-    }
-
-    // A window found, checked as a window that writes nothing where the tables do not hold it:
-    // what it did wrong, empty where nothing.
+    // What a window found did wrong, empty where nothing: the checks of what its user did not do,
+    // then its edits, each control alone; a window that writes (an edit of it wrote) must write or
+    // say every edit, and the tables of windows that write must drive it.
     std::string check(const Command& command, const test_support::WalkedWindow& found) {
-        if (writingWindows().count(found.name)) return {};
         test_support::WindowChecks checks = checksOf(command);
         if (commandWindows().count(found.name)) checks.baseline = pressOk;
         checks.okUntouchedIsRefused = refusingWindows().count(found.name) > 0;
         // A command that asks before its window opens shows its box in every run, the one the
         // window is cancelled in too.
         checks.boxesOfTheCancelledRunAreFaults = !commandsThatAskFirst().count(command.name);
-        return checks.check(found);
+        std::string wrong = checks.check(found);
+        const auto edits = checks.edits(found, choosingControls());
+        if (!edits.writes() && found.note != kWatches) return wrong;
+        std::cout << "[ writes ] " << found.name << ":" << edits.written << "\n";
+        if (!writingWindows().count(found.name))
+            wrong += "a writing window the tables of windows that write do not drive (an edit of" +
+                     edits.written + " wrote)\n";
+        if (!edits.dropped.empty())
+            wrong += "input controls whose edit OK dropped silently:" + edits.dropped + "\n";
+        return wrong;
     }
 };
 
@@ -373,6 +373,7 @@ protected:
         for (std::size_t k = static_cast<std::size_t>(GetParam()); k < all.size(); k += kShards) {
             for (const auto& window : windowsOf(all[k])) {
                 std::cout << "[ window ] " << all[k].name << ": " << window.describe() << "\n";
+                for (const std::string& step : window.steps) std::cout << "[  step  ]   " << step << "\n";
                 if (met.insert(window.name).second) out.emplace_back(all[k], window);
             }
         }
@@ -380,27 +381,11 @@ protected:
     }
 };
 
-TEST_P(AnalysisWindowWalkShards, EveryWindowFoundIsInTheWritingTablesOrWritesNothingOfItsOwn) {
+TEST_P(AnalysisWindowWalkShards, EveryWindowFoundWritesOnlyWhatItsUserDid) {
     platform::ui::ScopedUrlOpener noBrowser(false);
     for (const auto& [command, window] : windowsOfTheShard()) {
         SCOPED_TRACE(command.name + ": " + window.describe());
-        // A window that watches its controls writes what the user set: the tables hold it.
-        if (window.note == kWatches) {
-            EXPECT_TRUE(writingWindows().count(window.name))
-                << "a writing window the tables of windows that write do not hold";
-        }
         EXPECT_EQ(check(command, window), "");
-    }
-}
-
-// Every input control of a window of the tables, but those that choose what the window shows or
-// does (choosingControls), reaches its OK: an edit of it alone writes or is said.
-TEST_P(AnalysisWindowWalkShards, AnEditOfEveryInputControlOfAWritingWindowIsWrittenOrSaid) {
-    platform::ui::ScopedUrlOpener noBrowser(false);
-    for (const auto& [command, window] : windowsOfTheShard()) {
-        if (!writingWindows().count(window.name) && window.note != kWatches) continue;
-        SCOPED_TRACE(command.name + ": " + window.describe());
-        EXPECT_EQ(droppedEdits(command, window), "") << "input controls whose edit OK dropped silently";
     }
 }
 
@@ -461,11 +446,7 @@ TEST_F(AnalysisWindowWalk, TheWalkReachesAndChecksWhatAListWalkMisses) {
                 });
             EXPECT_TRUE(disabled) << at->describe();
         }
-        if (writingWindows().count(at->name)) {
-            EXPECT_EQ(droppedEdits(*command, *at), "");
-        } else {
-            EXPECT_EQ(check(*command, *at), "");
-        }
+        EXPECT_EQ(check(*command, *at), "");
     }
 }
 

@@ -177,7 +177,8 @@ void storeInEvery(const std::string& settings, const std::vector<StoredValue>& v
 std::string unshowable(const std::string& text) {
     if (text == "True" || text == "False") return "Perhaps";
     if (!text.empty() && text.find_first_not_of("-0123456789.") == std::string::npos) return "n/a";
-    return text;
+    // Longer than a box of the suite holds (its longest, a path, holds 260 characters).
+    return text + " " + std::string(300, '~');
 }
 
 std::string anotherValue(const std::string& text) {
@@ -185,6 +186,16 @@ std::string anotherValue(const std::string& text) {
     if (text == "False") return "True";
     if (isNumber(text)) return std::to_string(std::stoll(text) + 1);
     return text + "1";
+}
+
+void anotherProgramSavesEveryValue(const std::string& settings, const RunEffect& own,
+                                   const std::vector<std::string>& kept) {
+    auto values = storedValues(settings);
+    std::erase_if(values, [&kept](const StoredValue& v) {
+        return std::any_of(kept.begin(), kept.end(),
+                           [&v](const std::string& k) { return std::get<0>(v).rfind(k, 0) == 0; });
+    });
+    storeInEvery(settings, values, anotherValue, own);
 }
 
 std::vector<std::string> unwatchedControls(QWidget& window, const ChoosingControlsTable& choosing,
@@ -311,33 +322,51 @@ WindowChecks windowChecksOn(const fs::path& home, const std::string& settings, P
     return checks;
 }
 
-std::string WindowChecks::droppedEdits(const WalkedWindow& window,
-                                       const ChoosingControlsTable& choosing) const {
+WindowChecks::Edits WindowChecks::edits(const WalkedWindow& window,
+                                        const ChoosingControlsTable& choosing) const {
+    std::vector<std::string> places;
     std::vector<std::string> unwatched;
     {
         platform::ui::ScopedMessageHandler quiet;
         (void)reach(
             window.way,
             [&](QWidget& w) {
+                for (const auto& [control, place] : inputControlsOf(w))
+                    if (control->isEnabled()) places.push_back(place);
                 unwatched = unwatchedControls(w, choosing, window.name);
                 closeWindow(w);
             },
             closeWindow);
     }
-    if (unwatched.empty()) return {};
-    platform::ui::ScopedMessageHandler quiet;
-    const RunEffect own = through(window.way, closeWindow);
-    std::string dropped;
-    for (const std::string& place : unwatched) {
+    Edits out;
+    if (places.empty()) return out;
+    const std::set<std::string> dropping(unwatched.begin(), unwatched.end());
+    RunEffect own;
+    {
+        platform::ui::ScopedMessageHandler quiet;
+        own = through(window.way, baseline ? baseline : WindowAct(closeWindow));
+    }
+    std::string silent;
+    for (const std::string& place : places) {
         platform::ui::ScopedMessageHandler messages;
         bool edited = false;
         const RunEffect e = through(window.way, [&](QWidget& w) {
             if (QWidget* control = controlAt(w, place)) edited = editAsTheUser(*control);
             pressOk(w);
         });
-        if (edited && effectDifference(e, own).empty() && messages.requests().empty()) dropped += " " + place;
+        if (!edited) continue;
+        if (!effectDifference(e, own).empty())
+            out.written += " " + place;
+        else if (messages.requests().empty() && dropping.count(place))
+            silent += " " + place;
     }
-    return dropped;
+    out.dropped = silent;
+    return out;
+}
+
+std::string WindowChecks::droppedEdits(const WalkedWindow& window,
+                                       const ChoosingControlsTable& choosing) const {
+    return edits(window, choosing).dropped;
 }
 
 }  // namespace test_support

@@ -62,10 +62,15 @@ std::vector<StoredValue> storedValues(const std::string& settings, const std::st
 /// own run writes stays out of another program's save).
 void storeInEvery(const std::string& settings, const std::vector<StoredValue>& values,
                   const std::function<std::string(const std::string&)>& to, const RunEffect& own = {});
-/// A stored text no control can show for `text`'s kind: no Boolean, no number.
+/// A stored text no control can show for `text`'s kind: no Boolean, no number, a text longer than
+/// any box of the suite holds.
 std::string unshowable(const std::string& text);
 /// Another stored text of the same kind as `text`.
 std::string anotherValue(const std::string& text);
+/// Another program's save of every value of the store, text too (anotherValue), but the rows the
+/// program's own run writes (`own`) and the sections that start with one of `kept`.
+void anotherProgramSavesEveryValue(const std::string& settings, const RunEffect& own,
+                                   const std::vector<std::string>& kept = {});
 
 /// The input controls of a writing window that choose what the window shows or does and hold no
 /// value of a file or a setting, or whose value the window deliberately leaves unwritten: no edit of
@@ -116,9 +121,21 @@ struct WindowChecks {
     /// taken; each step is compared with the run where the window is cancelled, and every box a
     /// step shows is said.
     std::string check(const WalkedWindow& found) const;
-    /// For a window that writes: its input controls that no FollowedControls watches (none carries
-    /// its mark), but its choosing controls, each edited alone as the user does, then OK; those
-    /// whose edit wrote nothing and said nothing, each with a blank before it.
+    /// What the edits of a window's input controls did: each control on every page edited alone as
+    /// the user does, then OK, compared with the run where the window is cancelled (or left as the
+    /// baseline leaves it).
+    struct Edits {
+        /// The controls whose edit alone wrote something, each with a blank before it: the window
+        /// writes where any did.
+        std::string written;
+        /// The controls that no FollowedControls watches (none carries its mark), but its choosing
+        /// controls, whose edit wrote nothing and said nothing, each with a blank before it: a
+        /// fault in a window that writes.
+        std::string dropped;
+        bool writes() const { return !written.empty(); }
+    };
+    Edits edits(const WalkedWindow& window, const ChoosingControlsTable& choosing) const;
+    /// For a window that writes: `edits(window, choosing).dropped`.
     std::string droppedEdits(const WalkedWindow& window, const ChoosingControlsTable& choosing) const;
 };
 

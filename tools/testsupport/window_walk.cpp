@@ -1,7 +1,10 @@
 #include "tools/testsupport/window_walk.h"
 
+#include "tools/testsupport/user_input.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QAbstractSpinBox>
@@ -22,11 +25,14 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QToolBox>
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace test_support {
@@ -51,11 +57,10 @@ bool closesItsWindow(const QObject* control, const QString& caption) {
     return names.count(control->objectName().toStdString()) || captions.count(plainText(caption));
 }
 
-// A control the user can come to: not hidden by its window (a page of tabs counts as shown).
+// A control the user sees now: neither it nor a frame it stands in is hidden within its window.
 bool shownToUser(const QWidget* control, const QWidget* window) {
-    for (const QWidget* at = control; at && at != window; at = at->parentWidget()) {
-        if (at->isHidden() && !qobject_cast<const QStackedWidget*>(at->parentWidget())) return false;
-    }
+    for (const QWidget* at = control; at && at != window; at = at->parentWidget())
+        if (at->isHidden()) return false;
     return true;
 }
 
@@ -102,13 +107,97 @@ QObject* controlById(QWidget& window, const std::string& id) {
     return nullptr;
 }
 
-// Shows the page of tabs that holds `control`, as the user clicks its tab first.
-void showPageOf(QWidget* control) {
-    for (QWidget* at = control; at; at = at->parentWidget()) {
-        auto* stack = qobject_cast<QStackedWidget*>(at->parentWidget());
-        if (!stack) continue;
-        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) tabs->setCurrentWidget(at);
+// What turns a window's pages: a tab bar (a page of tabs' or the window's own, whose pages the
+// window shows and hides), a stack of pages no tab bar turns, a tool box.
+struct PageTurner {
+    QWidget* turner = nullptr;
+    int count() const {
+        if (auto* tabs = qobject_cast<QTabBar*>(turner)) return tabs->count();
+        if (auto* stack = qobject_cast<QStackedWidget*>(turner)) return stack->count();
+        if (auto* box = qobject_cast<QToolBox*>(turner)) return box->count();
+        return 0;
     }
+    int current() const {
+        if (auto* tabs = qobject_cast<QTabBar*>(turner)) return tabs->currentIndex();
+        if (auto* stack = qobject_cast<QStackedWidget*>(turner)) return stack->currentIndex();
+        if (auto* box = qobject_cast<QToolBox*>(turner)) return box->currentIndex();
+        return -1;
+    }
+    // As the user's click on the page's tab turns it.
+    void turn(int page) const {
+        if (page < 0 || page == current()) return;
+        if (auto* tabs = qobject_cast<QTabBar*>(turner))
+            tabs->setCurrentIndex(page);
+        else if (auto* stack = qobject_cast<QStackedWidget*>(turner))
+            stack->setCurrentIndex(page);
+        else if (auto* box = qobject_cast<QToolBox*>(turner))
+            box->setCurrentIndex(page);
+    }
+    std::string pageName(int page) const {
+        if (auto* tabs = qobject_cast<QTabBar*>(turner)) return plainText(tabs->tabText(page));
+        if (auto* box = qobject_cast<QToolBox*>(turner)) return plainText(box->itemText(page));
+        if (auto* stack = qobject_cast<QStackedWidget*>(turner)) {
+            const QString name = stack->widget(page)->objectName();
+            return name.isEmpty() ? "page " + std::to_string(page + 1) : name.toStdString();
+        }
+        return {};
+    }
+};
+
+// The page turners of a window, its own alone: a stack a page of tabs or a tool box holds is
+// turned by them.
+std::vector<PageTurner> pageTurnersOf(QWidget& window) {
+    std::vector<PageTurner> out;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->window() != &window) continue;
+        if (qobject_cast<QTabBar*>(w) || qobject_cast<QToolBox*>(w)) {
+            if (PageTurner{w}.count() > 1) out.push_back({w});
+        } else if (auto* stack = qobject_cast<QStackedWidget*>(w)) {
+            QWidget* holder = stack->parentWidget();
+            if (!qobject_cast<QTabWidget*>(holder) && !qobject_cast<QToolBox*>(holder) && stack->count() > 1)
+                out.push_back({w});
+        }
+    }
+    return out;
+}
+
+// Runs `see` on every page of the window in turn, as the user turns to each (the page shown at
+// first, then each other page of each turner); the window is left on the pages it showed.
+void onEveryPage(QWidget& window, const std::function<void()>& see) {
+    see();
+    for (const PageTurner& t : pageTurnersOf(window)) {
+        QPointer<QWidget> turner(t.turner);
+        const int first = t.current();
+        for (int page = 0; turner && page < t.count(); ++page) {
+            if (page == first) continue;
+            t.turn(page);
+            see();
+        }
+        if (turner) t.turn(first);
+    }
+}
+
+// Shows the page that holds `control`, as the user turns to it first; whether it is shown.
+bool showPageOf(QWidget* control, QWidget& window) {
+    if (shownToUser(control, &window)) return true;
+    QPointer<QWidget> held(control);
+    for (const PageTurner& t : pageTurnersOf(window)) {
+        for (int page = 0; held && page < t.count(); ++page) {
+            t.turn(page);
+            if (shownToUser(held, &window)) return true;
+        }
+    }
+    return false;
+}
+
+// The controls the user can come to on some page of the window.
+std::set<const QWidget*> shownOnSomePage(QWidget& window) {
+    std::set<const QWidget*> out;
+    onEveryPage(window, [&] {
+        for (QWidget* c : window.findChildren<QWidget*>())
+            if (shownToUser(c, &window)) out.insert(c);
+    });
+    return out;
 }
 
 // Enables a control the program holds disabled, and the frames it stands in, as another edition
@@ -189,10 +278,16 @@ public:
         }
         auto* widget = qobject_cast<QWidget*>(control);
         if (!widget) return false;
-        showPageOf(widget);
+        showPageOf(widget, window);
         enableForTheWalk(widget, window);
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             button->click();
+            runPosted(pending);
+            return true;
+        }
+        if (step.kind == WalkStep::Kind::ContextEntry) {
+            m_entry = step.entry;
+            openContextMenu(window, step.control);
             runPosted(pending);
             return true;
         }
@@ -209,9 +304,6 @@ public:
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
             break;
         case WalkStep::Kind::ContextEntry:
-            m_entry = step.entry;
-            openContextMenu(window, step.control);
-            break;
         case WalkStep::Kind::Click: return false;
         }
         runPosted(pending);
@@ -223,6 +315,7 @@ protected:
         if (event->type() != QEvent::Show) return false;
         if (auto* menu = qobject_cast<QMenu*>(object); menu && menu->windowType() == Qt::Popup) {
             ++pending;
+            ++m_menusShown;
             QPointer<QMenu> shown(menu);
             QMetaObject::invokeMethod(
                 this, [this, shown] { answerMenu(shown); }, Qt::QueuedConnection);
@@ -248,9 +341,25 @@ protected:
     }
 
 private:
+    // A list's context menu at its first row; a surface's (a picture the program draws on) at its
+    // middle, as the user's right click there gives it.
     void openContextMenu(QWidget& window, const std::string& id) {
-        auto* list = qobject_cast<QAbstractItemView*>(controlById(window, id));
-        if (!list || !list->model() || list->model()->rowCount() == 0) return;
+        auto* control = qobject_cast<QWidget*>(controlById(window, id));
+        if (!control) return;
+        showPageOf(control, window);
+        auto* list = qobject_cast<QAbstractItemView*>(control);
+        if (!list) {
+            const QPoint at = control->rect().center();
+            const int shown = m_menusShown;
+            QPointer<QWidget> held(control);
+            QTest::mouseClick(control, Qt::RightButton, {}, at);
+            if (held && m_menusShown == shown) {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
+                QApplication::sendEvent(control, &event);
+            }
+            return;
+        }
+        if (!list->model() || list->model()->rowCount() == 0) return;
         const QModelIndex first = list->model()->index(0, 0);
         list->setCurrentIndex(first);
         const QPoint at = list->visualRect(first).center();
@@ -277,16 +386,18 @@ private:
 
     std::set<const QWidget*> m_active;  // the windows being walked (a window shown anew is met again)
     int m_entry = -1;
+    int m_menusShown = 0;
     std::vector<std::string> m_entries;
 };
 
 // The steps a window offers: its buttons and entries, then its lists' rows and context menus.
 std::vector<WalkStep> stepsOf(QWidget& window, Stepper& stepper) {
     std::vector<WalkStep> steps;
+    const std::set<const QWidget*> shown = shownOnSomePage(window);
     for (QAbstractButton* button : ownControls<QAbstractButton>(window)) {
         if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button) ||
             qobject_cast<QTabBar*>(button->parentWidget()) ||
-            qobject_cast<QLineEdit*>(button->parentWidget()) || !shownToUser(button, &window) ||
+            qobject_cast<QLineEdit*>(button->parentWidget()) || !shown.count(button) ||
             closesItsWindow(button, button->text()))
             continue;
         WalkStep s{WalkStep::Kind::Click, controlId(window, button), -1, plainText(button->text())};
@@ -302,14 +413,40 @@ std::vector<WalkStep> stepsOf(QWidget& window, Stepper& stepper) {
         steps.push_back(s);
     }
     for (QAbstractItemView* list : ownControls<QAbstractItemView>(window)) {
-        if (!shownToUser(list, &window) || !list->model() || list->model()->rowCount() == 0) continue;
+        if (!shown.count(list) || !list->model() || list->model()->rowCount() == 0) continue;
         const std::string id = controlId(window, list);
+        showPageOf(list, window);
         steps.push_back({WalkStep::Kind::RowEnter, id, -1, "Enter on the first row"});
         steps.push_back({WalkStep::Kind::RowDoubleClick, id, -1, "double click on the first row"});
         if (list->contextMenuPolicy() == Qt::NoContextMenu ||
             list->contextMenuPolicy() == Qt::PreventContextMenu)
             continue;
         const auto entries = stepper.contextEntries(window, id);
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            steps.push_back({WalkStep::Kind::ContextEntry, id, static_cast<int>(k), entries[k]});
+    }
+    // The pictures the program draws on, and the controls that offer a menu of their own: the
+    // entries of the menu a right click opens there (one menu met on several of them, once).
+    std::set<std::vector<std::string>> menus;
+    for (QWidget* surface : ownControls<QWidget>(window)) {
+        if (surface == &window || !shown.count(surface) || qobject_cast<QAbstractItemView*>(surface) ||
+            qobject_cast<QAbstractItemView*>(surface->parentWidget()) ||
+            qobject_cast<QAbstractScrollArea*>(surface->parentWidget()))
+            continue;
+        static const char* const controls[] = {
+            "QLineEdit",      "QAbstractButton", "QComboBox",       "QAbstractSpinBox", "QTextEdit",
+            "QPlainTextEdit", "QTabBar",         "QAbstractSlider", "QMenuBar",         "QStatusBar",
+            "QToolBar",       "QDialog",         "QMdiSubWindow"};
+        if (std::any_of(std::begin(controls), std::end(controls),
+                        [surface](const char* c) { return surface->inherits(c); }))
+            continue;
+        const Qt::ContextMenuPolicy policy = surface->contextMenuPolicy();
+        const bool drawn = std::string_view(surface->metaObject()->className()).rfind("Q", 0) != 0;
+        if (!drawn && policy != Qt::CustomContextMenu && policy != Qt::ActionsContextMenu) continue;
+        if (policy == Qt::NoContextMenu || policy == Qt::PreventContextMenu) continue;
+        const std::string id = controlId(window, surface);
+        const auto entries = stepper.contextEntries(window, id);
+        if (entries.empty() || !menus.insert(entries).second) continue;
         for (std::size_t k = 0; k < entries.size(); ++k)
             steps.push_back({WalkStep::Kind::ContextEntry, id, static_cast<int>(k), entries[k]});
     }
@@ -331,7 +468,12 @@ std::string WalkStep::describe() const {
 std::string WalkedWindow::describe() const {
     std::string out;
     for (const WalkStep& s : way) out += s.describe() + " > ";
-    return out + name + (modal ? "" : " (not modal)");
+    out += name + (modal ? "" : " (not modal)");
+    if (!pages.empty()) {
+        out += ", pages:";
+        for (std::size_t k = 0; k < pages.size(); ++k) out += (k ? ", " : " ") + pages[k];
+    }
+    return out;
 }
 
 std::string walkedName(const QWidget* window) {
@@ -341,8 +483,9 @@ std::string walkedName(const QWidget* window) {
 
 std::vector<std::pair<QWidget*, std::string>> inputControlsOf(QWidget& window) {
     std::vector<std::pair<QWidget*, std::string>> out;
+    const std::set<const QWidget*> shown = shownOnSomePage(window);
     for (QWidget* c : ownControls<QWidget>(window)) {
-        if (!shownToUser(c, &window)) continue;
+        if (!shown.count(c)) continue;
         QWidget* holder = c->parentWidget();
         const bool part = qobject_cast<QComboBox*>(holder) || qobject_cast<QAbstractSpinBox*>(holder);
         bool input = false;
@@ -360,15 +503,26 @@ std::vector<std::pair<QWidget*, std::string>> inputControlsOf(QWidget& window) {
     return out;
 }
 
+std::vector<std::string> pagesOf(QWidget& window) {
+    std::vector<std::string> out;
+    for (const PageTurner& t : pageTurnersOf(window))
+        for (int page = 0; page < t.count(); ++page) out.push_back(t.pageName(page));
+    return out;
+}
+
+void tabThroughEveryPage(QWidget& window) {
+    onEveryPage(window, [&] { tabThrough(window); });
+}
+
 QWidget* controlAt(QWidget& window, const std::string& place) {
     return qobject_cast<QWidget*>(controlById(window, place));
 }
 
 bool editAsTheUser(QWidget& control) {
     if (!control.isEnabled()) return false;
-    showPageOf(&control);
     // The user's window is the active one: focus comes and goes as the user's typing has it.
     QWidget* window = control.window();
+    if (!showPageOf(&control, *window)) return false;
     window->activateWindow();
     QApplication::setActiveWindow(window);
     if (auto* box = qobject_cast<QLineEdit*>(&control)) {
@@ -465,13 +619,16 @@ struct Walk {
         const bool known = walked.count(name) > 0 || isQtDialog(&window);
         const auto met =
             std::find_if(found.begin(), found.end(), [&](const WalkedWindow& w) { return w.name == name; });
+        const std::size_t at = static_cast<std::size_t>(met - found.begin());
         if (met == found.end())
             found.push_back({name,
                              window.windowTitle().toStdString(),
                              modal,
                              way,
                              {},
-                             limits.note ? limits.note(window) : std::string()});
+                             limits.note ? limits.note(window) : std::string(),
+                             pagesOf(window),
+                             {}});
         else
             met->otherWays.push_back(way);
         const bool onTheWay = std::find(names.begin(), names.end(), name) != names.end();
@@ -481,7 +638,9 @@ struct Walk {
             return closeFrame(held, heldFrame);
         walked.insert(name);
         names.push_back(name);
-        for (const WalkStep& step : stepsOf(window, stepper)) {
+        const std::vector<WalkStep> steps = stepsOf(window, stepper);
+        for (const WalkStep& step : steps) found[at].steps.push_back(step.describe());
+        for (const WalkStep& step : steps) {
             if (!held || !held->isVisible()) break;
             way.push_back(step);
             stepper.perform(*held, step);

@@ -43,8 +43,13 @@ struct WalkedWindow {
     std::vector<std::vector<WalkStep>> otherWays;
     /// What the walk's caller noted of it when first met (WalkLimits::note).
     std::string note;
+    /// Its pages, each shown in turn and walked (a tab bar's, a stack's): by their tabs' texts.
+    std::vector<std::string> pages;
+    /// What the walk did in it, in its order (WalkStep::describe); none where it was not walked
+    /// inside (a window met before, one too deep, a dialog of Qt's own).
+    std::vector<std::string> steps;
 
-    /// "frmDigital > System Speed (cmdSysSpeed) > frmSysSpeed".
+    /// "frmDigital > System Speed (cmdSysSpeed) > frmSysSpeed", and its pages where it has them.
     std::string describe() const;
 };
 
@@ -73,16 +78,25 @@ bool reachWindow(const std::function<void()>& command, const std::vector<WalkSte
                  const WindowAct& leave);
 
 /// The controls of a window the user sets a value in (boxes that take typing, lists to pick from,
-/// check boxes, options, spin boxes), those the window hides left out, each with its place in the
-/// window (WalkStep::control).
+/// check boxes, options, spin boxes), on every page of the window (a tab bar's, a stack's), those
+/// the window hides on every page left out, each with its place in the window (WalkStep::control).
+/// The window is left on the pages it showed.
 std::vector<std::pair<QWidget*, std::string>> inputControlsOf(QWidget& window);
+
+/// The pages of a window, by their tabs' texts (a stack no tab turns: by its pages' names).
+std::vector<std::string> pagesOf(QWidget& window);
+
+/// Presses Tab through the whole window on each of its pages in turn (test_support::tabThrough):
+/// focus passes every control on every page, and none is edited.
+void tabThroughEveryPage(QWidget& window);
 
 /// The control at `place` of a window (WalkStep::control); none where it has none there.
 QWidget* controlAt(QWidget& window, const std::string& place);
 
 /// Sets another value in an input control as the user does: types over a box (a number one more,
 /// other text with a letter before it), picks the next entry of a list, clicks a check box or an
-/// option that is off, steps a spin box up. False where the user can set no other value there.
+/// option that is off, steps a spin box up, its page shown first. False where the user can set no
+/// other value there.
 bool editAsTheUser(QWidget& control);
 
 /// Closes a window as its Cancel does: a dialog rejected, another window closed.

@@ -1,11 +1,17 @@
 // Every window the configuration program opens, found by running it: each menu entry (those this
 // edition hides or holds disabled too), each item of its car tree and of its support list, and
 // inside each window opened every button, entry, list row and context menu entry, at every depth,
-// modal or not (test_support::walkWindows). A window the follow table holds is checked there; every
-// other window is checked here as a window that writes nothing: Tab through every control and OK,
-// OK over settings no control can show, another program's save while it stands: each leaves every
-// file and every settings row as it was, byte for byte. No list of names decides which window is
-// which.
+// modal or not (test_support::walkWindows), each page of its tabs in turn. Every window is checked
+// for what its user did not do: Tab through every control and OK, OK over settings no control can
+// show, another program's save of the car file, the channel descriptors and every settings row
+// while it stands: each leaves every file and every settings row as the run with the window
+// cancelled leaves them, byte for byte. Then each of its input controls is edited alone: a window
+// that wrote for an edit writes, and must write or say every edit and stand in the follow table.
+// No list of names decides which window writes.
+//
+// Not reached by running this edition: the eight-input Digital Inputs and the power window of
+// system levels 3 and 4 (frmDigital4, frmPower4), which open only on an install set to those levels,
+// and the basic edition cannot set them.
 
 #include <gtest/gtest.h>
 
@@ -30,8 +36,10 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/file_forms.h"
+#include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/settings_rows.h"
 #include "shared/car_tree_logic.h"
+#include "shared/channel_descriptors.h"
 #include "shared/live_value.h"
 #include "shared/ui/watched_mark.h"
 #include "tools/testsupport/window_checks.h"
@@ -94,6 +102,12 @@ const test_support::ChoosingControlsTable& choosingControls() {
 // What the walk notes of a window that watches its controls for the user's edits: one that writes.
 constexpr const char* kWatches = "watches its controls";
 
+// Tab through every control on every page of the window, then OK.
+void tabEveryPageThenOk(QWidget& w) {
+    test_support::tabThroughEveryPage(w);
+    pressOk(w);
+}
+
 class ConfigWindowWalk : public ConfigWindowsOnTheSample {
 protected:
     // The install and the settings store as they stand, to put back after a run that changed them.
@@ -147,34 +161,43 @@ protected:
     }
 
     // The checks of a window `command` opens, each on a run of the program on the install as it
-    // stands, put back after. Another program's save while it stands is a save of the car file.
+    // stands, put back after. Another program's save while it stands is a save of the car file and
+    // of the channel descriptors, and another value in every settings row but the notices and the
+    // rows the program's own run writes.
     test_support::WindowChecks checksOf(const Command& command) {
         test_support::WindowChecks checks = test_support::windowChecksOn(
             m_home, m_settings,
             [this, command](const auto& work) {
                 runConfig([&](config::frmMDIForm& main) { work([&] { command.run(main); }); });
             },
-            tabThroughThenOk, pressOk);
+            tabEveryPageThenOk, pressOk);
         checks.noticeSection = std::string(shared::kLiveSection);
-        checks.anotherProgramSaves = [this](const test_support::RunEffect&) {
+        checks.anotherProgramSaves = [this](const test_support::RunEffect& own) {
             (void)otherProgramSavesCar(shared::carFilePath(m_home / "Setup", 1));
+            EXPECT_TRUE(testdata::changeEveryDescriptorUnits(
+                            shared::ChannelDescriptorPath((m_home / "Setup").string()), "theirs")
+                            .ok());
+            test_support::anotherProgramSavesEveryValue(m_settings, own, {std::string(shared::kLiveSection)});
             return installedNow();
         };
         return checks;
     }
 
-    // The input controls of a window of the follow table that no FollowedControls watches (none
-    // carries its mark), each edited alone as the user does, then OK: one whose edit writes nothing
-    // and says nothing was dropped.
-    std::string droppedEdits(const Command& command, const test_support::WalkedWindow& window) {
-        return checksOf(command).droppedEdits(window, choosingControls());
-    }
-
-    // A window found, checked as a window that writes nothing where the follow table does not hold
-    // it: what it did wrong, empty where nothing.
+    // What a window found did wrong, empty where nothing: the checks of what its user did not do,
+    // then its edits, each control alone; a window that writes (an edit of it wrote) must write or
+    // say every edit, and the follow table must hold it.
     std::string check(const Command& command, const test_support::WalkedWindow& found) {
-        if (writingWindows().count(found.name)) return {};
-        return checksOf(command).check(found);
+        const test_support::WindowChecks checks = checksOf(command);
+        std::string wrong = checks.check(found);
+        const auto edits = checks.edits(found, choosingControls());
+        if (!edits.writes() && found.note != kWatches) return wrong;
+        std::cout << "[ writes ] " << found.name << ":" << edits.written << "\n";
+        if (!writingWindows().count(found.name))
+            wrong +=
+                "a writing window the follow table does not hold (an edit of" + edits.written + " wrote)\n";
+        if (!edits.dropped.empty())
+            wrong += "input controls whose edit OK dropped silently:" + edits.dropped + "\n";
+        return wrong;
     }
 };
 
@@ -195,31 +218,17 @@ std::vector<std::pair<Command, test_support::WalkedWindow>> ConfigWindowWalkShar
     for (std::size_t k = static_cast<std::size_t>(GetParam()); k < all.size(); k += kShards) {
         for (const auto& window : windowsOf(all[k])) {
             std::cout << "[ window ] " << all[k].name << ": " << window.describe() << "\n";
+            for (const std::string& step : window.steps) std::cout << "[  step  ]   " << step << "\n";
             if (met.insert(window.name).second) out.emplace_back(all[k], window);
         }
     }
     return out;
 }
 
-TEST_P(ConfigWindowWalkShards, EveryWindowFoundIsInTheFollowTableOrWritesNothingOfItsOwn) {
+TEST_P(ConfigWindowWalkShards, EveryWindowFoundWritesOnlyWhatItsUserDid) {
     for (const auto& [command, window] : windowsOfTheShard()) {
         SCOPED_TRACE(command.name + ": " + window.describe());
-        // A window that watches its controls writes what the user set: the follow table holds it.
-        if (window.note == kWatches) {
-            EXPECT_TRUE(writingWindows().count(window.name))
-                << "a writing window the follow table does not hold";
-        }
         EXPECT_EQ(check(command, window), "");
-    }
-}
-
-// Every input control of a window that writes, but those that choose what the window shows or does
-// or that it leaves unwritten (choosingControls), reaches its OK: an edit of it alone writes or is said.
-TEST_P(ConfigWindowWalkShards, AnEditOfEveryInputControlOfAWritingWindowIsWrittenOrSaid) {
-    for (const auto& [command, window] : windowsOfTheShard()) {
-        if (!writingWindows().count(window.name) && window.note != kWatches) continue;
-        SCOPED_TRACE(command.name + ": " + window.describe());
-        EXPECT_EQ(droppedEdits(command, window), "") << "input controls whose edit OK dropped silently";
     }
 }
 
