@@ -322,31 +322,25 @@ WindowChecks windowChecksOn(const fs::path& home, const std::string& settings, P
     return checks;
 }
 
-WindowChecks::Edits WindowChecks::edits(const WalkedWindow& window,
-                                        const ChoosingControlsTable& choosing) const {
+WindowChecks::Edits WindowChecks::edits(const WalkedWindow& window, const ChoosingControlsTable& choosing) const {
     std::vector<std::string> places;
-    std::vector<std::string> unwatched;
     {
         platform::ui::ScopedMessageHandler quiet;
         (void)reach(
             window.way,
             [&](QWidget& w) {
-                for (const auto& [control, place] : inputControlsOf(w))
-                    if (control->isEnabled()) places.push_back(place);
-                unwatched = unwatchedControls(w, choosing, window.name);
+                places = unwatchedControls(w, choosing, window.name);
                 closeWindow(w);
             },
             closeWindow);
     }
     Edits out;
     if (places.empty()) return out;
-    const std::set<std::string> dropping(unwatched.begin(), unwatched.end());
     RunEffect own;
     {
         platform::ui::ScopedMessageHandler quiet;
         own = through(window.way, baseline ? baseline : WindowAct(closeWindow));
     }
-    std::string silent;
     for (const std::string& place : places) {
         platform::ui::ScopedMessageHandler messages;
         bool edited = false;
@@ -357,10 +351,9 @@ WindowChecks::Edits WindowChecks::edits(const WalkedWindow& window,
         if (!edited) continue;
         if (!effectDifference(e, own).empty())
             out.written += " " + place;
-        else if (messages.requests().empty() && dropping.count(place))
-            silent += " " + place;
+        else if (messages.requests().empty())
+            out.dropped += " " + place;
     }
-    out.dropped = silent;
     return out;
 }
 

@@ -121,15 +121,15 @@ struct WindowChecks {
     /// taken; each step is compared with the run where the window is cancelled, and every box a
     /// step shows is said.
     std::string check(const WalkedWindow& found) const;
-    /// What the edits of a window's input controls did: each control on every page edited alone as
-    /// the user does, then OK, compared with the run where the window is cancelled (or left as the
-    /// baseline leaves it).
+    /// What the edits of a window's input controls did: each control on every page that no
+    /// FollowedControls watches (none carries its mark), but its choosing controls, edited alone
+    /// as the user does, then OK, compared with the run where the window is cancelled (or left as
+    /// the baseline leaves it). (A watched control is the follow table's to check.)
     struct Edits {
         /// The controls whose edit alone wrote something, each with a blank before it: the window
-        /// writes where any did.
+        /// writes where any did (or where it watches its controls).
         std::string written;
-        /// The controls that no FollowedControls watches (none carries its mark), but its choosing
-        /// controls, whose edit wrote nothing and said nothing, each with a blank before it: a
+        /// The controls whose edit wrote nothing and said nothing, each with a blank before it: a
         /// fault in a window that writes.
         std::string dropped;
         bool writes() const { return !written.empty(); }
