@@ -31,6 +31,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -278,6 +279,21 @@ public:
         }
         auto* widget = qobject_cast<QWidget*>(control);
         if (!widget) return false;
+        if (step.kind == WalkStep::Kind::Ok) {
+            auto* ok = qobject_cast<QAbstractButton*>(widget);
+            if (!ok) return false;
+            for (QLineEdit* box : ownControls<QLineEdit>(window)) {
+                if (!box->text().isEmpty() || box->isReadOnly() || !box->isEnabled() ||
+                    !shownToUser(box, &window) || qobject_cast<QComboBox*>(box->parentWidget()) ||
+                    qobject_cast<QAbstractSpinBox*>(box->parentWidget()))
+                    continue;
+                box->setFocus();
+                QTest::keyClicks(box, "W1");
+            }
+            ok->click();
+            runPosted(pending);
+            return true;
+        }
         showPageOf(widget, window);
         enableForTheWalk(widget, window);
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -304,7 +320,8 @@ public:
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
             break;
         case WalkStep::Kind::ContextEntry:
-        case WalkStep::Kind::Click: return false;
+        case WalkStep::Kind::Click:
+        case WalkStep::Kind::Ok: return false;
         }
         runPosted(pending);
         return true;
@@ -393,6 +410,7 @@ private:
 // The steps a window offers: its buttons and entries, then its lists' rows and context menus.
 std::vector<WalkStep> stepsOf(QWidget& window, Stepper& stepper) {
     std::vector<WalkStep> steps;
+    std::optional<WalkStep> okStep;
     const std::set<const QWidget*> shown = shownOnSomePage(window);
     for (QAbstractButton* button : ownControls<QAbstractButton>(window)) {
         if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button) ||
@@ -425,6 +443,15 @@ std::vector<WalkStep> stepsOf(QWidget& window, Stepper& stepper) {
         for (std::size_t k = 0; k < entries.size(); ++k)
             steps.push_back({WalkStep::Kind::ContextEntry, id, static_cast<int>(k), entries[k]});
     }
+    // The window's OK last, its empty boxes typed in.
+    for (QAbstractButton* button : ownControls<QAbstractButton>(window)) {
+        const std::string name = button->objectName().toStdString();
+        if ((name == "cmdOK" || name == "cmdOk" || plainText(button->text()) == "OK") && shown.count(button) &&
+            button->isEnabled()) {
+            okStep = WalkStep{WalkStep::Kind::Ok, controlId(window, button), -1, "OK, its empty boxes typed in"};
+            break;
+        }
+    }
     // The pictures the program draws on, and the controls that offer a menu of their own: the
     // entries of the menu a right click opens there (one menu met on several of them, once).
     std::set<std::vector<std::string>> menus;
@@ -450,6 +477,7 @@ std::vector<WalkStep> stepsOf(QWidget& window, Stepper& stepper) {
         for (std::size_t k = 0; k < entries.size(); ++k)
             steps.push_back({WalkStep::Kind::ContextEntry, id, static_cast<int>(k), entries[k]});
     }
+    if (okStep) steps.push_back(*okStep);
     return steps;
 }
 
@@ -457,7 +485,8 @@ std::vector<WalkStep> stepsOf(QWidget& window, Stepper& stepper) {
 
 std::string WalkStep::describe() const {
     switch (kind) {
-    case Kind::Click: return text + " (" + control + ")";
+    case Kind::Click:
+    case Kind::Ok: return text + " (" + control + ")";
     case Kind::RowEnter:
     case Kind::RowDoubleClick: return text + " of " + control;
     case Kind::ContextEntry: return control + "'s context entry " + text;
@@ -612,8 +641,20 @@ struct Walk {
     std::vector<WalkStep> way;
     std::vector<std::string> names;  // the windows on the way
 
+    // A window one of whose steps closed it before its last: the way to it, and the step to go on
+    // from once the command has opened it again.
+    struct Resume {
+        std::vector<WalkStep> way;
+        std::size_t next = 0;
+    };
+    std::vector<Resume> left;
+    std::optional<Resume> resuming;
+
     void visit(QWidget& window, QWidget& frame) {
         const std::string name = walkedName(&window);
+        QPointer<QWidget> held(&window);
+        QPointer<QWidget> heldFrame(&frame);
+        if (resuming) return goOn(window, held, heldFrame);
         const bool modal =
             window.isModal() || frame.isModal() || QApplication::activeModalWidget() == &window;
         const bool known = walked.count(name) > 0 || isQtDialog(&window);
@@ -632,22 +673,49 @@ struct Walk {
         else
             met->otherWays.push_back(way);
         const bool onTheWay = std::find(names.begin(), names.end(), name) != names.end();
-        QPointer<QWidget> held(&window);
-        QPointer<QWidget> heldFrame(&frame);
         if (known || onTheWay || static_cast<int>(way.size()) >= limits.depth)
             return closeFrame(held, heldFrame);
         walked.insert(name);
         names.push_back(name);
         const std::vector<WalkStep> steps = stepsOf(window, stepper);
         for (const WalkStep& step : steps) found[at].steps.push_back(step.describe());
-        for (const WalkStep& step : steps) {
-            if (!held || !held->isVisible()) break;
-            way.push_back(step);
-            stepper.perform(*held, step);
+        walkSteps(held, steps, 0);
+        names.pop_back();
+        closeFrame(held, heldFrame);
+    }
+
+    // Takes the window's steps from `from` on; where one closes the window before the last, the
+    // rest are left for the command to open it again.
+    void walkSteps(const QPointer<QWidget>& held, const std::vector<WalkStep>& steps, std::size_t from) {
+        for (std::size_t k = from; k < steps.size(); ++k) {
+            if (!held || !held->isVisible()) {
+                left.push_back({way, k});
+                break;
+            }
+            way.push_back(steps[k]);
+            stepper.perform(*held, steps[k]);
             way.pop_back();
             for (QMenu* menu : shownMenus()) menu->close();
         }
-        names.pop_back();
+    }
+
+    // Opened again: follows the way to the window left, then goes on with its steps.
+    void goOn(QWidget& window, const QPointer<QWidget>& held, const QPointer<QWidget>& heldFrame) {
+        const std::string name = walkedName(&window);
+        if (way.size() < resuming->way.size()) {
+            const WalkStep step = resuming->way[way.size()];
+            names.push_back(name);
+            way.push_back(step);
+            stepper.perform(window, step);
+            way.pop_back();
+            names.pop_back();
+        } else if (way.size() == resuming->way.size()) {
+            const std::size_t from = resuming->next;
+            resuming.reset();
+            names.push_back(name);
+            walkSteps(held, stepsOf(window, stepper), from);
+            names.pop_back();
+        }
         closeFrame(held, heldFrame);
     }
 };
@@ -661,6 +729,16 @@ std::vector<WalkedWindow> walkWindows(const std::function<void()>& command, Walk
     command();
     runPosted(walk.stepper.pending);
     deleteClosed();
+    // The windows a step closed before their last step: opened again by the command, each goes on
+    // from the step after it.
+    while (!walk.left.empty()) {
+        walk.resuming = walk.left.front();
+        walk.left.erase(walk.left.begin());
+        command();
+        runPosted(walk.stepper.pending);
+        deleteClosed();
+        walk.resuming.reset();
+    }
     return std::move(walk.found);
 }
 

@@ -2,7 +2,10 @@
 // Finds the windows a program opens by running it as its user does (test support): a command given,
 // every window that shows then, modal or not, and every window opened from inside one, at every
 // depth: each of its buttons and tool entries clicked (those the program holds disabled too), Enter,
-// a double click and each context menu entry on the first row of each of its lists and tables. A
+// a double click and each context menu entry on the first row of each of its lists and tables,
+// each entry of the menu a right click on a picture opens, on every page of its tabs, then its OK
+// with its empty boxes typed in (a step that closes the window is followed by the rest once the
+// command has opened it again). A
 // window is known by its object name (its class where it has none) and by the way to it, which
 // `reach` follows again to drive the window. Nothing waits on a timer: a window is walked from the
 // event that shows it, inside its own event loop where it is modal.
@@ -20,7 +23,9 @@ namespace test_support {
 
 /// One thing the user does in a window to open another.
 struct WalkStep {
-    enum class Kind { Click, RowEnter, RowDoubleClick, ContextEntry };
+    /// Ok: the window's OK, its empty boxes typed in first (the walk's last step in a window, for
+    /// the windows its OK opens).
+    enum class Kind { Click, RowEnter, RowDoubleClick, ContextEntry, Ok };
     Kind kind = Kind::Click;
     /// The control, within its window: its object name, or its class and place ("QTreeWidget#1").
     std::string control;

@@ -83,6 +83,7 @@ const test_support::ChoosingControlsTable& choosingControls() {
         {"frmOscilloscope", {{"chkSlope", "optGND(0)", "optGND(1)", "optDC(0)", "optDC(1)"}}},
         // the page of the dash the window shows
         {"frmSteering", {{"optPage(1)", "optPage(2)", "optPage(3)"}}},
+        {"frmDisplay", {{"cboPage"}}},
         {"frmSatellites", {{"optPage(1)", "optPage(2)", "optPage(3)"}}},
         // the hardware link goes into the loaded car record only: it reaches the car file with the
         // next save of the record by any window, not at this OK
@@ -97,6 +98,25 @@ const test_support::ChoosingControlsTable& choosingControls() {
           }}},
     };
     return controls;
+}
+
+// The windows whose OK gives the command the user chose there: each step is compared with the run
+// where the window is OK'd as it opened, not cancelled.
+const std::map<std::string, std::string>& commandWindows() {
+    static const std::map<std::string, std::string> windows = {
+        {"frmCreateCar", "makes the car named there"},
+        {"frmNewConst", "creates the constant named there"},
+        {"frmNewOBMath", "creates the math channel named there"},
+    };
+    return windows;
+}
+
+// The windows whose OK untouched is refused with a box that says why, the window left standing.
+const std::map<std::string, std::string>& refusingWindows() {
+    static const std::map<std::string, std::string> windows = {
+        {"frmSetPassword", "no old password typed: it says the old password is incorrect"},
+    };
+    return windows;
 }
 
 // What the walk notes of a window that watches its controls for the user's edits: one that writes.
@@ -187,7 +207,9 @@ protected:
     // then its edits, each control alone; a window that writes (an edit of it wrote) must write or
     // say every edit, and the follow table must hold it.
     std::string check(const Command& command, const test_support::WalkedWindow& found) {
-        const test_support::WindowChecks checks = checksOf(command);
+        test_support::WindowChecks checks = checksOf(command);
+        if (commandWindows().count(found.name)) checks.baseline = pressOk;
+        checks.okUntouchedIsRefused = refusingWindows().count(found.name) > 0;
         std::string wrong = checks.check(found);
         const auto edits = checks.edits(found, choosingControls());
         if (!edits.writes() && found.note != kWatches) return wrong;
@@ -202,7 +224,7 @@ protected:
 };
 
 // The commands run in shards, each its own test, so that each stays well inside the test time-out.
-constexpr int kShards = 6;
+constexpr int kShards = 8;
 
 class ConfigWindowWalkShards : public ConfigWindowWalk, public ::testing::WithParamInterface<int> {
 protected:

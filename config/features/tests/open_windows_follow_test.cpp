@@ -443,6 +443,9 @@ struct Case {
 // another program saves and the user sets.
 const std::map<std::string, const char*>& windowsWithNoRow() {
     static const std::map<std::string, const char*> windows = {
+        {"frmChlRates",
+         "it sets the rate of the channels Logging Table holds, which Logging Table follows and writes "
+         "at its own OK"},
         {"frmCopyCals", "its lists choose the channels to copy from and to; it shows no stored value"},
         {"frmCopySetup", "its list chooses the setups to copy; it shows no stored value"},
         {"frmCreateCar", "its list chooses the car a new one is made from; it shows no stored value"},
@@ -452,6 +455,9 @@ const std::map<std::string, const char*>& windowsWithNoRow() {
          "writes at its own OK"},
         {"frmNewOBMath", "it makes a new math channel of the name it is given; it shows no stored value"},
         {"frmSetPassword", "it shows no stored value: the password is typed anew and confirmed"},
+        {"frmTelemRates",
+         "it sets the rate of the channels Telemetry Setup holds, which Telemetry Setup follows and "
+         "writes at its own OK"},
     };
     return windows;
 }
