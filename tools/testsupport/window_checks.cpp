@@ -177,7 +177,9 @@ void storeInEvery(const std::string& settings, const std::vector<StoredValue>& v
 std::string unshowable(const std::string& text) {
     if (text == "True" || text == "False") return "Perhaps";
     if (!text.empty() && text.find_first_not_of("-0123456789.") == std::string::npos) return "n/a";
-    // Longer than a box of the suite holds (its longest, a path, holds 260 characters).
+    // A path or a list is shown as it stands (a path no file answers to is said, not kept); any
+    // other text longer than a box of the suite holds (its longest holds 260 characters).
+    if (text.find_first_of("/\\,") != std::string::npos) return text;
     return text + " " + std::string(300, '~');
 }
 
@@ -322,7 +324,8 @@ WindowChecks windowChecksOn(const fs::path& home, const std::string& settings, P
     return checks;
 }
 
-WindowChecks::Edits WindowChecks::edits(const WalkedWindow& window, const ChoosingControlsTable& choosing) const {
+WindowChecks::Edits WindowChecks::edits(const WalkedWindow& window,
+                                        const ChoosingControlsTable& choosing) const {
     std::vector<std::string> places;
     {
         platform::ui::ScopedMessageHandler quiet;

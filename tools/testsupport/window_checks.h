@@ -63,7 +63,7 @@ std::vector<StoredValue> storedValues(const std::string& settings, const std::st
 void storeInEvery(const std::string& settings, const std::vector<StoredValue>& values,
                   const std::function<std::string(const std::string&)>& to, const RunEffect& own = {});
 /// A stored text no control can show for `text`'s kind: no Boolean, no number, a text longer than
-/// any box of the suite holds.
+/// any box of the suite holds (a path or a list stays as it is).
 std::string unshowable(const std::string& text);
 /// Another stored text of the same kind as `text`.
 std::string anotherValue(const std::string& text);

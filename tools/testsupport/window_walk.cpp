@@ -446,9 +446,10 @@ std::vector<WalkStep> stepsOf(QWidget& window, Stepper& stepper) {
     // The window's OK last, its empty boxes typed in.
     for (QAbstractButton* button : ownControls<QAbstractButton>(window)) {
         const std::string name = button->objectName().toStdString();
-        if ((name == "cmdOK" || name == "cmdOk" || plainText(button->text()) == "OK") && shown.count(button) &&
-            button->isEnabled()) {
-            okStep = WalkStep{WalkStep::Kind::Ok, controlId(window, button), -1, "OK, its empty boxes typed in"};
+        if ((name == "cmdOK" || name == "cmdOk" || plainText(button->text()) == "OK") &&
+            shown.count(button) && button->isEnabled()) {
+            okStep =
+                WalkStep{WalkStep::Kind::Ok, controlId(window, button), -1, "OK, its empty boxes typed in"};
             break;
         }
     }

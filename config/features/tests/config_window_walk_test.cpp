@@ -119,6 +119,15 @@ const std::map<std::string, std::string>& refusingWindows() {
     return windows;
 }
 
+// The windows that say something as they open on the sample, in every run, the one they are
+// cancelled in too.
+const std::map<std::string, std::string>& windowsThatSayAsTheyOpen() {
+    static const std::map<std::string, std::string> windows = {
+        {"frmImportCals", "the sample install has no calibration library: it says it was not found"},
+    };
+    return windows;
+}
+
 // What the walk notes of a window that watches its controls for the user's edits: one that writes.
 constexpr const char* kWatches = "watches its controls";
 
@@ -210,6 +219,7 @@ protected:
         test_support::WindowChecks checks = checksOf(command);
         if (commandWindows().count(found.name)) checks.baseline = pressOk;
         checks.okUntouchedIsRefused = refusingWindows().count(found.name) > 0;
+        checks.boxesOfTheCancelledRunAreFaults = !windowsThatSayAsTheyOpen().count(found.name);
         std::string wrong = checks.check(found);
         const auto edits = checks.edits(found, choosingControls());
         if (!edits.writes() && found.note != kWatches) return wrong;
@@ -265,9 +275,10 @@ struct WalkRow {
     const char* name;
     Command command;
     const char* window;
-    // What the way to it must hold: a disabled entry, no modal window.
+    // What the way to it must hold: a disabled entry, no modal window; a page of its tabs walked.
     bool throughADisabledEntry = false;
     bool modal = true;
+    const char* page = nullptr;
 };
 
 TEST_F(ConfigWindowWalk, TheWalkReachesAndChecksWhatAListWalkMisses) {
@@ -281,6 +292,18 @@ TEST_F(ConfigWindowWalk, TheWalkReachesAndChecksWhatAListWalkMisses) {
          "frmCalTree",
          false,
          false},
+        {"Channel Parameters, an entry of Edit Calibration's menus",
+         {"mnuEditCal", menuEntry("mnuEditCal")},
+         "frmCalEdit"},
+        {"Import, an entry of Edit Calibration's menus",
+         {"mnuEditCal", menuEntry("mnuEditCal")},
+         "frmImportCals"},
+        {"Standard Dash, its Satellites page shown and walked",
+         {"Standard Dash", [](config::frmMDIForm& main) { main.DashSetup(0); }},
+         "frmDisplay",
+         false,
+         true,
+         "Satellites"},
     };
     for (const WalkRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -292,6 +315,10 @@ TEST_F(ConfigWindowWalk, TheWalkReachesAndChecksWhatAListWalkMisses) {
         for (const auto& w : found) seen += "\n  " + w.describe();
         ASSERT_NE(at, found.end()) << "the walk found:" << seen;
         EXPECT_EQ(at->modal, row.modal) << at->describe();
+        if (row.page) {
+            EXPECT_NE(std::find(at->pages.begin(), at->pages.end(), row.page), at->pages.end())
+                << at->describe();
+        }
         if (row.throughADisabledEntry) {
             const bool disabled =
                 std::any_of(at->way.begin(), at->way.end(), [](const test_support::WalkStep& s) {
