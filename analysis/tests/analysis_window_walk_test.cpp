@@ -360,7 +360,7 @@ protected:
 };
 
 // The commands run in shards, each its own test, so that each stays well inside the test time-out.
-constexpr int kShards = 4;
+constexpr int kShards = 8;
 
 class AnalysisWindowWalkShards : public AnalysisWindowWalk, public ::testing::WithParamInterface<int> {
 protected:

@@ -338,11 +338,24 @@ WindowChecks::Edits WindowChecks::edits(const WalkedWindow& window,
             closeWindow);
     }
     Edits out;
-    if (places.empty()) return out;
+    // A dialog of Qt's own (file, print, colour) holds what its caller asked for, no stored value.
+    if (places.empty() || window.name.rfind("Q", 0) == 0) return out;
     RunEffect own;
     {
         platform::ui::ScopedMessageHandler quiet;
         own = through(window.way, baseline ? baseline : WindowAct(closeWindow));
+    }
+    // Every control edited at once first: a window that neither wrote nor said anything for that,
+    // and watches none of its controls, writes nothing; each control is edited alone only in a
+    // window that does.
+    if (window.note.empty()) {
+        platform::ui::ScopedMessageHandler messages;
+        const RunEffect all = through(window.way, [&](QWidget& w) {
+            for (const std::string& place : places)
+                if (QWidget* control = controlAt(w, place)) (void)editAsTheUser(*control);
+            pressOk(w);
+        });
+        if (effectDifference(all, own).empty() && messages.requests().empty()) return out;
     }
     for (const std::string& place : places) {
         platform::ui::ScopedMessageHandler messages;

@@ -124,7 +124,9 @@ struct WindowChecks {
     /// What the edits of a window's input controls did: each control on every page that no
     /// FollowedControls watches (none carries its mark), but its choosing controls, edited alone
     /// as the user does, then OK, compared with the run where the window is cancelled (or left as
-    /// the baseline leaves it). (A watched control is the follow table's to check.)
+    /// the baseline leaves it). (A watched control is the follow table's to check.) A window
+    /// the walk noted nothing of (WalkedWindow::note: one that watches none of its controls) has
+    /// its controls edited all at once first, and alone only where that wrote or said something.
     struct Edits {
         /// The controls whose edit alone wrote something, each with a blank before it: the window
         /// writes where any did (or where it watches its controls).

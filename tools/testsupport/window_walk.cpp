@@ -752,6 +752,10 @@ bool reachWindow(const std::function<void()>& command, const std::vector<WalkSte
     stepper.onWindow = [&](QWidget& window, QWidget& frame) {
         QPointer<QWidget> held(&window);
         QPointer<QWidget> heldFrame(&frame);
+        // A window the act opened that is not modal (a graph the act draws anew) stays as the
+        // program leaves it; a modal one is closed, as nothing else would end it.
+        if (reached && !window.isModal() && !frame.isModal() && QApplication::activeModalWidget() != &window)
+            return;
         if (reached || depth > way.size()) return closeFrame(held, heldFrame);
         if (depth == way.size()) {
             reached = true;

@@ -234,7 +234,7 @@ protected:
 };
 
 // The commands run in shards, each its own test, so that each stays well inside the test time-out.
-constexpr int kShards = 8;
+constexpr int kShards = 10;
 
 class ConfigWindowWalkShards : public ConfigWindowWalk, public ::testing::WithParamInterface<int> {
 protected:
