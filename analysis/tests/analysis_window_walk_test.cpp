@@ -184,6 +184,18 @@ const std::map<std::string, std::string>& commandWindows() {
         {"frmNewConst", "creates the constant named there"},
         {"QColorDialog", "picks the colour shown for the window under it"},
         {"frmChlAnalog", "chooses the channel the calibration window shows, whose live value it asks for"},
+        {"frmSaveMacro", "saves the windows as they stand as the macro named there"},
+        {"frmInsertBeacon", "inserts the beacon at the place it shows"},
+        {"frmDataIn", "gives the value the window under it takes (a calibration point inserted)"},
+    };
+    return windows;
+}
+
+// The windows that say something as they open on the sample, in every run, the one they are
+// cancelled in too.
+const std::map<std::string, std::string>& windowsThatSayAsTheyOpen() {
+    static const std::map<std::string, std::string> windows = {
+        {"frmImportCals", "the sample install has no calibration library: it says it was not found"},
     };
     return windows;
 }
@@ -345,8 +357,11 @@ protected:
         checks.okUntouchedIsRefused = refusingWindows().count(found.name) > 0;
         // A command that asks before its window opens shows its box in every run, the one the
         // window is cancelled in too.
-        checks.boxesOfTheCancelledRunAreFaults = !commandsThatAskFirst().count(command.name);
+        checks.boxesOfTheCancelledRunAreFaults =
+            !commandsThatAskFirst().count(command.name) && !windowsThatSayAsTheyOpen().count(found.name);
         std::string wrong = checks.check(found);
+        // What a window that gives a command writes for an edit is the command's.
+        if (commandWindows().count(found.name)) return wrong;
         const auto edits = checks.edits(found, choosingControls());
         if (!edits.writes() && found.note != kWatches) return wrong;
         std::cout << "[ writes ] " << found.name << ":" << edits.written << "\n";

@@ -221,6 +221,8 @@ protected:
         checks.okUntouchedIsRefused = refusingWindows().count(found.name) > 0;
         checks.boxesOfTheCancelledRunAreFaults = !windowsThatSayAsTheyOpen().count(found.name);
         std::string wrong = checks.check(found);
+        // What a window that gives a command writes for an edit is the command's.
+        if (commandWindows().count(found.name)) return wrong;
         const auto edits = checks.edits(found, choosingControls());
         if (!edits.writes() && found.note != kWatches) return wrong;
         std::cout << "[ writes ] " << found.name << ":" << edits.written << "\n";
