@@ -443,9 +443,6 @@ struct Case {
 // another program saves and the user sets.
 const std::map<std::string, const char*>& windowsWithNoRow() {
     static const std::map<std::string, const char*> windows = {
-        {"frmCalEdit",
-         "it sets the channel parameters of the channel Edit Calibration shows, which Edit Calibration "
-         "follows and writes at its own save"},
         {"frmDataIn",
          "it gives the value a window under it takes (a calibration point Edit Calibration inserts and "
          "writes at its own save, the shift lamps Fill sets); it shows no stored value"},
