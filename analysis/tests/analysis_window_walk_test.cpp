@@ -356,9 +356,11 @@ protected:
         if (commandWindows().count(found.name)) checks.baseline = pressOk;
         checks.okUntouchedIsRefused = refusingWindows().count(found.name) > 0;
         // A command that asks before its window opens shows its box in every run, the one the
-        // window is cancelled in too.
-        checks.boxesOfTheCancelledRunAreFaults =
-            !commandsThatAskFirst().count(command.name) && !windowsThatSayAsTheyOpen().count(found.name);
+        // window is cancelled in too; so does the window under a command window asked about what
+        // the command changed (Save Calibration Changes ?).
+        checks.boxesOfTheCancelledRunAreFaults = !commandsThatAskFirst().count(command.name) &&
+                                                 !windowsThatSayAsTheyOpen().count(found.name) &&
+                                                 !commandWindows().count(found.name);
         std::string wrong = checks.check(found);
         // What a window that gives a command writes for an edit is the command's.
         if (commandWindows().count(found.name)) return wrong;
