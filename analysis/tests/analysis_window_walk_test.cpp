@@ -187,6 +187,9 @@ const std::map<std::string, std::string>& commandWindows() {
         {"frmSaveMacro", "saves the windows as they stand as the macro named there"},
         {"frmInsertBeacon", "inserts the beacon at the place it shows"},
         {"frmDataIn", "gives the value the window under it takes (a calibration point inserted)"},
+        {"frmTrackNew",
+         "builds the track map of a lap with the settings its Refresh takes (what is typed "
+         "since is not kept) and saves it as the track file its Save names"},
     };
     return windows;
 }
@@ -200,12 +203,18 @@ const std::map<std::string, std::string>& windowsThatSayAsTheyOpen() {
     return windows;
 }
 
-// The windows whose OK untouched is refused with a box that says why, the window left standing.
+// The windows whose OK untouched is refused with a box that says why, the window left standing;
+// by the window, or by the command and the window where it refuses only as that command opens it.
 const std::map<std::string, std::string>& refusingWindows() {
     static const std::map<std::string, std::string> windows = {
         {"frmSubset", "an export of no group: it says one must be chosen"},
+        {"mnuNewMap/frmTrackData", "the data of a new track map, which has no name yet: it asks for one"},
     };
     return windows;
+}
+
+bool refuses(const std::string& command, const std::string& window) {
+    return refusingWindows().count(window) > 0 || refusingWindows().count(command + "/" + window) > 0;
 }
 
 // The rows whose command asks through a box before its window opens.
@@ -354,7 +363,7 @@ protected:
     std::string check(const Command& command, const test_support::WalkedWindow& found) {
         test_support::WindowChecks checks = checksOf(command);
         if (commandWindows().count(found.name)) checks.baseline = pressOk;
-        checks.okUntouchedIsRefused = refusingWindows().count(found.name) > 0;
+        checks.okUntouchedIsRefused = refuses(command.name, found.name);
         // A command that asks before its window opens shows its box in every run, the one the
         // window is cancelled in too; so does the window under a command window asked about what
         // the command changed (Save Calibration Changes ?).
