@@ -397,9 +397,17 @@ protected:
         std::set<std::string> met;
         std::vector<std::pair<Command, test_support::WalkedWindow>> out;
         for (std::size_t k = static_cast<std::size_t>(GetParam()); k < all.size(); k += kShards) {
-            for (const auto& window : windowsOf(all[k])) {
+            const auto windows = windowsOf(all[k]);
+            for (const auto& window : windows) {
                 std::cout << "[ window ] " << all[k].name << ": " << window.describe() << "\n";
                 for (const std::string& step : window.steps) std::cout << "[  step  ]   " << step << "\n";
+                // A window the command opens once its own window has closed by what was done there
+                // (the track window showing a map saved): the command reaches its own window first,
+                // and the window is checked from the command that opens it itself.
+                if (window.way.empty() && &window != &windows.front()) {
+                    std::cout << "[  after ]   opened once " << windows.front().name << " closed\n";
+                    continue;
+                }
                 if (met.insert(window.name).second) out.emplace_back(all[k], window);
             }
         }

@@ -651,7 +651,35 @@ struct Walk {
     std::vector<Resume> left;
     std::optional<Resume> resuming;
 
+    // The step that just closed a window without opening one (a name prompt's OK), and the depth of
+    // that window's way: a modal window opened next at that depth is opened by what the step gave
+    // (Math Scalings for the name OK'd), and is reached through it.
+    struct Closing {
+        std::size_t depth = 0;
+        WalkStep step;
+    };
+    std::optional<Closing> closedBy;
+    std::size_t visits = 0;
+
+    // Performs a step of a window, noting it where it closed the window and opened none.
+    void perform(const QPointer<QWidget>& held, const WalkStep& step) {
+        const std::size_t before = visits;
+        closedBy.reset();
+        stepper.perform(*held, step);
+        if ((!held || !held->isVisible()) && visits == before) closedBy = Closing{way.size() - 1, step};
+    }
+
     void visit(QWidget& window, QWidget& frame) {
+        ++visits;
+        const bool through = closedBy && closedBy->depth == way.size() &&
+                             (window.isModal() || frame.isModal() || QApplication::activeModalWidget() == &window);
+        if (through) way.push_back(closedBy->step);
+        closedBy.reset();
+        visitAt(window, frame);
+        if (through) way.pop_back();
+    }
+
+    void visitAt(QWidget& window, QWidget& frame) {
         const std::string name = walkedName(&window);
         QPointer<QWidget> held(&window);
         QPointer<QWidget> heldFrame(&frame);
@@ -694,7 +722,7 @@ struct Walk {
                 break;
             }
             way.push_back(steps[k]);
-            stepper.perform(*held, steps[k]);
+            perform(held, steps[k]);
             way.pop_back();
             for (QMenu* menu : shownMenus()) menu->close();
         }
@@ -707,7 +735,7 @@ struct Walk {
             const WalkStep step = resuming->way[way.size()];
             names.push_back(name);
             way.push_back(step);
-            stepper.perform(window, step);
+            perform(held, step);
             way.pop_back();
             names.pop_back();
         } else if (way.size() == resuming->way.size()) {
