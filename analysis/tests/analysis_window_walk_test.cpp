@@ -194,6 +194,16 @@ const std::map<std::string, std::string>& commandWindows() {
     return windows;
 }
 
+// The windows whose OK makes the record of a thing the window before them named, with the values
+// they show: each step of what its user did not do is compared with the run where the window is
+// OK'd as it opened.
+const std::map<std::string, std::string>& creatingWindows() {
+    static const std::map<std::string, std::string> windows = {
+        {"frmMathScales", "adds the descriptor of the new math channel New named, with its display settings"},
+    };
+    return windows;
+}
+
 // The windows that say something as they open on the sample, in every run, the one they are
 // cancelled in too.
 const std::map<std::string, std::string>& windowsThatSayAsTheyOpen() {
@@ -362,7 +372,8 @@ protected:
     // say every edit, and the tables of windows that write must drive it.
     std::string check(const Command& command, const test_support::WalkedWindow& found) {
         test_support::WindowChecks checks = checksOf(command);
-        if (commandWindows().count(found.name)) checks.baseline = pressOk;
+        if (commandWindows().count(found.name) || creatingWindows().count(found.name))
+            checks.baseline = pressOk;
         checks.okUntouchedIsRefused = refuses(command.name, found.name);
         // A command that asks before its window opens shows its box in every run, the one the
         // window is cancelled in too; so does the window under a command window asked about what
@@ -373,6 +384,9 @@ protected:
         std::string wrong = checks.check(found);
         // What a window that gives a command writes for an edit is the command's.
         if (commandWindows().count(found.name)) return wrong;
+        // A window that makes a record writes for every edit, as it does for none: its edits are
+        // weighed against its Cancel (what each writes in the record the tables check).
+        if (creatingWindows().count(found.name)) checks.baseline = {};
         const auto edits = checks.edits(found, choosingControls());
         if (!edits.writes() && found.note != kWatches) return wrong;
         std::cout << "[ writes ] " << found.name << ":" << edits.written << "\n";

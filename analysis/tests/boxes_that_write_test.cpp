@@ -451,5 +451,24 @@ std::vector<analysis_test::TableWindow> analysis_test::boxTableWindows() {
                                w.reject();
                            }});
     }
+    // Math Scalings, as MathScalingsAppendsItsDescriptorAndKeepsAnotherProgramsSave opens it: Define
+    // Math's New for a channel the descriptor file lacks, the name OK'd, Math Scalings OK'd.
+    windows.push_back({"Math Scalings", "mnuDefineMath", false, "", [](QDialog& editMath) {
+                           std::unique_ptr<test_support::NextDialogWatch> scales;
+                           auto naming = test_support::onNextDialog<QDialog>([&](QDialog& newMath) {
+                               newMath.findChild<QLineEdit*>("txtDataIn")->setText("Brake Bias Calc");
+                               scales = std::make_unique<test_support::NextDialogWatch>([](QWidget& w) {
+                                   if (w.objectName() != "frmMathScales") return false;
+                                   w.findChild<QPushButton*>("cmdOK")->click();
+                                   return true;
+                               });
+                               newMath.findChild<QPushButton*>("cmdOK")->click();
+                           });
+                           editMath.findChild<QAction*>("mnuDefineNew")->trigger();
+                           EXPECT_TRUE(naming.wait());
+                           if (scales) {
+                               EXPECT_TRUE(scales->wait());
+                           }
+                       }});
     return windows;
 }

@@ -671,8 +671,9 @@ struct Walk {
 
     void visit(QWidget& window, QWidget& frame) {
         ++visits;
-        const bool through = closedBy && closedBy->depth == way.size() &&
-                             (window.isModal() || frame.isModal() || QApplication::activeModalWidget() == &window);
+        const bool through =
+            closedBy && closedBy->depth == way.size() &&
+            (window.isModal() || frame.isModal() || QApplication::activeModalWidget() == &window);
         if (through) way.push_back(closedBy->step);
         closedBy.reset();
         visitAt(window, frame);
@@ -763,6 +764,7 @@ std::vector<WalkedWindow> walkWindows(const std::function<void()>& command, Walk
     while (!walk.left.empty()) {
         walk.resuming = walk.left.front();
         walk.left.erase(walk.left.begin());
+        walk.closedBy.reset();  // a step of the run before opened nothing more
         command();
         runPosted(walk.stepper.pending);
         deleteClosed();
@@ -792,7 +794,8 @@ bool reachWindow(const std::function<void()>& command, const std::vector<WalkSte
         }
         const WalkStep step = way[depth++];
         stepped = stepper.perform(window, step) && stepped;
-        if (held) leave(*held);
+        // A window the step closed (a prompt OK'd) is not left again: its close stands.
+        if (held && held->isVisible()) leave(*held);
         closeFrame(held, heldFrame);
     };
     command();
