@@ -291,6 +291,18 @@ std::string WindowChecks::check(const WalkedWindow& found) const {
     for (const auto& [name, entry] : theirs.after.files) {
         const auto was = beforeTheirs.files.find(name);
         if (was == beforeTheirs.files.end() || was->second != entry) expected.files[name] = entry;
+        // A file the run it is compared with writes too (a command's): its bytes that run changed
+        // laid over the other program's save, each other byte as that save left it.
+        const auto ownWas = start.files.find(name);
+        const auto ownNow = own.after.files.find(name);
+        if (was == beforeTheirs.files.end() || was->second == entry || ownWas == start.files.end() ||
+            ownNow == own.after.files.end() || ownWas->second == ownNow->second)
+            continue;
+        std::string merged = entry;
+        if (ownWas->second.size() != merged.size() || ownNow->second.size() != merged.size()) continue;
+        for (std::size_t i = 0; i < merged.size(); ++i)
+            if (ownWas->second[i] != ownNow->second[i]) merged[i] = ownNow->second[i];
+        expected.files[name] = merged;
     }
     if (const auto d = effectDifference(changeBetween(expected, e.after), RunEffect{}); !d.empty())
         wrong +=

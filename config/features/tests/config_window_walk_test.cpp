@@ -219,7 +219,10 @@ protected:
         test_support::WindowChecks checks = checksOf(command);
         if (commandWindows().count(found.name)) checks.baseline = pressOk;
         checks.okUntouchedIsRefused = refusingWindows().count(found.name) > 0;
-        checks.boxesOfTheCancelledRunAreFaults = !windowsThatSayAsTheyOpen().count(found.name);
+        // The window under a command window asks about what the command changed (Save Math
+        // Changes ?) in every run the walk compares, the one it is compared with too.
+        checks.boxesOfTheCancelledRunAreFaults =
+            !windowsThatSayAsTheyOpen().count(found.name) && !commandWindows().count(found.name);
         std::string wrong = checks.check(found);
         // What a window that gives a command writes for an edit is the command's.
         if (commandWindows().count(found.name)) return wrong;
