@@ -47,6 +47,10 @@ struct LeftDownload {
     std::string alsoHeld;
     /// A kept step refused (nothing was done for it): why, naming what it named.
     std::string refused;
+    /// The file left holds no byte: nothing of an outing was written into it.
+    bool empty = false;
+    /// How the logger was cleared since the download (DownloadStep::loggerReset); empty: it was not.
+    std::string loggerReset;
 };
 
 /// The end of the name a part of an outing is set aside under.

@@ -14,6 +14,7 @@
 #include "platform/core/result.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
+#include "shared/folder_paths.h"
 
 namespace logpull {
 
@@ -52,7 +53,17 @@ struct DownloadFolder {
     /// The file system the registered folder stood on when the user chose it (empty when not known),
     /// when the folder is that registration's.
     std::string fileSystem;
+    /// That registration's "Download" as stored, when the folder is that registration's.
+    std::string registered;
 };
+
+/// Keeps the file system a registration's download folder stands on (`standsOn`, fileSystemOf the
+/// folder) in the registration, where the download found none kept or found the folder on another
+/// that is not the file system above (FileSystemWeighed::Moved): merged at the value against what
+/// the download read, so a registration set anew meanwhile keeps its own. What the download says
+/// of it; empty when nothing was to be kept.
+std::string keepDownloadFileSystem(platform::SettingsStore& store, const DownloadFolder& target,
+                                   const std::string& standsOn, const shared::FileSystemWeighed& weighed);
 
 /// The folder of a new data file: the download folder of the logger's registration when it
 /// exists, else the data folder (naming the registered folder not found); the default data

@@ -73,7 +73,9 @@ std::vector<platform::SettingsValues> readLcuSettings(const platform::SettingsSt
 
 /// OK of the registration window: writes "Serial" and "Download" of a row only where the user
 /// changed it from what the window showed (`shown`), a changed "Download" with the file system
-/// the folder stands on now ("Download File System"), merged at the value against `read`, the
+/// the folder stands on now ("Download File System"), and that file system for an unchanged
+/// "Download" whose folder is there and that has none kept (a registration saved before it was
+/// kept); merged at the value against `read`, the
 /// registrations as stored when the window opened (saveSettingsMerged): every other value stays
 /// as stored, also one another program wrote while the window was open; a value another program
 /// changed too, unalike, fails the save with ErrorCode::Changed for the box, writing nothing.
