@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "logpull/config_upload.h"
 #include "logpull/download_record.h"
+#include "logpull/logpull_settings.h"
 #include "logpull/outing_download.h"
 #include "logpull/tests/engine_fixture.h"
 #include "shared/car_registration.h"
@@ -326,44 +328,79 @@ TEST_F(ShareDownload, AShareMountedWithoutATableEntryAndNotMountedNowTakesNothin
 }
 
 // A car's download folder on a share that drops during a download, the user pressing Download
-// again: the outing goes to the data folder (the car's folder is not there) and the logger is
-// reset. Once the share is back, the start named the file the first download left there as a
-// second file of the outing. Now it is set aside, and said: one file of the outing.
+// again: the outing goes to the data folder (the car's folder is not there). Once the share is
+// back, the start named the file the first download left there as a second file of the outing. Now
+// it is set aside, and said: one file of the outing. The start said "The logger was not reset" also
+// when the download tried again had reset it: it now says what became of the logger's data.
 TEST_F(ShareDownload, AnOutingDownloadedAgainWhileTheCarsShareWasAwayIsOneFile) {
+    enum class Then { ResetByTheDownload, KeptByTheDownload, ClearedBySending };
+    struct Case {
+        const char* name;
+        Then then;
+    };
+    const Case cases[] = {
+        {"the download tried again resets the logger", Then::ResetByTheDownload},
+        {"the download tried again keeps the logger's data", Then::KeptByTheDownload},
+        {"that download keeps it, a configuration sent afterwards clears it", Then::ClearedBySending},
+    };
     const fs::path car1 = dir / "Share" / "Car1";
     fs::create_directories(car1);
     ASSERT_TRUE(registerCarOne(*store, car1.string()));
-    progress.onPump = [&] {
-        if (fs::exists(dir / "Share")) fs::rename(dir / "Share", dir / "Away");
-    };
-    EXPECT_FALSE(download()) << "the share dropped";
-    progress.onPump = {};
-    prompts.messages.clear();
-    ASSERT_TRUE(download()) << (prompts.messages.empty() ? "" : prompts.messages[0]);
-    const std::string saved = path;
-    EXPECT_EQ(fs::path(saved).parent_path(), dir / "Data");
-    fs::rename(dir / "Away", dir / "Share");
-
-    const std::string said = keepAbandonedDownloads(*store);
-
-    std::vector<fs::path> outings, aside;
-    for (const fs::path& folder : {dir / "Data", car1}) {
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().extension() == ".DAT") outings.push_back(entry.path());
-            if (entry.path().filename().string().ends_with(".partial download"))
-                aside.push_back(entry.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& folder : {dir / "Data", car1})
+            for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+        logger.logOuting(2000);
+        editHeader(logger, [&c, &cases](shared::CarConfig& h) {
+            h.OutingNumber = static_cast<std::int16_t>(&c - cases);
+        });
+        goOnLine();
+        ASSERT_TRUE(store->saveString(settings::kSettings, settings::kPreserveBuffer,
+                                      c.then == Then::ResetByTheDownload ? "0" : "1"));
+        progress.onPump = [&] {
+            if (fs::exists(dir / "Share")) fs::rename(dir / "Share", dir / "Away");
+        };
+        EXPECT_FALSE(download()) << "the share dropped";
+        progress.onPump = {};
+        prompts.messages.clear();
+        ASSERT_TRUE(download()) << (prompts.messages.empty() ? "" : prompts.messages[0]);
+        const std::string saved = path;
+        EXPECT_EQ(fs::path(saved).parent_path(), dir / "Data");
+        EXPECT_EQ(logger.headerCopy().LoggedTime == 0, c.then == Then::ResetByTheDownload);
+        if (c.then == Then::ClearedBySending) {
+            ASSERT_TRUE(OnSendConfig(*device, prompts, *store, carRecord));
+            ASSERT_EQ(logger.headerCopy().LoggedTime, 0);
         }
+        fs::rename(dir / "Away", dir / "Share");
+
+        const std::string said = keepAbandonedDownloads(*store);
+
+        std::vector<fs::path> outings, aside;
+        for (const fs::path& folder : {dir / "Data", car1}) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                if (entry.path().extension() == ".DAT") outings.push_back(entry.path());
+                if (entry.path().filename().string().ends_with(".partial download"))
+                    aside.push_back(entry.path());
+            }
+        }
+        EXPECT_EQ(outings, std::vector<fs::path>{saved});
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0].parent_path(), car1);
+        const std::string logger =
+            c.then == Then::ResetByTheDownload
+                ? "The logger was reset afterwards, by the download that saved " + saved + "."
+            : c.then == Then::KeptByTheDownload
+                ? "The logger was not reset, so it may still hold this outing: the next download brings it again, "
+                  "and says so when it is already saved."
+                : "The logger's data was cleared afterwards, when a configuration was sent to it.";
+        EXPECT_EQ(
+            said,
+            "A download could not be finished because its folder failed (No such file or directory); it "
+            "left the whole outing of LCU# 1234 under a temporary name.\nThe data folder already holds this "
+            "outing as " +
+                saved + ": no second file of it was made; the file left was set aside as " +
+                aside[0].string() + ".\n" + logger);
     }
-    EXPECT_EQ(outings, std::vector<fs::path>{saved});
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(aside[0].parent_path(), car1);
-    EXPECT_EQ(
-        said,
-        "A download could not be finished because its folder failed (No such file or directory); it "
-        "left the whole outing of LCU# 1234 under a temporary name.\nThe data folder already holds this "
-        "outing as " +
-            saved + ": no second file of it was made; the file left was set aside as " + aside[0].string() +
-            ".\nThe logger was reset afterwards, by the download that saved " + saved + ".");
 }
 
 // A download into a folder of its own looks up no mount point of the computer besides the folder's

@@ -689,6 +689,13 @@ TEST_F(DownloadTest, TheNextStartNamesAWholeOutingKeepsAPartAndSaysSo) {
         {dir / "Data" / ".download-Zr0Zr0", zeros, dir / "Data" / "download-Zr0Zr0.partial download",
          head + "part of an outing under a temporary name.\nIt was kept as " +
              (dir / "Data" / "download-Zr0Zr0.partial download").string() + partAgain},
+        {dir / "Data" / ".download-Em0ty0",
+         {},
+         dir / "Data" / "download-Em0ty0.partial download",
+         head +
+             "an empty file (nothing of an outing was written into it) under a temporary name.\nIt was kept as " +
+             (dir / "Data" / "download-Em0ty0.partial download").string() +
+             ".\nThe logger was not reset, so it may still hold the outing: the next download brings it."},
         {dir / "Data" / ".download-Nd4te0", undated, dir / "Data" / "download-Nd4te0.partial download",
          head + "part of an outing of LCU# 1234 under a temporary name.\nIt was kept as " +
              (dir / "Data" / "download-Nd4te0.partial download").string() + partAgain},
