@@ -26,8 +26,11 @@ inline constexpr std::string_view kSerialName = "Serial";
 /// The folder the download program writes that logger's data files into.
 inline constexpr std::string_view kDownloadName = "Download";
 /// The file system the download folder stood on when the user chose it (shared::fileSystemOf), for
-/// the download program to refuse the folder once it stands on another (a share not mounted).
-/// Written with "Download" by the registration window; empty or absent where it is not known.
+/// the download program to refuse the folder once it stands on the file system above (a share not
+/// mounted, shared::weighFileSystem). Written with "Download" by the registration window, and where
+/// none is kept by its OK and by the download program's first download there; the download program
+/// writes it anew for a folder on a share mounted since it was chosen. Empty or absent where it is
+/// not known.
 inline constexpr std::string_view kDownloadFileSystemName = "Download File System";
 
 /// One row of the registration as the dialog shows it.

@@ -1,8 +1,10 @@
 // A car's download folder on a share: the file system it stood on when the user registered it is
-// kept, and a download refuses the folder once it stands on another (the empty mount point of a
-// share mounted by any means, not mounted now), before any file and with the logger kept. An outing
-// downloaded again into the data folder while the car's share was away is the one file of it once
-// the share is back. A download looks up no file system it does not use.
+// kept (at the OK, or at the first download for a registration saved before), and a download
+// refuses the folder once it stands on the file system above (the empty mount point of a share
+// mounted by any means, not mounted now), before any file and with the logger kept; a share mounted
+// since the folder was chosen is downloaded into and kept anew. An outing downloaded again into the
+// data folder while the car's share was away is the one file of it once the share is back. A
+// download looks up no file system it does not use.
 
 #include <gtest/gtest.h>
 
