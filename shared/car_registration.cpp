@@ -137,7 +137,7 @@ platform::Status saveChangedLcuRows(platform::SettingsStore& settings,
         }
         window[r].set(kDownloadName, row.path);
         // The file system is known as the user chooses the folder: a download refuses it once the
-        // folder stands on another, as a share's empty mount point does.
+        // folder stands on the file system above, as a share's empty mount point does.
         window[r].set(kDownloadFileSystemName,
                       row.path.empty() ? std::string() : fileSystemOf(downloadFolderOf(row.path)));
     }
