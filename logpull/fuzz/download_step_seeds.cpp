@@ -30,7 +30,11 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("named", step.toText());
     const std::string named = step.toText();
     corpus.add("kept-before-the-mount-point", named.substr(0, named.rfind('\x1f', named.size() - 2)));
-    corpus.add("other-parts", "written\x1f/x\x1f" "1\x1f" "2\x1f\x1f" "99999\x1f\x1f\x1f");
+    corpus.add("other-parts",
+               "written\x1f/x\x1f"
+               "1\x1f"
+               "2\x1f\x1f"
+               "99999\x1f\x1f\x1f");
     corpus.add("noise", noiseBytes(96, 11));
 }
 
