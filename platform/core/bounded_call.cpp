@@ -53,7 +53,8 @@ bool runWithin(const std::string& key, std::function<void()> work, std::chrono::
             if (call->late) {
                 Waiting& w = waiting();
                 const std::lock_guard keys(w.mutex);
-                if (const auto k = w.keys.find(call->key); k != w.keys.end() && --k->second <= 0) w.keys.erase(k);
+                if (const auto k = w.keys.find(call->key); k != w.keys.end() && --k->second <= 0)
+                    w.keys.erase(k);
             }
             call->ended.notify_all();
         }).detach();

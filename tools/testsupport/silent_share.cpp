@@ -22,8 +22,8 @@ std::string ownMountNamespace() {
     return why;
 }
 
-std::variant<std::unique_ptr<SilentShare>, std::string> SilentShare::mount(const std::string& folder,
-                                                                          std::chrono::milliseconds deadline) {
+std::variant<std::unique_ptr<SilentShare>, std::string> SilentShare::mount(
+    const std::string& folder, std::chrono::milliseconds deadline) {
     if (auto why = ownMountNamespace(); !why.empty()) return why;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -31,9 +31,9 @@ std::variant<std::unique_ptr<SilentShare>, std::string> SilentShare::mount(const
     if (device < 0) return std::string("/dev/fuse: ") + std::strerror(errno);
     // No one reads the device: the kernel's first request (its greeting) is never answered, and
     // every call into the file system waits behind it, as behind a server that stopped.
-    const std::string options =
-        "fd=" + std::to_string(device) + ",rootmode=40000,user_id=" + std::to_string(::getuid()) +
-        ",group_id=" + std::to_string(::getgid());
+    const std::string options = "fd=" + std::to_string(device) +
+                                ",rootmode=40000,user_id=" + std::to_string(::getuid()) +
+                                ",group_id=" + std::to_string(::getgid());
     if (::mount(kSource, folder.c_str(), "fuse", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
         const std::string why = std::string("mounting a FUSE file system: ") + std::strerror(errno);
         ::close(device);
