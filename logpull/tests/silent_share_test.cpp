@@ -63,7 +63,8 @@ TEST_F(SilentShareTest, ADownloadIntoTheShareIsSaidAndTheLoggerKeepsItsOuting) {
     EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].text.toStdString(),
-              "Failed to open output file\n" + notReached() + "\nThe logger was not reset and still holds the outing.");
+              "Failed to open output file\n" + notReached() +
+                  "\nThe logger was not reset and still holds the outing.");
     EXPECT_EQ(logger.headerCopy().LoggedTime, 1000);
     EXPECT_TRUE(fs::is_empty(dir / "Data"));
     EXPECT_FALSE(app->settings().find(s::kDownload, s::kNew).has_value());

@@ -10,6 +10,7 @@
 #include <QFileSystemModel>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeView>
 
 #include "platform/ui/message_box.h"
@@ -50,6 +51,23 @@ bool isSystemsOwn(const shared::MountedFileSystem& m) {
 }
 
 }  // namespace
+
+void sayNotAnswering(QWidget* window, const std::string& folder, const std::string& words) {
+    const QString text = qs(shared::cannotBeReached("The folder", folder, words));
+    QTimer::singleShot(0, window, [window, text] {
+        platform::ui::msgBox(text, platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                             window->windowTitle());
+    });
+}
+
+bool isFolderSaying(const std::string& path, QWidget* window) {
+    if (path.empty()) return false;
+    if (auto silent = shared::folderNotAnswering(path)) {
+        sayNotAnswering(window, path, *silent);
+        return false;
+    }
+    return isFolder(path);
+}
 
 QString driveOf(const QString& path) {
     // From the mount table as text: looking the folder up would wait on a share that does not answer.

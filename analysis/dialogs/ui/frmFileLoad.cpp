@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
 #include <QTableWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -159,7 +158,7 @@ frmFileLoad::frmFileLoad(FileLoadContext context, const std::string& caption, QW
     std::string start = m_context.DataFolder ? *m_context.DataFolder : std::string();
     if (!start.empty()) {
         if (auto silent = shared::folderNotAnswering(start)) {
-            sayNotAnswering(start, *silent);
+            shared::ui::sayNotAnswering(this, start, *silent);
             start.clear();
         }
     }
@@ -167,15 +166,6 @@ frmFileLoad::frmFileLoad(FileLoadContext context, const std::string& caption, QW
     if (start.empty() || !fs::is_directory(start, ec))
         start = ss(shared::ui::driveOf(qs(start.empty() ? "/" : start)));
     setFolder(start);
-}
-
-void frmFileLoad::sayNotAnswering(const std::string& folder, const std::string& words) {
-    const QString text = qs(shared::cannotBeReached("The folder", folder, words));
-    // Said from the window's own loop, once it stands: the window is not held up meanwhile.
-    QTimer::singleShot(0, this, [this, text] {
-        platform::ui::msgBox(text, platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                             windowTitle());
-    });
 }
 
 void frmFileLoad::setFolder(const std::string& folder) {
@@ -221,7 +211,7 @@ void frmFileLoad::ShowFileData() {
     SelectedFile.clear();
     // A folder on a share that does not answer lists nothing, said.
     if (auto silent = shared::folderNotAnswering(m_folder)) {
-        sayNotAnswering(m_folder, *silent);
+        shared::ui::sayNotAnswering(this, m_folder, *silent);
         return;
     }
     std::vector<std::string> files;

@@ -76,8 +76,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    /// Says, once the window's loop runs, that `folder` cannot be reached: its share does not answer.
-    void sayNotAnswering(const std::string& folder, const std::string& words);
     void tabFiles_Click(int index);
     void lvwData_ItemClick(QTreeWidgetItem* item);
     void lvwData_ColumnClick(int column);

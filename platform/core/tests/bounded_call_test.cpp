@@ -36,7 +36,8 @@ bool waitUntil(const std::function<bool()>& done) {
 }
 
 TEST(BoundedCall, AnAnswerInTimeIsGivenAndAFailureIsThrownHere) {
-    EXPECT_EQ(callWithin("/answers", [] { return std::string("folder"); }), std::optional<std::string>("folder"));
+    EXPECT_EQ(callWithin("/answers", [] { return std::string("folder"); }),
+              std::optional<std::string>("folder"));
     EXPECT_THROW((void)callWithin("/answers", []() -> int { throw std::runtime_error("refused"); }),
                  std::runtime_error);
 }
@@ -73,10 +74,13 @@ TEST(BoundedCall, AWorkerStillWaitingDoesNotHoldUpTheProgramsExit) {
         ::close(pipeEnds[1]);
         const int readEnd = pipeEnds[0];
         // Waits on a pipe whose writer (the test) never writes: a call that never answers.
-        const auto answered = callWithin("/mnt/silent", [readEnd] {
-            char byte = 0;
-            return ::read(readEnd, &byte, 1);
-        }, 20ms);
+        const auto answered = callWithin(
+            "/mnt/silent",
+            [readEnd] {
+                char byte = 0;
+                return ::read(readEnd, &byte, 1);
+            },
+            20ms);
         std::exit(answered ? 1 : 0);
         return 2;
     });

@@ -66,7 +66,8 @@ TEST_F(SilentShareWindows, RegisterLcusOpensAndSaysTheShareOfAFolderIsNotAnsweri
     window.show();
     EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
     for (const auto& [row, folder] : {std::pair{0, car1}, std::pair{2, car3}}) {
-        EXPECT_EQ(window.pathBox(row)->toolTip().toStdString(), folder + " - T" + notAnswering().substr(1) + ".")
+        EXPECT_EQ(window.pathBox(row)->toolTip().toStdString(),
+                  folder + " - T" + notAnswering().substr(1) + ".")
             << "row " << row;
     }
     EXPECT_EQ(window.pathBox(1)->toolTip(), QString());
@@ -91,7 +92,8 @@ TEST_F(SilentShareWindows, TheDriveListNamesTheShareAndChosenItIsSaidNotToAnswer
     lists.Drive1_Change(entry);
     EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
     ASSERT_EQ(messages.requests().size(), 1u);
-    EXPECT_EQ(messages.requests()[0].text.toStdString(), "Disk or drive not ready\nT" + notAnswering().substr(1) + ".");
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "Disk or drive not ready\nT" + notAnswering().substr(1) + ".");
     EXPECT_EQ(lists.Drive1->currentText(), driveOf(QString::fromStdString(dir.string())));
     EXPECT_EQ(lists.folder(), QString::fromStdString(dir.string()));
 }
