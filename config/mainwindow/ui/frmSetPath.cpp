@@ -49,9 +49,8 @@ frmSetPath::frmSetPath(std::string& pathDirectory, QWidget* parent)
     connect(m_lists, &FolderLists::folderChanged, txtPath, &QLineEdit::setText);
 
     // The drive of the picker folder (of the program's own folder when there is none), and
-    // the picker folder itself when it exists, else that drive.
-    // A picker folder on a share that does not answer is said, and stands for none: its drive is
-    // the share, which the lists would wait on.
+    // the picker folder itself when it exists, else that drive. A picker folder on a share that
+    // does not answer is said, and stands for none: its drive is the share the lists would wait on.
     const auto silent = m_pathDirectory.empty() ? std::nullopt : shared::folderNotAnswering(m_pathDirectory);
     if (silent) shared::ui::sayNotAnswering(this, m_pathDirectory, *silent);
     const bool pickerExists = !silent && shared::ui::isFolderSaying(m_pathDirectory, this);
