@@ -23,6 +23,7 @@
 #include "platform/core/settings_merge.h"
 #include "shared/car_registration.h"
 #include "shared/folder_paths.h"
+#include "shared/share_answer.h"
 
 namespace logpull {
 
@@ -106,7 +107,53 @@ std::vector<std::string> outingFolders(const platform::SettingsStore& store, std
     return folders;
 }
 
+namespace {
+
+// A folder as the settings name it, and its words ("The download folder").
+struct NamedFolder {
+    std::string folder;
+    std::string words;
+};
+
+// The first of the folders whose share does not answer a look within the bound, asked off the
+// window's thread: "The download folder /mnt/team/car1 cannot be reached: the share //srv/team
+// mounted at /mnt/team is not answering."; nothing when every one answers.
+std::optional<std::string> silentFolder(const std::vector<NamedFolder>& folders) {
+    for (const NamedFolder& f : folders) {
+        if (auto silent = shared::folderNotAnswering(f.folder))
+            return shared::cannotBeReached(f.words, platform::mapWindowsPath(f.folder), *silent);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> silentDownloadFolder(const platform::SettingsStore& store, std::uint16_t serial) {
+    std::vector<NamedFolder> folders;
+    for (const int car : settings::registrationsOf(store, serial)) {
+        folders.push_back(
+            {store.getString(settings::registrationSection(car), "Download", ""), "The download folder"});
+    }
+    folders.push_back({settings::dataFolder(store), "The data folder"});
+    folders.push_back({platform::mapWindowsPath(settings::kDataDirectoryDefault), "The data folder"});
+    return silentFolder(folders);
+}
+
 std::string keepAbandonedDownloads(platform::SettingsStore& store) {
+    // Every folder the look goes into is asked off the window's thread first: while a share does
+    // not answer, the look waits for the next start and the window goes on.
+    std::vector<NamedFolder> named{
+        {settings::dataFolder(store), "The data folder"},
+        {platform::mapWindowsPath(settings::kDataDirectoryDefault), "The data folder"}};
+    for (int n = 1; n <= settings::kRegistrations; ++n)
+        named.push_back(
+            {store.getString(settings::registrationSection(n), "Download", ""), "The download folder"});
+    for (const DownloadStep& step : readDownloadSteps(store))
+        named.push_back({step.folder, "The download folder"});
+    if (const auto silent = silentFolder(named)) {
+        return "What unfinished downloads left in the download folders was not looked for.\n" + *silent +
+               "\nLogpull looks for it again at its next start.";
+    }
     // Every folder a download of this settings file may have gone to: the data folder, its default
     // (where a download went when the settings could not be read) and each registration's.
     std::set<std::string> folders{settings::dataFolder(store),
@@ -236,6 +283,13 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     const platform::LocalTime now = platform::localTimeNow();
     header.DownloadTime = fileTimeWords(platform::windowsFileTime(now));
 
+    // Every folder the download may go into is asked off the window's thread first: one on a share
+    // that does not answer is said, and the logger is kept as it is.
+    if (const auto silent = silentDownloadFolder(store, header.LoggerSerial)) {
+        prompts.message("Failed to open output file\n" + *silent +
+                        "\nThe logger was not reset and still holds the outing.");
+        return false;
+    }
     const DownloadFolder target = dataFileFolder(store, header.LoggerSerial);
     const std::string& folder = target.folder;
     // The folder and the reason: missing, a link to a share that is offline, not writable.

@@ -4,6 +4,7 @@
 // when the regions wrapped); then the download notice and the logger's reset.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,12 @@ DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_
 /// Every folder the outings of a logger may be in: the download folder of its registration (when it
 /// names one) and the data folder a download goes to when that folder is not there.
 std::vector<std::string> outingFolders(const platform::SettingsStore& store, std::uint16_t serial);
+
+/// Why a download of the logger `serial` goes nowhere now: a folder it may go into (its
+/// registration's download folder, the data folder) stands on a share that does not answer a look
+/// within the bound, asked off the calling thread ("The download folder <path> cannot be reached:
+/// the share <source> mounted at <point> is not answering."); nothing when every one answers.
+std::optional<std::string> silentDownloadFolder(const platform::SettingsStore& store, std::uint16_t serial);
 
 /// Keeps what downloads cut short left in the data folder, in every registration's download folder
 /// and where unfinished downloads were kept going (run at start, download_sweep.h): what is to be

@@ -414,6 +414,39 @@ std::string mountPointHolding(std::string_view folderIn) {
     return deepest;
 }
 
+std::vector<MountedFileSystem> mountedFileSystems() {
+    std::vector<MountedFileSystem> mounted;
+    for (const std::string& line : linesOf("/proc/self/mountinfo")) {
+        // id parent device root point options [optional fields...] - type source super-options
+        const auto fields = fieldsOf(line);
+        const auto dash =
+            std::find(fields.begin() + std::min<std::size_t>(fields.size(), 6), fields.end(), "-");
+        if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 3) continue;
+        mounted.push_back(
+            {plainPath(mountField(fields[4])), mountField(*(dash + 2)), mountField(*(dash + 1))});
+    }
+    return mounted;
+}
+
+MountedFileSystem fileSystemHoldingText(std::string_view pathIn) {
+    std::string path(platform::trimRight(pathIn));
+    if (!path.starts_with('/')) {
+        std::error_code ec;
+        path = (fs::current_path(ec) / path).string();
+    }
+    path = plainPath(path);
+    MountedFileSystem deepest{"/", {}, {}};
+    bool found = false;
+    for (MountedFileSystem& m : mountedFileSystems()) {
+        // The last of several at one point is the one seen there.
+        if (isUnder(path, m.point) && (!found || m.point.size() >= deepest.point.size())) {
+            deepest = std::move(m);
+            found = true;
+        }
+    }
+    return deepest;
+}
+
 MountSources systemMountSources() {
     // A mount table of a test's own stands for the system's: the other sources are then only
     // those the test names too.
