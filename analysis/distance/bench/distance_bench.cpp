@@ -104,6 +104,7 @@ void BM_CachedRedraw(benchmark::State& state) {
              {"straight_polylines", [&] { benchsupport::drawPolylinesStraight(reference, lines); }}});
     }
     timing.report(state);
+    benchsupport::reportRedrawAim(state, timing);
     state.counters["polylines"] = static_cast<double>(lines.size());
     state.counters["points"] = static_cast<double>(benchsupport::pointsOf(lines));
 }
@@ -125,7 +126,7 @@ void BM_CursorMove(benchmark::State& state) {
         });
     }
     timing.report(state);
-    benchsupport::reportBeside(state, timing, "aim", benchsupport::kCursorMoveAimUs);
+    benchsupport::reportCursorMoveAim(state, timing);
 }
 BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond)->Iterations(300);
 

@@ -203,6 +203,7 @@ void BM_CachedRedraw(benchmark::State& state) {
              {"straight_polylines", [&] { benchsupport::drawPolylinesStraight(reference, lines); }}});
     }
     timing.report(state);
+    benchsupport::reportRedrawAim(state, timing);
     state.counters["polylines"] = static_cast<double>(lines.size());
     state.counters["points"] = static_cast<double>(benchsupport::pointsOf(lines));
     state.counters["allocations_per_redraw"] =
@@ -232,7 +233,7 @@ void BM_CursorMove(benchmark::State& state) {
         });
     }
     timing.report(state);
-    benchsupport::reportBeside(state, timing, "aim", benchsupport::kCursorMoveAimUs);
+    benchsupport::reportCursorMoveAim(state, timing);
     state.counters["allocations_per_move"] =
         moves ? static_cast<double>(allocations) / static_cast<double>(moves) : 0;
 }

@@ -108,6 +108,7 @@ void BM_CachedRedraw(benchmark::State& state) {
              {"straight_all_points", [&] { benchsupport::drawPolylinesStraight(reference, all); }}});
     }
     timing.report(state);
+    benchsupport::reportRedrawAim(state, timing);
     state.counters["polylines"] = static_cast<double>(thinned.size());
     state.counters["points"] = static_cast<double>(benchsupport::pointsOf(thinned));
 }
@@ -128,7 +129,7 @@ void BM_CursorMove(benchmark::State& state) {
         });
     }
     timing.report(state);
-    benchsupport::reportBeside(state, timing, "aim", benchsupport::kCursorMoveAimUs);
+    benchsupport::reportCursorMoveAim(state, timing);
 }
 BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond)->Iterations(300);
 

@@ -119,6 +119,7 @@ void BM_CachedRedraw(benchmark::State& state) {
                       {"straight_every_point", [&] { drawStraight(reference, p, 1); }}});
     }
     timing.report(state);
+    benchsupport::reportRedrawAim(state, timing);
 }
 BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -139,6 +140,7 @@ void BM_SliceStep(benchmark::State& state) {
                       {"straight_thinned", [&] { drawStraight(reference, p, kPoints / 2000); }}});
     }
     timing.report(state);
+    benchsupport::reportRedrawAim(state, timing);
 }
 BENCHMARK(BM_SliceStep)->Unit(benchmark::kMillisecond)->Iterations(30);
 
