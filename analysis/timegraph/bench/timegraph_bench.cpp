@@ -188,6 +188,9 @@ void BM_CachedRedraw(benchmark::State& state) {
     const auto lines = pathPolylines(f);
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
+    // Each work is timed right after an untimed run of its own, from the caches as a redraw
+    // leaves them for the next: what the caches hold then is not left to the work before it.
+    timing.warmEachBeforeItsTurn();
     long allocations = 0;
     long redraws = 0;
     for (auto _ : state) {
@@ -209,7 +212,7 @@ void BM_CachedRedraw(benchmark::State& state) {
     state.counters["allocations_per_redraw"] =
         redraws ? static_cast<double>(allocations) / static_cast<double>(redraws) : 0;
 }
-BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // A cursor move: the cross, the read-outs of the 320 traces and the numerics redrawn over the
 // kept picture. No plain loop does that work, so the time stands beside the aim of a move
