@@ -139,7 +139,7 @@ void BM_ExportEntireOutingAscii(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(exportedBytes) / 1e6;
     state.counters["plain_file_MB"] = static_cast<double>(writtenBytes) / 1e6;
 }
-BENCHMARK(BM_ExportEntireOutingAscii)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportEntireOutingAscii)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
