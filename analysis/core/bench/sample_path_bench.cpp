@@ -107,7 +107,7 @@ void BM_FirstFetchOfShownTraces(benchmark::State& state) {
     state.counters["shown_MB"] = floor.shownMegabytes();
     state.counters["read_MB"] = static_cast<double>(read) / 1e6;
 }
-BENCHMARK(BM_FirstFetchOfShownTraces)->Arg(1)->Arg(kFiles)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_FirstFetchOfShownTraces)->Arg(1)->Arg(kFiles)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // Sixteen outings opened from sixteen files and their shown windows served, from nothing: the
 // memory the folder then holds beside the values it shows.
