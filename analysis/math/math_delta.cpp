@@ -33,6 +33,7 @@ void deltaTimePass(const float* cur, std::int32_t count, float b, const float* d
     // it needs no search.
     float bound = INFINITY;
     std::int64_t jPrev = 0;
+    float yPrev = dat[0] - edge;  // the datum distance at jPrev, kept from the search that found it
     for (std::int32_t i = 0; i < count; ++i) {
         const float x = cur[i] - b;
         if (!(x <= bound)) {  // no datum position
@@ -40,7 +41,7 @@ void deltaTimePass(const float* cur, std::int32_t count, float b, const float* d
             continue;
         }
         std::int64_t j = jPrev;
-        float y = dat[j] - edge;
+        float y = yPrev;
         while (!(y >= x) && j < last) {
             ++j;
             y = dat[j] - edge;
@@ -63,6 +64,7 @@ void deltaTimePass(const float* cur, std::int32_t count, float b, const float* d
         if (step > 0.0f) result = (whole + static_cast<double>((y - x) / step)) * 0.1;
         out[i] = static_cast<float>(result);
         jPrev = j;
+        yPrev = y;
     }
 }
 
