@@ -5,10 +5,10 @@
 //   settings_peer <store> set <section> <name> <value>
 //   settings_peer <store> pass <section> <name> <count>
 // "pass" saves the value "first" as a setting, hands `count` readings over (0, 1, ...) as a program
-// answering a live value does, then saves the value "set" as a setting. Where $QUORVANE_FLUSH_LOG names a log (the flush log a test
-// preloads), it appends "reading N" before each reading's commit, "checkpoint" after a commit that
-// wrote the store's file itself (only a checkpoint does in write-ahead mode), and "setting" before
-// the setting's commit, so the flushes noted there fall between the lines of the commit that made
+// answering a live value does, then saves the value "set" as a setting. Where $QUORVANE_FLUSH_LOG names a log
+// (the flush log a test preloads), it appends "reading N" before each reading's commit, "checkpoint" after a
+// commit that wrote the store's file itself (only a checkpoint does in write-ahead mode), and "setting"
+// before the setting's commit, so the flushes noted there fall between the lines of the commit that made
 // them.
 
 #include <fcntl.h>
