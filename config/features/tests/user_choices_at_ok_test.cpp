@@ -101,12 +101,13 @@ TEST_F(UserChoicesAtOk, AnUntouchedPickerOkKeepsTheChannelAnotherProgramSavedMea
         bool pickerShown = false;
         runConfig([&](config::frmMDIForm& main) {
             throughWindow(main, c.open, [&](QWidget& w) {
-                auto picker = test_support::onNextDialog<shared::ui::frmChannels>([&](shared::ui::frmChannels& p) {
-                    pickerShown = true;
-                    otherConfigSaves([&](shared::CarConfig& r) { c.saveThere(r, kThrottle); });
-                    test_support::runTick(main);
-                    clickNamed(p, "cmdOK");
-                });
+                auto picker =
+                    test_support::onNextDialog<shared::ui::frmChannels>([&](shared::ui::frmChannels& p) {
+                        pickerShown = true;
+                        otherConfigSaves([&](shared::CarConfig& r) { c.saveThere(r, kThrottle); });
+                        test_support::runTick(main);
+                        clickNamed(p, "cmdOK");
+                    });
                 c.openPicker(w);
                 EXPECT_TRUE(picker.wait());
                 if (w.isVisible()) pressOk(w);
@@ -148,17 +149,19 @@ TEST_F(UserChoicesAtOk, AnOptionChosenOverAnotherProgramsValueIsAskedNamingTheVa
         platform::ui::ScopedMessageHandler messages;
         messages.queueAnswer(platform::ui::Answer::No);
         runConfig([&](config::frmMDIForm& main) {
-            throughWindow(main, [&](config::frmMDIForm& m) { m.DashSetup(c.dash); }, [&](QWidget& w) {
-                if (auto* tabs = w.findChild<QTabBar*>("tbsOptions")) tabs->setCurrentIndex(3);
-                auto* option = w.findChild<QRadioButton*>(c.option);
-                ASSERT_NE(option, nullptr);
-                QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(4, option->height() / 2));
-                otherConfigSaves([&](shared::CarConfig& r) { r.DisplayIntensity = c.saved; });
-                test_support::runTick(main);
-                clickNamed(w, "cmdOK");
-                EXPECT_TRUE(w.isVisible()) << "No leaves the window open as edited";
-                static_cast<QDialog&>(w).reject();
-            });
+            throughWindow(
+                main, [&](config::frmMDIForm& m) { m.DashSetup(c.dash); },
+                [&](QWidget& w) {
+                    if (auto* tabs = w.findChild<QTabBar*>("tbsOptions")) tabs->setCurrentIndex(3);
+                    auto* option = w.findChild<QRadioButton*>(c.option);
+                    ASSERT_NE(option, nullptr);
+                    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(4, option->height() / 2));
+                    otherConfigSaves([&](shared::CarConfig& r) { r.DisplayIntensity = c.saved; });
+                    test_support::runTick(main);
+                    clickNamed(w, "cmdOK");
+                    EXPECT_TRUE(w.isVisible()) << "No leaves the window open as edited";
+                    static_cast<QDialog&>(w).reject();
+                });
         });
         ASSERT_EQ(messages.requests().size(), 1u);
         const std::string text = messages.requests()[0].text.toStdString();
@@ -205,8 +208,8 @@ TEST_F(UserChoicesAtOk, ABoxsLeaveRuleRunsAtOkHoweverItIsGiven) {
         const char* expected;  // stored; none: as stored at opening
         bool inner = false;    // the box is in Steering Wheel's bar-graph editor
     } cases[] = {
-        {"Logging Table, Start if RPM", treeItem(shared::SetupItem::LoggingTable), "txtEnableRPM", "50", " 500.0",
-         [this] { return std::to_string(fileRecord().StartRPM); }, "500"},
+        {"Logging Table, Start if RPM", treeItem(shared::SetupItem::LoggingTable), "txtEnableRPM", "50",
+         " 500.0", [this] { return std::to_string(fileRecord().StartRPM); }, "500"},
         {"Logging Table, Stop if speed (stored in tenths)", treeItem(shared::SetupItem::LoggingTable),
          "txtStopSpeed", "5", " 10.00", [this] { return std::to_string(fileRecord().StopSpeed); }, "100"},
         {"Digital Inputs, teeth of 0", menu("mnuDigital"), "txtTeeth(0)", "0", nullptr,
@@ -214,8 +217,8 @@ TEST_F(UserChoicesAtOk, ABoxsLeaveRuleRunsAtOkHoweverItIsGiven) {
         {"Register LCU(s), car 3's logger", menu("mnuRegister"), "txtLCU_2", "9", "009",
          [this] { return setting("Config\\LCUs\\Serial3", "Serial"); }, "9"},
         {"Steering Wheel > Bargraph Channels, a scale", [](config::frmMDIForm& m) { m.DashSetup(1); },
-         "txtScale(1)", "12.5", " 12.50", [this] { return shared::FormatValue(fileRecord().BarGraphs[0].UpperScale); },
-         " 12.50", true},
+         "txtScale(1)", "12.5", " 12.50",
+         [this] { return shared::FormatValue(fileRecord().BarGraphs[0].UpperScale); }, " 12.50", true},
     };
     for (const auto& c : cases) {
         for (const Ok how : {Ok::Return, Ok::Mouse, Ok::Accelerator}) {
