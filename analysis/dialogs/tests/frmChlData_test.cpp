@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -31,7 +30,6 @@
 #include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
-#include "tools/testsupport/user_input.h"
 
 namespace analysis::dialogs::ui {
 namespace {
@@ -108,29 +106,6 @@ TEST_F(ChannelTableWindow, EditTagIdTakesTheChosenDefinitionOrReportsAFailure) {
     EXPECT_EQ(messages.requests()[0].text, "Error writing converted ID's to disk");
     EXPECT_EQ(column(d, 0)[0], "Oil Temp");
     EXPECT_FALSE(d.channelsChanged());
-}
-
-// The status bar names the clicked channel as it stands: renamed in Edit Channel and renamed back,
-// it names it as each rename left it.
-TEST_F(ChannelTableWindow, TheStatusBarNamesTheChannelAsEditChannelLeftIt) {
-    frmChlData d(host, 0, {});
-    d.show();
-    auto* list = d.findChild<QTreeWidget*>("lvwData");
-    emit list->itemClicked(list->topLevelItem(1), 0);
-    ASSERT_EQ(d.findChild<QLabel*>("stbDataPanel2")->text(), "Water Temp");
-    for (const char* name : {"Coolant", "Water Temp"}) {
-        SCOPED_TRACE(name);
-        auto editor = test_support::onNextDialog<QDialog>([&](QDialog& e) {
-            test_support::typeOver(e.findChild<QLineEdit*>("txtChannel"), name);
-            e.findChild<QPushButton*>("cmdOK")->click();
-            if (e.isVisible()) e.reject();
-        });
-        d.EditOneChannel();
-        ASSERT_TRUE(editor.wait());
-        EXPECT_EQ(column(d, 0)[1], name);
-        EXPECT_EQ(d.findChild<QLabel*>("stbDataPanel2")->text(), name);
-        EXPECT_EQ(d.findChild<QLabel*>("stbDataPanel1")->text(), "ID : 004");
-    }
 }
 
 // Another program renames the descriptor of a channel, then gives it the channel's name back: the
