@@ -172,19 +172,17 @@ def header_weight(header):
 
 
 def shared_leads(leads, least):
-    """For each source, the set of library headers to precompile for it (None where none is), and
-    for each such set the smaller one it is precompiled over (None where it is made whole): sets
-    that at least `least` sources under the same flags all parse before any code of the project,
-    chosen greedily where they save the most parsing. Library headers include what they use and
-    none depends on which of the others came first, so the headers a translation unit parses
-    before any of its own code leave the same state in any order, and a precompiled form of some
-    of them, read first, leaves the source's parse as it is alone."""
+    """For each source, the set of library headers to precompile for it (None where none is): a
+    set that at least `least` sources under the same flags all parse before any code of the
+    project, chosen greedily where it saves the most parsing. Library headers include what they
+    use and none depends on which of the others came first, so the headers a translation unit
+    parses before any of its own code leave the same state in any order, and a precompiled form
+    of some of them, read first, leaves the source's parse as it is alone."""
     groups = {}
     for source, (group, run) in leads.items():
         if run:
             groups.setdefault(group, []).append(source)
     chosen = {source: None for source in leads}
-    over = {}
     for (directory, flags), members in groups.items():
         sets = {source: frozenset(leads[source][1]) for source in members}
         candidates = set(sets.values())
@@ -194,80 +192,53 @@ def shared_leads(leads, least):
                 both = sets[a] & sets[b]
                 if both:
                     candidates.add(both)
+        # Each set precompiled costs about one parse of its headers and saves that parse in each
+        # source it serves: sets are added while one saves more than it costs, a source taking
+        # the heaviest set it has.
         weight = {c: sum(header_weight(h) for h in c) for c in candidates}
-        order = {c: (weight[c], sorted(c)) for c in candidates}
-        cover = {c: [s for s in members if c <= sets[s]] for c in candidates}
-        candidates = sorted((c for c in candidates if len(cover[c]) >= least), key=sorted)
-
-        # Each set precompiled costs about one parse of the headers it adds to the heaviest set
-        # made that it holds (its base: it is made over that one) and saves the parse of the
-        # headers it adds in each source it serves: sets are added while one saves more than it
-        # costs, a source taking the heaviest set it holds.
         taken = {source: 0 for source in members}
         made = []
-        under = {c: None for c in candidates}
         while True:
             best, best_value = None, 0
-            for candidate in candidates:
-                if candidate in made:
-                    continue
-                cost = weight[candidate] - (weight[under[candidate]] if under[candidate] else 0)
-                gain = sum(weight[candidate] - taken[s] for s in cover[candidate] if weight[candidate] > taken[s])
-                if gain - cost > best_value:
-                    best, best_value = candidate, gain - cost
+            for candidate in sorted(candidates, key=sorted):
+                gain = sum(weight[candidate] - taken[s] for s in members
+                           if candidate <= sets[s] and weight[candidate] > taken[s])
+                if gain - weight[candidate] > best_value:
+                    best, best_value = candidate, gain - weight[candidate]
             if best is None:
                 break
             made.append(best)
-            for s in cover[best]:
-                taken[s] = max(taken[s], weight[best])
-            for c in candidates:
-                if best < c and (under[c] is None or order[best] > order[under[c]]):
-                    under[c] = best
-
-        def base(candidate, made):
-            """The heaviest set made that the candidate holds."""
-            return max((c for c in made if c < candidate), key=lambda c: order[c], default=None)
-
-        # A set serving fewer than `least` sources, itself or through the sets made over it, is
-        # not made; its sources take another.
+            for s in members:
+                if best <= sets[s]:
+                    taken[s] = max(taken[s], weight[best])
+        # A set left with fewer than `least` sources is not made; its sources take another.
         while True:
             users = {}
             for s in members:
                 fits = [c for c in made if c <= sets[s]]
                 if fits:
-                    users.setdefault(max(fits, key=lambda c: order[c]), []).append(s)
-            children = {}
-            for c in made:
-                under = base(c, made)
-                if under:
-                    children[under] = children.get(under, 0) + 1
-            few = [c for c in made if len(users.get(c, [])) + children.get(c, 0) < least]
+                    users.setdefault(max(fits, key=lambda c: (weight[c], sorted(c))), []).append(s)
+            few = [c for c in made if len(users.get(c, [])) < least]
             if not few:
                 break
             made = [c for c in made if c not in few]
-        # In the order the first source of each includes them.
-        first_of = {c: min(cover[c]) for c in made}
-        keys = {c: (directory, flags, tuple(h for h in leads[first_of[c]][1] if h in c)) for c in made}
-        for c in made:
-            under = base(c, made)
-            over[keys[c]] = keys[under] if under else None
         for made_set, served in users.items():
+            # In the order the first of its sources includes them.
+            first = min(served)
+            key = (directory, flags, tuple(h for h in leads[first][1] if h in made_set))
             for source in served:
-                chosen[source] = keys[made_set]
-    return chosen, over
+                chosen[source] = key
+    return chosen
 
 
 class SharedHeaders:
     """The precompiled forms (clang's) of the leading headers several sources share, each made once
-    under its flags the first time one is asked for, over the form of the smaller set it holds
-    where there is one, and removed once its last source, and the last form made over it, is
-    done with it."""
+    under its flags the first time one is asked for, and removed once its last source was parsed."""
 
-    def __init__(self, folder, uses, over):
+    def __init__(self, folder, uses):
         self.folder = folder
-        self.uses = dict(uses)  # (directory, flags, headers) -> sources and forms left to use it
-        self.over = over  # the same key -> the key of the form it is made over, or None
-        self.made = {}  # the same key -> the precompiled form, or None where none was made
+        self.uses = dict(uses)  # (directory, flags, header) -> sources left to parse with it
+        self.made = {}  # the same key -> the header to include first, or None where none was made
         self.locks = {}
         self.guard = threading.Lock()
 
@@ -276,17 +247,13 @@ class SharedHeaders:
             lock, number = self.locks.setdefault(key, (threading.Lock(), len(self.locks)))
         with lock:
             if key not in self.made:
-                directory, flags, headers = key
-                under = self.over.get(key)
-                base = self.precompiled(under) if under else None
-                adds = [h for h in headers if h not in under[2]] if base else headers
+                directory, flags, header = key
                 stem = os.path.join(self.folder, str(number))
                 os.makedirs(stem)
                 first = os.path.join(stem, "first.h")
                 with open(first, "w", encoding="utf-8") as f:
-                    f.write("".join(f"#include {h}\n" for h in adds))
-                made = subprocess.run(list(flags) + (["-include-pch", base] if base else [])
-                                      + ["-x", "c++-header", first, "-o", first + ".pch"],
+                    f.write("".join(f"#include {h}\n" for h in header))
+                made = subprocess.run(list(flags) + ["-x", "c++-header", first, "-o", first + ".pch"],
                                       cwd=directory, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 self.made[key] = first + ".pch" if made.returncode == 0 else None
             return self.made[key]
@@ -294,13 +261,9 @@ class SharedHeaders:
     def done_with(self, key):
         with self.guard:
             self.uses[key] -= 1
-            last = self.uses[key] == 0
-            made = self.made.get(key) if last else None
+            made = self.made.get(key) if self.uses[key] == 0 else None
         if made:
             shutil.rmtree(os.path.dirname(made), ignore_errors=True)
-        under = self.over.get(key)
-        if last and under:
-            self.done_with(under)  # the form made over it no longer reads it
 
 
 # A verdict unused this long is dropped.
@@ -425,14 +388,13 @@ def main():
     # Clang makes a precompiled form for about the cost of parsing its headers, and reads back only
     # what a source uses of it: one is made for two sources or more. (GCC's cost several parses
     # to make and a good part of one to read: it parses every source from its first line.)
-    keys, over = shared_leads(
+    keys = shared_leads(
         {source: ((directory, (compiler,) + flags[1:]), leading_headers(source, directory, flags) if compiler else [])
          for source, (directory, flags) in checks.items()}, 2)
-    # A form is used by its sources and by the forms made over it.
-    uses = {key: 0 for key in over}
-    for key in list(keys.values()) + list(over.values()):
+    uses = {}
+    for key in keys.values():
         if key:
-            uses[key] += 1
+            uses[key] = uses.get(key, 0) + 1
 
     def parse(source, directory, flags, precompiled=None):
         command = list(flags) + (["-include-pch", precompiled] if precompiled else []) + ["-fsyntax-only", source]
@@ -444,7 +406,7 @@ def main():
     failed = []
     reparsed = []  # sources clang failed and their batch's compiler passed
     with tempfile.TemporaryDirectory(prefix="sources-alone-") as scratch:
-        shared = SharedHeaders(scratch, uses, over)
+        shared = SharedHeaders(scratch, uses)
 
         def check(item):
             source, (directory, flags) = item
@@ -473,12 +435,8 @@ def main():
                 verdicts.note_passed(verdict)
             return source, run.returncode, run.stdout
 
-        # Sources sharing a form, and forms made over one, are parsed together, so that few
-        # precompiled forms stand at once.
-        def chain(key):
-            return chain(over[key]) + [str(key)] if key else []
-
-        order = sorted(checks.items(), key=lambda item: (chain(keys[item[0]]), item[0]))
+        # Sources sharing a header are parsed together, so that few precompiled forms stand at once.
+        order = sorted(checks.items(), key=lambda item: (str(keys[item[0]] or ""), item[0]))
         with ThreadPoolExecutor(max_workers=jobs) as pool:
             for source, code, output in pool.map(check, order):
                 if code != 0:
