@@ -130,17 +130,19 @@ NetworkChoice loadNetworkChoice(const platform::SettingsStore& settings) {
     return c;
 }
 
-std::optional<Refusal> checkNetworkChoice(const NetworkChoice& choice) {
+std::optional<Refusal> checkNetworkChoice(const NetworkChoice& choice, const NetworkChoice* read) {
     // Sending to the group, the radio server needs a dotted IPv4 address; which one is the
     // user's business (the loopback address keeps the datagrams on this computer). Broadcasting,
     // it reads no address (and the box is disabled): it is stored as it stands.
-    if (choice.Multicast) {
+    const bool addressKept = read && read->Address == choice.Address && read->Multicast == choice.Multicast;
+    if (choice.Multicast && !addressKept) {
         std::uint32_t address = 0;
         if (!platform::net::ParseIpv4(choice.Address, address))
             return Refusal{kSetServerTitle, "Enter the address as an IPv4 address, such as 235.0.0.1"};
     }
     // The radio server reads the port as a decimal number of at most nine characters.
     const std::string port = trimmedPort(choice.Port);
+    if (read && read->Port == choice.Port) return std::nullopt;
     if (port.empty() || port.size() + 1 > shared::kMulticastPortBytes ||
         port.find_first_not_of("0123456789") != std::string::npos || std::stol(port) < 1 ||
         std::stol(port) > 65535)

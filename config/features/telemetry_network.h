@@ -86,8 +86,10 @@ struct NetworkChoice {
 /// is stored yet.
 NetworkChoice loadNetworkChoice(const platform::SettingsStore& settings);
 /// Sending to the group, the refusal of an address that is no dotted IPv4 address; the refusal
-/// of a port that is no number from 1 to 65535; nothing when the choice can be stored.
-std::optional<Refusal> checkNetworkChoice(const NetworkChoice& choice);
+/// of a port that is no number from 1 to 65535; nothing when the choice can be stored. Where the
+/// values read are given, a value the user did not change from them is kept as it stands, never
+/// refused (another program stored it; this window cannot show it).
+std::optional<Refusal> checkNetworkChoice(const NetworkChoice& choice, const NetworkChoice* read = nullptr);
 /// OK: checked, then written (writeNetworkChoice, whose failure the store has said); the
 /// refusal leaves the settings as they were.
 std::optional<Refusal> saveNetworkChoice(platform::SettingsStore& settings, const NetworkChoice& choice,

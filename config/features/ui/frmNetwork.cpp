@@ -95,7 +95,7 @@ void frmNetwork::cmdOK_Click() {
     // What the user set: saved also in a run that started on held settings, or said at once.
     platform::SettingsStore::Deliberate userSet(m_settings,
                                                 platform::SettingsStore::Deliberate::Kind::UserSet);
-    if (auto refused = checkNetworkChoice(c)) {
+    if (auto refused = checkNetworkChoice(c, &stored)) {
         showRefusal(refused->Title, refused->Text);
         return;
     }
