@@ -70,6 +70,21 @@ TEST_F(ColourPicker, CancelEscapeAndTheCloseBoxKeepTheCallersColour) {
     EXPECT_EQ(shared::PickChannelColor(7, 0, [](std::int16_t) { return std::int16_t{-1}; }), 7);
 }
 
+// The box marked as the picker opens is no colour of the file: OK, Return or a Tab through with none
+// picked chooses nothing, and the caller keeps its colour.
+TEST_F(ColourPicker, AnOkWithNoColourPickedChoosesNothing) {
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way);
+        frmChlColor d(host.plotContext(), false);
+        d.show();
+        QTest::keyClick(&d, Qt::Key_Tab);
+        if (way == 0) d.findChild<QPushButton*>("cmdOK")->click();
+        if (way == 1) QTest::keyClick(box(d, 0), Qt::Key_Return);
+        EXPECT_EQ(d.dialogValue(), -1);
+    }
+    EXPECT_EQ(waterDescriptor().ColourIndex, 4);
+}
+
 TEST_F(ColourPicker, SetAsChannelDefaultStoresTheColourInTheChannelAndItsDescriptor) {
     frmChlColor d(host.plotContext(), true);
     d.show();

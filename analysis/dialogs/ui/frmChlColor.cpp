@@ -126,7 +126,8 @@ void frmChlColor::cmdOK_Click() {
             },
             kSelectColorTitle);
     }
-    m_value = SelectedIndex;
+    // The box marked at first is no colour of the file: an OK with none picked chooses nothing.
+    m_value = m_picked ? SelectedIndex : std::int16_t{-1};
     accept();
 }
 

@@ -26,7 +26,8 @@ class frmChlColor : public QDialog, public mainwindow::FileFollower {
 public:
     frmChlColor(const plot::PlotContext& context, bool allowDefault, QWidget* parent = nullptr);
 
-    /// The chosen palette index after OK, -1 otherwise.
+    /// The palette index the user picked, after OK; -1 where none was picked or the window was
+    /// cancelled.
     std::int16_t dialogValue() const { return m_value; }
     std::int16_t selectedIndex() const { return SelectedIndex; }
     /// Whether box `index` carries the selection mark.
