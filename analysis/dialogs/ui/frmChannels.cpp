@@ -33,6 +33,8 @@ ChannelPickList::ChannelPickList(const char* objectName, const std::string& capt
     connect(lstChannels, &QListWidget::itemDoubleClicked, this, &ChannelPickList::pick);
     connect(lstChannels, &QListWidget::currentRowChanged, this,
             [this] { m_userMoved = m_userMoved || !m_selecting; });
+    // A click on the entry already selected chooses it too.
+    connect(lstChannels, &QListWidget::itemPressed, this, [this] { m_userMoved = true; });
     lstChannels->installEventFilter(this);
     FilterText.clear();
     LoadChannels();
@@ -88,6 +90,7 @@ bool ChannelPickList::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (shared::applyFilterKey(FilterText, shared::ui::listKeyOf(*key))) {
+            m_userMoved = true;
             LoadChannels();
             return true;
         }

@@ -34,6 +34,9 @@ public:
     /// each tick of `follow` (another program's save of the setting) until the user moves the
     /// selection; `shown` gives the channel's entry number, or none.
     void selectShown(std::function<std::optional<std::int16_t>()> shown, shared::ui::FileFollow* follow);
+    /// Whether the user chose in the list (moved the selection, clicked or typed an entry's name):
+    /// an OK of the list as it opened, or as it followed another program, chooses nothing.
+    bool userChose() const { return m_userMoved; }
 
 protected:
     using Loader = std::function<std::vector<ChannelListEntry>(std::string_view filter)>;

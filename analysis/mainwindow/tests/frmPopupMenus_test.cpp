@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -68,6 +69,12 @@ protected:
     }
     core::FolderOptions& folderOptions() { return form->session().Folders[0].Options; }
     bool trigger(const std::string& entry) { return popups->actions().trigger(entry); }
+    // The user's click on a row of the channel list, the row selected already too.
+    static void clickRow(QWidget& list, int row) {
+        auto* channels = child<QListWidget>(list, "lstChannels");
+        QTest::mouseClick(channels->viewport(), Qt::LeftButton, {},
+                          channels->visualItemRect(channels->item(row)).center());
+    }
 
     platform::ui::ScopedMessageHandler boxes;
     std::unique_ptr<frmMDIForm> form;
@@ -146,7 +153,7 @@ TEST_F(PopupMenusTest, EachSwitchChosenTwiceComesBackWithItsCheckMark) {
     }
 }
 
-TEST_F(PopupMenusTest, AChannelPickStoresSixteenCharactersAndACancelledOneChangesNothing) {
+TEST_F(PopupMenusTest, AChannelPickStoresSixteenCharactersAndACancelledOrUntouchedOneChangesNothing) {
     auto& f = folderOptions();
     struct Case {
         const char* entry;
@@ -173,8 +180,17 @@ TEST_F(PopupMenusTest, AChannelPickStoresSixteenCharactersAndACancelledOneChange
         EXPECT_EQ(*c.setting, "Before          ");
         EXPECT_EQ(redraws(c.redrawn), 0);
 
+        // An OK of the list as it opened picks nothing, though it shows a channel selected.
+        const std::string stored = store->getString("Analysis\\UserOptions\\F0", "AxisXYChannel", "none");
+        auto untouched = onNextDialog([](QWidget& d) { child<QPushButton>(d, "cmdOK")->click(); });
+        EXPECT_TRUE(trigger(c.entry));
+        EXPECT_TRUE(untouched.wait());
+        EXPECT_EQ(*c.setting, "Before          ");
+        EXPECT_EQ(store->getString("Analysis\\UserOptions\\F0", "AxisXYChannel", "none"), stored);
+        EXPECT_EQ(redraws(c.redrawn), 0);
+
         auto picked = onNextDialog([](QWidget& d) {
-            child<QListWidget>(d, "lstChannels")->setCurrentRow(0);
+            clickRow(d, 0);
             child<QPushButton>(d, "cmdOK")->click();
         });
         EXPECT_TRUE(trigger(c.entry));
@@ -195,7 +211,7 @@ TEST_F(PopupMenusTest, AnAxisPickIsSavedAsPickedOverAnotherProgramsChange) {
         ASSERT_TRUE(store->deleteValue(section, "AxisXYChannel"));
         const std::size_t asked = boxes.requests().size();
         auto picked = onNextDialog([&](QWidget& d) {
-            child<QListWidget>(d, "lstChannels")->setCurrentRow(0);
+            clickRow(d, 0);
             if (same) {
                 EXPECT_TRUE(store->saveString(section, "AxisXYChannel", "Speed"));
                 boxes.queueAnswer(platform::ui::Answer::No);

@@ -97,7 +97,10 @@ protected:
             if (title) *title = d.windowTitle();
             auto* list = child<QListWidget>(d, "lstChannels");
             const auto found = list->findItems(name, Qt::MatchStartsWith);
-            if (!found.isEmpty()) list->setCurrentItem(found.front());
+            // The user's click on the entry, the one already selected too.
+            if (!found.isEmpty())
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(found.front()).center());
             child<QPushButton>(d, "cmdOK")->click();
         });
     }
