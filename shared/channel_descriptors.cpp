@@ -656,13 +656,13 @@ Status WriteChannelDescriptors(std::string_view setupDirectory, ChannelDescripto
 }
 
 Status NameMathChannel(std::string_view setupDirectory, ChannelDescriptorTable& table, CarChannelTable& car,
-                       std::int16_t id, std::string_view name) {
+                       std::int16_t id, std::string_view name, platform::WriteIntent intent) {
     if (id < 0 || static_cast<std::size_t>(id) >= car.Entries.size())
         return Status::fail(ErrorCode::OutOfRange, "Error : Channel id out of range");
     auto& entry = car.Entries[static_cast<std::size_t>(id)];
     platform::storeText(entry.ChannelName, name);
     entry.DataLength = 4;
-    return WriteChannelDescriptor(setupDirectory, table, car, id);
+    return WriteChannelDescriptor(setupDirectory, table, car, id, intent);
 }
 
 Status WriteAnalogDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,

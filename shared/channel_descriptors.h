@@ -317,7 +317,8 @@ platform::Status WriteChannelDescriptors(std::string_view setupDirectory, Channe
 /// Names an on-board math id of the car channel table (4 bytes a sample) and writes its entry
 /// as WriteChannelDescriptor does.
 platform::Status NameMathChannel(std::string_view setupDirectory, ChannelDescriptorTable& table,
-                                 CarChannelTable& car, std::int16_t id, std::string_view name);
+                                 CarChannelTable& car, std::int16_t id, std::string_view name,
+                                 platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// The same for the 64 analog ids 0..63 in one pass. Title kSaveFileTitle.
 platform::Status WriteAnalogDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,

@@ -39,6 +39,7 @@
 #include "shared/channel_descriptors.h"
 #include "shared/ui/frmMessage.h"
 #include "tools/testdata/car_file_writer.h"
+#include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
@@ -896,6 +897,59 @@ TEST_F(OnboardWindows, NewAndImportedMathChannelsAreNamedInTheCarTableAndTheDesc
     EXPECT_EQ(imported.Available, 0);
     EXPECT_EQ(storedDescriptorName(imported.DescriptorIndex), "Boost");
     EXPECT_TRUE(main->onboardMath().names.empty());  // nothing saved
+}
+
+// A new math channel's name goes into the descriptor file as it stands while the window stands:
+// the other program's units of the id's descriptor stand, and the other name it gave the id meanwhile
+// is asked about. Yes writes the new name over it; No leaves the other program's name in the file
+// and nothing of the refused name in the car channel table.
+TEST_F(OnboardWindows, ANewMathChannelIsNamedOverAnotherProgramsSaveAskingAboutTheNameBothGave) {
+    auto main = start();
+    const std::string descriptors = shared::ChannelDescriptorPath(dir.file("SetupDirectory"));
+    const std::int16_t index = main->channels().carChannels().Entries[192].DescriptorIndex;
+    // Another program names the id and gives every descriptor other units.
+    const auto otherProgramSaves = [&] {
+        ASSERT_TRUE(testdata::changeEveryDescriptorUnits(descriptors, "theirs").ok());
+        auto bytes = platform::readFile(descriptors).value();
+        shared::ChannelDescriptor named{};
+        platform::storeText(named.ChannelName, "Their_Oil");
+        const auto at = static_cast<std::size_t>(256 + 128 * index);
+        ASSERT_GE(bytes.size(), at + named.ChannelName.size());
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(named.ChannelName.data()), named.ChannelName.size(),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        test_support::restoreFile(descriptors, bytes);
+    };
+    for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
+        SCOPED_TRACE(answer == platform::ui::Answer::Yes ? "Yes" : "No");
+        main->runDialog = [&](QDialog& dialog) {
+            auto& window = dynamic_cast<config::frmOBMath&>(dialog);
+            window.runDialog = [&](QDialog& inner) {
+                inner.findChild<QLineEdit*>("txtDataIn")->setText("Oil Temp");
+                otherProgramSaves();
+                messages.queueAnswer(answer);  // the other program's name of the id
+                inner.findChild<QPushButton*>("cmdOK")->click();
+                return 0;
+            };
+            menuEntry(window, "&Channels", "&Create New Channel")->trigger();
+            messages.queueAnswer(platform::ui::Answer::No);  // "Save Math Changes ?"
+            window.close();
+            return 0;
+        };
+        const std::size_t before = messages.requests().size();
+        EXPECT_TRUE(main->actions().trigger("mnuOnboardMath"));
+        ASSERT_GT(messages.requests().size(), before);
+        EXPECT_EQ(messages.requests()[before].buttons, platform::ui::Buttons::YesNo);
+        shared::ChannelDescriptorTable table;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(dir.file("SetupDirectory"), table).ok());
+        const auto& stored = table.Descriptors.at(static_cast<std::size_t>(index));
+        const std::string kept = answer == platform::ui::Answer::Yes ? "Oil_Temp" : "Their_Oil";
+        EXPECT_EQ(platform::fetchText(stored.ChannelName), kept);
+        EXPECT_EQ(platform::fetchText(stored.ChannelUnits), "theirs");
+        // No leaves nothing of the refused name in the car channel table: it follows the file's.
+        const std::string entry =
+            platform::fetchText(main->channels().carChannels().Entries[192].ChannelName);
+        EXPECT_EQ(entry == "Oil_Temp", answer == platform::ui::Answer::Yes) << entry;
+    }
 }
 
 // "&Help" > "&About" of the on-board math, constants and conversion map editors shows the

@@ -20,6 +20,7 @@
 #include "shared/folder_paths.h"
 #include "shared/dialog_values.h"
 #include "shared/ui/channel_context.h"
+#include "shared/ui/descriptor_save.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmMessage.h"
 #include "shared/ui/setup_files.h"
@@ -90,10 +91,18 @@ void frmMDIForm::OpenOnBoardMathWindow() {
         },
         this);
     window.nameMathChannel = [this](int id, const std::string& name, bool offered) {
+        // The id's entry is merged into the descriptor file as it stands: a field another program
+        // changed meanwhile stands, and one it changed too (another name for the id) is asked about
+        // by the one descriptor box. No leaves the entry as the file holds it.
         auto& car = m_session.Channels.carChannels();
-        if (offered) car.Entries[static_cast<std::size_t>(id)].Available = -1;
-        shared::ui::reportSaveFailure(shared::NameMathChannel(
-            setupDirectory(), m_session.Channels.descriptors(), car, static_cast<std::int16_t>(id), name));
+        auto& table = m_session.Channels.descriptors();
+        const auto k = static_cast<std::size_t>(id);
+        if (offered) car.Entries[k].Available = -1;
+        const auto written = shared::ui::saveDescriptors(table, [&](const platform::WriteIntent& intent) {
+            return shared::NameMathChannel(setupDirectory(), table, car, static_cast<std::int16_t>(id), name,
+                                           intent);
+        });
+        if (!written && k < car.Settled.size()) car.Entries[k] = car.Settled[k];
     };
     window.showAbout = [this] { About(); };
     window.mathDirectory = m_session.Paths.MathDirectory;
