@@ -1,6 +1,7 @@
 #include "logpull/config_upload.h"
 
 #include "logpull/car_files.h"
+#include "logpull/download_record.h"
 #include "logpull/logger_requests.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/onboard_math_check.h"
@@ -148,6 +149,8 @@ bool SendConfiguration(CUsbDevice& device, UserPrompts& prompts, platform::Setti
         prompts.message(withSystemText("Failed to upload configuration data.", device));
         return false;
     }
+    // Sent over logged data, which it cleared: what a download left of it is said as it is.
+    if (!afterDownload && header.LoggedTime != 0) noteLoggerReset(store, header.LoggerSerial, {});
     // Notices to the radio server and config, written also in a run that started on defaults,
     // and kept until the settings file is free when another program holds it.
     const std::uint16_t serial = header.LoggerSerial;

@@ -50,7 +50,7 @@ bool folderReachable(const DownloadStep& step) {
 std::string DownloadStep::toText() const {
     std::string text = stepWord(step);
     for (const std::string& part : {folder, std::to_string(device), std::to_string(inode), boot,
-                                    std::to_string(serial), failure, named, mount}) {
+                                    std::to_string(serial), failure, named, mount, loggerReset}) {
         text += kStepSeparator;
         text += part;
     }
@@ -63,8 +63,8 @@ std::optional<DownloadStep> DownloadStep::fromText(const std::string& name, cons
     std::istringstream in(text);
     while (std::getline(in, part, kStepSeparator)) parts.push_back(part);
     if (!text.empty() && text.back() == kStepSeparator) parts.emplace_back();
-    // A step kept before the mount point was kept has none.
-    if (parts.size() != 8 && parts.size() != 9) return std::nullopt;
+    // A step kept before the mount point, or the logger's clearing, was kept has none.
+    if (parts.size() < 8 || parts.size() > 10) return std::nullopt;
     DownloadStep s;
     if (parts[0] == "writing") {
         s.step = Step::Writing;
@@ -87,7 +87,8 @@ std::optional<DownloadStep> DownloadStep::fromText(const std::string& name, cons
     s.serial = static_cast<std::uint16_t>(*serial);
     s.failure = parts[6];
     s.named = parts[7];
-    if (parts.size() == 9) s.mount = parts[8];
+    if (parts.size() >= 9) s.mount = parts[8];
+    if (parts.size() == 10) s.loggerReset = parts[9];
     return s;
 }
 
@@ -104,6 +105,15 @@ std::vector<DownloadStep> readDownloadSteps(const platform::SettingsStore& store
         if (auto step = DownloadStep::fromText(name, text)) steps.push_back(std::move(*step));
     }
     return steps;
+}
+
+void noteLoggerReset(platform::SettingsStore& store, std::uint16_t serial, const std::string& savedAs) {
+    for (DownloadStep step : readDownloadSteps(store)) {
+        if (step.serial != serial || !step.loggerReset.empty()) continue;
+        step.loggerReset =
+            savedAs.empty() ? std::string(kClearedBySending) : std::string(kResetByDownload) + savedAs;
+        (void)store.saveString(kUnfinishedDownloads, step.name, step.toText());
+    }
 }
 
 void forgetDownloadStep(platform::SettingsStore& store, const std::string& name) {

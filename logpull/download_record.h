@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct DownloadStep {
     std::string failure;  // Failed: what the folder answered
     std::string named;    // Named: the path of the outing
     std::string mount;    // the mount point the folder lay on (empty when not kept)
+    /// How the logger was cleared since (noteLoggerReset): empty while it was not, else
+    /// kResetByDownload and the path of the outing saved by the download that reset it, or
+    /// kClearedBySending.
+    std::string loggerReset;
 
     /// The value's text and back; nothing for a text that is no step.
     std::string toText() const;
@@ -48,6 +53,16 @@ std::string computerStart();
 /// there, nor a folder now on another file system than the step's file was made on, unless it
 /// lies on the mount point it lay on then (a share mounted again, numbered anew).
 bool folderReachable(const DownloadStep& step);
+
+/// The start of DownloadStep::loggerReset for a download that reset the logger, the path after it.
+inline constexpr std::string_view kResetByDownload = "download:";
+/// DownloadStep::loggerReset for a configuration sent over the logger's data.
+inline constexpr std::string_view kClearedBySending = "configuration";
+
+/// Keeps with every step kept of the logger `serial` (its outing not yet said) that the logger was
+/// cleared: by the download that saved `savedAs`, or by a configuration sent over its data when
+/// `savedAs` is empty. The first clearing is kept; only words hang on it.
+void noteLoggerReset(platform::SettingsStore& store, std::uint16_t serial, const std::string& savedAs);
 
 /// The steps kept.
 std::vector<DownloadStep> readDownloadSteps(const platform::SettingsStore& store);

@@ -80,6 +80,7 @@ LeftDownload keep(const std::string& path, const platform::UniqueFd& file, const
     struct stat info {};
     const bool stated = ::fstat(file.get(), &info) == 0;
     const std::uint64_t size = stated ? static_cast<std::uint64_t>(info.st_size) : 0;
+    found.empty = stated && size == 0;
     if (stated) {
         found.device = static_cast<std::uint64_t>(info.st_dev);
         found.inode = static_cast<std::uint64_t>(info.st_ino);
@@ -210,6 +211,7 @@ std::vector<LeftDownload> keepUnfinishedDownloads(platform::SettingsStore& store
         if (left != found.end()) {
             left->cause = causeOf(step, thisStart);
             left->failure = step.failure;
+            left->loggerReset = step.loggerReset;
         } else if (!folderReachable(step)) {
             continue;  // kept for a start that reaches the folder
         } else if (step.step != DownloadStep::Step::Failed) {
@@ -222,6 +224,7 @@ std::vector<LeftDownload> keepUnfinishedDownloads(platform::SettingsStore& store
                 outing.cause = causeOf(step, thisStart);
                 outing.device = step.device;
                 outing.inode = step.inode;
+                outing.loggerReset = step.loggerReset;
                 named.push_back(std::move(outing));
             }
         }
@@ -244,6 +247,22 @@ std::string causeWords(const LeftDownload& f) {
     return "A download was not finished (Logpull or the computer stopped)";
 }
 
+// What became of the outing on the logger: cleared since, as kept, or not reset by the download
+// that left the file, so that it may still be there.
+std::string loggerWords(const LeftDownload& f, bool whole) {
+    if (f.loggerReset.starts_with(kResetByDownload))
+        return "\nThe logger was reset afterwards, by the download that saved " +
+               f.loggerReset.substr(kResetByDownload.size()) + ".";
+    if (f.loggerReset == kClearedBySending)
+        return "\nThe logger's data was cleared afterwards, when a configuration was sent to it.";
+    if (f.empty)
+        return "\nThe logger was not reset, so it may still hold the outing: the next download brings it.";
+    return whole ? "\nThe logger was not reset, so it may still hold this outing: the next download "
+                   "brings it again, and says so when it is already saved."
+                 : "\nThe logger was not reset, so it may still hold the outing: the next download "
+                   "brings it again, whole.";
+}
+
 }  // namespace
 
 std::string leftDownloadsText(const std::vector<LeftDownload>& found) {
@@ -260,7 +279,10 @@ std::string leftDownloadsText(const std::vector<LeftDownload>& found) {
         if (f.left.empty()) {
             text += " after it had saved the outing" + of + " as " + f.now + ", before the logger was reset.";
         } else {
-            text += "; it left " + std::string(whole ? "the whole outing" : "part of an outing") + of +
+            text += "; it left " +
+                    std::string(whole     ? "the whole outing" + of
+                                : f.empty ? "an empty file (nothing of an outing was written into it)"
+                                          : "part of an outing" + of) +
                     " under a temporary name.\n";
             if (!f.heldAs.empty()) {
                 text += "The data folder already holds this outing as " + f.heldAs +
@@ -282,10 +304,7 @@ std::string leftDownloadsText(const std::vector<LeftDownload>& found) {
                 text += "It was kept as " + f.now + ".";
             }
         }
-        text += whole ? "\nThe logger was not reset, so it may still hold this outing: the next download "
-                        "brings it again, and says so when it is already saved."
-                      : "\nThe logger was not reset, so it may still hold the outing: the next download "
-                        "brings it again, whole.";
+        text += loggerWords(f, whole);
     }
     return text;
 }

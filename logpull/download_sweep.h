@@ -4,11 +4,12 @@
 // header that is a download's, gets the name the download would have given it unless the folder,
 // or another its logger's outings may be in (the data folder, where a download tried again while
 // the folder was away went), already holds that outing byte for byte (the download's own check,
-// held_outings.h), one holding
-// part of it, or an outing held already, is set aside under a name that says so (and that no
-// listing of outings takes for one), and either is said, with why the download was not finished as
-// far as the program kept it (download_record.h) and that the logger may still hold the outing. A
-// download still running keeps its file. A kept step is outside input (a settings row): the sweep
+// held_outings.h), one holding part of it (or nothing: an empty file), or an outing held already,
+// is set aside under a name that says so (and that no listing of outings takes for one), and either
+// is said, with why the download was not finished as far as the program kept it
+// (download_record.h) and what became of the logger's data since: cleared (by a later download,
+// named, or by a configuration sent over it) or not, so that the logger may still hold the outing.
+// A download still running keeps its file. A kept step is outside input (a settings row): the sweep
 // acts only inside the download folders, and a step naming another folder, or an outing outside
 // its own folder, is refused and said.
 
@@ -47,6 +48,10 @@ struct LeftDownload {
     std::string alsoHeld;
     /// A kept step refused (nothing was done for it): why, naming what it named.
     std::string refused;
+    /// The file left holds no byte: nothing of an outing was written into it.
+    bool empty = false;
+    /// How the logger was cleared since the download (DownloadStep::loggerReset); empty: it was not.
+    std::string loggerReset;
 };
 
 /// The end of the name a part of an outing is set aside under.

@@ -20,8 +20,10 @@
 #include "logpull/logpull_settings.h"
 #include "logpull/onboard_math_check.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/settings_merge.h"
 #include "shared/car_registration.h"
 #include "shared/folder_paths.h"
+#include "shared/share_answer.h"
 
 namespace logpull {
 
@@ -39,24 +41,58 @@ DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_
     // A setting that could not be read sends the outing to the data folder's default, which the
     // download then names: never a folder another car's registration would have given.
     const auto fallback = [](const std::string& why) {
-        return DownloadFolder{platform::mapWindowsPath(settings::kDataDirectoryDefault), why, {}, 0, {}};
+        return DownloadFolder{platform::mapWindowsPath(settings::kDataDirectoryDefault), why, {}, 0, {}, {}};
     };
     const auto data = settings::readDataFolder(store);
     if (!data) return fallback(data.message());
     const auto matches = settings::readRegistrationsOf(store, serial);
     if (!matches) return fallback(matches.message());
-    if (matches->empty()) return {*data, {}, {}, 0, {}};
+    if (matches->empty()) return {*data, {}, {}, 0, {}, {}};
     const std::string section = settings::registrationSection(matches->front());
     const auto download = settings::readString(store, section, "Download", "");
     if (!download) return fallback(download.message());
     if (shared::downloadFolderExists(*download)) {
         const auto fileSystem = settings::readString(store, section, shared::kDownloadFileSystemName, "");
         if (!fileSystem) return fallback(fileSystem.message());
-        return {shared::downloadFolderOf(*download), {}, {}, matches->front(), *fileSystem};
+        return {shared::downloadFolderOf(*download), {}, {}, matches->front(), *fileSystem, *download};
     }
     // No registered folder is said as none: the data folder is where the registration sends it.
-    if (download->empty()) return {*data, {}, {}, 0, {}};
-    return {*data, {}, *download, matches->front(), {}};
+    if (download->empty()) return {*data, {}, {}, 0, {}, {}};
+    return {*data, {}, *download, matches->front(), {}, {}};
+}
+
+std::string keepDownloadFileSystem(platform::SettingsStore& store, const DownloadFolder& target,
+                                   const std::string& standsOn, const shared::FileSystemWeighed& weighed) {
+    using Verdict = shared::FileSystemWeighed::Verdict;
+    if (target.car == 0 || target.registered.empty() || standsOn.empty() ||
+        (weighed.verdict != Verdict::NotKept && weighed.verdict != Verdict::Moved))
+        return {};
+    const std::string section = settings::registrationSection(target.car);
+    platform::SettingsValues read{section, {}};
+    read.set(shared::kDownloadName, target.registered);
+    // None kept is an empty value or none at all, as it stands: weighed so, a registration set anew
+    // meanwhile (its folder and file system written together) keeps its own.
+    read.set(shared::kDownloadFileSystemName, target.fileSystem.empty()
+                                                  ? store.find(section, shared::kDownloadFileSystemName)
+                                                  : std::optional<std::string>(target.fileSystem));
+    if (read.find(shared::kDownloadFileSystemName).value_or("") != target.fileSystem ||
+        store.find(section, shared::kDownloadName) != target.registered)
+        return {};
+    platform::SettingsValues kept = read;
+    kept.set(shared::kDownloadFileSystemName, standsOn);
+    const auto saved = platform::saveSettingsMerged(store, std::span(&read, 1), std::span(&kept, 1));
+    const std::string folder =
+        "The download folder " + target.folder + " registered for car " + std::to_string(target.car);
+    // Said once: the next download finds it kept. A registration set anew meanwhile keeps its own.
+    if (weighed.verdict == Verdict::NotKept)
+        return saved ? folder + " stands on the file system mounted at " + weighed.nowMount +
+                           ": the registration keeps it now."
+                     : std::string();
+    return folder + " now stands on the file system mounted at " + weighed.nowMount +
+           ", not on the one mounted at " + weighed.keptMount +
+           " that it was registered on: the outing was saved there" +
+           (saved ? ", and the registration keeps the new one."
+                  : ".\nThe registration could not be updated: " + saved.message());
 }
 
 std::vector<std::string> outingFolders(const platform::SettingsStore& store, std::uint16_t serial) {
@@ -71,7 +107,53 @@ std::vector<std::string> outingFolders(const platform::SettingsStore& store, std
     return folders;
 }
 
+namespace {
+
+// A folder as the settings name it, and its words ("The download folder").
+struct NamedFolder {
+    std::string folder;
+    std::string words;
+};
+
+// The first of the folders whose share does not answer a look within the bound, asked off the
+// window's thread: "The download folder /mnt/team/car1 cannot be reached: the share //srv/team
+// mounted at /mnt/team is not answering."; nothing when every one answers.
+std::optional<std::string> silentFolder(const std::vector<NamedFolder>& folders) {
+    for (const NamedFolder& f : folders) {
+        if (auto silent = shared::folderNotAnswering(f.folder))
+            return shared::cannotBeReached(f.words, platform::mapWindowsPath(f.folder), *silent);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> silentDownloadFolder(const platform::SettingsStore& store, std::uint16_t serial) {
+    std::vector<NamedFolder> folders;
+    for (const int car : settings::registrationsOf(store, serial)) {
+        folders.push_back(
+            {store.getString(settings::registrationSection(car), "Download", ""), "The download folder"});
+    }
+    folders.push_back({settings::dataFolder(store), "The data folder"});
+    folders.push_back({platform::mapWindowsPath(settings::kDataDirectoryDefault), "The data folder"});
+    return silentFolder(folders);
+}
+
 std::string keepAbandonedDownloads(platform::SettingsStore& store) {
+    // Every folder the look goes into is asked off the window's thread first: while a share does
+    // not answer, the look waits for the next start and the window goes on.
+    std::vector<NamedFolder> named{
+        {settings::dataFolder(store), "The data folder"},
+        {platform::mapWindowsPath(settings::kDataDirectoryDefault), "The data folder"}};
+    for (int n = 1; n <= settings::kRegistrations; ++n)
+        named.push_back(
+            {store.getString(settings::registrationSection(n), "Download", ""), "The download folder"});
+    for (const DownloadStep& step : readDownloadSteps(store))
+        named.push_back({step.folder, "The download folder"});
+    if (const auto silent = silentFolder(named)) {
+        return "What unfinished downloads left in the download folders was not looked for.\n" + *silent +
+               "\nLogpull looks for it again at its next start.";
+    }
     // Every folder a download of this settings file may have gone to: the data folder, its default
     // (where a download went when the settings could not be read) and each registration's.
     std::set<std::string> folders{settings::dataFolder(store),
@@ -201,6 +283,13 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     const platform::LocalTime now = platform::localTimeNow();
     header.DownloadTime = fileTimeWords(platform::windowsFileTime(now));
 
+    // Every folder the download may go into is asked off the window's thread first: one on a share
+    // that does not answer is said, and the logger is kept as it is.
+    if (const auto silent = silentDownloadFolder(store, header.LoggerSerial)) {
+        prompts.message("Failed to open output file\n" + *silent +
+                        "\nThe logger was not reset and still holds the outing.");
+        return false;
+    }
     const DownloadFolder target = dataFileFolder(store, header.LoggerSerial);
     const std::string& folder = target.folder;
     // The folder and the reason: missing, a link to a share that is offline, not writable.
@@ -225,13 +314,19 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
                         "\nThe logger was not reset and still holds the outing.");
         return false;
     }
-    // A download folder that stands on another file system than the one the user chose it on: the
+    // A registered download folder on the file system above the one the user chose it on: the
     // share it was on is not mounted, by whatever means it was (a table, a login script, the
-    // desktop), and its empty mount point would take the outing onto the computer's own disk.
-    if (const auto off = shared::offItsFileSystem(folder, target.fileSystem)) {
-        prompts.message("Failed to open output file\n" +
-                        shared::cannotBeReached("The download folder", folder, *off) +
-                        "\nThe logger was not reset and still holds the outing.");
+    // desktop), and its empty mount point would take the outing onto the computer's own disk. A
+    // folder on another file system, not the one above (a share mounted where there was none), is
+    // the user's: it is used, and kept with the registration once the outing is saved.
+    const std::string standsOn = target.registered.empty() ? std::string() : shared::fileSystemOf(folder);
+    const shared::FileSystemWeighed weighed = shared::weighFileSystem(target.fileSystem, standsOn);
+    if (weighed.verdict == shared::FileSystemWeighed::Verdict::Gone) {
+        prompts.message(
+            "Failed to open output file\n" +
+            shared::cannotBeReached("The download folder", folder, shared::fileSystemGoneWords(weighed)) +
+            "\nMount that file system there again, then download.\nThe logger was not reset and still holds the "
+            "outing.");
         return false;
     }
     // Kept while the download runs (declared before the file, so it outlives it): a start after a
@@ -364,6 +459,8 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
         saved = why + "\n" + (again ? heldText : "The outing was saved as " + dataFilePath + ".") +
                 (again || heldText.empty() ? "" : "\n" + heldText);
     }
+    if (const std::string kept = keepDownloadFileSystem(store, target, standsOn, weighed); !kept.empty())
+        saved += (saved.empty() ? "" : "\n") + kept;
     const auto say = [&prompts, &saved](const std::string& text) {
         prompts.message(saved.empty() ? text : saved + "\n\n" + text);
     };
@@ -382,10 +479,13 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     }
     // The outing is safe on the disk: the logger is reset before anything waits on the user, so
     // an unattended download does not leave the logger full until someone answers a box.
-    if (*preserve == 0 && remakeOnboardMathToSend(prompts, store, car) &&
-        !SendConfiguration(device, prompts, store, car.record, true)) {
-        say(withSystemText("Error while resetting LCU", device));
-        return true;
+    if (*preserve == 0 && remakeOnboardMathToSend(prompts, store, car)) {
+        if (!SendConfiguration(device, prompts, store, car.record, true)) {
+            say(withSystemText("Error while resetting LCU", device));
+            return true;
+        }
+        // What an earlier download left of this logger's outing is said at the next start as it is.
+        noteLoggerReset(store, header.LoggerSerial, dataFilePath);
     }
     if (!saved.empty()) prompts.message(saved);
     return true;

@@ -4,6 +4,7 @@
 // when the regions wrapped); then the download notice and the logger's reset.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/core/result.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
+#include "shared/folder_paths.h"
 
 namespace logpull {
 
@@ -52,7 +54,17 @@ struct DownloadFolder {
     /// The file system the registered folder stood on when the user chose it (empty when not known),
     /// when the folder is that registration's.
     std::string fileSystem;
+    /// That registration's "Download" as stored, when the folder is that registration's.
+    std::string registered;
 };
+
+/// Keeps the file system a registration's download folder stands on (`standsOn`, fileSystemOf the
+/// folder) in the registration, where the download found none kept or found the folder on another
+/// that is not the file system above (FileSystemWeighed::Moved): merged at the value against what
+/// the download read, so a registration set anew meanwhile keeps its own. What the download says
+/// of it; empty when nothing was to be kept.
+std::string keepDownloadFileSystem(platform::SettingsStore& store, const DownloadFolder& target,
+                                   const std::string& standsOn, const shared::FileSystemWeighed& weighed);
 
 /// The folder of a new data file: the download folder of the logger's registration when it
 /// exists, else the data folder (naming the registered folder not found); the default data
@@ -62,6 +74,12 @@ DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_
 /// Every folder the outings of a logger may be in: the download folder of its registration (when it
 /// names one) and the data folder a download goes to when that folder is not there.
 std::vector<std::string> outingFolders(const platform::SettingsStore& store, std::uint16_t serial);
+
+/// Why a download of the logger `serial` goes nowhere now: a folder it may go into (its
+/// registration's download folder, the data folder) stands on a share that does not answer a look
+/// within the bound, asked off the calling thread ("The download folder <path> cannot be reached:
+/// the share <source> mounted at <point> is not answering."); nothing when every one answers.
+std::optional<std::string> silentDownloadFolder(const platform::SettingsStore& store, std::uint16_t serial);
 
 /// Keeps what downloads cut short left in the data folder, in every registration's download folder
 /// and where unfinished downloads were kept going (run at start, download_sweep.h): what is to be

@@ -337,8 +337,13 @@ def reference_text(ref, fixed=False):
     return ref.replace("_", " ")
 
 
+def figure_text(value):
+    return f"{value:.0f}" if abs(value) >= 100 or float(value).is_integer() else f"{value:.3g}"
+
+
 def other_figures(counters):
-    """The counters that are neither times nor ratios nor the load, compactly."""
+    """The counters that are neither times nor ratios nor the load, compactly; a counter with a
+    goal of its own ("goal_<counter>") shows it, and says when it is above it."""
     skip = ("_us", "path_per_", FIXED_PREFIX, GOAL_PREFIX)
     parts = []
     for key, value in counters.items():
@@ -347,7 +352,11 @@ def other_figures(counters):
             continue
         if isinstance(value, dict):
             value = value.get("value", 0)
-        text = f"{value:.0f}" if abs(value) >= 100 or float(value).is_integer() else f"{value:.3g}"
+        text = figure_text(value)
+        goal = counters.get(GOAL_PREFIX + key)
+        if goal is not None:
+            verdict = f", {OVER_GOAL_MARK}" if value > goal else ""
+            text += f" (goal {figure_text(goal)}{verdict})"
         parts.append(f"{key} {text}")
     return ", ".join(parts)
 
@@ -528,7 +537,9 @@ def table(build, results, out):
         f"A ratio to a fixed time (an aim, a link's limit) is marked \"{BEST_CASE_MARK}\": it holds the",
         "path's absolute time, from the CPU of its row (on the fastest one where pinned so), against",
         "the least time a link can take or the time the path is aimed at. A ratio with a goal says",
-        f"it, and \"{OVER_GOAL_MARK}\" where it is above it. The run is when the benchmark was",
+        f"it, and \"{OVER_GOAL_MARK}\" where it is above it; so does another figure with a goal. An",
+        "aim is a goal of 1 to a fixed time: a cursor move's 1 ms, a redraw's 30 ms of samples already",
+        "fetched. The run is when the benchmark was",
         "measured: a run of some benchmarks keeps the rows of the others as they stood, with their",
         "run. The load is the",
         "machine's one-minute load average when the benchmark ended. Benchmarks marked",

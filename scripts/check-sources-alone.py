@@ -11,15 +11,19 @@ build's; a missing declaration is an error whatever they say.
 
 Sources are parsed by clang where there is one (the suite compiles under clang as under GCC;
 both read the same library headers): clang makes a precompiled header for about the cost of
-parsing its headers and reads back only what a source uses of it. A translation unit that starts
-with library headers (#include <...>: the standard library's, Qt's, GoogleTest's), before
-anything else but comments, in the source itself or in the header it includes first, parses them
-first; two or more sources under the same flags that start with the same headers share one
-precompiled form of them, made in a scratch folder. A precompiled header stands for exactly the
-state after parsing those headers first with those flags, so each such source is parsed as it
-would be alone, only sooner (its own includes of them find them included). A source clang fails,
-with or without one, is parsed again by its batch's own compiler, and that parse is the
-verdict. The precompiled forms are made anew at each run.
+parsing its headers and reads back only what a source uses of it. A translation unit parses
+first the library headers (#include <...>: the standard library's, Qt's, GoogleTest's) it
+includes before any code of the project: in the source's first lines, and in the first lines of
+the project headers those include (in quotes), followed depth first, with nothing before but
+comments. Library headers include what they use and none depends on which others came before, so
+these leave the same state in any order. Sources under the same flags share precompiled forms of
+sets of them, made in a scratch folder, each set chosen where it saves more parsing than it costs
+and given only to sources that parse every header of it before their own code: such a source
+reads it first and is parsed as it would be alone (its own includes of those headers find them
+included), while a header a source includes only later (after a header of the project that may
+lean on it) is never in its set. A source clang fails, with or without one, is parsed again by
+its batch's own compiler, and that parse is the verdict. The precompiled forms are made anew at
+each run.
 QUORVANE_ALONE_CXX=batch parses with each batch's own compiler instead, with no sharing.
 
 A source that passed is remembered by what its parse reads: the preprocessed text of the source
@@ -116,59 +120,114 @@ def quote_search(flags):
 
 def leading_headers(source, directory, flags):
     """The library headers (#include <...>) the translation unit of `source` alone parses before
-    anything else, in angle brackets: its first lines', or those of the header it includes first
-    (in quotes) when it has nothing before that but blank lines and line comments (a header may
-    also say `#pragma once`), followed into that header's first include in the same way. An empty
-    list when it does not start so."""
+    any of the project's own code: its first lines' and, where a line includes a header of the
+    project (in quotes), that header's first lines' in the same way, followed depth first, up to
+    the first line anywhere that is neither such an include nor a blank line or a line comment (a
+    header may also say `#pragma once`). An empty list when it does not start so."""
     search = quote_search(flags)
     if search is None:
         return []
     found = []
-    path = source
-    for depth in range(16):
+    entered = set()
+
+    def walk(path, depth):
+        """Follows `path`; False where it stopped at something other than its end."""
+        if depth > 16 or path in entered:
+            return False
+        entered.add(path)
         try:
             with open(path, encoding="utf-8") as f:
                 lines = f.read().splitlines()
         except (OSError, UnicodeDecodeError):
-            return []
-        followed = None
+            return False
         for line in lines:
             if LEADING_LINE.match(line) or (depth > 0 and PRAGMA_ONCE.match(line)):
                 continue
             m = INCLUDE_LINE.match(line)
             if not m:
-                return found
+                return False
             if m.group(2):
-                found.append(f"<{m.group(2)}>")
+                if f"<{m.group(2)}>" not in found:
+                    found.append(f"<{m.group(2)}>")
                 continue
-            if found:
-                return found
             name = m.group(3)
             places = [os.path.join(os.path.dirname(path), name)] + [os.path.join(directory, d, name) for d in search]
-            followed = next((p for p in places if os.path.isfile(p)), None)
-            break
-        if not followed:
-            return found
-        path = followed
-    return []
+            followed = next((os.path.realpath(p) for p in places if os.path.isfile(p)), None)
+            if not followed or not walk(followed, depth + 1):
+                return False
+        return True
+
+    walk(os.path.realpath(os.path.join(directory, source)), 0)
+    return found
+
+
+# What a library header costs to parse, roughly, against one of the standard library's.
+def header_weight(header):
+    name = header[1:-1]
+    if name.startswith(("gtest/", "gmock/")):
+        return 10
+    if name.startswith("Q") or name.startswith("Qt"):
+        return 3
+    return 1
 
 
 def shared_leads(leads, least):
-    """For each source, the longest start of its leading headers that at least `least` sources
-    under the same flags share (None where none is): the headers to precompile for it."""
-    counts = {}
-    for (directory, flags), run in leads.values():
-        for n in range(1, len(run) + 1):
-            key = (directory, flags, tuple(run[:n]))
-            counts[key] = counts.get(key, 0) + 1
-    chosen = {}
-    for source, ((directory, flags), run) in leads.items():
-        chosen[source] = None
-        for n in range(len(run), 0, -1):
-            key = (directory, flags, tuple(run[:n]))
-            if counts[key] >= least:
-                chosen[source] = key
+    """For each source, the set of library headers to precompile for it (None where none is): a
+    set that at least `least` sources under the same flags all parse before any code of the
+    project, chosen greedily where it saves the most parsing. Library headers include what they
+    use and none depends on which of the others came first, so the headers a translation unit
+    parses before any of its own code leave the same state in any order, and a precompiled form
+    of some of them, read first, leaves the source's parse as it is alone."""
+    groups = {}
+    for source, (group, run) in leads.items():
+        if run:
+            groups.setdefault(group, []).append(source)
+    chosen = {source: None for source in leads}
+    for (directory, flags), members in groups.items():
+        sets = {source: frozenset(leads[source][1]) for source in members}
+        candidates = set(sets.values())
+        ordered = sorted(members)
+        for i, a in enumerate(ordered):
+            for b in ordered[i + 1 :]:
+                both = sets[a] & sets[b]
+                if both:
+                    candidates.add(both)
+        # Each set precompiled costs about one parse of its headers and saves that parse in each
+        # source it serves: sets are added while one saves more than it costs, a source taking
+        # the heaviest set it has.
+        weight = {c: sum(header_weight(h) for h in c) for c in candidates}
+        taken = {source: 0 for source in members}
+        made = []
+        while True:
+            best, best_value = None, 0
+            for candidate in sorted(candidates, key=sorted):
+                gain = sum(weight[candidate] - taken[s] for s in members
+                           if candidate <= sets[s] and weight[candidate] > taken[s])
+                if gain - weight[candidate] > best_value:
+                    best, best_value = candidate, gain - weight[candidate]
+            if best is None:
                 break
+            made.append(best)
+            for s in members:
+                if best <= sets[s]:
+                    taken[s] = max(taken[s], weight[best])
+        # A set left with fewer than `least` sources is not made; its sources take another.
+        while True:
+            users = {}
+            for s in members:
+                fits = [c for c in made if c <= sets[s]]
+                if fits:
+                    users.setdefault(max(fits, key=lambda c: (weight[c], sorted(c))), []).append(s)
+            few = [c for c in made if len(users.get(c, [])) < least]
+            if not few:
+                break
+            made = [c for c in made if c not in few]
+        for made_set, served in users.items():
+            # In the order the first of its sources includes them.
+            first = min(served)
+            key = (directory, flags, tuple(h for h in leads[first][1] if h in made_set))
+            for source in served:
+                chosen[source] = key
     return chosen
 
 

@@ -10,6 +10,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
+#include "platform/core/followed_file.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/versioned_write.h"
 #include "shared/car_convert.h"
@@ -110,6 +111,7 @@ CarFileRead readCarFile(const std::filesystem::path& path) {
     auto bytes = platform::readFile(path.string());
     if (!bytes) {
         out.state = readFailureState(path.string(), bytes.error());
+        out.notReadNow = platform::couldNotReadNow(bytes.code());
         return out;
     }
     auto record = parseCarFile(*bytes);
@@ -234,9 +236,10 @@ std::string CarStore::keepOlderLayout(const platform::FileState& read) {
     return {};
 }
 
-bool CarStore::followCarFile() {
+std::optional<bool> CarStore::followCarFile() {
     if (platform::changeSinceRead(m_fileState).empty()) return false;
     auto read = readCarFile(m_carFilePath);
+    if (read.notReadNow) return std::nullopt;
     if (read.noImage) m_followedUnusable = read.state;
     if (!read.state.isLoaded() || read.converted) return false;
     m_followedUnusable.reset();
@@ -412,6 +415,8 @@ Status CarStore::saveMerged(std::span<const std::uint8_t> mine, const platform::
         const auto imageEnd = composed.begin() + static_cast<std::ptrdiff_t>(CarConfig::kSize);
         m_tail.assign(imageEnd, composed.end());
         m_recordAsRead.emplace(composed.begin(), imageEnd);
+        // The file is whole again: this program wrote it.
+        m_followedUnusable.reset();
         if (m_written) m_written();
         return {};
     }
@@ -419,6 +424,7 @@ Status CarStore::saveMerged(std::span<const std::uint8_t> mine, const platform::
         m_record = std::move(read.record);
         m_fileState = std::move(read.state);
         m_tail = std::move(read.tail);
+        m_followedUnusable.reset();
     } else {
         stamp(m_record);
     }
@@ -454,6 +460,8 @@ Status CarStore::SaveCarFile(platform::WriteIntent intent) {
         return platform::prefixed(written.error(), "Error : ");
     }
     m_recordAsRead = m_record.toBytes();
+    // The file is whole again: this program wrote it.
+    m_followedUnusable.reset();
     if (m_written) m_written();
     return {};
 }
@@ -494,6 +502,8 @@ Status CarStore::SaveDashPrecision(const std::function<int(int channelId)>& prec
     if (auto written = writeCarFile(m_fileState, m_record, m_tail, platform::WriteIntent::Own); !written)
         return written;
     m_recordAsRead = m_record.toBytes();
+    // The file is whole again: this program wrote it.
+    m_followedUnusable.reset();
     if (m_written) m_written();
     return {};
 }

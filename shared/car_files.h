@@ -62,6 +62,8 @@ struct CarFileRead {
     std::vector<std::uint8_t> tail;
     /// Read, and found to be no car image (cut short, garbled): not a read that failed.
     bool noImage = false;
+    /// Not read now: another program's save was running (platform::couldNotReadNow).
+    bool notReadNow = false;
 };
 
 /// Reads the car file or setup file at a path, the one reader every program uses for them.
@@ -170,8 +172,9 @@ public:
     /// writes them over the file as it then stands and asks where another program changed one of
     /// them too, and every other field is the file's. Writes nothing and rebuilds no derived
     /// table. True when the record changed. A file that cannot be used as it now stands leaves the
-    /// record as it is, and is kept as followedUnusable until a follow reads it whole again.
-    bool followCarFile();
+    /// record as it is, and is kept as followedUnusable until a follow reads it whole again. Nothing
+    /// where the file could not be read now (another program's save running): read at the next.
+    std::optional<bool> followCarFile();
     /// The car file as the last follow found it where it could not be used (cut short, garbled by
     /// another program): the record holds what was read before; none once it reads whole again.
     const std::optional<platform::FileState>& followedUnusable() const { return m_followedUnusable; }

@@ -122,10 +122,22 @@ platform::Status saveChangedLcuRows(platform::SettingsStore& settings,
         // "7" typed over a shown "007" is the same number: nothing to write.
         const std::string serial = platform::cstr(platform::Val(row.serial));
         if (serial != platform::cstr(platform::Val(was.serial))) window[r].set(kSerialName, serial);
-        if (row.path == was.path) continue;
+        if (row.path == was.path) {
+            // A registration saved before the file system was kept gets it at the next OK, its
+            // folder there and none kept, nor kept meanwhile by another program (a download).
+            const auto download = read[r].find(kDownloadName);
+            const auto kept = read[r].find(kDownloadFileSystemName);
+            if (!download || download->empty() || *download != row.path || (kept && !kept->empty()) ||
+                !settings.find(read[r].section, kDownloadFileSystemName).value_or("").empty() ||
+                !downloadFolderExists(row.path))
+                continue;
+            if (std::string now = fileSystemOf(downloadFolderOf(row.path)); !now.empty())
+                window[r].set(kDownloadFileSystemName, std::move(now));
+            continue;
+        }
         window[r].set(kDownloadName, row.path);
         // The file system is known as the user chooses the folder: a download refuses it once the
-        // folder stands on another, as a share's empty mount point does.
+        // folder stands on the file system above, as a share's empty mount point does.
         window[r].set(kDownloadFileSystemName,
                       row.path.empty() ? std::string() : fileSystemOf(downloadFolderOf(row.path)));
     }

@@ -26,8 +26,11 @@ inline constexpr std::string_view kSerialName = "Serial";
 /// The folder the download program writes that logger's data files into.
 inline constexpr std::string_view kDownloadName = "Download";
 /// The file system the download folder stood on when the user chose it (shared::fileSystemOf), for
-/// the download program to refuse the folder once it stands on another (a share not mounted).
-/// Written with "Download" by the registration window; empty or absent where it is not known.
+/// the download program to refuse the folder once it stands on the file system above (a share not
+/// mounted, shared::weighFileSystem). Written with "Download" by the registration window, and where
+/// none is kept by its OK and by the download program's first download there; the download program
+/// writes it anew for a folder on a share mounted since it was chosen. Empty or absent where it is
+/// not known.
 inline constexpr std::string_view kDownloadFileSystemName = "Download File System";
 
 /// One row of the registration as the dialog shows it.
@@ -73,7 +76,9 @@ std::vector<platform::SettingsValues> readLcuSettings(const platform::SettingsSt
 
 /// OK of the registration window: writes "Serial" and "Download" of a row only where the user
 /// changed it from what the window showed (`shown`), a changed "Download" with the file system
-/// the folder stands on now ("Download File System"), merged at the value against `read`, the
+/// the folder stands on now ("Download File System"), and that file system for an unchanged
+/// "Download" whose folder is there and that has none kept (a registration saved before it was
+/// kept); merged at the value against `read`, the
 /// registrations as stored when the window opened (saveSettingsMerged): every other value stays
 /// as stored, also one another program wrote while the window was open; a value another program
 /// changed too, unalike, fails the save with ErrorCode::Changed for the box, writing nothing.

@@ -9,6 +9,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_state.h"
+#include "platform/core/followed_file.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/versioned_write.h"
@@ -935,7 +936,7 @@ std::optional<platform::FileState> tooFewForCar(std::string_view setupDirectory,
 
 FollowedDescriptorRead followedDescriptorRead(std::string_view setupDirectory, const Status& read,
                                               const ChannelDescriptorTable& now) {
-    if (!read && (read.code() == ErrorCode::Timeout || read.code() == ErrorCode::Busy)) return {true, {}};
+    if (!read && platform::couldNotReadNow(read.code())) return {true, {}};
     if (!read)
         return {false, platform::FileState::failedRead(ChannelDescriptorPath(setupDirectory), read.error())};
     return {false, tooFewForCar(setupDirectory, now)};

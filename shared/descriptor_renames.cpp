@@ -1,6 +1,7 @@
 #include "shared/descriptor_renames.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/core/cp1252.h"
 
@@ -15,6 +16,11 @@ std::string renamedChannelText(const RenamedChannel& r) {
 
 std::string followedUnusableText(const platform::FileState& state) {
     return state.describe() + ". The windows show what was read before; nothing is written into it unasked.";
+}
+
+std::string followedUnusableShortText(const platform::FileState& state) {
+    return std::filesystem::path(state.path).filename().string() +
+           " cannot be used: the windows show what was read before.";
 }
 
 std::vector<RenamedChannel> renamedChannels(const ChannelDescriptorTable& before,

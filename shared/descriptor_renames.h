@@ -36,14 +36,26 @@ std::string renamedChannelText(const RenamedChannel& renamed);
 /// nothing is written into it unasked."
 std::string followedUnusableText(const platform::FileState& state);
 
+/// The same in words that fit a status bar, the whole of it given beside them (a tooltip): "NAME
+/// cannot be used: the windows show what was read before." (NAME the file's name).
+std::string followedUnusableShortText(const platform::FileState& state);
+
 /// Whether a follow says a file it follows is unusable: once when it becomes so, and again only
-/// after a follow found it usable and it became unusable again.
+/// after a follow found it usable and it became unusable again; and when the words said go: once a
+/// follow finds it usable again (or the program itself wrote it whole).
 class UnusableSaid {
 public:
-    /// The follow found the file `unusable` (or read it whole): whether it says so now.
-    bool sayNow(bool unusable) {
+    enum class Words {
+        Stand,  // nothing new to say
+        Say,    // it became unusable: said now
+        Go,     // usable again: the words said go
+    };
+    /// The follow found the file `unusable` (or read it whole, or this program wrote it).
+    Words found(bool unusable) {
         const bool said = std::exchange(m_said, unusable);
-        return unusable && !said;
+        if (unusable && !said) return Words::Say;
+        if (!unusable && said) return Words::Go;
+        return Words::Stand;
     }
 
 private:

@@ -414,6 +414,39 @@ std::string mountPointHolding(std::string_view folderIn) {
     return deepest;
 }
 
+std::vector<MountedFileSystem> mountedFileSystems() {
+    std::vector<MountedFileSystem> mounted;
+    for (const std::string& line : linesOf("/proc/self/mountinfo")) {
+        // id parent device root point options [optional fields...] - type source super-options
+        const auto fields = fieldsOf(line);
+        const auto dash =
+            std::find(fields.begin() + std::min<std::size_t>(fields.size(), 6), fields.end(), "-");
+        if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 3) continue;
+        mounted.push_back(
+            {plainPath(mountField(fields[4])), mountField(*(dash + 2)), mountField(*(dash + 1))});
+    }
+    return mounted;
+}
+
+MountedFileSystem fileSystemHoldingText(std::string_view pathIn) {
+    std::string path(platform::trimRight(pathIn));
+    if (!path.starts_with('/')) {
+        std::error_code ec;
+        path = (fs::current_path(ec) / path).string();
+    }
+    path = plainPath(path);
+    MountedFileSystem deepest{"/", {}, {}};
+    bool found = false;
+    for (MountedFileSystem& m : mountedFileSystems()) {
+        // The last of several at one point is the one seen there.
+        if (isUnder(path, m.point) && (!found || m.point.size() >= deepest.point.size())) {
+            deepest = std::move(m);
+            found = true;
+        }
+    }
+    return deepest;
+}
+
 MountSources systemMountSources() {
     // A mount table of a test's own stands for the system's: the other sources are then only
     // those the test names too.
@@ -474,24 +507,40 @@ std::string fileSystemOf(std::string_view folderIn) {
     return std::to_string(static_cast<std::uint64_t>(info.st_dev)) + " " + mountPointHolding(folder);
 }
 
-std::optional<std::string> offItsFileSystem(std::string_view folder, std::string_view kept) {
-    const auto split = [](std::string_view text) -> std::optional<std::pair<std::string, std::string>> {
-        const std::size_t blank = text.find(' ');
-        if (blank == 0 || blank == std::string_view::npos || blank + 1 == text.size() ||
-            text.substr(0, blank).find_first_not_of("0123456789") != std::string_view::npos ||
-            text[blank + 1] != '/')
-            return std::nullopt;
-        return std::pair{std::string(text.substr(0, blank)), std::string(text.substr(blank + 1))};
-    };
-    const auto then = split(kept);
-    if (!then) return std::nullopt;
-    const auto now = split(fileSystemOf(folder));
+namespace {
+
+// A kept file system's text: its device number and the mount point holding it ("2049 /mnt/share").
+std::optional<std::pair<std::string, std::string>> fileSystemParts(std::string_view text) {
+    const std::size_t blank = text.find(' ');
+    if (blank == 0 || blank == std::string_view::npos || blank + 1 == text.size() ||
+        text.substr(0, blank).find_first_not_of("0123456789") != std::string_view::npos ||
+        text[blank + 1] != '/')
+        return std::nullopt;
+    return std::pair{std::string(text.substr(0, blank)), std::string(text.substr(blank + 1))};
+}
+
+}  // namespace
+
+FileSystemWeighed weighFileSystem(std::string_view kept, std::string_view now) {
+    using Verdict = FileSystemWeighed::Verdict;
+    const auto nowParts = fileSystemParts(now);
     // A folder that cannot be looked at is said by whyFolderCannotBeUsed.
-    if (!now) return std::nullopt;
+    if (!nowParts) return {Verdict::Kept, {}, {}};
+    const auto then = fileSystemParts(kept);
+    if (!then) return {Verdict::NotKept, {}, nowParts->second};
+    FileSystemWeighed weighed{Verdict::Kept, then->second, nowParts->second};
     // A share mounted again may be numbered anew: the same mount point holding it is the same share.
-    if (now->first == then->first || now->second == then->second) return std::nullopt;
-    return "it was chosen on the file system mounted at " + then->second +
-           ", and now stands on another, mounted at " + now->second;
+    if (nowParts->first == then->first || nowParts->second == then->second) return weighed;
+    // The mount point it was chosen on holds nothing now: the folder shows the file system above.
+    const bool above = then->second.starts_with(nowParts->second) &&
+                       (nowParts->second == "/" || then->second[nowParts->second.size()] == '/');
+    weighed.verdict = above ? Verdict::Gone : Verdict::Moved;
+    return weighed;
+}
+
+std::string fileSystemGoneWords(const FileSystemWeighed& weighed) {
+    return "it was registered on the file system mounted at " + weighed.keptMount +
+           ", and nothing is mounted there now";
 }
 
 bool IsFolderToWriteTo(std::string_view folder) {

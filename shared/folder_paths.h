@@ -111,17 +111,52 @@ std::optional<std::string> unmountedShare(std::string_view folder, const MountSo
 /// empty for an empty value.
 std::string mountPointHolding(std::string_view folder);
 
+/// A file system mounted now, as the process's mount information gives it.
+struct MountedFileSystem {
+    std::string point;   // its mount point
+    std::string source;  // what is mounted there ("//srv/data", "server:/export", "/dev/sdb1")
+    std::string type;    // "cifs", "nfs4", "fuse.sshfs", "ext4"
+};
+/// Every file system mounted now, read from the mount information as text: none of them is asked
+/// anything, so a share that does not answer holds nothing up.
+std::vector<MountedFileSystem> mountedFileSystems();
+/// The mounted file system that holds `path` by its text alone (made absolute and plain, no link
+/// followed, nothing looked up): the one a file call about the path waits on. "/" at least.
+MountedFileSystem fileSystemHoldingText(std::string_view path);
+
 /// The file system a folder stands on, kept when the user chooses the folder: its device number
 /// and the mount point holding it ("2049 /mnt/share"); empty when the folder cannot be looked at.
 std::string fileSystemOf(std::string_view folder);
 
-/// Why a folder no longer stands on the file system kept for it (`kept`, as fileSystemOf gave it
-/// then): a share mounted by any means (a table, a login script, the desktop) that is not mounted
-/// now leaves an empty folder on the computer's own disk. "it was chosen on the file system mounted
-/// at /mnt/share, and now stands on another, mounted at /"; nothing when it stands on it (the same
-/// device, or the same mount point: a share mounted again may be numbered anew), when it cannot be
-/// looked at, or when `kept` is empty or no such text.
-std::optional<std::string> offItsFileSystem(std::string_view folder, std::string_view kept);
+/// How the file system a download folder stands on now weighs against the one kept for it.
+struct FileSystemWeighed {
+    enum class Verdict {
+        /// It stands on the one kept: the same device, or the same mount point (a share mounted
+        /// again may be numbered anew); or it could not be looked at now, which decides nothing.
+        Kept,
+        /// None is kept (an empty value, or no such text): the one it stands on now is to be kept.
+        NotKept,
+        /// Its share has gone: it stands on the file system of a mount point above the one it was
+        /// chosen on, as the empty mount point of a share not mounted does.
+        Gone,
+        /// It stands on another file system, not one above (a share mounted where there was none
+        /// when it was chosen): it is used, and the one it stands on now is to be kept.
+        Moved,
+    };
+    Verdict verdict = Verdict::Kept;
+    /// The mount points of the texts weighed (the one kept, the one now); empty where not known.
+    std::string keptMount;
+    std::string nowMount;
+};
+
+/// Weighs `now` (fileSystemOf the folder now; empty when it could not be looked at) against `kept`
+/// (as fileSystemOf gave it when the folder was chosen): the one rule that refuses a download
+/// folder, decided from the two texts alone (no file is looked at).
+FileSystemWeighed weighFileSystem(std::string_view kept, std::string_view now);
+
+/// The words of a Gone verdict, the end of a sentence naming the folder (cannotBeReached): "it
+/// was registered on the file system mounted at /mnt/share, and nothing is mounted there now".
+std::string fileSystemGoneWords(const FileSystemWeighed& weighed);
 
 /// The words of `setupFolderUnreachable` for any folder: "<folderWords> <path> cannot be reached:
 /// <reason>." (folderWords "The setup folder", "The data folder"), or nothing when it can.

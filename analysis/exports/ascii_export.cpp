@@ -121,8 +121,12 @@ platform::Status ExportAsciiData(const core::FolderRecord& folder, std::int16_t 
         platform::appendCstr(text, time);
         text += ',';
         for (const Column& column : columns) {
-            const auto index = static_cast<std::int64_t>(
-                platform::roundHalfEven(static_cast<double>(column.ratio) * static_cast<double>(row)));
+            // A channel at the time base's rate takes the row's own sample: ratio times row is the
+            // row, which rounds to itself.
+            const auto index = column.ratio == 1.0f
+                                   ? row
+                                   : static_cast<std::int64_t>(platform::roundHalfEven(
+                                         static_cast<double>(column.ratio) * static_cast<double>(row)));
             platform::appendCstr(text, column.samples[static_cast<std::size_t>(index - column.first)]);
             text += ',';
         }

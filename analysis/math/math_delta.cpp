@@ -21,30 +21,41 @@ namespace {
 
 // Time difference to the datum lap at equal distance, 0.1 s a distance sample, of samples
 // 0 .. count - 1 of the lap's distances `cur` (less `b`, its beacon distance) against the datum
-// lap's `dat` (less `edge`, of which there are last + 2 with last >= 0), into `out`. One forward
+// lap's `dat` (less `edge`, of which there are last + 2 with last >= 0), into `out`; a sample
+// with no datum position takes the value of `in` (which may be `out` itself). One forward
 // pass: the datum position only moves on, and the highest datum distance from the position on,
 // known after a search that ran off the end, tells at once when no later datum sample reaches a
 // distance.
 QUORVANE_VECTOR_CLONES
 void deltaTimePass(const float* cur, std::int32_t count, float b, const float* dat, std::int64_t last,
-                   float edge, float* out) {
+                   float edge, const float* in, float* out) {
     // The highest datum distance from jPrev on only falls as jPrev moves on, so a sample beyond
     // it needs no search.
     float bound = INFINITY;
     std::int64_t jPrev = 0;
+    float yPrev = dat[0] - edge;  // the datum distance at jPrev, kept from the search that found it
     for (std::int32_t i = 0; i < count; ++i) {
         const float x = cur[i] - b;
-        if (!(x <= bound)) continue;  // no datum position
+        if (!(x <= bound)) {  // no datum position
+            out[i] = in[i];
+            continue;
+        }
         std::int64_t j = jPrev;
-        float y = dat[j] - edge;
-        float highest = y;
+        float y = yPrev;
         while (!(y >= x) && j < last) {
             ++j;
             y = dat[j] - edge;
-            if (y > highest) highest = y;
         }
         if (!(y >= x)) {
+            // The search ran off the end: the highest datum distance from jPrev on, found over
+            // the same samples once more (rarely: a sample is searched for only below it).
+            float highest = dat[jPrev] - edge;
+            for (std::int64_t k = jPrev + 1; k <= last; ++k) {
+                const float z = dat[k] - edge;
+                if (z > highest) highest = z;
+            }
             bound = highest;
+            out[i] = in[i];
             continue;
         }
         const float step = dat[j + 1] - dat[j];
@@ -53,36 +64,44 @@ void deltaTimePass(const float* cur, std::int32_t count, float b, const float* d
         if (step > 0.0f) result = (whole + static_cast<double>((y - x) / step)) * 0.1;
         out[i] = static_cast<float>(result);
         jPrev = j;
+        yPrev = y;
     }
 }
 
 // Time difference to the datum lap at equal distance into samples 0 .. count - 1 of `out`, for
-// the samples the lap has.
-void computeDeltaTime(Evaluation& e, float* out) {
+// the samples the lap has; every other of the n samples takes the value of `in` (which may be
+// `out` itself).
+void computeDeltaTime(Evaluation& e, const float* in, float* out) {
+    std::int32_t done = 0;  // the samples the pass wrote
+    const auto rest = [&] {
+        if (in != out) std::copy(in + done, in + e.n, out + done);
+    };
     core::FolderRecord& folder = e.folder;
     core::OutingRecord& outing = e.outing();
     const std::int16_t d = outing.specialChannel(core::ChannelType::Distance);
     const std::int16_t datumSlot = folder.DatumOuting;
     const std::int16_t datumLap = folder.DatumLap;
     core::OutingRecord* datum = core::outingAt(folder, datumSlot);
-    if (d < 0 || !datum) return;
+    if (d < 0 || !datum) return rest();
     const std::int16_t dd = datum->specialChannel(core::ChannelType::Distance);
-    if (dd < 0) return;
+    if (dd < 0) return rest();
     core::GetChannelData(folder, e.slot, e.lap, d, &e.self);
     core::GetChannelData(folder, datumSlot, datumLap, dd, &e.self);
     const core::LapChannelRecord* curRecord = core::lapChannelAt(outing, e.lap, d);
     const core::LapChannelRecord* datRecord = core::lapChannelAt(*datum, datumLap, dd);
-    if (!curRecord || !datRecord) return;
+    if (!curRecord || !datRecord) return rest();
     const core::SampleArray cur = curRecord->Samples;
     const core::SampleArray dat = datRecord->Samples;
     const float b = outing.Laps[static_cast<std::size_t>(e.lap)].BeaconDistance;
     const float edge = datum->Laps[static_cast<std::size_t>(datumLap)].BeaconDistance;
     const std::int64_t last = static_cast<std::int64_t>(dat.size()) - 2;
-    if (last < 0) return;
+    if (last < 0) return rest();
     // Samples past the lap's own stay as they are.
     const auto count =
         static_cast<std::int32_t>(std::min<std::int64_t>(e.n, static_cast<std::int64_t>(cur.size())));
-    deltaTimePass(cur.data(), count, b, dat.data(), last, edge, out);
+    deltaTimePass(cur.data(), count, b, dat.data(), last, edge, in, out);
+    done = std::max(count, 0);
+    rest();
 }
 
 }  // namespace
@@ -99,7 +118,18 @@ void ApplyDelta(Evaluation& e, Operand& top, std::int16_t lastChannel) {
     const core::ChannelRecord* last = core::channelAt(outing, lastChannel);
     if (!last) return;
     if (last->ChannelId == core::kCalculatedTimeId) {
-        computeDeltaTime(e, e.materialize(top));
+        if (top.form == Operand::Form::View) {
+            // The channel's samples are read once, by the pass, into a fresh column: none is
+            // copied first only to be written over.
+            const std::size_t column = e.takeColumn();
+            float* out = e.data(Operand{Operand::Form::Column, column, {}, 0.0f, 0.0f});
+            out[e.n] = top.tail;
+            computeDeltaTime(e, top.view.data(), out);
+            top = Operand{Operand::Form::Column, column, {}, 0.0f, 0.0f};
+        } else {
+            float* out = e.materialize(top);
+            computeDeltaTime(e, out, out);
+        }
         if (e.options.AutoFilterET) {
             core::ChannelRecord& math = outing.Channels[static_cast<std::size_t>(e.top)];
             math.FilterType = 1;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -220,6 +221,23 @@ TEST_F(LeaveRules, ABoxTheFocusPassedThroughKeepsTheStoredValueAndOneTypedInTake
             EXPECT_EQ(written(c), c.written.text);
         }
     }
+}
+
+// Tab in Define Math Channels' math box moves the focus on, as in every box of the window: the
+// math stays as it was.
+TEST_F(LeaveRules, TabMovesTheFocusOnFromTheMathBox) {
+    openAndRun("mnuDefineMath", "frmEditMath", [&](QDialog& w) {
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        auto* math = w.findChild<QPlainTextEdit*>("txtMath");
+        ASSERT_NE(math, nullptr);
+        const QString before = math->toPlainText();
+        math->setFocus();
+        QTest::keyClick(math, Qt::Key_Tab);
+        EXPECT_EQ(math->toPlainText().toStdString(), before.toStdString());
+        EXPECT_NE(w.focusWidget(), math) << "Tab stayed in the math box";
+        w.reject();
+    });
 }
 
 }  // namespace leave_rules

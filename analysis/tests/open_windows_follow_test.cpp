@@ -309,8 +309,8 @@ TEST_F(OpenWindowsFollow, ADescriptorFileCutByAnotherProgramIsSaidOnceAndNotWrit
                 ASSERT_TRUE(test_support::runTick(program->main()));
             }
             ASSERT_EQ(said.size(), 1) << said.join("\n").toStdString();
-            EXPECT_TRUE(said.front().contains(QString::fromStdString(dsc()))) << said.front().toStdString();
-            EXPECT_TRUE(said.front().contains("The windows show what was read before"))
+            EXPECT_TRUE(said.front().startsWith("CHANNEL.DSC cannot be used")) << said.front().toStdString();
+            EXPECT_TRUE(said.front().contains("the windows show what was read before"))
                 << said.front().toStdString();
             EXPECT_EQ(units->text().toStdString(), first) << "the window keeps what was read before";
             EXPECT_EQ(static_cast<std::size_t>(program->main().session().Descriptors.DescriptorCount()),
@@ -335,5 +335,12 @@ TEST_F(OpenWindowsFollow, ADescriptorFileCutByAnotherProgramIsSaidOnceAndNotWrit
     for (int tick = 0; tick < 3; ++tick) ASSERT_TRUE(test_support::runTick(program->main()));
     QObject::disconnect(note);
     EXPECT_EQ(said.size(), 2) << said.join("\n").toStdString();
+    // The words stand while the file stays cut, the whole of it (the file's path and why) beside
+    // them, and go once it is whole again.
+    EXPECT_TRUE(bar->currentMessage().contains("cannot be used")) << bar->currentMessage().toStdString();
+    EXPECT_TRUE(bar->toolTip().contains(QString::fromStdString(dsc()))) << bar->toolTip().toStdString();
     test_support::restoreFile(dsc(), good);
+    for (int tick = 0; tick < 2; ++tick) ASSERT_TRUE(test_support::runTick(program->main()));
+    EXPECT_EQ(bar->currentMessage().toStdString(), "");
+    EXPECT_EQ(bar->toolTip().toStdString(), "");
 }

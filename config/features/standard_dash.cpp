@@ -168,6 +168,27 @@ std::int16_t standardBrightnessWord(int option) {
     }
 }
 
+std::string dashBrightnessWords(std::int16_t word) {
+    switch (word) {
+    case 1: return "Low";
+    case 6: return "Medium";
+    case 11:
+    case 15: return "High";
+    case 271: return "Switch 3";
+    case 527: return "Switch 4";
+    default: return std::to_string(word);
+    }
+}
+
+std::string standardNeutralLampWords(std::int16_t word) {
+    static constexpr std::array<const char*, 4> kColours = {"Green", "Yellow", "Orange", "Red"};
+    if (word == 0) return "None";
+    if (word == 1) return "Red";
+    for (std::size_t i = 0; i < kColours.size(); ++i)
+        if ((word & (1 << i)) != 0) return kColours[i];
+    return std::to_string(word);
+}
+
 std::int16_t timeFormatWord(std::int16_t word, bool truncated) {
     return static_cast<std::int16_t>((word & ~1) | (truncated ? 1 : 0));
 }

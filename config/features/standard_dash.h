@@ -89,6 +89,12 @@ std::string legendGroupText(std::int16_t word, int group);
 /// other stored value).
 int standardBrightnessOption(std::int16_t word);
 std::int16_t standardBrightnessWord(int option);
+/// A stored brightness word as the dash windows name it: "Low", "Medium", "High" (the standard
+/// dash's 11 and the steering wheel's 15), "Switch 3", "Switch 4", or the number stored.
+std::string dashBrightnessWords(std::int16_t word);
+/// A stored neutral lamp word as the standard dash names it: "None", "Red" (its lamp on, 1), or
+/// the colour the steering wheel names it by (its lowest colour bit), or the number stored.
+std::string standardNeutralLampWords(std::int16_t word);
 
 /// The time format word with "truncated" (bit 0) set or cleared; its other bits stay as stored.
 std::int16_t timeFormatWord(std::int16_t word, bool truncated);

@@ -174,12 +174,17 @@ ConfigSession::Followed ConfigSession::followFiles() {
     // A read that met another program's save running is tried again at the next tick; a file read
     // and found unusable leaves its copy as it is until the file changes again.
     const auto unread = [](const platform::Status& st) -> std::optional<bool> {
-        if (st.code() == platform::ErrorCode::Timeout || st.code() == platform::ErrorCode::Busy)
-            return std::nullopt;
+        if (platform::couldNotReadNow(st.code())) return std::nullopt;
         return false;
     };
+    using Words = shared::UnusableSaid::Words;
     (void)m_follows.descriptors.follow(table.State.path, [&]() -> std::optional<bool> {
-        if (!table.State.isUnusable() && !changed(table.State)) return false;
+        if (!table.State.isUnusable() && !changed(table.State)) {
+            // As read, or as this program wrote it.
+            if (m_follows.descriptorsSaid.found(false) == Words::Go)
+                followed.whole.push_back(table.State.path);
+            return false;
+        }
         shared::ChannelDescriptorTable now;
         const auto st = shared::ReadChannelDescriptors(Paths.SetupDirectory, now);
         auto read = shared::followedDescriptorRead(Paths.SetupDirectory, st, now);
@@ -189,10 +194,10 @@ ConfigSession::Followed ConfigSession::followFiles() {
         if (read.left) {
             if (!read.left->isUnusable()) return false;  // gone: followed once it is there again
             table.State = std::move(*read.left);
-            if (m_follows.descriptorsSaid.sayNow(true)) followed.unusable.push_back(table.State);
+            if (m_follows.descriptorsSaid.found(true) == Words::Say) followed.unusable.push_back(table.State);
             return false;
         }
-        (void)m_follows.descriptorsSaid.sayNow(false);
+        if (m_follows.descriptorsSaid.found(false) == Words::Go) followed.whole.push_back(table.State.path);
         std::vector<std::int16_t> shown;
         if (Cars.carLoaded())
             for (const auto& entry : Channels.carChannels().Entries) shown.push_back(entry.DescriptorIndex);
@@ -203,10 +208,15 @@ ConfigSession::Followed ConfigSession::followFiles() {
     });
     if (Cars.carLoaded()) {
         (void)m_follows.car.follow(Cars.currentCarFilePath().string(), [&]() -> std::optional<bool> {
-            followed.car = Cars.followCarFile();
-            if (m_follows.carSaid.sayNow(Cars.followedUnusable().has_value()))
-                followed.unusable.push_back(*Cars.followedUnusable());
-            return followed.car;
+            const auto read = Cars.followCarFile();
+            if (!read) return std::nullopt;
+            followed.car = *read;
+            switch (m_follows.carSaid.found(Cars.followedUnusable().has_value())) {
+            case Words::Say: followed.unusable.push_back(*Cars.followedUnusable()); break;
+            case Words::Go: followed.whole.push_back(Cars.currentCarFilePath().string()); break;
+            case Words::Stand: break;
+            }
+            return read;
         });
     }
     (void)m_follows.onboardMath.follow(OnboardMathState.path, [&]() -> std::optional<bool> {

@@ -136,6 +136,9 @@ public:
         /// The files another program left unusable (cut short, garbled) since they were read, each
         /// said once: the copies hold what was read before.
         std::vector<platform::FileState> unusable;
+        /// The files said unusable before that are whole again (another program's save, or this
+        /// program's own): what was said of them goes.
+        std::vector<std::string> whole;
         bool any() const {
             return descriptors || car || onboardMath || constants || globalConstants || tyreSensors;
         }

@@ -93,6 +93,36 @@ bool lineFields(std::string_view line, std::vector<std::string_view>& fields) {
     }
 }
 
+// The values of a line whose every field is a plain number written without blanks or quotes
+// (or, in a column no value is read from, any field that starts with neither), one per column,
+// into `values`; false for any other line, which lineFields and fieldValue then read as they
+// read every line. For a line both read, the values are the same: a plain number ends at its
+// field's comma or the line's end, where fieldValue's reading of the field alone ends too.
+bool plainRowValues(std::string_view line, const std::vector<std::vector<float>*>& columns,
+                    std::size_t timeColumn, std::vector<double>& values) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const std::size_t count = columns.size();
+    values.resize(count);
+    for (std::size_t c = 0; c < count; ++c) {
+        if (p == end || *p == ' ' || *p == '\t' || *p == '"' || *p == ',') return false;
+        if (columns[c] || c == timeColumn) {
+            const char* start = *p == '+' ? p + 1 : p;
+            const char* digit = start != end && *start == '-' ? start + 1 : start;
+            if (digit == end || !((*digit >= '0' && *digit <= '9') || *digit == '.')) return false;
+            const auto [ptr, ec] = std::from_chars(start, end, values[c]);
+            if (ec != std::errc() || (ptr != end && *ptr != ',')) return false;
+            p = ptr;
+        } else {
+            while (p != end && *p != ',') ++p;
+        }
+        // The field's comma; after the last field, a comma that ends the line closes it.
+        if (p != end) ++p;
+        if (c + 1 < count && p == end) return false;
+    }
+    return p == end;
+}
+
 // Why a line that is not blank is no row: a quoted field left open, or fields that do not
 // match the columns.
 std::string notARowReason(bool closed, std::size_t fields, std::size_t columns) {
@@ -499,18 +529,25 @@ platform::Result<RowsRead> AsciiReader::readRows(std::size_t expected,
             const std::uint64_t lineNumber = m_lineNumber;
             auto text = line();
             if (!text) return text.error();
-            const bool closed = lineFields(*text, m_fields);
-            if (!closed || m_fields.size() != columns.size()) {
-                read.endLine = lineNumber;
-                read.endText = cut(*text, 64);
-                read.endReason = notARowReason(closed, m_fields.size(), columns.size());
-                break;
-            }
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                if (!columns[c] && c != timing.column) continue;
-                const double value = fieldValue(m_fields[c]);
-                if (c == timing.column) previous = value;
-                if (columns[c]) columns[c]->push_back(static_cast<float>(value));
+            if (plainRowValues(*text, columns, timing.column, m_rowValues)) {
+                for (std::size_t c = 0; c < columns.size(); ++c) {
+                    if (columns[c]) columns[c]->push_back(static_cast<float>(m_rowValues[c]));
+                }
+                if (timing.column < columns.size()) previous = m_rowValues[timing.column];
+            } else {
+                const bool closed = lineFields(*text, m_fields);
+                if (!closed || m_fields.size() != columns.size()) {
+                    read.endLine = lineNumber;
+                    read.endText = cut(*text, 64);
+                    read.endReason = notARowReason(closed, m_fields.size(), columns.size());
+                    break;
+                }
+                for (std::size_t c = 0; c < columns.size(); ++c) {
+                    if (!columns[c] && c != timing.column) continue;
+                    const double value = fieldValue(m_fields[c]);
+                    if (c == timing.column) previous = value;
+                    if (columns[c]) columns[c]->push_back(static_cast<float>(value));
+                }
             }
         }
         if (progress && step > 0 && untilProgress-- == 0) {

@@ -143,6 +143,7 @@ private:
     std::uint64_t m_fileRead = 0;  // bytes of the file read into the buffer so far
     bool m_eof = false;
     std::vector<std::string_view> m_fields;  // the fields of a line taken whole
+    std::vector<double> m_rowValues;         // the values of a plain row, by column
 };
 
 /// The number at the start of a field: blanks skipped, then the number rule of the suite; 0

@@ -19,6 +19,7 @@
 #include "logpull/tests/engine_fixture.h"
 #include "platform/core/file_stamp.h"
 #include "shared/car_files.h"
+#include "shared/car_registration.h"
 #include "shared/engine_logbook.h"
 #include "shared/folder_paths.h"
 #include "tools/testsupport/case_table.h"
@@ -317,6 +318,9 @@ TEST_F(DownloadTest, AnOutingThatCannotGoToItsRegisteredFolderSaysWhereItWent) {
         const std::string section = settings::registrationSection(1);
         if (c.download) {
             ASSERT_TRUE(store->saveString(section, "Download", *c.download));
+            // Registered with the file system it stands on, as the registration window keeps it.
+            ASSERT_TRUE(store->saveString(section, shared::kDownloadFileSystemName,
+                                          shared::fileSystemOf(*c.download)));
         } else {
             ASSERT_TRUE(store->deleteValue(section, "Download"));
         }
@@ -685,6 +689,13 @@ TEST_F(DownloadTest, TheNextStartNamesAWholeOutingKeepsAPartAndSaysSo) {
         {dir / "Data" / ".download-Zr0Zr0", zeros, dir / "Data" / "download-Zr0Zr0.partial download",
          head + "part of an outing under a temporary name.\nIt was kept as " +
              (dir / "Data" / "download-Zr0Zr0.partial download").string() + partAgain},
+        {dir / "Data" / ".download-Em0ty0",
+         {},
+         dir / "Data" / "download-Em0ty0.partial download",
+         head +
+             "an empty file (nothing of an outing was written into it) under a temporary name.\nIt was kept as " +
+             (dir / "Data" / "download-Em0ty0.partial download").string() +
+             ".\nThe logger was not reset, so it may still hold the outing: the next download brings it."},
         {dir / "Data" / ".download-Nd4te0", undated, dir / "Data" / "download-Nd4te0.partial download",
          head + "part of an outing of LCU# 1234 under a temporary name.\nIt was kept as " +
              (dir / "Data" / "download-Nd4te0.partial download").string() + partAgain},
@@ -958,14 +969,13 @@ TEST_F(DownloadTest, AFileLeftOfAnOutingTheFolderHoldsIsSetAsideNotNamedAgain) {
     const auto left = readAll(aside[0]);
     ASSERT_EQ(left.size(), outing.size());
     EXPECT_TRUE(std::equal(left.begin() + 32, left.end(), outing.begin() + 32)) << "the very outing";
-    EXPECT_EQ(
-        said,
-        "A download could not be finished because its folder failed (No such file or directory); "
-        "it left the whole outing of LCU# 1234 under a temporary name.\nThe data folder already holds "
-        "this outing as " +
-            saved + ": no second file of it was made; the file left was set aside as " + aside[0].string() +
-            ".\nThe logger was not reset, so it may still hold this outing: the next download brings it "
-            "again, and says so when it is already saved.");
+    EXPECT_EQ(said,
+              "A download could not be finished because its folder failed (No such file or directory); "
+              "it left the whole outing of LCU# 1234 under a temporary name.\nThe data folder already holds "
+              "this outing as " +
+                  saved + ": no second file of it was made; the file left was set aside as " +
+                  aside[0].string() + ".\nThe logger was reset afterwards, by the download that saved " +
+                  saved + ".");
 
     // The outing fetched once more is the one file there.
     logger.holdOuting(shared::CarConfig::fromBytes(outing).value(), logged);

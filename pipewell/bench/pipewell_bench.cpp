@@ -311,6 +311,8 @@ void listenerReceive(benchmark::State& state) {
         if (failed) return state.SkipWithError("send failed");
     }
     timing.report(state);
+    // The link is held to 1.3 times the raw pair's time.
+    benchsupport::reportGoal(state, "raw_tcp_pair", 1.3);
     // How often each receiving thread ran dry and a send had to wake it.
     const auto messages = static_cast<double>(kMessagesPerRound * state.iterations());
     for (const auto& [name, counter] : receivers)

@@ -38,4 +38,11 @@ bool isSettledBefore(const FileStamp& stamp, std::int64_t readStartNs) {
     return latest <= readStartNs - kNsPerSecond;
 }
 
+std::optional<FileStamp> stampToKeep(const FileStamp& stamp, std::int64_t readStartNs,
+                                     const std::optional<FileStamp>& lastSeen, std::int64_t lastReadNs) {
+    if (isSettledBefore(stamp, readStartNs)) return stamp;
+    if (lastSeen == stamp && lastReadNs <= readStartNs - kNsPerSecond) return stamp;
+    return std::nullopt;
+}
+
 }  // namespace platform

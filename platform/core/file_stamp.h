@@ -30,4 +30,12 @@ std::int64_t fileClockNowNs();
 /// another stamp even where the file system keeps times in coarse ticks.
 bool isSettledBefore(const FileStamp& stamp, std::int64_t readStartNs);
 
+/// The stamp a follow keeps for a read of the file that began at `readStartNs` with the file at
+/// `stamp`, where its last read began at `lastReadNs` with the file at `lastSeen`: `stamp` once
+/// the file has stood unchanged for a second, whatever its times (settled before the read, or seen
+/// with this very stamp by a read a second or more before: a file stamped ahead of the clock
+/// settles so too); else none, and the file is read again at the next follow.
+std::optional<FileStamp> stampToKeep(const FileStamp& stamp, std::int64_t readStartNs,
+                                     const std::optional<FileStamp>& lastSeen, std::int64_t lastReadNs);
+
 }  // namespace platform

@@ -4,31 +4,26 @@
 
 namespace platform {
 
-namespace {
-
-// The stamp of the file at `path` taken just before a read that starts now, where it can stand
-// for what the read gives.
-std::optional<FileStamp> stampForRead(const std::optional<FileStamp>& stamp) {
-    if (!stamp || !isSettledBefore(*stamp, fileClockNowNs())) return std::nullopt;
-    return stamp;
-}
-
-}  // namespace
-
 void FollowedFile::readNow(const std::string& path, const std::function<void()>& read) {
+    if (path != m_path) forget();
     m_path = path;
-    m_stamp = stampForRead(fileStampOf(path));
+    const auto stamp = fileStampOf(path);
+    const std::int64_t readStart = fileClockNowNs();
+    m_stamp = stamp ? stampToKeep(*stamp, readStart, m_seen, m_seenAtNs) : std::nullopt;
+    m_seen = stamp;
+    m_seenAtNs = readStart;
     read();
 }
 
 bool FollowedFile::follow(const std::string& path, const Read& read) {
     if (path != m_path) {
         m_path = path;
-        m_stamp.reset();
+        forget();
     }
     const auto stamp = fileStampOf(path);
     if (!stamp || stamp == m_stamp) return false;
-    const auto taken = stampForRead(stamp);
+    const std::int64_t readStart = fileClockNowNs();
+    const auto taken = stampToKeep(*stamp, readStart, m_seen, m_seenAtNs);
     std::optional<bool> changed;
     {
         const NoWaitForOthers noWait;
@@ -36,7 +31,11 @@ bool FollowedFile::follow(const std::string& path, const Read& read) {
     }
     if (!changed) return false;
     m_stamp = taken;
+    m_seen = stamp;
+    m_seenAtNs = readStart;
     return *changed;
 }
+
+bool couldNotReadNow(ErrorCode code) { return code == ErrorCode::Timeout || code == ErrorCode::Busy; }
 
 }  // namespace platform

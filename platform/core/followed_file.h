@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/file_stamp.h"
+#include "platform/core/result.h"
 
 namespace platform {
 
@@ -23,16 +24,28 @@ public:
     /// read, so a save landing while it reads has another stamp and is followed.
     void readNow(const std::string& path, const std::function<void()>& read);
     /// Runs `read` where the file at `path` has another stamp than at the last read: true where
-    /// the copy changed. A file that is missing is not read. A stamp stands for the bytes read only
-    /// once the file had settled before the read (file_stamp.h); else the file is read again next
-    /// time.
+    /// the copy changed. A file that is missing is not read. A stamp stands for the bytes read once
+    /// the file has stood unchanged for a second (stampToKeep): its times lie a second before the
+    /// read, or a read at least a second before (the last tick's) found the same stamp, whatever the
+    /// times; else the file is read again next time.
     bool follow(const std::string& path, const Read& read);
     /// Forgets the stamp: the next follow reads the file.
-    void forget() { m_stamp.reset(); }
+    void forget() {
+        m_stamp.reset();
+        m_seen.reset();
+    }
 
 private:
     std::string m_path;
-    std::optional<FileStamp> m_stamp;
+    std::optional<FileStamp> m_stamp;  // the stamp that stands for the copy
+    std::optional<FileStamp> m_seen;   // the stamp the last read began with
+    std::int64_t m_seenAtNs = 0;       // when that read began
 };
+
+/// Whether a read that failed with `code` could not be made now: another program's save is
+/// running, met without waiting (or a wait for it ran out). Every follow answers such a read "not
+/// read" (nothing, in FollowedFile::Read) and reads the file again at its next look; any other
+/// failure is a read that found the file unusable.
+bool couldNotReadNow(ErrorCode code);
 
 }  // namespace platform

@@ -572,21 +572,30 @@ Status PairedSave::notMade(Error why) {
         letGo();
         return Error{ErrorCode::Io, text + " Both are as they were before the save."};
     }
+    // Not put back: the files may hold what this save wrote (renamed in before a flush was
+    // refused), and the words say what each holds now.
     const std::string journal = m_journal;
-    text += " They could not be put back as they were: " + back.message() + ".";
+    text = "The files " + m_entries[0].shown + " and " + m_entries[1].shown +
+           " could not be written lastingly: " + why.message +
+           ". They could not be put back as they were: " + back.message() + ".";
+    bool holdsTheSave = false;
+    for (const Entry& entry : m_entries) {
+        const bool wrote = changed(entry.path);
+        holdsTheSave = holdsTheSave || wrote;
+        text += " " + entry.shown + (wrote ? " holds what this save wrote." : " is as it was.");
+    }
     if (::lstat(journal.c_str(), &named) != 0) {
         text += " Nor could the journal " + journal +
                 " that would put them back be kept: " + journalThere.message() + ".";
-        for (const Entry& entry : m_entries)
-            text +=
-                " " + entry.shown + (changed(entry.path) ? " holds what this save wrote." : " is as it was.");
         letGo();
-        return Error{ErrorCode::Io, std::move(text)};
+    } else {
+        keepForNextOpen();
+        text += " The journal " + journal +
+                " is kept: the next program of the suite that opens either file puts both back.";
     }
-    keepForNextOpen();
-    return Error{ErrorCode::Io, text + " The journal " + journal +
-                                    " is kept: the next program of the suite that opens either file puts "
-                                    "both back."};
+    Error error{ErrorCode::Io, std::move(text)};
+    error.newBytesInPlace = holdsTheSave;
+    return error;
 }
 
 void PairedSave::keepForNextOpen() {

@@ -800,14 +800,22 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
         tookAsWritten(key, written);
         return {};
     }
-    // A reading handed over is committed without a flush; the connection flushes again after it.
+    // A reading handed over is committed without a flush of its own; the connection flushes every
+    // commit again after it. In write-ahead mode (synchronous=NORMAL) the log is still flushed
+    // before each checkpoint copies it into the file, the file after it, and the log's head when
+    // it is written again from the start: a power cut may take back the last readings, never
+    // leave the store damaged. Outside write-ahead mode every commit stays flushed.
     struct Unflushed {
         Unflushed(sqlite3* db, bool passing, SettingsWait& wait)
-            : m_db(passing ? db : nullptr), m_wait(wait) {
-            if (m_db) set("PRAGMA synchronous=OFF");
+            : m_db(passing && inWriteAheadMode(db, wait) ? db : nullptr), m_wait(wait) {
+            if (m_db) set("PRAGMA synchronous=NORMAL");
         }
         ~Unflushed() {
             if (m_db) set("PRAGMA synchronous=FULL");
+        }
+        static bool inWriteAheadMode(sqlite3* db, SettingsWait& wait) {
+            Statement mode(db, "PRAGMA journal_mode", wait);
+            return mode.valid() && mode.step() == SQLITE_ROW && mode.value(0) == "wal";
         }
         void set(const char* sql) {
             Statement pragma(m_db, sql, m_wait);

@@ -198,8 +198,9 @@ public:
 
     /// While it lives, the values this thread saves are readings handed to another program (a live
     /// value answered several times a second), not settings: each is committed, so other programs
-    /// read it at once, but not flushed to disk; a power cut may take back the last of them, and the
-    /// next lasting commit flushes them with it. Nested ones are one.
+    /// read it at once, but its commit is not flushed to disk; a power cut may take back the last of
+    /// them, and the next lasting commit flushes them with it. Every checkpoint they run is still
+    /// flushed, so the store stays whole. Nested ones are one.
     class Passing {
     public:
         explicit Passing(SettingsStore& store);

@@ -41,6 +41,12 @@ namespace text {
 std::vector<std::string> rows();
 }
 """,
+    # Uses std::map and leaves it to its includer.
+    "sizes.h": """#pragma once
+namespace text {
+inline int sizeOf(const std::map<int, int>& m) { return static_cast<int>(m.size()); }
+}
+""",
 }
 
 # The batch in its order; the first source brings in what the later ones may lean on.
@@ -71,6 +77,10 @@ std::vector<std::map<int, int>> tables;
 #include <map>
 std::vector<std::map<int, int>> more;
 """),
+    ("leads_with_map_and_vector.cpp", """#include <map>
+#include <vector>
+std::map<int, std::vector<int>> lists;
+"""),
     ("leads_through_a_header.cpp", """#include "text/rows.h"
 
 #include <map>
@@ -78,6 +88,13 @@ std::map<int, std::vector<std::string>> byLength() { return {{0, text::rows()}};
 """),
     ("leads_through_a_header_and_uses_map.cpp", """#include "text/rows.h"
 std::map<int, std::string> firstRows() { return {{0, text::rows().front()}}; }
+"""),
+    # Includes <map> itself, but only after the header that needs it: alone it fails, though other
+    # sources under the same flags parse <vector> and <map> before any code of their own.
+    ("includes_map_after_the_header_using_it.cpp", """#include <vector>
+#include "text/sizes.h"
+#include <map>
+int none() { return text::sizeOf({}); }
 """),
     # Whole, though an older clang refuses a structured binding captured by a lambda: its batch's
     # compiler has the last word.
@@ -95,6 +112,7 @@ FAILING = {
     "uses_namespace_of_earlier_source.cpp",
     "leads_with_vector_and_uses_map.cpp",
     "leads_through_a_header_and_uses_map.cpp",
+    "includes_map_after_the_header_using_it.cpp",
 }
 
 
@@ -138,31 +156,31 @@ class CheckSourcesAloneTest(unittest.TestCase):
             self.assertEqual(batch.returncode, 0, batch.stderr)
 
             # Parsed by clang over shared precompiled headers, and by the batch's own compiler.
-            for compiler, shared in ((shutil.which("clang++"), 4), ("batch", 0)):
+            for compiler, shared in ((shutil.which("clang++"), 8), ("batch", 0)):
                 if not compiler:
                     continue
                 with self.subTest(compiler=compiler):
                     run = check(build, project, compiler, "off")
                     self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
                     self.assertEqual(failing(run), FAILING, run.stderr)
-                    self.assertIn("9 sources parsed on their own", run.stdout)
+                    self.assertIn("11 sources parsed on their own", run.stdout)
                     self.assertIn(f"{shared} sharing precompiled leading headers", run.stdout)
-                    self.assertIn("5 failed", run.stdout)
+                    self.assertIn("6 failed", run.stdout)
             # Verdicts kept from run to run: the sources that passed are known, the failures parsed
             # again; a source that no longer includes what it uses fails again.
             verdicts = Path(scratch) / "verdicts"
             first = check(build, project, None, str(verdicts))
-            self.assertIn("0 known to pass from earlier runs, 5 failed", first.stdout)
+            self.assertIn("0 known to pass from earlier runs, 6 failed", first.stdout)
             # Run on one processor of a machine with more, it runs one job at a time.
             one = {min(os.sched_getaffinity(0))}
             again = check(build, project, None, str(verdicts), one)
-            self.assertIn("4 known to pass from earlier runs, 5 failed", again.stdout)
+            self.assertIn("5 known to pass from earlier runs, 6 failed", again.stdout)
             self.assertIn("with 1 jobs", again.stdout)
             self.assertEqual(failing(again), FAILING, again.stderr)
             whole = project / "includes_what_it_uses.cpp"
             whole.write_text(whole.read_text().replace("#include <map>\n", ""))
             changed = check(build, project, None, str(verdicts))
-            self.assertIn("3 known to pass from earlier runs, 6 failed", changed.stdout)
+            self.assertIn("4 known to pass from earlier runs, 7 failed", changed.stdout)
             self.assertEqual(failing(changed), FAILING | {"includes_what_it_uses.cpp"}, changed.stderr)
             # Nothing is left behind by the precompiled headers.
             self.assertEqual(sorted(p.name for p in build.iterdir()), ["Unity", "compile_commands.json"])

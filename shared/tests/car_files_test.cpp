@@ -21,6 +21,7 @@
 #include "tools/testsupport/answered_boxes.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
+#include "tools/testsupport/held_save.h"
 #include "tools/testsupport/save_race.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -247,6 +248,27 @@ TEST_F(CarFiles, ASaveWritesOnlyTheFieldsItChanged) {
     EXPECT_EQ(platform::fetchText(readCar(carFile(2)).TrackName), "Mine too");
 }
 
+// A follow that meets another program's save running (its read refused as busy, met without
+// waiting) has not read the file: it answers "not read", as every follow does, the record stays as
+// it is, and the next look takes the save once it ended.
+TEST_F(CarFiles, AFollowThatMeetsASaveRunningHasNotReadTheFile) {
+    ASSERT_TRUE(testdata::CarFileWriter().names("Mine", "", "").write(carFile(2)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
+    auto record = shared::CarConfig::fromBytes(fileBytes(carFile(2))).value();
+    platform::storeText(record.DriverName, "Theirs");
+    auto held = test_support::HeldSave::inPlace(carFile(2).string(), record.toBytes());
+    ASSERT_TRUE(held);
+    {
+        const platform::NoWaitForOthers noWait;
+        EXPECT_EQ(store.followCarFile(), std::nullopt) << "not read";
+    }
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Mine");
+    ASSERT_TRUE(held->finish());
+    EXPECT_EQ(store.followCarFile(), std::optional<bool>(true));
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Theirs");
+}
+
 // A record holding a value kept unsaved (a window's settings the car file takes at its next save)
 // did not follow another program's save at all: the program showed and saved its older values.
 // Now it follows every other field; the kept field keeps its value and the value it was changed
@@ -264,15 +286,15 @@ TEST_F(CarFiles, ARecordHoldingAValueUnsavedFollowsEveryOtherField) {
     };
     platform::storeText(store.record().TrackName, "Kept");
     theySet("Theirs", nullptr);
-    EXPECT_TRUE(store.followCarFile());
+    EXPECT_EQ(store.followCarFile(), std::optional<bool>(true));
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Theirs");
     EXPECT_EQ(platform::fetchText(store.record().TrackName), "Kept");
     EXPECT_TRUE(store.changedSinceRead());
-    EXPECT_FALSE(store.followCarFile()) << "nothing new to follow";
+    EXPECT_EQ(store.followCarFile(), std::optional<bool>(false)) << "nothing new to follow";
 
     // The kept field changed there too: the save asks, naming both values.
     theySet("Theirs again", "Their track");
-    EXPECT_TRUE(store.followCarFile());
+    EXPECT_EQ(store.followCarFile(), std::optional<bool>(true));
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Theirs again");
     EXPECT_EQ(platform::fetchText(store.record().TrackName), "Kept");
     const auto both = store.fieldsChangedBothSides();

@@ -260,11 +260,12 @@ TEST_F(FolderPathsTest, AListedMountPointReachedThroughALinkIsJudgedByTheFolderA
     }
 }
 
-// The file system a folder was chosen on against the one it stands on now: another device on another
-// mount point is another file system (a share not mounted leaves its empty mount point on the disk
-// it is on); the same device, or the same mount point numbered anew (a share mounted again), is
-// the same; nothing kept, no such text, or a folder not there decides nothing.
-TEST_F(FolderPathsTest, AFolderOffTheFileSystemItWasChosenOnIsSaid) {
+// The file system a folder was chosen on against the one it stands on now. Only a mount point
+// above the one it was chosen on (a share not mounted leaves its empty mount point on the disk above)
+// refuses it; a folder chosen while its share was not mounted and now on the share (a mount point
+// below) is used and its file system kept anew, as where none was kept. The same device, or the same
+// mount point numbered anew (a share mounted again), is the same; a folder not there decides nothing.
+TEST_F(FolderPathsTest, OnlyAFolderOnTheFileSystemAboveTheOneItWasChosenOnIsRefused) {
     const fs::path folder = m_dir / "Car1";
     fs::create_directories(folder);
     const std::string now = shared::fileSystemOf(folder.string());
@@ -272,30 +273,41 @@ TEST_F(FolderPathsTest, AFolderOffTheFileSystemItWasChosenOnIsSaid) {
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
     const std::string mount = shared::mountPointHolding(folder.string());
     ASSERT_EQ(now, std::to_string(info.st_dev) + " " + mount);
-    const std::string other = std::to_string(info.st_dev + 1);
+    EXPECT_EQ(shared::fileSystemOf((m_dir / "Gone").string()), "");
+    using Verdict = shared::FileSystemWeighed::Verdict;
     struct Case {
         std::string kept;
-        fs::path folder;
-        std::optional<std::string> said;
+        std::string now;
+        Verdict verdict;
+        std::string keptMount;
     };
     const Case cases[] = {
-        {other + " /mnt/pits share", folder,
-         "it was chosen on the file system mounted at /mnt/pits share, and now stands on another, mounted at " +
-             mount},
-        {now, folder, std::nullopt},
-        {other + " " + mount, folder, std::nullopt},
-        {std::to_string(info.st_dev) + " /mnt/elsewhere", folder, std::nullopt},
-        {"", folder, std::nullopt},
-        {"2049", folder, std::nullopt},
-        {"x1 /mnt/share", folder, std::nullopt},
-        {"2049 mnt/share", folder, std::nullopt},
-        {other + " /mnt/pits share", m_dir / "Gone", std::nullopt},
+        {"2050 /mnt/pits share", "2049 /", Verdict::Gone, "/mnt/pits share"},
+        {"2050 /mnt/share/cars", "2049 /mnt/share", Verdict::Gone, "/mnt/share/cars"},
+        {"2049 /", "2050 /mnt/pits share", Verdict::Moved, "/"},
+        {"2049 /mnt", "2050 /mnt/share", Verdict::Moved, "/mnt"},
+        {"2049 /mnt/share", "2050 /mnt/shares", Verdict::Moved, "/mnt/share"},
+        {"2049 /mnt/shares", "2050 /mnt/share", Verdict::Moved, "/mnt/shares"},
+        {now, now, Verdict::Kept, mount},
+        {"2050 /mnt/share", "2051 /mnt/share", Verdict::Kept, "/mnt/share"},
+        {"2049 /mnt/elsewhere", "2049 /", Verdict::Kept, "/mnt/elsewhere"},
+        {"", now, Verdict::NotKept, ""},
+        {"2049", now, Verdict::NotKept, ""},
+        {"x1 /mnt/share", now, Verdict::NotKept, ""},
+        {"2049 mnt/share", now, Verdict::NotKept, ""},
+        {"2050 /mnt/pits share", "", Verdict::Kept, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kept + " " + c.folder.string());
-        EXPECT_EQ(shared::offItsFileSystem(c.folder.string(), c.kept), c.said);
+        SCOPED_TRACE(c.kept + " against " + c.now);
+        const auto weighed = shared::weighFileSystem(c.kept, c.now);
+        EXPECT_EQ(weighed.verdict, c.verdict);
+        EXPECT_EQ(weighed.keptMount, c.keptMount);
+        if (c.verdict == Verdict::Gone) {
+            EXPECT_EQ(shared::fileSystemGoneWords(weighed),
+                      "it was registered on the file system mounted at " + c.keptMount +
+                          ", and nothing is mounted there now");
+        }
     }
-    EXPECT_EQ(shared::fileSystemOf((m_dir / "Gone").string()), "");
 }
 
 // Shares the service manager mounts (mount and automount units) and the automounter mounts (its

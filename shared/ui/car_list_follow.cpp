@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/core/file_util.h"
+#include "platform/core/followed_file.h"
 #include "platform/core/result.h"
 #include "shared/car_files.h"
 #include "shared/ui/car_records.h"
@@ -53,14 +54,15 @@ std::vector<std::pair<int, std::string>> CarListFollow::tick(const std::string& 
         } else if (!c.known || stamp != c.stamp) {
             const std::int64_t readStart = platform::fileClockNowNs();
             auto record = readCarRecordAt(c.path);
-            if (!record && record.code() == platform::ErrorCode::Timeout) {
+            if (!record && platform::couldNotReadNow(record.code())) {
                 // Another program is saving it: what was read of it stands until its save ends.
                 c.known = false;
             } else {
                 // A file that cannot be used is named by the next load of the list, not at each tick.
                 c.entry = record ? std::optional(carEntryOf(car, *record)) : std::nullopt;
+                c.known = platform::stampToKeep(*stamp, readStart, c.stamp, c.readAtNs).has_value();
                 c.stamp = stamp;
-                c.known = platform::isSettledBefore(*stamp, readStart);
+                c.readAtNs = readStart;
             }
         }
         if (c.entry) entries.emplace_back(car, *c.entry);

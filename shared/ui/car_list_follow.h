@@ -5,6 +5,7 @@
 // keeps what was last read of it and is read again at a later tick.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@ private:
         std::string path;                          // the file's name as found in the folder
         bool known = false;                        // `stamp` stands for what was read
         std::optional<platform::FileStamp> stamp;  // none: no regular file there
+        std::int64_t readAtNs = 0;                 // when the read of `stamp` began
         std::optional<std::string> entry;          // none: no file that can be used
     };
     std::string m_folder;

@@ -1,45 +1,87 @@
 #include "shared/ui/folder_lists.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QEvent>
 #include <QFileSystemModel>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 
 #include "platform/ui/message_box.h"
 #include "shared/folder_paths.h"
+#include "shared/share_answer.h"
 #include "shared/ui/form_util.h"
 
 namespace shared::ui {
 
 namespace {
 
+// Asked off the window's thread: a remembered folder may stand on a share that does not answer,
+// which counts as no folder.
 bool isFolder(const std::string& path) {
     if (path.empty()) return false;
-    auto exists = shared::DirectoryExists(path);
-    return exists.ok() && *exists && QFileInfo(qs(path)).isDir();
+    return shared::askWithin(path,
+                             [path] {
+                                 auto exists = shared::DirectoryExists(path);
+                                 struct stat info {};
+                                 return exists.ok() && *exists && ::stat(path.c_str(), &info) == 0 &&
+                                        S_ISDIR(info.st_mode);
+                             })
+        .value_or(false);
+}
+
+// File systems of the kernel's own, and those mounted under its folders, which hold no one's files.
+bool isSystemsOwn(const shared::MountedFileSystem& m) {
+    static const QStringList kTypes{
+        "proc",    "sysfs",       "cgroup",     "cgroup2",   "devpts",     "devtmpfs", "mqueue",
+        "debugfs", "tracefs",     "securityfs", "pstore",    "bpf",        "configfs", "fusectl",
+        "autofs",  "binfmt_misc", "efivarfs",   "hugetlbfs", "rpc_pipefs", "nsfs",     "selinuxfs"};
+    if (kTypes.contains(qs(m.type))) return true;
+    const QString point = qs(m.point);
+    for (const QString under : {"/proc", "/sys", "/dev"})
+        if (point == under || point.startsWith(under + "/")) return true;
+    // A stick or disk the desktop mounts lies under /run/media; the rest of /run is the system's.
+    return (point == "/run" || point.startsWith("/run/")) && !point.startsWith("/run/media/");
 }
 
 }  // namespace
 
-QString driveOf(const QString& path) {
-    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    while (!QFileInfo(existing).exists() && existing != QDir::rootPath()) {
-        existing = QFileInfo(existing).absolutePath();
+void sayNotAnswering(QWidget* window, const std::string& folder, const std::string& words) {
+    const QString text = qs(shared::cannotBeReached("The folder", folder, words));
+    QTimer::singleShot(0, window, [window, text] {
+        platform::ui::msgBox(text, platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                             window->windowTitle());
+    });
+}
+
+bool isFolderSaying(const std::string& path, QWidget* window) {
+    if (path.empty()) return false;
+    if (auto silent = shared::folderNotAnswering(path)) {
+        sayNotAnswering(window, path, *silent);
+        return false;
     }
-    const QStorageInfo volume(existing);
-    return volume.isValid() ? volume.rootPath() : QDir::rootPath();
+    return isFolder(path);
+}
+
+QString driveOf(const QString& path) {
+    // From the mount table as text: looking the folder up would wait on a share that does not answer.
+    return qs(
+        shared::fileSystemHoldingText(ss(QDir::cleanPath(QDir::current().absoluteFilePath(path)))).point);
 }
 
 QStringList driveList() {
+    // The mount table read as text: no volume is asked its size or state, so a share that does not
+    // answer is listed like any other and is refused only when chosen.
     QStringList drives;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && !drives.contains(volume.rootPath())) drives.push_back(volume.rootPath());
+    for (const shared::MountedFileSystem& volume : shared::mountedFileSystems()) {
+        const QString root = qs(volume.point);
+        if (!isSystemsOwn(volume) && !drives.contains(root)) drives.push_back(root);
     }
     if (!drives.contains(QDir::rootPath())) drives.push_back(QDir::rootPath());
     return drives;
@@ -128,10 +170,17 @@ void FolderLists::rememberFolder() {
 
 void FolderLists::Drive1_Change(int index) {
     const QString root = Drive1->itemText(index);
-    const QDir drive(root);
-    if (!drive.exists() || !drive.isReadable()) {
-        platform::ui::msgBox("Disk or drive not ready", platform::ui::Buttons::OkOnly,
-                             platform::ui::Icon::Exclamation, "File Open");
+    const std::string rootPath = ss(root);
+    // Asked off the window's thread: a share that does not answer is said, naming it.
+    const auto ready = shared::askWithin(rootPath, [rootPath] {
+        struct stat info {};
+        return ::stat(rootPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+               ::access(rootPath.c_str(), R_OK | X_OK) == 0;
+    });
+    if (!ready || !*ready) {
+        platform::ui::msgBox(ready ? QStringLiteral("Disk or drive not ready")
+                                   : "Disk or drive not ready\n" + qs(shared::notAnsweringSentence(rootPath)),
+                             platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "File Open");
         setDrive(m_folder);
         return;
     }

@@ -27,6 +27,14 @@ QString driveOf(const QString& path);
 /// drive without its medium is listed, and refused when chosen), and the root "/" always.
 QStringList driveList();
 
+/// Says, once `window`'s loop runs, that `folder` cannot be reached as its share is not answering
+/// (`words`, shared::folderNotAnswering's), titled as the window: the window goes on meanwhile.
+void sayNotAnswering(QWidget* window, const std::string& folder, const std::string& words);
+/// Whether `path` is an existing folder, asked off the window's thread; a folder on a share that does
+/// not answer in time is none, and `window` says so once its loop runs ("The folder <path> cannot be
+/// reached: the share ... is not answering."), titled as the window.
+bool isFolderSaying(const std::string& path, QWidget* window);
+
 class FolderLists : public QObject {
     Q_OBJECT
 public:

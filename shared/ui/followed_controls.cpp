@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTextCursor>
 
@@ -142,11 +143,16 @@ void putBack(QWidget* control, const Shown& s, bool value) {
 
 // Hands each focus-out of a filtered control to `left`: the focus going to another control of
 // the window, not the window losing it to another (a message box, another program) or to a menu,
-// after which the focus comes back to the control.
+// after which the focus comes back to the control. A filtered window's showing goes to `shown`.
 class FocusOutFilter : public QObject {
 public:
-    explicit FocusOutFilter(std::function<void(const QObject*)> left) : m_left(std::move(left)) {}
+    FocusOutFilter(std::function<void(const QObject*)> left, std::function<void(QWidget*)> shown)
+        : m_left(std::move(left)), m_shown(std::move(shown)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            if (auto* window = static_cast<QWidget*>(watched); window->isWindow()) m_shown(window);
+            return false;
+        }
         if (event->type() != QEvent::FocusOut) return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) m_left(watched);
@@ -155,6 +161,7 @@ public:
 
 private:
     std::function<void(const QObject*)> m_left;
+    std::function<void(QWidget*)> m_shown;
 };
 
 }  // namespace
@@ -168,19 +175,39 @@ bool FollowedControls::sameOptionSet(const QAbstractButton* option, const QWidge
 
 void FollowedControls::leaveRule(QWidget* control, std::function<void()> rule) {
     if (!m_leaving) {
-        m_leaving = std::make_unique<FocusOutFilter>([this](const QObject* left) {
-            const auto rule = m_leaveRules.find(left);
-            if (rule != m_leaveRules.end() && touched(keyOf(left))) rule->second.second();
-        });
+        m_leaving = std::make_unique<FocusOutFilter>(
+            [this](const QObject* left) {
+                const auto rule = m_leaveRules.find(left);
+                if (rule != m_leaveRules.end() && touched(keyOf(left))) rule->second.second();
+            },
+            [this](QWidget* window) { leaveAtPresses(window); });
     }
     m_leaveRules[control] = {control, std::move(rule)};
     control->installEventFilter(m_leaving.get());
+    // The window's buttons as it holds them now, and as it shows (those made after this).
+    QWidget* window = control->window();
+    window->installEventFilter(m_leaving.get());
+    leaveAtPresses(window);
+}
+
+void FollowedControls::leaveAtPresses(QWidget* window) {
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->window() != window || !m_leavingButtons.insert(button).second) continue;
+        // Pressed comes before the button acts (clicked), however the press is given.
+        QObject::connect(button, &QAbstractButton::pressed, m_leaving.get(), [this] { leaveFocused(); });
+        QObject::connect(button, &QObject::destroyed, m_leaving.get(),
+                         [this, button] { m_leavingButtons.erase(button); });
+    }
 }
 
 void FollowedControls::leaveFocused() const {
     for (const auto& entry : m_leaveRules) {
         QWidget* control = entry.second.first;
-        if (control->hasFocus() && touched(keyOf(control))) entry.second.second();
+        // The control the window's focus stands in, the window active or not.
+        const QWidget* focused = control->window()->focusWidget();
+        const bool in =
+            control->hasFocus() || (focused && (focused == control || control->isAncestorOf(focused)));
+        if (in && touched(keyOf(control))) entry.second.second();
     }
 }
 
@@ -238,6 +265,22 @@ void FollowedControls::watch(QWidget* control, std::string name, Words words) {
         else if (auto* real = qobject_cast<QDoubleSpinBox*>(spin))
             QObject::connect(real, &QDoubleSpinBox::valueChanged, spin, stepped);
     }
+}
+
+void FollowedControls::watchOptions(const std::string& key, std::vector<QAbstractButton*> buttons) {
+    for (QAbstractButton* button : buttons) {
+        markWatched(button);
+        QObject::connect(button, &QAbstractButton::clicked, button, [this, key] { touch(key); });
+    }
+    m_optionSets[key] = std::move(buttons);
+}
+
+std::optional<int> FollowedControls::chosenOption(const std::string& key) const {
+    const auto set = m_optionSets.find(key);
+    if (set == m_optionSets.end() || !touched(key)) return std::nullopt;
+    for (std::size_t i = 0; i < set->second.size(); ++i)
+        if (set->second[i]->isChecked()) return static_cast<int>(i);
+    return std::nullopt;
 }
 
 std::optional<std::string> FollowedControls::text(const QLineEdit* box) const {
@@ -318,6 +361,9 @@ std::vector<FollowedControls::Meanwhile> FollowedControls::changedMeanwhile(
         std::string mine;
         if (control != m_controls.end()) {
             mine = controlText(control->second);
+        } else if (const auto set = m_optionSets.find(key); set != m_optionSets.end()) {
+            for (const QAbstractButton* option : set->second)
+                if (option->isChecked()) mine = shownName(option);
         } else if (value) {
             mine = value(key);
         } else {

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,9 @@ public:
     /// shows, and with it the file's value.
     void leaveRule(QWidget* control, std::function<void()> rule);
     /// Runs the leave rule of the control that has the focus, where the user edited it: what
-    /// leaving it for OK does, for an OK pressed with Return or a key.
+    /// leaving it for a button does. A press of any push button of a window with leave rules runs
+    /// it, however the press is given (the mouse, Return for the default button, an accelerator that
+    /// leaves the focus where it is), before the button acts: OK takes the box as the rule makes it.
     void leaveFocused() const;
     /// Runs the leave rule of every control the user edited, left or not: an OK that takes each
     /// box as leaving it leaves it.
@@ -91,6 +94,19 @@ public:
     std::optional<std::string> text(const QLineEdit* box) const;
     std::optional<bool> checked(const QAbstractButton* box) const;
     std::optional<int> index(const QComboBox* list) const;
+    /// A set of options that stands for one stored value, under `key`: a click on any of them is
+    /// the user's choice of the set, and the window's value is the caption of the option chosen. The
+    /// file's value comes through `filled`, in the words of the value stored, which may be one no
+    /// option stands for (a value another program stored, shown as the nearest option): a fill
+    /// checks the file's option only where `filled` gives true, and a choice over another
+    /// program's change is asked naming the stored value as stored.
+    template <class Button, std::size_t N>
+    void watchOptions(const std::string& key, const std::array<Button*, N>& buttons) {
+        watchOptions(key, std::vector<QAbstractButton*>(buttons.begin(), buttons.end()));
+    }
+    void watchOptions(const std::string& key, std::vector<QAbstractButton*> buttons);
+    /// The option chosen of a set watched as one value, where the user chose among them.
+    std::optional<int> chosenOption(const std::string& key) const;
     /// The option chosen of a set of option buttons, where the user chose among them.
     template <class Button, std::size_t N>
     std::optional<int> option(const std::array<Button*, N>& buttons) const {
@@ -161,7 +177,12 @@ private:
 
     std::map<std::string, Value> m_values;
     std::map<std::string, QWidget*> m_controls;
+    std::map<std::string, std::vector<QAbstractButton*>> m_optionSets;
     std::map<const QObject*, std::pair<QWidget*, std::function<void()>>> m_leaveRules;
+    // The push buttons whose press runs the leave rule of the focused control.
+    std::set<const QObject*> m_leavingButtons;
+    // Hooks the push buttons `window` holds now to the leave rules.
+    void leaveAtPresses(QWidget* window);
     // Runs the leave rules on the controls' focus-out; goes with this, and with it its filtering.
     std::unique_ptr<QObject> m_leaving;
     platform::FollowedFields m_fields;

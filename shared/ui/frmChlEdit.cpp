@@ -340,9 +340,6 @@ void ChannelEditorForm::cmdOK_Click() {
                 changed, m_editor == ChannelEditor::ChlEdit ? "Edit Channel" : "Channel Parameters"))
             return;
     }
-    // A screen percentage the user typed and has not left yet comes into range; one left alone
-    // stays as stored.
-    m_followed.leaveFocused();
     ChannelEditFields f;
     f.Name = ss(txtChannel->text());
     f.Units = ss(txtChlUnits->text());

@@ -92,8 +92,6 @@ void frmFilters::leaveCutoff(QLineEdit* box) {
 }
 
 void frmFilters::cmdOK_Click() {
-    // A box the user edited still holding the focus has not been left: its check runs now.
-    m_edited.leaveFocused();
     FilterFields f;
     f.TypeItem = static_cast<std::int16_t>(cboType->currentIndex());
     f.WindowItem = static_cast<std::int16_t>(cboWindow->currentIndex());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "platform/ui/unusable_file.h"
 #include "shared/car_registration.h"
 #include "shared/folder_paths.h"
+#include "shared/share_answer.h"
 #include "shared/ui/file_follow.h"
 #include "shared/ui/form_util.h"
 
@@ -165,13 +167,19 @@ bool frmLCUPaths::askToCreate(int row) {
 void frmLCUPaths::showWhereDownloadsGo(int row) {
     auto* box = txtPath[static_cast<std::size_t>(row)];
     const std::string folder = ss(box->text());
-    const bool missing = !folder.empty() && !downloadFolderExists(folder);
-    box->setToolTip(missing ? qs(folder + " - Not found : this logger's data files are downloaded into " +
-                                 m_dataDirectory)
-                            : QString());
+    // Asked off the window's thread: a folder on a share that does not answer is said so, naming
+    // the share, and the window goes on.
+    const std::optional<bool> found =
+        folder.empty() ? std::optional(true)
+                       : askWithin(folder, [folder] { return downloadFolderExists(folder); });
+    const bool missing = found && !*found;
+    box->setToolTip(missing  ? qs(folder + " - Not found : this logger's data files are downloaded into " +
+                                  m_dataDirectory)
+                    : !found ? qs(folder + " - " + notAnsweringSentence(folder))
+                             : QString());
     QPalette palette = box->palette();
     palette.setColor(QPalette::Text,
-                     missing ? QColor(Qt::red) : QApplication::palette(box).color(QPalette::Text));
+                     missing || !found ? QColor(Qt::red) : QApplication::palette(box).color(QPalette::Text));
     box->setPalette(palette);
 }
 

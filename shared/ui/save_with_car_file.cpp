@@ -35,6 +35,13 @@ platform::Status playBackLeftSave(const shared::CarStore& cars, const PairedFile
     return platform::Status::success();
 }
 
+// The words of a save of the pair not made: "Nothing was saved" only where neither file holds what
+// it wrote (a put-back refused may leave one or both with the save's bytes: its words say which).
+std::string nothingSavedUnless(const platform::Status& unmade) {
+    if (unmade.error().newBytesInPlace) return unmade.message();
+    return "Nothing was saved: " + unmade.message();
+}
+
 }  // namespace
 
 bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
@@ -109,7 +116,7 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
     if (!ended.ok()) {
         QString text;
         for (const auto& request : said) text += request.text + "\n\n";
-        text += qs("Nothing was saved: " + ended.message());
+        text += qs(nothingSavedUnless(ended));
         platform::ui::msgBox(text, platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
                              "Save File");
         return false;
@@ -129,7 +136,7 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
                                           : "the car file " + carFile + " was not written";
     std::string outcome;
     if (!unmade.ok())
-        outcome = "Nothing was saved: " + unmade.message();
+        outcome = nothingSavedUnless(unmade);
     else if (!otherSaved && !otherChanged)
         outcome = "Nothing was saved: " + other.path + " is as it was, and " + carNot + ".";
     else if (!otherChanged)

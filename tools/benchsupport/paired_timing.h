@@ -155,9 +155,19 @@ inline void reportBeside(benchmark::State& state, const PairedTiming& timing, co
 }
 
 /// The highest ratio of the path to reference `name` that the path is held to, as the counter
-/// "goal_<name>": the table shows it beside the ratio and says when the ratio is above it.
+/// "goal_<name>": the table shows it beside the ratio and says when the ratio is above it. Where
+/// `name` is another of the benchmark's counters (not a reference), its goal is the highest value
+/// that counter is held to, shown beside it among the other figures.
 inline void reportGoal(benchmark::State& state, const std::string& name, double ratio) {
     state.counters["goal_" + name] = ratio;
+}
+
+/// Reports an aim of the path, a time it is held to that no plain loop does the work of, as a
+/// fixed time beside it (reportBeside) with a goal of 1: the table says when the path took longer.
+inline void reportAim(benchmark::State& state, const PairedTiming& timing, const std::string& name,
+                      double us) {
+    reportBeside(state, timing, name, us);
+    reportGoal(state, name, 1.0);
 }
 
 /// Marks a benchmark whose figures hang on what a system call costs on the machine (its path or
@@ -168,5 +178,19 @@ inline void markSystemCallBound(benchmark::State& state) { state.counters["syste
 
 /// The aim of a cursor move, which no plain loop does the work of, in µs.
 inline constexpr double kCursorMoveAimUs = 1000.0;
+
+/// The aim of a window's redraw of samples already fetched, in µs: what a redraw of a graph,
+/// plot, histogram or map is held to whatever it draws.
+inline constexpr double kRedrawAimUs = 30000.0;
+
+/// The cursor move's aim (reportAim), as the reference "aim".
+inline void reportCursorMoveAim(benchmark::State& state, const PairedTiming& timing) {
+    reportAim(state, timing, "aim", kCursorMoveAimUs);
+}
+
+/// A redraw's aim (reportAim), as the reference "redraw_aim".
+inline void reportRedrawAim(benchmark::State& state, const PairedTiming& timing) {
+    reportAim(state, timing, "redraw_aim", kRedrawAimUs);
+}
 
 }  // namespace benchsupport

@@ -268,7 +268,9 @@ void BM_OpenOuting(benchmark::State& state) {
               }}});
     }
     timing.report(state);
-    // The open's own work (the header's fields, the channel and lap records) is the rest.
+    // The open is held to five times its own system calls: its own work (the header's fields,
+    // the channel and lap records) is the rest.
+    benchsupport::reportGoal(state, "same_system_calls", 5.0);
     benchsupport::markSystemCallBound(state);
     state.counters["kernel_share"] = timing.medianUs("same_system_calls") / timing.medianUs("path");
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1.0e6;

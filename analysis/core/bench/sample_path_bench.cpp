@@ -107,7 +107,7 @@ void BM_FirstFetchOfShownTraces(benchmark::State& state) {
     state.counters["shown_MB"] = floor.shownMegabytes();
     state.counters["read_MB"] = static_cast<double>(read) / 1e6;
 }
-BENCHMARK(BM_FirstFetchOfShownTraces)->Arg(1)->Arg(kFiles)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_FirstFetchOfShownTraces)->Arg(1)->Arg(kFiles)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // Sixteen outings opened from sixteen files and their shown windows served, from nothing: the
 // memory the folder then holds beside the values it shows.
@@ -128,6 +128,8 @@ void BM_OpenSixteenFilesAndFetch(benchmark::State& state) {
     state.counters["held_MB"] = held / 1e6;
     state.counters["shown_MB"] = shown / 1e6;
     state.counters["held_per_shown"] = shown > 0 ? held / shown : 0;
+    // Sixteen outings hold at most four times the values they show.
+    benchsupport::reportGoal(state, "held_per_shown", 4.0);
     benchsupport::reportLoad(state);
 }
 BENCHMARK(BM_OpenSixteenFilesAndFetch)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -105,6 +106,35 @@ TEST_F(ChannelTableWindow, EditTagIdTakesTheChosenDefinitionOrReportsAFailure) {
     EXPECT_EQ(messages.requests()[0].text, "Error writing converted ID's to disk");
     EXPECT_EQ(column(d, 0)[0], "Oil Temp");
     EXPECT_FALSE(d.channelsChanged());
+}
+
+// Another program renames the descriptor of a channel, then gives it the channel's name back: the
+// status bar says the rename, and no longer once it stops being true.
+TEST_F(ChannelTableWindow, ARenameSaidGoesOnceAnotherProgramRenamesItBack) {
+    frmChlData d(host, 0, {});
+    d.show();
+    auto* status = d.findChild<QStatusBar*>("stbData");
+    const core::ChannelRecord& channel = host.session().currentFolder().Outings[0].Channels[1];
+    const auto index = channel.DescriptorIndex;
+    ASSERT_GE(index, 0);
+    auto& stored = host.session().Descriptors.Descriptors[static_cast<std::size_t>(index)].ChannelName;
+    const std::string name = platform::fetchText(channel.ChannelName);
+    mainwindow::FollowedFiles renamed;
+    renamed.descriptors = true;
+    renamed.renamed.push_back({index, name, "Coolant"});
+    platform::storeText(stored, "Coolant");
+    d.filesFollowed(renamed);
+    EXPECT_NE(status->currentMessage().toStdString().find("renamed " + name + " to Coolant"),
+              std::string::npos)
+        << status->currentMessage().toStdString();
+    // Another save that leaves the rename as it is keeps the words.
+    mainwindow::FollowedFiles again;
+    again.descriptors = true;
+    d.filesFollowed(again);
+    EXPECT_FALSE(status->currentMessage().isEmpty());
+    platform::storeText(stored, name);
+    d.filesFollowed(again);
+    EXPECT_EQ(status->currentMessage().toStdString(), "");
 }
 
 // Edit Tag ID opens its chooser on the channel's own definition; that definition chosen (OK

@@ -17,13 +17,18 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <fstream>
+#include <variant>
 
 #include "analysis/dialogs/ui/frmFileLoad.h"
 #include "analysis/mainwindow/ui/frmProperties.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/silent_share.h"
+#include "tools/testsupport/silent_share_loop.h"
+#include "platform/ui/message_box.h"
 
 namespace analysis::dialogs::ui {
 namespace {
@@ -218,6 +223,42 @@ TEST_F(FileLoadDialog, PropertiesShowTheChosenFileWithoutLoadingIt) {
     EXPECT_EQ(session.CurrentOuting, 3);
     EXPECT_EQ(session.Folders[0].Outings[3].DataFilePath, first);
     EXPECT_EQ(dialog.chosenFiles(), std::nullopt);
+}
+
+// Add Outing beside a share whose server stopped answering: merely mounted, it holds nothing up
+// (the drive list is read from the mount table, no volume asked); holding the data folder, the
+// window opens on the root and says the share is not answering, naming it.
+TEST_F(FileLoadDialog, AddOutingGoesOnBesideASilentShare) {
+    const std::filesystem::path shareFolder = dir.path() / "Share";
+    auto made = test_support::SilentShare::mount(shareFolder.string(), std::chrono::seconds(20));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    const std::string notAnswering = std::string("the share ") + test_support::SilentShare::kSource +
+                                     " mounted at " + shareFolder.string() + " is not answering";
+    {
+        platform::ui::ScopedMessageHandler messages;
+        frmFileLoad dialog(context, "Add New Outing(s)");
+        dialog.show();
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+        EXPECT_GE(
+            dialog.findChild<QComboBox*>("Drive1")->findText(QString::fromStdString(shareFolder.string())),
+            0);
+        EXPECT_EQ(column(dialog.findChild<QTreeWidget*>("lvwData"), 0),
+                  (QStringList{"RUN1.DAT", "RUN2.DAT"}));
+        EXPECT_TRUE(messages.requests().empty());
+    }
+    {
+        platform::ui::ScopedMessageHandler messages;
+        dataFolder = (shareFolder / "Data").string();
+        frmFileLoad dialog(context, "Add New Outing(s)");
+        dialog.show();
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+        EXPECT_EQ(dialog.shownFolder(), "/");
+        ASSERT_EQ(messages.requests().size(), 1u);
+        EXPECT_EQ(messages.requests()[0].text.toStdString(),
+                  "The folder " + dataFolder + " cannot be reached: " + notAnswering + ".");
+        EXPECT_EQ(messages.requests()[0].title, "Add New Outing(s)");
+    }
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <span>
+#include <string>
+
+#include "shared/channel_descriptors.h"
 #include "shared/type_ahead.h"
 #include "shared/ui/list_keys.h"
 #include "analysis/dialogs/ui/window_place.h"
@@ -132,10 +136,18 @@ void frmChlData::LoadChannelData() {
 void frmChlData::lvwData_Click(QTreeWidgetItem* item) {
     if (!item) return;
     DialogChannel = static_cast<std::int16_t>(item->data(0, kTagRole).toInt());
-    const core::ChannelRecord& c = outing().Channels[static_cast<std::size_t>(DialogChannel)];
+    m_channelShown = true;
+    showChannelStatus();
+    m_panels[2]->setText(qs("Def Version : " + platform::fetchText(m_host.session().Descriptors.DscVersion)));
+}
+
+void frmChlData::showChannelStatus() {
+    const auto& channels = outing().Channels;
+    if (!m_channelShown || DialogChannel < 0 || static_cast<std::size_t>(DialogChannel) >= channels.size())
+        return;
+    const core::ChannelRecord& c = channels[static_cast<std::size_t>(DialogChannel)];
     m_panels[0]->setText(qs("ID : " + platform::Format(c.ChannelId, "000")));
     m_panels[1]->setText(qs(platform::fetchText(c.ChannelName)));
-    m_panels[2]->setText(qs("Def Version : " + platform::fetchText(m_host.session().Descriptors.DscVersion)));
 }
 
 void frmChlData::updateTagIdEntry() {
@@ -158,6 +170,7 @@ void frmChlData::EditOneChannel() {
                                    m_host.plotContext().palette, m_accessLevel);
         if (row) showRow(item, *row);
     }
+    showChannelStatus();
 }
 
 void frmChlData::filesFollowed(const mainwindow::FollowedFiles& followed) {
@@ -170,7 +183,22 @@ void frmChlData::filesFollowed(const mainwindow::FollowedFiles& followed) {
                                    m_host.plotContext().palette, m_accessLevel);
         if (row) showRow(item, *row);
     }
-    for (const auto& r : followed.renamed) stbData->showMessage(qs(plot::renamedDescriptorText(r)));
+    showChannelStatus();
+    // A rename said goes once the file gives the descriptor the channel's name again.
+    if (m_renameSaid) {
+        const auto& table = m_host.session().Descriptors.Descriptors;
+        const auto index = static_cast<std::size_t>(m_renameSaid->Index);
+        const std::string channel = m_renameSaid->ChannelName;
+        if (index >= table.size() || shared::descriptorKeyOf(table[index].ChannelName) ==
+                                         shared::descriptorKeyOf(std::span(channel.data(), channel.size()))) {
+            stbData->clearMessage();
+            m_renameSaid.reset();
+        }
+    }
+    for (const auto& r : followed.renamed) {
+        stbData->showMessage(qs(plot::renamedDescriptorText(r)));
+        m_renameSaid = r;
+    }
 }
 
 void frmChlData::mnuEditTagID_Click() {

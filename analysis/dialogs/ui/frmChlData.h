@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ protected:
 private:
     void showRow(QTreeWidgetItem* item, const ChannelTableRow& row);
     void lvwData_Click(QTreeWidgetItem* item);
+    // The clicked channel's id and name in the status bar, as the channel stands now.
+    void showChannelStatus();
     void updateTagIdEntry();
     const core::OutingRecord& outing() const;
 
@@ -65,6 +68,9 @@ private:
     std::string FilterText;
     std::int16_t DialogChannel = -1;
     bool m_changed = false;
+    bool m_channelShown = false;  // a row was clicked: the status bar names its channel
+    // The descriptor rename the status bar says, while it holds.
+    std::optional<plot::RenamedDescriptor> m_renameSaid;
     Qt::SortOrder m_order = Qt::AscendingOrder;
 
     QTreeWidget* lvwData;

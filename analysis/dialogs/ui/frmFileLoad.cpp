@@ -23,6 +23,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
 #include "shared/folder_paths.h"
+#include "shared/share_answer.h"
 #include "shared/ui/folder_lists.h"
 #include "shared/ui/form_util.h"
 
@@ -152,8 +153,15 @@ frmFileLoad::frmFileLoad(FileLoadContext context, const std::string& caption, QW
     connect(cmdOK, &QPushButton::clicked, this, &frmFileLoad::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    // Opening: the data folder when it exists, else its drive's root.
+    // Opening: the data folder when it exists, else its drive's root; looked at off the window's
+    // thread, and one on a share that does not answer opens on the root, said once shown.
     std::string start = m_context.DataFolder ? *m_context.DataFolder : std::string();
+    if (!start.empty()) {
+        if (auto silent = shared::folderNotAnswering(start)) {
+            shared::ui::sayNotAnswering(this, start, *silent);
+            start.clear();
+        }
+    }
     std::error_code ec;
     if (start.empty() || !fs::is_directory(start, ec))
         start = ss(shared::ui::driveOf(qs(start.empty() ? "/" : start)));
@@ -201,6 +209,11 @@ void frmFileLoad::ShowFileData() {
     const platform::ui::BusyCursor busy;
     lvwData->clear();
     SelectedFile.clear();
+    // A folder on a share that does not answer lists nothing, said.
+    if (auto silent = shared::folderNotAnswering(m_folder)) {
+        shared::ui::sayNotAnswering(this, m_folder, *silent);
+        return;
+    }
     std::vector<std::string> files;
     std::error_code ec;
     for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {

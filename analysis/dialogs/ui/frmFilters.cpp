@@ -139,7 +139,6 @@ void frmFilters::cboType_Click() {
 }
 
 void frmFilters::cmdOK_Click() {
-    m_edited.leaveFocused();
     FilterForm f;
     f.TypeItem = static_cast<std::int16_t>(cboType->currentIndex());
     f.WindowItem = static_cast<std::int16_t>(cboWindow->currentIndex());

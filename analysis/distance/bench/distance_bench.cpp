@@ -94,6 +94,9 @@ void BM_CachedRedraw(benchmark::State& state) {
         });
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
+    // Each work is timed right after an untimed run of its own, from the caches as a redraw
+    // leaves them for the next: what the caches hold then is not left to the work before it.
+    timing.warmEachBeforeItsTurn();
     for (auto _ : state) {
         timing.round(
             {{"path",
@@ -104,10 +107,11 @@ void BM_CachedRedraw(benchmark::State& state) {
              {"straight_polylines", [&] { benchsupport::drawPolylinesStraight(reference, lines); }}});
     }
     timing.report(state);
+    benchsupport::reportRedrawAim(state, timing);
     state.counters["polylines"] = static_cast<double>(lines.size());
     state.counters["points"] = static_cast<double>(benchsupport::pointsOf(lines));
 }
-BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // A cursor move: the cross, the read-outs of the 320 traces (each lap's time at the cursor
 // distance, then its values there) and the numerics redrawn over the kept picture. No plain loop
@@ -125,7 +129,7 @@ void BM_CursorMove(benchmark::State& state) {
         });
     }
     timing.report(state);
-    benchsupport::reportBeside(state, timing, "aim", benchsupport::kCursorMoveAimUs);
+    benchsupport::reportCursorMoveAim(state, timing);
 }
 BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond)->Iterations(300);
 

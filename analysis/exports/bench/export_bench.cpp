@@ -134,10 +134,12 @@ void BM_ExportEntireOutingAscii(benchmark::State& state) {
         if (failed) return state.SkipWithError("an export failed");
     }
     timing.report(state);
+    // The export is held to 1.3 times the plain writer's time.
+    benchsupport::reportGoal(state, "plain_to_chars_writer", 1.3);
     state.counters["file_MB"] = static_cast<double>(exportedBytes) / 1e6;
     state.counters["plain_file_MB"] = static_cast<double>(writtenBytes) / 1e6;
 }
-BENCHMARK(BM_ExportEntireOutingAscii)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportEntireOutingAscii)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

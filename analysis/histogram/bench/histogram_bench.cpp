@@ -178,6 +178,9 @@ void BM_HistogramOfSixteenLapsOfTwentyChannels(benchmark::State& state) {
         });
     }
     timing.report(state);
+    // The redraw does the plain loop's count and fills its bars: held to 1.5 times their time.
+    benchsupport::reportGoal(state, "plain_stepped_and_bars", 1.5);
+    benchsupport::reportRedrawAim(state, timing);
     state.counters["traces"] = static_cast<double>(traces);
     state.counters["bars"] = static_cast<double>(bars.size());
 }

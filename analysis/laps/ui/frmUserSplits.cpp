@@ -62,8 +62,6 @@ void frmUserSplits::txtDistance_LostFocus(int index) {
 }
 
 void frmUserSplits::cmdOK_Click() {
-    // A box the user edited that still has the focus is checked first, as leaving it for OK does.
-    m_edited.leaveFocused();
     // The distances the user typed, over those stored; with none typed the stored ones stay as
     // they are, also those beyond what the boxes take.
     std::array<std::optional<std::string>, kMaxSections> typed;

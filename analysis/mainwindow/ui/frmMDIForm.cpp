@@ -119,6 +119,7 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
     stbGraph = new QStatusBar(this);
     stbGraph->setObjectName("stbGraph");
     setStatusBar(stbGraph);
+    m_unusableWords = std::make_unique<shared::ui::UnusableWords>(*stbGraph);
 
     m_actionMenus = new platform::ui::ActionMenus(m_actions, *this);
     m_actions.storeCode = [this](std::int16_t code) { m_session.PopupChoice = code; };
@@ -474,6 +475,7 @@ void frmMDIForm::followFiles() {
     FollowedFiles followed;
     bool channelsChanged = false;  // a channel record of an open outing took the descriptor file
     std::optional<platform::FileState> unusable;  // the descriptor file, said unusable at this tick
+    bool whole = false;                           // the descriptor file, said unusable before, is whole
     if (!m_session.SetupDirectory.empty()) {
         followed.descriptors =
             m_descriptorFile.follow(shared::ChannelDescriptorPath(m_session.SetupDirectory), [&] {
@@ -481,7 +483,11 @@ void frmMDIForm::followFiles() {
                 if (now.again) return std::optional<bool>();
                 // A file another program left unusable (cut short, garbled) is said once: the
                 // copies hold what was read before, and a save over the file asks first.
-                if (m_descriptorFileSaid.sayNow(now.unusable.has_value())) unusable = std::move(now.unusable);
+                switch (m_descriptorFileSaid.found(now.unusable.has_value())) {
+                case shared::UnusableSaid::Words::Say: unusable = std::move(now.unusable); break;
+                case shared::UnusableSaid::Words::Go: whole = true; break;
+                case shared::UnusableSaid::Words::Stand: break;
+                }
                 channelsChanged = now.channelsChanged;
                 return std::optional<bool>(now.taken);
             });
@@ -514,7 +520,8 @@ void frmMDIForm::followFiles() {
     // A descriptor renamed there is said where it does not stop the user: the status bar keeps
     // the word until another replaces it.
     for (const auto& r : followed.renamed) stbGraph->showMessage(qs(plot::renamedDescriptorText(r)));
-    if (unusable) stbGraph->showMessage(qs(shared::followedUnusableText(*unusable)));
+    if (whole) m_unusableWords->whole(shared::ChannelDescriptorPath(m_session.SetupDirectory));
+    if (unusable) m_unusableWords->say(*unusable);
     if (!followed.descriptors && !followed.outings && !followed.track && !followed.settings) return;
     m_followed = std::move(followed);
     emit m_follow.followed();

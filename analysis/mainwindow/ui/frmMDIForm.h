@@ -34,6 +34,7 @@
 #include "shared/folder_paths.h"
 #include "shared/palette.h"
 #include "shared/ui/file_follow.h"
+#include "shared/ui/unusable_words.h"
 
 class QAction;
 class QLabel;
@@ -229,6 +230,8 @@ private:
     core::FollowedFile m_descriptorFile;
     // Whether the descriptor file, left unusable by another program, was said so.
     shared::UnusableSaid m_descriptorFileSaid;
+    // What the status bar says of the descriptor file left unusable by another program.
+    std::unique_ptr<shared::ui::UnusableWords> m_unusableWords;
     std::map<std::pair<int, int>, core::FollowedFile> m_outingFiles;
     shared::Palette m_palette{};
     plot::PlotGlobals m_plotGlobals;

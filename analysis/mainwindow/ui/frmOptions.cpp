@@ -428,8 +428,6 @@ bool frmOptions::keepChanges(const core::UserOptions& chosen, bool processBeacon
 }
 
 void frmOptions::cmdOK_Click() {
-    // A margin the user edited that still has the focus is checked first, as leaving it does.
-    m_edited.leaveFocused();
     core::UserOptions chosen = m_session.Options;
     bool processBeacon = m_session.ProcessBeacon;
     chosenOptions(chosen, processBeacon);

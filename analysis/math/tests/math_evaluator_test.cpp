@@ -232,6 +232,18 @@ TEST_F(DeltaTest, ElapsedTimeGivesTheTimeLostAtEqualDistance) {
     EXPECT_FLOAT_EQ(back[4], 0.2f);
 }
 
+TEST_F(DeltaTest, ElapsedTimeStaysWhereNoDistanceGivesADatumPosition) {
+    // The datum outing has no distance channel: every sample keeps the operand's seconds.
+    m.build(folder, 1, {{"Odometer", 0.01f, {{0, 10, 20, 30}}}}, {" Delta (Elapsed Time)"});
+    m.build(folder, 0, {{"Distance", 0.01f, {{0, 5, 10, 15, 20, 0, 0}}}}, {" Delta (Elapsed Time)"});
+    folder.DatumOuting = 1;
+    folder.DatumLap = 0;
+    const auto kept = m.compute(folder, 0, 5);
+    const std::vector<float> seconds = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+    ASSERT_EQ(kept.size(), seconds.size());
+    for (std::size_t i = 0; i < seconds.size(); ++i) EXPECT_FLOAT_EQ(kept[i], seconds[i]) << i;
+}
+
 TEST_F(DeltaTest, OtherChannelsSubtractTheDatumLapsSamplesOfTheSameName) {
     build({0, 0}, {0, 0}, {" Delta (A)", " Delta (A)"});
     // Current A at 100 a second, datum A at 50: j = 0, 0, 1, 2, 2, 2, 3, 4, 4.

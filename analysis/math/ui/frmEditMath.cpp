@@ -85,6 +85,8 @@ frmEditMath::frmEditMath(core::AnalysisSession& session, MathChannels& math, QWi
     txtMath = new QPlainTextEdit(frame5);
     txtMath->setObjectName("txtMath");
     txtMath->setFixedHeight(px(900));
+    // Tab moves the focus on, as in every box of the window; an expression holds no tab.
+    txtMath->setTabChangesFocus(true);
     frameLayout->addWidget(txtMath);
     layout->addWidget(frame5);
 

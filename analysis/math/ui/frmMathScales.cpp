@@ -175,7 +175,6 @@ MathScales frmMathScales::scalesShown() const {
 void frmMathScales::cmdOK_Click() {
     if (m_done) return;
     m_done = true;
-    m_followed.leaveFocused();
     if (auto st = AddMathChannelDescriptor(m_setupDirectory, m_table, m_name, scalesShown(), m_opened); !st) {
         platform::ui::msgBox(qs(st.message()), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
                              windowTitle());

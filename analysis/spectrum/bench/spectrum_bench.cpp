@@ -1,28 +1,32 @@
 // The spectrum of 16,384 samples (the longest transform, tables built for the call, as the
 // program builds them for each spectrum) beside other transforms of the same samples into the
-// same magnitudes, in the same rounds. Its goal is held against the fastest transform of the
-// same kind the system's packages hold: FFTW's single-precision complex transform of the same N
-// points, planned ahead (the transform alone). Beside it FFTW's complex transform planned for
-// each call (as the program builds its tables for each call), FFTW's real-input transform (half
-// that work, another kind), each planned ahead and for each call; a textbook transform written
-// here apart from the program's (an iterative radix-2 transform in single precision over the
-// same N complex points, the samples loaded in bit-reversed order, each twiddle a complex
-// multiply in floats, its twiddles made ahead); and a part of the path: the program's own
-// transform with its tables made ahead, the same bits as the path (checked). This file is built
-// with the numeric flags of the program's transform, so the references' magnitudes are computed
-// as the path's are; each reference's magnitudes are checked against the path's before the
-// timing.
+// same magnitudes, in the same rounds. Its goal is held against the fastest of them: FFTW's
+// single-precision real-input transform of the same samples, planned ahead (the transform
+// alone). Beside it FFTW's real-input transform planned for each call (as the program builds its
+// tables for each call) and FFTW's complex transform of the same N points, each planned ahead
+// and for each call; a textbook transform written here apart from the program's (an iterative
+// radix-2 transform in single precision over the same N complex points, the samples loaded in
+// bit-reversed order, each twiddle a complex multiply in floats, its twiddles made ahead); and a
+// part of the path: the program's own transform with its tables made ahead, the same bits as the
+// path (checked). This file is built with the numeric flags of the program's transform, so the
+// references' magnitudes are computed as the path's are; each reference's magnitudes are checked
+// against the path's before the timing.
 //
-// What bit-exactness costs, and why the goal may stand unmet: the program's transform keeps the
-// single-precision order of its definition, log2 N stages of N/2 radix-2 butterflies over N
-// complex points, every butterfly of every stage rounded to floats in turn, each twiddled
-// difference formed from its exact products in double precision and rounded once, so that its
-// magnitudes are the same bits on every machine. That order rules out FFTW's higher radices
-// (fewer passes, fewer multiplies), its fused multiply-adds and the real-input transform, and
-// its twiddle products run at half the vector width of float arithmetic. The path's ratio to
-// "fftw_complex_ahead" is what that order costs beside the fastest transform of the same kind;
-// to "fftw_complex_each_call", beside the same with its set-up made for each call as the path's
-// tables are.
+// What the path's bits cost, and why the goal stands unmet: the program's transform keeps the
+// single-precision order of its definition, so that its magnitudes are the same bits on every
+// machine: the N samples as N complex points whose imaginary parts are zero (twice the points of
+// the real-input transform), log2 N stages of N/2 radix-2 butterflies, every butterfly rounded to
+// floats in turn, each twiddled difference the float nearest the double-precision difference of
+// its two products. The products of two floats are exact in double precision, so a fused
+// multiply-add would give the same bits: it is not what the order rules out. What the order costs
+// is the double precision itself: each float of a twiddle product is widened to a double and
+// each result narrowed back, and the products and differences run at half the vector width of
+// float arithmetic. Profiled, that work (the widening and narrowing, the lane moves between
+// float and double registers and the double arithmetic) takes about two thirds of the
+// butterflies' time and the float arithmetic under a tenth; the butterflies take about three
+// quarters of the transform. The path's ratio to "fftw_real_ahead" is what that order costs
+// beside the fastest transform of the same samples; to "fftw_real_each_call", beside the same
+// with its set-up made for each call as the path's tables are.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -186,11 +190,13 @@ private:
 void BM_Spectrum(benchmark::State& state) {
     state.SetLabel(
         "amplitude spectrum of 16,384 samples, tables built for the call; its goal is held against FFTW's "
-        "complex transform of the same N points planned ahead, the fastest of the same kind. The program's "
-        "order (radix 2, log2 N passes, every butterfly rounded to floats in turn, each twiddled difference "
-        "rounded once from exact products in double precision, for the same bits on every machine) rules "
-        "out FFTW's higher radices and fused multiply-adds and halves the vector width of its twiddle "
-        "products: where the ratio is over its goal, that is its cost");
+        "real-input transform of the same samples planned ahead, the fastest transform of them here. For the "
+        "same bits on every machine the program keeps its order: the N samples as N complex points (twice "
+        "the real-input transform's), radix-2 passes, every butterfly rounded to floats in turn, each twiddled "
+        "difference formed in double precision from its exact products and rounded to a float. That double precision "
+        "is its cost, not a missing fused multiply-add (which gives the same bits): each float widened and "
+        "narrowed again, the products at half the vector width, two thirds of the butterflies' time as "
+        "profiled. Where the ratio is over its goal, that is why");
     const std::vector<float> x = signal();
     std::vector<float> out(kLength / 2 + 1);
     std::vector<float> reference(kLength / 2 + 1);
@@ -225,7 +231,7 @@ void BM_Spectrum(benchmark::State& state) {
         benchmark::DoNotOptimize(reference.data());
     }
     timing.report(state);
-    benchsupport::reportGoal(state, "fftw_complex_ahead", 2.0);
+    benchsupport::reportGoal(state, "fftw_real_ahead", 2.0);
     // The same magnitudes: the largest difference from FFTW's, relative to the largest magnitude.
     realAhead.run(x, reference);
     state.counters["difference_from_fftw"] = relativeDifference(out, reference);

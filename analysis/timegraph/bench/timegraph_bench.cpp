@@ -188,6 +188,9 @@ void BM_CachedRedraw(benchmark::State& state) {
     const auto lines = pathPolylines(f);
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
+    // Each work is timed right after an untimed run of its own, from the caches as a redraw
+    // leaves them for the next: what the caches hold then is not left to the work before it.
+    timing.warmEachBeforeItsTurn();
     long allocations = 0;
     long redraws = 0;
     for (auto _ : state) {
@@ -203,12 +206,13 @@ void BM_CachedRedraw(benchmark::State& state) {
              {"straight_polylines", [&] { benchsupport::drawPolylinesStraight(reference, lines); }}});
     }
     timing.report(state);
+    benchsupport::reportRedrawAim(state, timing);
     state.counters["polylines"] = static_cast<double>(lines.size());
     state.counters["points"] = static_cast<double>(benchsupport::pointsOf(lines));
     state.counters["allocations_per_redraw"] =
         redraws ? static_cast<double>(allocations) / static_cast<double>(redraws) : 0;
 }
-BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // A cursor move: the cross, the read-outs of the 320 traces and the numerics redrawn over the
 // kept picture. No plain loop does that work, so the time stands beside the aim of a move
@@ -232,7 +236,7 @@ void BM_CursorMove(benchmark::State& state) {
         });
     }
     timing.report(state);
-    benchsupport::reportBeside(state, timing, "aim", benchsupport::kCursorMoveAimUs);
+    benchsupport::reportCursorMoveAim(state, timing);
     state.counters["allocations_per_move"] =
         moves ? static_cast<double>(allocations) / static_cast<double>(moves) : 0;
 }

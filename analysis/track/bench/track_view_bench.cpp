@@ -50,7 +50,7 @@ void BM_TrackCursorMove(benchmark::State& state) {
         });
     }
     timing.report(state);
-    benchsupport::reportBeside(state, timing, "aim", benchsupport::kCursorMoveAimUs);
+    benchsupport::reportCursorMoveAim(state, timing);
 }
 BENCHMARK(BM_TrackCursorMove)->Unit(benchmark::kMicrosecond);
 
@@ -81,6 +81,7 @@ void BM_TrackMapRedraw(benchmark::State& state) {
                        }}});
     }
     timing.report(state);
+    benchsupport::reportRedrawAim(state, timing);
     state.counters["points"] = static_cast<double>(points.size());
 }
 BENCHMARK(BM_TrackMapRedraw)->Unit(benchmark::kMicrosecond);

@@ -101,8 +101,6 @@ void frmTrackData::box_LostFocus(QLineEdit* box) {
 }
 
 void frmTrackData::cmdOK_Click() {
-    // A box the user edited that still has the focus is checked first, as leaving it for OK does.
-    m_edited.leaveFocused();
     // Only an empty name is refused: a name of blanks is a name.
     if (txtName->text().isEmpty()) {
         platform::ui::msgBox("Please enter a valid track name", platform::ui::Buttons::OkOnly,

@@ -78,7 +78,9 @@ Folder& folder() {
 // The cached redraw beside the plot's own polylines (as a recording of the same redraw gives
 // them) drawn straight with QPainter, and beside every pair of the 16 laps drawn straight.
 void BM_CachedRedraw(benchmark::State& state) {
-    state.SetLabel("XY plot redraw of 16 laps of 125,000 fetched pairs");
+    state.SetLabel(
+        "XY plot redraw of 16 laps of 125,000 fetched pairs: the polylines, axes and titles, and the line fit over "
+        "the current lap's pairs; the straight references draw the polylines alone");
     Folder& f = folder();
     f.plot.DrawXYPlots();
     const auto thinned =
@@ -97,6 +99,9 @@ void BM_CachedRedraw(benchmark::State& state) {
     }
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
+    // Each work is timed right after an untimed run of its own, from the caches as a redraw
+    // leaves them for the next: what the caches hold then is not left to the work before it.
+    timing.warmEachBeforeItsTurn();
     for (auto _ : state) {
         timing.round(
             {{"path",
@@ -108,10 +113,11 @@ void BM_CachedRedraw(benchmark::State& state) {
              {"straight_all_points", [&] { benchsupport::drawPolylinesStraight(reference, all); }}});
     }
     timing.report(state);
+    benchsupport::reportRedrawAim(state, timing);
     state.counters["polylines"] = static_cast<double>(thinned.size());
     state.counters["points"] = static_cast<double>(benchsupport::pointsOf(thinned));
 }
-BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // A cursor move: the cross and the six read-outs redrawn over the kept picture. No plain loop
 // does that work, so the time stands beside the aim of a move rather than beside a reference.
@@ -128,7 +134,7 @@ void BM_CursorMove(benchmark::State& state) {
         });
     }
     timing.report(state);
-    benchsupport::reportBeside(state, timing, "aim", benchsupport::kCursorMoveAimUs);
+    benchsupport::reportCursorMoveAim(state, timing);
 }
 BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond)->Iterations(300);
 

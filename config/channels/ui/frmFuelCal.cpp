@@ -116,7 +116,6 @@ void frmFuelCal::leaveQuantity(QLineEdit* box) {
 }
 
 void frmFuelCal::cmdOK_Click() {
-    m_followed.leaveFocused();
     // The values checked against the car file as it stands; one the user set that another program
     // changed since is asked about, naming both, and No leaves the window open as edited.
     if (m_ctx.follow) m_ctx.follow->followNow();

@@ -1049,8 +1049,9 @@ TEST_P(OpenWindowsFollowRows, AWindowLeftOpenShowsAnotherProgramsSaveAndAsksOnly
              EXPECT_TRUE(pick.wait());
          },
          [](QWidget& w) { clickNamed(w, "cmdOK"); }, [this] { return serialOutputInFile(); },
+         // The channel it shows picked again is no pick: the output follows (untouchable so).
          carSaves([](shared::CarConfig& r) { r.SerialOutChannels[0] = kThrottle; }), serialOutputInFile(),
-         "003"},
+         "003", false},
         {"LCU TX Channels, the baud", treeItem(shared::SetupItem::Communications), direct,
          [](QWidget& w) { return baudCaption(as<fui::frmLCUOut>(w).outputs().BaudDivisor); }, pickBaud, ok,
          [this] { return baudCaption(fileRecord().SerialOutPort); },

@@ -1,5 +1,7 @@
 #include "config/features/ui/channel_pick.h"
 
+#include <QString>
+
 #include "shared/ui/channel_pickers.h"
 
 namespace config::features::ui {
@@ -13,6 +15,16 @@ std::optional<std::int16_t> pickedAnother(const ChannelPick& pick, std::int16_t 
 ChannelPick anyChannelPick(const shared::CarChannelTable& car, QWidget* parent) {
     return [&car, parent](std::int16_t current) {
         shared::ui::frmChannels picker(car, current, parent);
+        picker.exec();
+        return picker.result();
+    };
+}
+
+ChannelPick anyChannelPick(const shared::CarChannelTable& car, QWidget* parent,
+                           std::function<QString(std::int16_t current)> caption) {
+    return [&car, parent, caption = std::move(caption)](std::int16_t current) {
+        shared::ui::frmChannels picker(car, current, parent);
+        picker.setWindowTitle(caption(current));
         picker.exec();
         return picker.result();
     };

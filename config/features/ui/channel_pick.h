@@ -7,6 +7,7 @@
 
 #include "shared/channel_descriptors.h"
 
+class QString;
 class QWidget;
 
 namespace config::features::ui {
@@ -20,6 +21,9 @@ std::optional<std::int16_t> pickedAnother(const ChannelPick& pick, std::int16_t 
 
 /// "Select Channel": any available channel or "[Not Selected]" (1023).
 ChannelPick anyChannelPick(const shared::CarChannelTable& car, QWidget* parent);
+/// The same under the window's own caption for the current id.
+ChannelPick anyChannelPick(const shared::CarChannelTable& car, QWidget* parent,
+                           std::function<QString(std::int16_t current)> caption);
 /// "Analog Channels": an available analog input 0..63.
 ChannelPick analogChannelPick(const shared::CarChannelTable& car, QWidget* parent);
 

@@ -141,7 +141,6 @@ void frmAlarmEdit::cmdBrowse_Click() {
 }
 
 void frmAlarmEdit::cmdOK_Click() {
-    m_edited.leaveFocused();
     AlarmFields f;
     f.Threshold = m_edited.text(txtThreshold);
     f.Adjust = m_edited.text(txtAdjust);

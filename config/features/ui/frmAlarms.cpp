@@ -121,7 +121,6 @@ QLineEdit* frmAlarmOn::box(EnableBox b) const {
 void frmAlarmOn::leaveBox(EnableBox b) { box(b)->setText(qs(enableOnLeave(b, ss(box(b)->text())))); }
 
 void frmAlarmOn::cmdOK_Click() {
-    m_edited.leaveFocused();
     if (m_ctx && !editorAsksAtOk(m_edited, *m_ctx, "Alarm Enable")) return;  // No: it stays open
     const AlarmEnableFields f{m_edited.text(txtRPM), m_edited.text(txtSpeed), m_edited.text(txtDelay)};
     storeAlarmEnable(f, m_alarms);

@@ -13,7 +13,6 @@
 #include "config/features/ui/followed_choices.h"
 #include "config/features/ui/logging_table_lists.h"
 #include "shared/channel_lists.h"
-#include "shared/ui/channel_pickers.h"
 #include "shared/ui/form_util.h"
 
 namespace config::features::ui {
@@ -105,6 +104,7 @@ void frmChlTelltale::cmdOK_Click() {
 frmOutputEdit::frmOutputEdit(shared::ui::ChannelContext& ctx, shared::OutputEntry& entry, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_entry(entry), m_channel(entry.ChannelId) {
     setObjectName("frmOutputEdit");
+    pickChannel = anyChannelPick(*ctx.car, this);
     setWindowTitle(entryCaption("Edit Outputs", channelRow(*ctx.car, entry.ChannelId).Name, ctx.currentCar));
     setFixedSize(shared::ui::px(6400), shared::ui::px(4300));
     auto* tabs = new QTabWidget(this);
@@ -181,16 +181,16 @@ void frmOutputEdit::fillFromEntry() {
 }
 
 void frmOutputEdit::cmdBrowse_Click() {
-    shared::ui::frmChannels picker(*m_ctx.car, m_channel, this);
-    picker.exec();
-    if (picker.result() == -1) return;
-    m_channel = picker.result();
+    // Only another channel picked is the user's: an OK on the channel it opened at leaves the
+    // entry's channel to follow another program's save.
+    const auto chosen = pickedAnother(pickChannel, m_channel);
+    if (!chosen) return;
+    m_channel = *chosen;
     m_edited.mark(txtChannel);
     txtChannel->setText(qs(channelRow(*m_ctx.car, m_channel).Name));
 }
 
 void frmOutputEdit::cmdOK_Click() {
-    m_edited.leaveFocused();
     OutputChoice c;
     if (m_edited.edited(txtChannel)) c.ChannelId = m_channel;
     c.Threshold = m_edited.text(txtThreshold);

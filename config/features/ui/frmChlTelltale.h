@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include "config/features/telltale_outputs.h"
+#include "config/features/ui/channel_pick.h"
 #include "shared/ui/channel_context.h"
 #include "shared/ui/edited_controls.h"
 
@@ -47,6 +48,8 @@ class frmOutputEdit : public QDialog {
     Q_OBJECT
 public:
     frmOutputEdit(shared::ui::ChannelContext& ctx, shared::OutputEntry& entry, QWidget* parent = nullptr);
+    /// The channel picker of "...", at the entry's channel.
+    ChannelPick pickChannel;
     void cmdBrowse_Click();
     void cmdOK_Click();
     /// Every control from the entry, but those the user set.

@@ -32,6 +32,8 @@ using shared::ui::ss;
 namespace {
 
 constexpr auto& kLegendTexts = kLegendNames;
+constexpr const char* kDashBrightnessKey = "brightness";
+constexpr const char* kDashNeutralKey = "neutral lamp";
 
 std::string legendKey(std::size_t page, std::size_t group) {
     return "legends " + std::to_string(page) + " " + std::to_string(group);
@@ -106,9 +108,9 @@ frmDisplay::frmDisplay(shared::ui::ChannelContext& ctx, QWidget* parent)
     fill();
     shared::ui::selectWhole(txtShift);
     m_followed.watch(cboRPM, txtShift, cboGChannel);
-    for (auto* b : optLamp) m_followed.watch(b);
+    m_followed.watchOptions(kDashNeutralKey, optLamp);
     for (auto* b : optTime) m_followed.watch(b);
-    for (auto* b : optInt) m_followed.watch(b);
+    m_followed.watchOptions(kDashBrightnessKey, optInt);
     m_followed.followWith(ctx.follow, this, [this] { fill(); });
     for (int lamp = 0; lamp < 4; ++lamp) {
         connect(txtShiftRPM[static_cast<std::size_t>(lamp)], &QLineEdit::textEdited, this,
@@ -155,14 +157,18 @@ void frmDisplay::fill() {
     m_fields.NeutralLamp = file.NeutralLamp;
     m_fields.DisplayIntensity = file.DisplayIntensity;
     m_fields.TimeFormat = file.TimeFormat;
-    optInt[static_cast<std::size_t>(standardBrightnessOption(file.DisplayIntensity))]->setChecked(true);
+    // The brightness and the neutral lamp as stored, which another program may have stored as no
+    // option here stands for: the file's option only where the user has not chosen.
+    if (m_followed.filled(kDashBrightnessKey, "Brightness", dashBrightnessWords(file.DisplayIntensity)))
+        optInt[static_cast<std::size_t>(standardBrightnessOption(file.DisplayIntensity))]->setChecked(true);
+    if (m_followed.filled(kDashNeutralKey, "Neutral Lamp", standardNeutralLampWords(file.NeutralLamp)))
+        optLamp[file.NeutralLamp != 0 ? 5 : 0]->setChecked(true);
     // A Max RPM or a gear channel the list lacks shows as stored; the record keeps it until the user
     // picks another.
     showStored(cboRPM, m_followed.touched(cboRPM), maxRpmEntries(file.MaxRpmCode), file.MaxRpmCode);
     txtShift->setText(QString::number(file.ShiftPointer * 100));
     showStored(cboGChannel, m_followed.touched(cboGChannel), gearChannelItems(*m_ctx.car, file.GearChannel),
                file.GearChannel);
-    optLamp[file.NeutralLamp != 0 ? 5 : 0]->setChecked(true);
     optTime[(file.TimeFormat & 1) ? 1 : 0]->setChecked(true);
     LoadButtonNames();
     LoadSatNames();
@@ -418,8 +424,8 @@ void frmDisplay::cmdOK_Click() {
     if (const auto shift = m_followed.text(txtShift)) c.ShiftRpm = platform::Val(*shift);
     if (m_followed.edited(cboGChannel))
         c.GearChannel = static_cast<std::int16_t>(cboGChannel->currentData().toInt());
-    if (const auto lamp = m_followed.option(optLamp)) c.NeutralLamp = *lamp != 0;
-    c.BrightnessOption = m_followed.option(optInt);
+    if (const auto lamp = m_followed.chosenOption(kDashNeutralKey)) c.NeutralLamp = *lamp != 0;
+    c.BrightnessOption = m_followed.chosenOption(kDashBrightnessKey);
     if (const auto time = m_followed.option(optTime)) c.Truncated = *time == 1;
     applyStandardDashChoices(f, c);
     writeDashFields(*m_ctx.record, f);

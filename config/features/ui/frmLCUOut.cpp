@@ -11,7 +11,6 @@
 #include "config/features/ui/frmSerialPort.h"
 #include "platform/core/number_rules.h"
 #include "shared/channel_ids.h"
-#include "shared/ui/channel_pickers.h"
 #include "shared/ui/form_util.h"
 
 namespace config::features::ui {
@@ -41,6 +40,9 @@ frmLCUOut::frmLCUOut(shared::ui::ChannelContext& ctx, QWidget* parent)
     connect(buttons[0], &QPushButton::clicked, this, &frmLCUOut::cmdOK_Click);
     connect(buttons[1], &QPushButton::clicked, this, &QDialog::reject);
     connect(buttons[2], &QPushButton::clicked, this, &frmLCUOut::cmdPort_Click);
+    pickChannel = anyChannelPick(*ctx.car, this, [&ctx](std::int16_t current) {
+        return entryCaption("Select Channel", channelRow(*ctx.car, current).Name, ctx.currentCar);
+    });
     fill();
     m_followed.followWith(m_ctx.follow, this, [this] { fill(); });
 }
@@ -84,14 +86,13 @@ void frmLCUOut::LoadChannelData() {
 }
 
 void frmLCUOut::EditOneChannel() {
-    const std::int16_t stored = m_outputs.Channels[static_cast<std::size_t>(m_current)];
-    shared::ui::frmChannels picker(*m_ctx.car, stored, this);
-    picker.setWindowTitle(
-        entryCaption("Select Channel", channelRow(*m_ctx.car, stored).Name, m_ctx.currentCar));
-    picker.exec();
-    if (picker.result() == -1) return;
-    m_outputs.Channels[static_cast<std::size_t>(m_current)] = picker.result();
-    m_followed.touch(outputKey(static_cast<std::size_t>(m_current)));
+    const auto k = static_cast<std::size_t>(m_current);
+    // Only another channel picked is the user's: an OK on the channel it opened at leaves the
+    // output to follow another program's save.
+    const auto chosen = pickedAnother(pickChannel, m_outputs.Channels[k]);
+    if (!chosen) return;
+    m_outputs.Channels[k] = *chosen;
+    m_followed.touch(outputKey(k));
     LoadChannelData();
 }
 

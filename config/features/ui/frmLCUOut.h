@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include "config/features/serial_outputs.h"
+#include "config/features/ui/channel_pick.h"
 #include "config/features/ui/logging_table_lists.h"
 #include "shared/ui/channel_context.h"
 #include "shared/ui/followed_controls.h"
@@ -20,6 +21,8 @@ class frmLCUOut : public QDialog {
     Q_OBJECT
 public:
     frmLCUOut(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr);
+    /// The channel picker, at the output's channel.
+    ChannelPick pickChannel;
     void LoadChannelData();
     /// Picks the channel of the current position.
     void EditOneChannel();

@@ -61,6 +61,7 @@ constexpr std::array<const char*, 2> kBarNames = {"Left Channel", "Right Channel
 // A bar graph's values in a box, named and worded as every window of the car file names them.
 constexpr std::array<const char*, 2> kBarFields = {"left bar graph, ", "right bar graph, "};
 const std::string kGearKey = "gear channel";
+const std::string kBrightnessKey = "brightness";
 const std::string kRpmKey = "rpm channel";
 const std::string kNeutralKey = "neutral lamp";
 const std::string kTimeKey = "time format";
@@ -132,7 +133,7 @@ frmSteering::frmSteering(shared::ui::ChannelContext& ctx, QWidget* parent)
     }
     fill();
     shown();
-    for (auto* b : optInt) m_followed.watch(b);
+    m_followed.watchOptions(kBrightnessKey, optInt);
     m_followed.watch(cboVersion);
     m_followed.followWith(
         ctx.follow, this, [this] { fill(); }, [this] { shown(); });
@@ -181,7 +182,9 @@ void frmSteering::fill() {
     m_fields.TimeFormat = file.TimeFormat;
     m_fields.SteeringWheelType = file.SteeringWheelType;
     m_fields.DashPrecision = file.DashPrecision;
-    optInt[static_cast<std::size_t>(wheelBrightnessOption(file.DisplayIntensity))]->setChecked(true);
+    // A brightness no option stands for is named as stored, and shows as "High".
+    if (m_followed.filled(kBrightnessKey, "Brightness", dashBrightnessWords(file.DisplayIntensity)))
+        optInt[static_cast<std::size_t>(wheelBrightnessOption(file.DisplayIntensity))]->setChecked(true);
     cboVersion->setCurrentIndex(wheelVersionItem(file.SteeringWheelType));
     LoadButtonNames();
 }
@@ -440,7 +443,7 @@ void frmSteering::activateAlarmLamp() {
 WheelDashChoices frmSteering::choices() const {
     WheelDashChoices c;
     if (m_followed.touched(kNeutralKey)) c.NeutralItem = neutralShown();
-    c.BrightnessOption = m_followed.option(optInt);
+    c.BrightnessOption = m_followed.chosenOption(kBrightnessKey);
     if (m_followed.touched(kTimeKey)) c.Truncated = mnuTime[1]->isChecked();
     c.VersionItem = m_followed.index(cboVersion);
     return c;

@@ -192,8 +192,6 @@ void frmTellOn::leaveBox(QLineEdit* box) {
 }
 
 void frmTellOn::cmdOK_Click() {
-    // The box being edited is left first, so its limits apply before it is read.
-    m_edited.leaveFocused();
     TelltaleEnableFields f;
     f.Rpm = m_edited.text(txtRPM);
     f.Speed = m_edited.text(txtSpeed);

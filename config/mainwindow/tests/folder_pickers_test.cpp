@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <variant>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,6 +22,8 @@
 #include "shared/ui/folder_lists.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/silent_share.h"
+#include "tools/testsupport/silent_share_loop.h"
 
 namespace {
 
@@ -239,6 +242,33 @@ TEST_F(FolderPickers, GetPathReturnsToTheFolderLastShownOnADrive) {
     chooseDriveOf(dialog, shown);
     QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), shown);
+}
+
+// Both pickers opened on a folder that stands on a share whose server stopped answering (the folder
+// registered for a car, the picker folder): each opens on its own start, says the share is not
+// answering, naming it, and goes on.
+TEST_F(FolderPickers, APickerOpenedOnAFolderOfASilentShareSaysSoAndGoesOn) {
+    const std::string shareFolder = dir.file("Share");
+    auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(20));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    const std::string folder = shareFolder + "/Car1";
+    const std::string said = "The folder " + folder + " cannot be reached: the share " +
+                             test_support::SilentShare::kSource + " mounted at " + shareFolder +
+                             " is not answering.";
+    std::string pickerFolder = folder;
+    const std::vector<std::function<std::unique_ptr<QDialog>()>> pickers{
+        [&] { return std::make_unique<config::frmGetPath>(folder); },
+        [&] { return std::make_unique<config::frmSetPath>(pickerFolder); }};
+    for (std::size_t p = 0; p < pickers.size(); ++p) {
+        ScopedMessageHandler messages;
+        const auto dialog = pickers[p]();
+        dialog->show();
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share)) << "picker " << p;
+        ASSERT_EQ(messages.requests().size(), 1u) << "picker " << p;
+        EXPECT_EQ(messages.requests()[0].text.toStdString(), said);
+        EXPECT_EQ(messages.requests()[0].title, "Select Path");
+    }
 }
 
 }  // namespace

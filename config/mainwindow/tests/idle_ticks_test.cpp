@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -116,10 +117,10 @@ TEST(ConfigIdleTicks, AnotherProgramsSaveHeldOnACarNotShownNeverHoldsTheTick) {
     }
 }
 
-TEST(ConfigIdleTicks, ATickReadsNoFileWhoseStampStands) {
-    test_support::ScratchDir dir;
-    platform::ui::ScopedMessageHandler messages;
-    std::unique_ptr<config::frmMDIForm> main;
+// config started with every file it follows there: the descriptor file, the car file, the math
+// definitions, the car's constants and the tyre-sensor registration (`followed`).
+void startWithFollowedFiles(test_support::ScratchDir& dir, std::unique_ptr<config::frmMDIForm>& main,
+                            std::vector<std::string>& followed) {
     // The math definitions and the car's constants, as the program finds them at its start.
     const auto mathFiles = [&] {
         const auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
@@ -136,10 +137,19 @@ TEST(ConfigIdleTicks, ATickReadsNoFileWhoseStampStands) {
     ASSERT_TRUE(shared::WriteTmsRegistration(shared::TmsRegistration{}, made));
     session.TyreSensorsState = shared::ReadTmsRegistration(setup, session.TyreSensors);
     ASSERT_TRUE(session.TyreSensorsState.isLoaded()) << session.TyreSensorsState.describe();
-    const std::vector<std::string> followed = {
-        shared::ChannelDescriptorPath(setup), session.Cars.currentCarFilePath().string(),
-        session.OnboardMathState.path, session.CarConstantsState.path, session.TyreSensorsState.path};
+    followed = {shared::ChannelDescriptorPath(setup), session.Cars.currentCarFilePath().string(),
+                session.OnboardMathState.path, session.CarConstantsState.path, session.TyreSensorsState.path};
     for (const std::string& path : followed) ASSERT_TRUE(platform::fileStampOf(path)) << path;
+}
+
+TEST(ConfigIdleTicks, ATickReadsNoFileWhoseStampStands) {
+    test_support::ScratchDir dir;
+    platform::ui::ScopedMessageHandler messages;
+    std::unique_ptr<config::frmMDIForm> main;
+    std::vector<std::string> followed;
+    ASSERT_NO_FATAL_FAILURE(startWithFollowedFiles(dir, main, followed));
+    auto& session = main->session();
+    const std::string setup = session.Paths.SetupDirectory;
     // The files as they stand had settled before a tick looked at them: from then on their
     // stamps stand for them.
     ASSERT_TRUE(test_support::waitUntilSettled(followed));
@@ -160,6 +170,26 @@ TEST(ConfigIdleTicks, ATickReadsNoFileWhoseStampStands) {
     for (const std::string& file : read)
         EXPECT_EQ(std::filesystem::path(file).filename(),
                   std::filesystem::path(session.OnboardMathState.path).filename());
+}
+
+// Files stamped an hour ahead of the clock (a file server whose clock runs ahead, a copy from a
+// machine with a wrong clock) never settle by their times: an idle config reads them at its first
+// two ticks at most, and at none after.
+TEST(ConfigIdleTicks, FilesStampedAheadAreReadAtNoTickAfterTheSecond) {
+    test_support::ScratchDir dir;
+    platform::ui::ScopedMessageHandler messages;
+    std::unique_ptr<config::frmMDIForm> main;
+    std::vector<std::string> followed;
+    ASSERT_NO_FATAL_FAILURE(startWithFollowedFiles(dir, main, followed));
+    ASSERT_TRUE(test_support::stampAhead(followed, std::chrono::hours(1)));
+    main->Timer1_Timer();
+    test_support::waitASecond();  // the next tick comes seconds later
+    main->Timer1_Timer();
+    test_support::FileOpens opens(
+        {main->session().Paths.SetupDirectory, main->session().Paths.MathDirectory});
+    ASSERT_TRUE(opens.watching(2));
+    for (int tick = 0; tick < 30; ++tick) main->Timer1_Timer();
+    for (const std::string& file : opens.opened()) ADD_FAILURE() << "read at an idle tick: " << file;
 }
 
 // What the heap holds now, in bytes.

@@ -898,7 +898,9 @@ TEST_F(RefusedSaves, AFileCutByAnotherProgramIsSaidOnceAndNotWrittenIntoUnasked)
     struct Case {
         const char* name;
         std::string path;
-        std::size_t keep;  // the bytes the other program leaves
+        std::size_t keep;       // the bytes the other program leaves
+        const char* savedName;  // what config itself saves over the cut file
+        const char* savedTeeth;
     };
     const auto descriptors = *platform::readFile(descriptorPath());
     const auto car = *platform::readFile(carPath());
@@ -908,8 +910,9 @@ TEST_F(RefusedSaves, AFileCutByAnotherProgramIsSaidOnceAndNotWrittenIntoUnasked)
         static_cast<std::size_t>(main->session().Channels.descriptors().DescriptorCount()) *
             shared::ChannelDescriptor::kSize;
     const Case cases[] = {
-        {"the descriptor file", descriptorPath(), header + 505 * shared::ChannelDescriptor::kSize},
-        {"the car file", carPath(), car.size() / 2},
+        {"the descriptor file", descriptorPath(), header + 505 * shared::ChannelDescriptor::kSize,
+         "Crank Speed", "6"},
+        {"the car file", carPath(), car.size() / 2, nullptr, nullptr},
     };
     auto* bar = main->statusBar();
     for (const Case& c : cases) {
@@ -924,8 +927,14 @@ TEST_F(RefusedSaves, AFileCutByAnotherProgramIsSaidOnceAndNotWrittenIntoUnasked)
         for (int tick = 0; tick < 5; ++tick) main->Timer1_Timer();
         QObject::disconnect(note);
         ASSERT_EQ(said.size(), 1) << said.join("\n").toStdString();
-        EXPECT_TRUE(said.front().contains(QString::fromStdString(c.path))) << said.front().toStdString();
+        const QString name = QString::fromStdString(std::filesystem::path(c.path).filename().string());
+        EXPECT_TRUE(said.front().startsWith(name + " cannot be used")) << said.front().toStdString();
         EXPECT_TRUE(said.front().contains("show what was read before")) << said.front().toStdString();
+        // The words fit the bar at the window's own width; the whole of it (the file's path and
+        // why) stands beside them as the bar's tooltip.
+        EXPECT_LE(bar->fontMetrics().horizontalAdvance(bar->currentMessage()), bar->contentsRect().width())
+            << bar->currentMessage().toStdString() << " in a bar " << bar->width() << " wide";
+        EXPECT_TRUE(bar->toolTip().contains(QString::fromStdString(c.path))) << bar->toolTip().toStdString();
 
         // Digital Inputs renames an input and sets its teeth: No to any box writes nothing.
         mark();
@@ -941,9 +950,36 @@ TEST_F(RefusedSaves, AFileCutByAnotherProgramIsSaidOnceAndNotWrittenIntoUnasked)
         action("mnuDigital")->trigger();
         EXPECT_EQ(*platform::readFile(c.path), cut) << "written into the cut file: " << texts();
         EXPECT_FALSE(fresh().empty()) << "the user was told";
+        EXPECT_TRUE(bar->currentMessage().startsWith(name + " cannot be used")) << "the file is still cut";
+
+        // Yes to the box: config itself writes the file whole, and the words go at the next tick.
+        if (c.savedName) {
+            main->runDialog = [&](QDialog& dialog) {
+                auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
+                EXPECT_NE(digital, nullptr);
+                test_support::typeOver(digital->nameBox(0), c.savedName);
+                test_support::typeOver(digital->teethBox(0), c.savedTeeth);
+                messages.queueAnswer(Answer::Yes);
+                digital->cmdOK_Click();
+                return 0;
+            };
+            action("mnuDigital")->trigger();
+            EXPECT_NE(*platform::readFile(c.path), cut) << "not written: " << texts();
+            main->Timer1_Timer();
+            EXPECT_FALSE(bar->currentMessage().contains("cannot be used"))
+                << bar->currentMessage().toStdString();
+            EXPECT_EQ(bar->toolTip().toStdString(), "");
+        }
+
+        // Cut again, and whole again by another program: the words go.
+        test_support::saveMeanwhile(c.path, cut);
+        for (int tick = 0; tick < 2; ++tick) main->Timer1_Timer();
+        EXPECT_TRUE(bar->currentMessage().startsWith(name + " cannot be used")) << "said again";
         test_support::restoreFile(c.path, good);
         main->LoadCarFile();
         for (int tick = 0; tick < 2; ++tick) main->Timer1_Timer();
+        EXPECT_FALSE(bar->currentMessage().contains("cannot be used")) << bar->currentMessage().toStdString();
+        EXPECT_EQ(bar->toolTip().toStdString(), "");
     }
 }
 

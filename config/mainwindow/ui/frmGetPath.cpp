@@ -38,8 +38,7 @@ frmGetPath::frmGetPath(const std::string& initialFolder, QWidget* parent)
     setTabOrder(m_lists->Dir1, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
 
-    auto exists = shared::DirectoryExists(initialFolder);
-    const bool usable = !initialFolder.empty() && exists.ok() && *exists;
+    const bool usable = shared::ui::isFolderSaying(initialFolder, this);
     const QString start = usable ? qs(initialFolder) : QCoreApplication::applicationDirPath();
     m_lists->setDrive(start);
     m_lists->setFolder(start);

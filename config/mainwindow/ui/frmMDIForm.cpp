@@ -79,6 +79,7 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
         m_panes[i]->setMinimumWidth(shared::ui::px(2400));
         bar->addWidget(m_panes[i]);
     }
+    m_unusableWords = std::make_unique<shared::ui::UnusableWords>(*bar);
 
     m_actions.storeCode = [this](std::int16_t code) { m_session.PopupCode = code; };
     m_menus = new platform::ui::ActionMenus(m_actions, *this);
@@ -569,8 +570,8 @@ void frmMDIForm::followFiles() {
     if (m_tree) m_tree->followCarList();
     const auto followed = m_session.followFiles();
     // A file another program left unusable is said once, where another program's change is said.
-    for (const auto& state : followed.unusable)
-        statusBar()->showMessage(qs(shared::followedUnusableText(state)));
+    for (const auto& path : followed.whole) m_unusableWords->whole(path);
+    for (const auto& state : followed.unusable) m_unusableWords->say(state);
     if (!followed.any()) return;
     setStatusPane(2, qs(defPaneText(dscVersion())));
     // A channel renamed there is said where it does not stop the user, as every program says it,

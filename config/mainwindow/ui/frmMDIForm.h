@@ -36,6 +36,7 @@
 #include "shared/palette.h"
 #include "shared/ui/car_tree_host.h"
 #include "shared/ui/setup_files.h"
+#include "shared/ui/unusable_words.h"
 
 class QLabel;
 class QMdiArea;
@@ -267,6 +268,8 @@ private:
     QMdiArea* m_mdi;
     shared::ui::frmCfgTree* m_tree = nullptr;
     std::array<QLabel*, 4> m_panes{};
+    // What the status bar says of a followed file another program left unusable.
+    std::unique_ptr<shared::ui::UnusableWords> m_unusableWords;
     QTimer* Timer1;
     QToolBar* Toolbar1;
     std::unique_ptr<QPrinter> m_printer;

@@ -10,6 +10,7 @@
 #include "config/mainwindow/folder_picker.h"
 #include "platform/ui/message_box.h"
 #include "shared/folder_paths.h"
+#include "shared/share_answer.h"
 #include "shared/ui/form_util.h"
 
 namespace config {
@@ -48,11 +49,13 @@ frmSetPath::frmSetPath(std::string& pathDirectory, QWidget* parent)
     connect(m_lists, &FolderLists::folderChanged, txtPath, &QLineEdit::setText);
 
     // The drive of the picker folder (of the program's own folder when there is none), and
-    // the picker folder itself when it exists, else that drive.
-    const QString picker = qs(m_pathDirectory);
+    // the picker folder itself when it exists, else that drive. A picker folder on a share that
+    // does not answer is said, and stands for none: its drive is the share the lists would wait on.
+    const auto silent = m_pathDirectory.empty() ? std::nullopt : shared::folderNotAnswering(m_pathDirectory);
+    if (silent) shared::ui::sayNotAnswering(this, m_pathDirectory, *silent);
+    const bool pickerExists = !silent && shared::ui::isFolderSaying(m_pathDirectory, this);
+    const QString picker = silent ? QString() : qs(m_pathDirectory);
     m_lists->setDrive(picker.isEmpty() ? QCoreApplication::applicationDirPath() : picker);
-    auto exists = shared::DirectoryExists(m_pathDirectory);
-    const bool pickerExists = !m_pathDirectory.empty() && exists.ok() && *exists;
     m_lists->setFolder(pickerExists ? picker : m_lists->Drive1->currentText());
     shared::ui::selectWhole(txtPath);
 

@@ -98,8 +98,6 @@ void frmTrackData::txtLength_LostFocus() {
 void frmTrackData::txtMask_LostFocus() { txtMask->setText(qs(maskAfterEdit(ss(txtMask->text())))); }
 
 void frmTrackData::cmdOK_Click() {
-    // A box the user typed in and has not left yet takes its limits, as leaving it does.
-    m_followed.leaveFocused();
     auto& store = m_main.carStore();
     if (!m_followed.askAtOk(&m_main.fileFollow(), store.currentCarFilePath().string(), store.setupName(),
                             "Outing Data"))

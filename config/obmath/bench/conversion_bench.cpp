@@ -119,6 +119,8 @@ void BM_ConvertAsciiFile(benchmark::State& state) {
         if (failed) return state.SkipWithError("conversion failed");
     }
     timing.report(state);
+    // The conversion is held to twice its floor: reading and splitting the file is half of it.
+    benchsupport::reportGoal(state, "floor_read_split", 2.0);
     const double megabytes = static_cast<double>(std::filesystem::file_size(file.path)) / 1e6;
     state.counters["file_MB"] = megabytes;
     state.counters["path_MB_per_s"] = megabytes / (timing.medianUs("path") * 1e-6);

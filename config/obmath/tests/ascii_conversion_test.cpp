@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <fstream>
@@ -673,6 +674,33 @@ TEST(AsciiInput, FieldsReadAsTheNumberTheyStartWith) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         EXPECT_EQ(config::fieldValue(c.field), c.value);
+    }
+}
+
+// A row of plain numbers and a row whose fields are written otherwise (blanks, quotes, signs,
+// exponents, text after the number, a closing comma) give each column the number its field
+// starts with, as fieldValue reads the field.
+TEST(AsciiInput, RowsGiveEachColumnTheNumberItsFieldStartsWith) {
+    struct Case {
+        const char* row;
+        std::array<float, 3> values;
+    } cases[] = {
+        {"1.5,-2,+3", {1.5f, -2.0f, 3.0f}},       {"1.5,-2,+3,", {1.5f, -2.0f, 3.0f}},
+        {"-.5,.25,1e3", {-0.5f, 0.25f, 1000.0f}}, {" 1.5 ,\"-2\", 3", {1.5f, -2.0f, 3.0f}},
+        {"12abc,2D1,7", {12.0f, 20.0f, 7.0f}},    {"1,x,2", {1.0f, 0.0f, 2.0f}},
+        {"1,1 2,+-3", {1.0f, 12.0f, -3.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::string text = header() + "A,B,C,\r\nunits\r\n" + c.row + "\r\n";
+        config::AsciiReader reader(text);
+        ASSERT_TRUE(reader.readHeader().ok());
+        ASSERT_TRUE(reader.readColumnNames().ok());
+        std::vector<float> a, b, cColumn;
+        auto read = reader.readRows(1, {&a, &b, &cColumn}, {0, 1.0}, {}, 1);
+        ASSERT_TRUE(read.ok()) << read.message();
+        ASSERT_EQ(read->rows, 1u);
+        EXPECT_EQ((std::array<float, 3>{a.at(0), b.at(0), cColumn.at(0)}), c.values);
     }
 }
 

@@ -128,6 +128,8 @@ frmOBMath::frmOBMath(const OnboardMathDefinitions& definitions, std::vector<std:
     txtMath = new QPlainTextEdit(frame5);
     txtMath->setObjectName("txtMath");
     txtMath->setFixedHeight(shared::ui::px(1200));
+    // Tab moves the focus on, as in every box of the window; an expression holds no tab.
+    txtMath->setTabChangesFocus(true);
     frameLayout->addWidget(txtMath);
     layout->addWidget(frame5);
     connect(txtMath, &QPlainTextEdit::textChanged, this, [this] {

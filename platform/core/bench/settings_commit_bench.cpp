@@ -47,6 +47,8 @@ void BM_ConfirmedSettingSave(benchmark::State& state) {
         if (failed) return state.SkipWithError("a save failed");
     }
     timing.report(state);
+    // The store's save is held to 1.3 times plain SQLite's flushed commit.
+    benchsupport::reportGoal(state, "plain_flushed", 1.3);
     benchsupport::markSystemCallBound(state);
 }
 BENCHMARK(BM_ConfirmedSettingSave)->Unit(benchmark::kMicrosecond)->Iterations(300);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -87,6 +88,34 @@ TEST(FollowedFile, ReadsAFileThatHadNotSettledAgainOnceItHas) {
     EXPECT_EQ(reads, 2) << "the stamp taken before this read stands for the bytes";
     EXPECT_FALSE(file.follow(path, read));
     EXPECT_EQ(reads, 2);
+}
+
+// A file stamped ahead of the clock (a file server whose clock runs ahead) never settles by its
+// times: its stamp stands once the file was seen unchanged over two looks a second or more apart,
+// and another save of it is followed all the same.
+TEST(FollowedFile, AFileStampedAheadIsKeptOnceSeenUnchangedOverTwoTicks) {
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("CHANNEL.DSC");
+    ASSERT_TRUE(platform::writeFileAtomically(path, Bytes{1, 2, 3}).ok());
+    ASSERT_TRUE(test_support::stampAhead({path}, std::chrono::hours(1)));
+    platform::FollowedFile file;
+    file.readNow(path, [] {});
+    int reads = 0;
+    const auto read = [&] {
+        ++reads;
+        return std::optional<bool>(false);
+    };
+    EXPECT_FALSE(file.follow(path, read));
+    EXPECT_EQ(reads, 1) << "looked at again at once: not a tick later";
+    test_support::waitASecond();
+    EXPECT_FALSE(file.follow(path, read));
+    EXPECT_EQ(reads, 2) << "seen unchanged a tick later: read once more, and its stamp stands";
+    for (int tick = 0; tick < 5; ++tick) EXPECT_FALSE(file.follow(path, read));
+    EXPECT_EQ(reads, 2);
+    test_support::saveMeanwhile(path, {4, 5, 6, 7});
+    ASSERT_TRUE(test_support::stampAhead({path}, std::chrono::hours(1) + std::chrono::seconds(5)));
+    EXPECT_FALSE(file.follow(path, read));
+    EXPECT_EQ(reads, 3) << "another save is followed";
 }
 
 }  // namespace

@@ -380,6 +380,16 @@ TEST_F(LastingSaveTest, APairWhoseFlushIsRefusedIsPutBackAndSaysWhatIsTrue) {
     ASSERT_TRUE(clean && clean->workDone) << saidIn(saidFile);
     ASSERT_GE(clean->flushCalls, 6u);
     const std::string notMade = "The files " + first + " and " + second + " were not written: ";
+    // Not put back: the words say what each file holds.
+    const std::string notLasting =
+        "The files " + first + " and " + second + " could not be written lastingly: ";
+    const auto saysWhatEachHolds = [&](const std::string& said) {
+        for (const std::string& file : {first, second}) {
+            const bool wrote = said.find(" " + file + " holds what this save wrote.") != std::string::npos;
+            const bool was = said.find(" " + file + " is as it was.") != std::string::npos;
+            EXPECT_NE(wrote, was) << file << ": " << said;
+        }
+    };
     const std::string asTheyWere = ". Both are as they were before the save.";
     const std::string kept = " is kept: the next program of the suite that opens either file puts both back.";
     const std::string noJournal = "Nor could the journal " + platform::pairedJournalPathOf(first);
@@ -399,17 +409,19 @@ TEST_F(LastingSaveTest, APairWhoseFlushIsRefusedIsPutBackAndSaysWhatIsTrue) {
             if (said.starts_with(notMade) && said.ends_with(asTheyWere)) {
                 ++putBack;
                 EXPECT_FALSE(journalLeft);
-            } else if (said.starts_with(notMade) && said.ends_with(kept)) {
+            } else if (said.starts_with(notLasting) && said.ends_with(kept)) {
                 ++keptJournals;
                 EXPECT_TRUE(onward) << "a put-back whose own flushes were not refused is lasting";
                 EXPECT_TRUE(journalLeft) << said;
-            } else if (said.starts_with(notMade) && said.find(noJournal) != std::string::npos) {
+                saysWhatEachHolds(said);
+            } else if (said.starts_with(notLasting) && said.find(noJournal) != std::string::npos) {
                 // Its removal refused a flush, its put-back and a new journal too: both files keep
                 // what the save wrote, and the words say so.
                 EXPECT_TRUE(onward);
                 EXPECT_FALSE(journalLeft);
-                EXPECT_TRUE(said.ends_with(first + " holds what this save wrote. " + second +
-                                           " holds what this save wrote."))
+                EXPECT_NE(said.find(first + " holds what this save wrote. " + second +
+                                    " holds what this save wrote."),
+                          std::string::npos)
                     << said;
                 stands = loop.rounds[1];
             } else {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +27,7 @@ extern char** environ;
 
 #include "tools/testsupport/failing_flush.h"
 #include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/flush_log.h"
 #include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/read_only_file.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -45,8 +47,20 @@ struct PeerRun {
 // Runs another program on the store (a fresh process, as a second program of the suite is),
 // as the given user when one is given.
 PeerRun runPeer(std::vector<std::string> args,
-                const std::optional<test_support::OrdinaryUser>& user = std::nullopt) {
+                const std::optional<test_support::OrdinaryUser>& user = std::nullopt,
+                const std::vector<std::pair<std::string, std::string>>& variables = {}) {
     args.insert(args.begin(), SETTINGS_PEER);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view line(*e);
+        const bool replaced = std::any_of(variables.begin(), variables.end(),
+                                          [&](const auto& v) { return line.starts_with(v.first + "="); });
+        if (!replaced) environment.emplace_back(line);
+    }
+    for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -63,7 +77,7 @@ PeerRun runPeer(std::vector<std::string> args,
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
         if (user && !test_support::becomeUser(*user)) ::_exit(126);
-        ::execve(argv[0], argv.data(), environ);
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(out[1]);
@@ -247,6 +261,56 @@ TEST_F(SettingsStoreTest, DeleteSectionRemovesEverythingUnderIt) {
     ASSERT_TRUE(m_store->deleteValue("Config\\LCUsX", "KEEP"));
     EXPECT_FALSE(m_store->find("Config\\LCUsX", "Keep"));
     EXPECT_TRUE(m_store->deleteValue("Config\\LCUsX", "Keep"));  // already gone: fine
+}
+
+// Readings handed over (a live value answered several times a second) are committed without a
+// flush each, yet never leave the store open to damage: every checkpoint they run flushes the log
+// before copying it into the file and the file after it, and the log's head is flushed where the
+// commit after a checkpoint writes the log again from its start. A setting saved after them is
+// flushed at its commit. Counted in another program, whose flushes a preloaded library notes.
+TEST_F(SettingsStoreTest, ReadingsFlushNoCommitButEveryCheckpoint) {
+    m_store.reset();
+    test_support::FlushLog log((m_scratch.path() / "flushes.log").string());
+    const auto run =
+        runPeer({m_path, "pass", "Calibration\\LiveValue", "Value", "3000"}, std::nullopt, log.environment());
+    ASSERT_EQ(run.exitCode, 0) << run.said;
+    const std::string file = std::filesystem::canonical(m_path).string();
+    const std::string wal = file + "-wal";
+    struct Commit {
+        std::string what;
+        std::vector<std::string> flushed;  // the files, in order
+        bool checkpoint = false;
+    };
+    std::vector<Commit> commits;
+    for (const std::string& line : log.flushes()) {
+        if (line.starts_with("reading ") || line == "setting" || line == "end") {
+            commits.push_back({line, {}, false});
+        } else if (line == "checkpoint" && !commits.empty()) {
+            commits.back().checkpoint = true;
+        } else if (!commits.empty()) {
+            commits.back().flushed.push_back(line.substr(line.find(' ') + 1));
+        }
+    }
+    ASSERT_EQ(commits.size(), 3003u);  // a setting, the readings, a setting, the end
+    std::size_t checkpoints = 0;
+    bool restarts = false;  // the commit after a checkpoint writes the log again from its head
+    for (std::size_t k = 1; k <= 3000; ++k) {
+        const Commit& commit = commits[k];
+        std::vector<std::string> expected;
+        if (restarts) expected.push_back(wal);
+        if (commit.checkpoint) {
+            expected.push_back(wal);
+            expected.push_back(file);
+            ++checkpoints;
+        }
+        EXPECT_EQ(commit.flushed, expected) << commit.what << (commit.checkpoint ? ", a checkpoint" : "");
+        restarts = commit.checkpoint;
+    }
+    EXPECT_GE(checkpoints, 2u) << "3,000 readings fill the log more than once";
+    const Commit& setting = commits[3001];
+    EXPECT_NE(std::find(setting.flushed.begin(), setting.flushed.end(), wal), setting.flushed.end())
+        << "a setting's commit is flushed";
+    EXPECT_EQ(runPeer({m_path, "get", "Calibration\\LiveValue", "Value"}).output, "set");
 }
 
 TEST_F(SettingsStoreTest, AnotherProcessSeesAWriteAtOnce) {

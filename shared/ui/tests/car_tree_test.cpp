@@ -217,7 +217,7 @@ TEST_F(CarTreeFixture, AFollowedSaveKeepsTheHighlightedItemForEnter) {
     QTest::keyClick(view, Qt::Key_Down);
     ASSERT_EQ(view->currentItem()->text(0).toStdString(), "Logging Table");
     test_support::writeCarFile(dir, 1, "GT1 Evo", "Ann");
-    ASSERT_TRUE(host.carStore().followCarFile());
+    ASSERT_EQ(host.carStore().followCarFile(), std::optional<bool>(true));
     tree.LoadTreeData();  // as the main window's tick does after a followed save
     QTreeWidgetItem* carNode = view->topLevelItem(0)->child(0);
     EXPECT_EQ(carNode->text(0).toStdString(), "Car 01 - GT1 Evo - Ann");
@@ -749,6 +749,28 @@ TEST_F(LcuFixture, ARegisteredFolderThatDoesNotExistIsMarkedWithWhereDownloadsGo
     }
     QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     EXPECT_EQ(store->getString("Config\\LCUs\\Serial1", "Download"), dir.file("Stick/01"));
+}
+
+// A registration saved before the file system of its folder was kept, set again to the same folder
+// and OK: the file system was not kept, since the folder had not changed, and a download took the
+// empty mount point of a share not mounted. It is kept now; nothing else of the registration is
+// written.
+TEST_F(LcuFixture, OkWithTheSameFolderKeepsItsFileSystemWhereNoneIsKept) {
+    std::filesystem::create_directories(dir.file("Car1"));
+    ASSERT_TRUE(store->saveString("Config\\LCUs\\Serial1", "Serial", "7"));
+    ASSERT_TRUE(store->saveString("Config\\LCUs\\Serial1", "Download", dir.file("Car1")));
+    ui::frmLCUPaths dialog(*store, dir.str(), {});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    test_support::typeOver(dialog.pathBox(0), QString::fromStdString(dir.file("Car1")));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    const auto rows = store->getAllSettings("Config\\LCUs\\Serial1");
+    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_EQ(store->getString("Config\\LCUs\\Serial1", "Download File System"),
+              shared::fileSystemOf(dir.file("Car1")));
+    for (int car = 2; car <= 10; ++car)
+        EXPECT_TRUE(store->getAllSettings("Config\\LCUs\\Serial" + std::to_string(car)).empty()) << car;
 }
 
 // OK wrote all ten rows: with nothing changed every car's folder was written as the data folder

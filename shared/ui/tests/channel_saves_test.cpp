@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -320,6 +322,52 @@ TEST_F(PairedRetry, ASaveNotMadeNeverSaysAFileHoldsTheNewContents) {
         EXPECT_EQ(said.find("holds the new contents"), std::string::npos) << said;
     }
     EXPECT_GT(notMade, 0u) << "no refused flush left the save unmade";
+}
+
+// Digital Inputs' save of both files as one, every flush from one on refused, for good: where even
+// the put-back cannot be made (the new files renamed in before their folder's flush was refused),
+// the words say what each file holds, and "Nothing was saved" only where neither holds the save.
+TEST_F(PairedRetry, ASaveNotPutBackSaysWhatEachFileHolds) {
+    const auto work = [&] {
+        platform::ui::ScopedMessageHandler boxes(keepBoxes());
+        Loaded program(folder);
+        platform::storeText(program.car.Entries[kWheelSpeed].ChannelName, "Wheel Speed FL");
+        program.cars.record().DigitalChannels[0].Teeth = 48;
+        return shared::ui::saveDescriptorsAndCarFile(program.ctx, ids);
+    };
+    std::string whyNot;
+    const auto clean = folder_trace::traceFolder(folder, work, whyNot);
+    if (!clean && !whyNot.empty()) GTEST_SKIP() << whyNot;
+    ASSERT_TRUE(clean && clean->workDone);
+    const std::string dscName = setup->dsc().filename().string();
+    const std::string carName = setup->carFile().filename().string();
+    std::size_t holdingTheSave = 0;
+    for (std::size_t k = 0; k < clean->flushCalls; ++k) {
+        SCOPED_TRACE("every flush from flush " + std::to_string(k));
+        std::string said;
+        ASSERT_NO_FATAL_FAILURE(runRefused(work, folder_trace::FlushFailure{k, true}, said));
+        // The bytes as they stand, read past the write layer (which would play the kept journal back).
+        const auto raw = [](const fs::path& path) {
+            std::ifstream in(path, std::ios::binary);
+            return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+        };
+        const bool renamed = raw(setup->dsc()) != original.first;
+        const bool teeth = raw(setup->carFile()) != original.second;
+        const struct {
+            const std::string& name;
+            bool holdsTheSave;
+        } files[] = {{dscName, renamed}, {carName, teeth}};
+        for (const auto& file : files) {
+            const bool saysSo = said.find(file.name + " holds what this save wrote") != std::string::npos;
+            EXPECT_EQ(saysSo, file.holdsTheSave) << file.name << ": " << said;
+        }
+        if (renamed || teeth) {
+            ++holdingTheSave;
+            EXPECT_EQ(said.find("Nothing was saved"), std::string::npos) << said;
+            EXPECT_EQ(said.find("were not written"), std::string::npos) << said;
+        }
+    }
+    EXPECT_GT(holdingTheSave, 0u) << "no refused flush left a file holding the save";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -185,6 +186,67 @@ TEST(FollowedControls, AnotherOptionChosenMeanwhileIsAskedAsTheSetsOneValue) {
         EXPECT_NE(text.find(line), std::string::npos) << text;
         EXPECT_EQ(text.find("the file now holds"), text.rfind("the file now holds")) << text;
     }
+}
+
+// A set of options that stands for one stored value, which may be one no option stands for (shown
+// as the nearest): the box names the value as stored, and the user's choice of the very option
+// shown over another program's value is asked. Untouched, the set shows the file's option.
+TEST(FollowedControls, AnOptionSetWatchedAsOneValueNamesTheValueAsStored) {
+    Window w;
+    FollowedControls set;
+    std::string file = "Low";
+    const auto fill = [&] {
+        const int shown = file == "Low" ? 0 : file == "Medium" ? 1 : 2;
+        if (set.filled("brightness", "Brightness", file))
+            w.options[static_cast<std::size_t>(shown)]->setChecked(true);
+    };
+    fill();
+    set.watchOptions("brightness", w.options);
+    file = "Switch 3";
+    set.refill(fill);
+    EXPECT_TRUE(w.options[2]->isChecked()) << "the file's value shows as the nearest option";
+    EXPECT_FALSE(set.chosenOption("brightness"));
+    EXPECT_TRUE(set.changedMeanwhile("@LCU1.Cal", "car 1").empty());
+    file = "Low";
+    set.refill(fill);
+    w.options[2]->click();
+    file = "Switch 3";
+    set.refill(fill);
+    EXPECT_EQ(set.chosenOption("brightness"), std::optional<int>(2));
+    const auto changed = set.changedMeanwhile("@LCU1.Cal", "car 1");
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].change.field, "Brightness");
+    EXPECT_EQ(changed[0].change.nowText, "Switch 3");
+    EXPECT_EQ(changed[0].change.windowText, "High");
+}
+
+// A push button's press runs the leave rule of the box holding the focus, however it is given:
+// Return in the box presses the default button, which acts on the box as the rule left it.
+TEST(FollowedControls, APushButtonsPressRunsTheLeaveRuleOfTheFocusedBox) {
+    Window w;
+    w.followed.leaveRule(w.units, [&] { w.units->setText(w.units->text().trimmed()); });
+    // A button made after the rule: the window's showing hooks it.
+    auto* ok = new QPushButton("OK", &w.dialog);
+    ok->setDefault(true);
+    ok->show();
+    w.dialog.hide();
+    w.dialog.show();
+    QString seen;
+    QObject::connect(ok, &QPushButton::clicked, [&] { seen = w.units->text(); });
+    QApplication::setActiveWindow(&w.dialog);
+    w.units->setFocus();
+    w.units->selectAll();
+    QTest::keyClicks(w.units, " bar ");
+    ASSERT_TRUE(ok->isVisible());
+    QTest::keyClick(w.units, Qt::Key_Return);
+    EXPECT_EQ(seen, "bar") << w.units->text().toStdString();
+    // A box the focus passed through keeps what it shows.
+    seen.clear();
+    w.other->setText(" 1 ");
+    w.followed.leaveRule(w.other, [&] { w.other->setText(w.other->text().trimmed()); });
+    w.other->setFocus();
+    ok->click();
+    EXPECT_EQ(w.other->text(), " 1 ");
 }
 
 }  // namespace

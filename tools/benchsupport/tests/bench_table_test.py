@@ -324,6 +324,20 @@ class Figures(unittest.TestCase):
                 self.assertEqual([r[8] for r in rows], ["fastest: 3 of 8"] * 2)
                 self.assertEqual(rows[0][10], "frames 2000")
 
+    def test_a_figure_with_a_goal_says_it_and_whether_it_is_over(self):
+        script = table_script()
+        counters = {"path_us": 20.0, "load_1min": 0.5, "held_per_shown": 1.04, "frames": 2000}
+        cases = {
+            "met": ({"goal_held_per_shown": 4.0}, "held_per_shown 1.04 (goal 4), frames 2000"),
+            "missed": ({"goal_frames": 1000}, "held_per_shown 1.04, frames 2000 (goal 1000, over its goal)"),
+        }
+        for what, (goal, shown) in cases.items():
+            with self.subTest(what):
+                bench = {"name": "BM_Open", "run_type": "iteration", "iterations": 3, "label": "open",
+                         **counters, **goal}
+                rows = script.rows_of("analysis_core_bench", {"context": {"date": FIRST}, "benchmarks": [bench]})
+                self.assertEqual([(r[4], r[10]) for r in rows], [("none", shown)])
+
 
 class SharedMain(unittest.TestCase):
     """Every benchmark program's main is the shared one (tools/benchsupport/bench_main.h), which

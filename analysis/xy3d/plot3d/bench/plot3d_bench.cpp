@@ -104,11 +104,16 @@ void drawStraight(QImage& image, const Plot& p, std::size_t step) {
 }
 
 void BM_CachedRedraw(benchmark::State& state) {
-    state.SetLabel("3D plot redraw of 100,000 fetched points");
+    state.SetLabel(
+        "3D plot redraw of 100,000 fetched points: the box, its paint, grid, labels, slice and legend around the "
+        "thinned points; the straight references draw the points alone");
     Plot& p = thePlot();
     p.plot.Draw3DPlot();
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
+    // Each work is timed right after an untimed run of its own, from the caches as a redraw
+    // leaves them for the next: what the caches hold then is not left to the work before it.
+    timing.warmEachBeforeItsTurn();
     for (auto _ : state) {
         timing.round({{"path",
                        [&] {
@@ -119,11 +124,14 @@ void BM_CachedRedraw(benchmark::State& state) {
                       {"straight_every_point", [&] { drawStraight(reference, p, 1); }}});
     }
     timing.report(state);
+    benchsupport::reportRedrawAim(state, timing);
 }
 BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_SliceStep(benchmark::State& state) {
-    state.SetLabel("3D plot turned a step");
+    state.SetLabel(
+        "3D plot turned a step: the whole plot drawn again at the next angle; the straight reference draws the "
+        "thinned points alone");
     Plot& p = thePlot();
     p.plot.Draw3DPlot();
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
@@ -139,6 +147,7 @@ void BM_SliceStep(benchmark::State& state) {
                       {"straight_thinned", [&] { drawStraight(reference, p, kPoints / 2000); }}});
     }
     timing.report(state);
+    benchsupport::reportRedrawAim(state, timing);
 }
 BENCHMARK(BM_SliceStep)->Unit(benchmark::kMillisecond)->Iterations(30);
 

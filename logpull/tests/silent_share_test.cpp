@@ -1,0 +1,74 @@
+// The program window beside a share whose server stopped answering, holding a car's download
+// folder: the start and a download go on while the share is silent, saying it does not answer and
+// naming it; the logger keeps its outing.
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "logpull/tests/program_fixture.h"
+#include "tools/testsupport/silent_share.h"
+#include "tools/testsupport/silent_share_loop.h"
+
+namespace logpull::ui {
+namespace {
+
+using namespace logpull::ui::test;
+using namespace std::chrono_literals;
+
+class SilentShareTest : public MainFrameTest {
+protected:
+    void SetUp() override {
+        MainFrameTest::SetUp();
+        auto made = test_support::SilentShare::mount((dir / "Share").string(), 20s);
+        if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+        share = std::move(std::get<0>(made));
+        fs::create_directories(dir / "Data");
+        ASSERT_TRUE(app->settings().saveString(s::kPaths, s::kDataDirectory, (dir / "Data").string()));
+        // Car 1's logger downloads into a folder on the share.
+        ASSERT_TRUE(app->settings().saveString(s::registrationSection(1), "Serial", "1234"));
+        ASSERT_TRUE(app->settings().saveString(s::registrationSection(1), "Download", car1));
+    }
+    void TearDown() override {
+        MainFrameTest::TearDown();
+        share.reset();
+    }
+    std::string notReached() const {
+        return "The download folder " + car1 + " cannot be reached: the share " +
+               test_support::SilentShare::kSource + " mounted at " + (dir / "Share").string() +
+               " is not answering.";
+    }
+
+    std::string car1 = (dir / "Share" / "Car1").string();
+    std::unique_ptr<test_support::SilentShare> share;
+};
+
+TEST_F(SilentShareTest, TheStartGoesOnAndPutsOffTheLookForLeftDownloads) {
+    frame->start();
+    EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "What unfinished downloads left in the download folders was not looked for.\n" + notReached() +
+                  "\nLogpull looks for it again at its next start.");
+}
+
+TEST_F(SilentShareTest, ADownloadIntoTheShareIsSaidAndTheLoggerKeepsItsOuting) {
+    const std::array<std::array<std::uint16_t, 3>, 3> table{{{3, 3, 2}, {4, 3, 2}, {5, 3, 2}}};
+    logger.configureTable(table);
+    logger.logOuting(1000);
+    frame->onTimer();
+    app->DownloadOuting();
+    EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "Failed to open output file\n" + notReached() +
+                  "\nThe logger was not reset and still holds the outing.");
+    EXPECT_EQ(logger.headerCopy().LoggedTime, 1000);
+    EXPECT_TRUE(fs::is_empty(dir / "Data"));
+    EXPECT_FALSE(app->settings().find(s::kDownload, s::kNew).has_value());
+}
+
+}  // namespace
+}  // namespace logpull::ui
