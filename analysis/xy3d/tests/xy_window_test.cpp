@@ -170,7 +170,9 @@ TEST_F(XYWindowTest, ItsPopUpMenuSwitchesTheFitsAndPicksTheXChannel) {
     auto picked = onNextDialog([](QWidget& d) {
         auto* list = child<QListWidget>(d, "lstChannels");
         for (int row = 0; row < list->count(); ++row)
-            if (list->item(row)->text().startsWith(QStringLiteral("Throttle"))) list->setCurrentRow(row);
+            if (list->item(row)->text().startsWith(QStringLiteral("Throttle")))  // the user's click
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(row)).center());
         child<QPushButton>(d, "cmdOK")->click();
     });
     ASSERT_TRUE(popups->actions().trigger("mnuXYAxis"));
@@ -208,7 +210,9 @@ TEST_F(XYWindowTest, ACurveThroughTwoXValuesIsNotFittedAndTheReadOutsStayNumbers
     auto picked = onNextDialog([](QWidget& d) {
         auto* list = child<QListWidget>(d, "lstChannels");
         for (int row = 0; row < list->count(); ++row)
-            if (list->item(row)->text().startsWith(QStringLiteral("Throttle"))) list->setCurrentRow(row);
+            if (list->item(row)->text().startsWith(QStringLiteral("Throttle")))  // the user's click
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(row)).center());
         child<QPushButton>(d, "cmdOK")->click();
     });
     ASSERT_TRUE(popups->actions().trigger("mnuXYAxis"));
