@@ -454,6 +454,8 @@ struct WalkRow {
     bool throughADisabledEntry = false;
     bool modal = true;
     std::size_t steps = 0;
+    // A step the walk took inside it (an entry of its pop-up menu), where one must be taken.
+    const char* step = nullptr;
 };
 
 TEST_F(AnalysisWindowWalk, TheWalkReachesAndChecksWhatAListWalkMisses) {
@@ -465,6 +467,13 @@ TEST_F(AnalysisWindowWalk, TheWalkReachesAndChecksWhatAListWalkMisses) {
          true, true, 1},
         {"the digital filter of Edit Channel inside the Channel Table, two windows deep", "mnuChlData",
          "frmFilters", false, false, true, 2},
+        {"the track report, a report of the track kind chosen in Excel Reports' list, its pop-up's Save "
+         "Setup taken",
+         "mnuReport", "frmTrackReport", false, false, false, 1, "context entry Save Setup"},
+        {"Band Colors, the track report's pop-up's Edit Bands", "mnuReport", "frmEditBands", false, false,
+         true, 2},
+        {"FFT Scalings, the frequency plot's pop-up at its value axis, a row the basic edition disables",
+         "mnuFrequencyPlot", "frmFFTEdit", true, false, true, 1},
     };
     const auto commands = everyCommand();
     for (const WalkRow& row : rows) {
@@ -483,7 +492,10 @@ TEST_F(AnalysisWindowWalk, TheWalkReachesAndChecksWhatAListWalkMisses) {
             return w.name == row.window;
         });
         std::string seen;
-        for (const auto& w : found) seen += "\n  " + w.describe();
+        for (const auto& w : found) {
+            seen += "\n  " + w.describe();
+            for (const std::string& step : w.steps) seen += "\n    " + step;
+        }
         ASSERT_NE(at, found.end()) << "the walk found:" << seen;
         EXPECT_EQ(at->modal, row.modal) << at->describe();
         EXPECT_EQ(at->way.size(), row.steps) << at->describe();
@@ -493,6 +505,12 @@ TEST_F(AnalysisWindowWalk, TheWalkReachesAndChecksWhatAListWalkMisses) {
                     return s.text.find("(disabled)") != std::string::npos;
                 });
             EXPECT_TRUE(disabled) << at->describe();
+        }
+        if (row.step) {
+            const bool taken = std::any_of(at->steps.begin(), at->steps.end(), [&](const std::string& s) {
+                return s.find(row.step) != std::string::npos;
+            });
+            EXPECT_TRUE(taken) << at->describe();
         }
         EXPECT_EQ(check(*command, *at), "");
     }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -11,6 +13,7 @@
 #include "analysis/mainwindow/window_layout.h"
 #include "analysis/reports/report_definitions.h"
 #include "config/channels/channel_state.h"
+#include "config/obmath/convert_map.h"
 #include "config/obmath/onboard_math_editor.h"
 #include "config/obmath/onboard_math_file.h"
 #include "shared/math/onboard_math_image.h"
@@ -29,6 +32,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "shared/car_files.h"
 #include "shared/car_registration.h"
 #include "shared/channel_data_settings.h"
@@ -336,6 +340,32 @@ platform::Status writeSampleConstants(const fs::path& setup) {
     return {};
 }
 
+// The sample outing's fastest lap as another data system exports it, a Tesmar ASCII data file the
+// configuration program converts: eight header lines, the column names, their units and a row every
+// 0.1 s of the time within the lap, the road speed, the throttle and the engine speed.
+platform::Status writeSampleTesmarFile(const fs::path& file) {
+    if (fs::exists(file)) return {};
+    const sampledata::SampleRun run;
+    const int start = run.fastestLapStartMs();
+    const int length = run.fastestLapMs();
+    char line[96];
+    std::string text = "1,\r\n1,\r\nSample outing\r\n0.0,\r\n";
+    std::snprintf(line, sizeof line, "%.1f,\r\n", length / 1000.0);
+    text += line;
+    text += "Fastest lap,\r\nCar 1,\r\nSample,\r\n";
+    text += std::string(sampledata::kTesmarTimeColumn) + ",Speed,Throttle,RPM,\r\nsecs,mph,%,rpm\r\n";
+    for (int ms = 0; ms < length; ms += 100) {
+        const sampledata::CarState car = run.at(start + ms);
+        std::snprintf(line, sizeof line, "%.1f,%.1f,%.1f,%.0f\r\n", ms / 1000.0,
+                      car.speed * sampledata::kMphPerMetrePerSecond, car.throttle, car.rpm);
+        text += line;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (auto s = platform::writeFileAtomically(file.string(), {bytes, text.size()}); !s)
+        return fail(file, s.message());
+    return {};
+}
+
 // One on-board math channel, the road speed in km/h, made and saved as the on-board math
 // window makes and saves it. It is not logged: the sample car's logging table stays as it is.
 platform::Status writeSampleOnboardMath(const fs::path& math) {
@@ -533,6 +563,8 @@ platform::Status writeSampleInstall(const fs::path& root) {
     if (auto s = suitehelp::WriteSuiteHelp(root); !s)
         return fail(root / suitehelp::kHelpFileName, s.message());
 
+    if (auto s = writeSampleTesmarFile(data / kSampleTesmarFile); !s) return s;
+
     const fs::path outing = data / kSampleOutingFile;
     if (!fs::exists(outing)) {
         const SampleRun run;
@@ -565,6 +597,11 @@ platform::Status writeSampleSettings(platform::SettingsStore& store, const std::
     for (const auto& v : values) {
         if (!store.getString(v.section, v.name).empty()) continue;
         if (auto st = store.saveString(v.section, v.name, v.value); !st) return st;
+    }
+    // The conversion map knows the time column of the sample's Tesmar file: the others are asked.
+    if (!config::ReadConvertMap(store, kTesmarTimeColumn)) {
+        if (auto st = config::WriteConvertEntry(store, kTesmarTimeColumn, "Elapsed Time", 0.1f); !st)
+            return st;
     }
     // The live value request the calibration window leaves when it shows its first channel.
     if (!store.find(kChannelDataSection, kChannelIdName)) {

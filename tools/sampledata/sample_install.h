@@ -22,6 +22,10 @@
 namespace sampledata {
 
 inline constexpr const char* kSampleOutingFile = "SAMPLE01.DAT";
+/// The sample's Tesmar ASCII data file (the fastest lap as another data system exports it), and
+/// its column of the time within the lap, the one column the sample's conversion map knows.
+inline constexpr const char* kSampleTesmarFile = "SAMPLE01.ASC";
+inline constexpr std::string_view kTesmarTimeColumn = "Lap Time";
 /// The version the sample's car file carries: the configuration program's own, since it is
 /// the program that writes car files.
 inline constexpr std::string_view kCarFileVersion = "8.0.22";
@@ -36,7 +40,8 @@ inline constexpr std::string_view kSpeedKmhMath = "System Speed * 1.609344";
 
 /// Makes the folders the suite's default folder settings name (Sample, Libs, ... below the
 /// folder) and writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal, Setup/MTELEM.DSC, Setup/TMSREG.DEF, the global
-/// constants Setup/CONSTANT.DEF, the on-board math definitions Math/OBMATH.DEF, Data/SAMPLE01.DAT, the report
+/// constants Setup/CONSTANT.DEF, the on-board math definitions Math/OBMATH.DEF, Data/SAMPLE01.DAT and
+/// the Tesmar ASCII data file Data/SAMPLE01.ASC, the report
 /// definitions Reports/EXCEL.RPT (a lap report and a graphic track report of the corners)
 /// and the sample circuit's track map Track/SAMPLE.MAP below the folder; a file that is there
 /// already is kept as it is.
@@ -69,7 +74,8 @@ inline constexpr std::uint16_t kSampleTelemetryPort = 47321;
 
 /// Writes the sample telemetry settings: datagrams to the loopback address only, on
 /// `telemetryPort`, at 19,200 baud from the radio receiver; and the registration of the sample
-/// logger for car 1. A value already set is kept. A radio port that is not empty (the radio
+/// logger for car 1; the conversion map's entry of the Tesmar file's time column. A value
+/// already set is kept. A radio port that is not empty (the radio
 /// feeder's pseudo-terminal of this run) is always written.
 platform::Status writeSampleSettings(platform::SettingsStore& store, const std::string& radioPort,
                                      std::uint16_t telemetryPort = kSampleTelemetryPort);

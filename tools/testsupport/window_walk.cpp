@@ -12,10 +12,16 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -208,6 +214,61 @@ void enableForTheWalk(QWidget* control, QWidget& window) {
         if (!at->isEnabled()) at->setEnabled(true);
 }
 
+// Where on a picture the user's right click is given: its middle, then near each of its edges
+// (the margins beside a graph's plot, where its axes stand, offer menus of their own).
+constexpr int kSpots = 5;
+QPoint spotOf(const QWidget& surface, int spot) {
+    const QRect r = surface.rect();
+    constexpr int kIn = 3;
+    switch (spot) {
+    case 1: return {r.left() + kIn, r.center().y()};
+    case 2: return {r.right() - kIn, r.center().y()};
+    case 3: return {r.center().x(), r.top() + kIn};
+    case 4: return {r.center().x(), r.bottom() - kIn};
+    default: return r.center();
+    }
+}
+std::string spotWords(int spot) {
+    static const char* const words[kSpots] = {"", " at its left edge", " at its right edge",
+                                              " at its top edge", " at its bottom edge"};
+    return spot > 0 && spot < kSpots ? words[spot] : "";
+}
+
+// The rows of a list the walk takes: the first row of each kind of row, rows told apart by the
+// picture they show (a list whose rows show none has one kind).
+std::vector<int> rowsOfEachKind(const QAbstractItemView& list) {
+    std::vector<int> rows;
+    std::vector<QImage> kinds;
+    const QAbstractItemModel* model = list.model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QVariant picture = model->index(row, 0).data(Qt::DecorationRole);
+        QImage kind;
+        if (picture.canConvert<QIcon>()) kind = picture.value<QIcon>().pixmap(QSize(16, 16)).toImage();
+        if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) continue;
+        kinds.push_back(kind);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The file a file chooser that opens files offers first: the first, by name, of the files its
+// filter shows in the folder it opens on; none for a chooser that saves or picks a folder.
+QString firstFileOffered(const QFileDialog& chooser) {
+    if (chooser.acceptMode() != QFileDialog::AcceptOpen || chooser.fileMode() == QFileDialog::Directory)
+        return {};
+    QStringList patterns;
+    const QString filter = chooser.selectedNameFilter();
+    const int open = filter.indexOf('(');
+    const int close = filter.lastIndexOf(')');
+    if (open >= 0 && close > open)
+        patterns = filter.mid(open + 1, close - open - 1).split(' ', Qt::SkipEmptyParts);
+    else if (!filter.trimmed().isEmpty())
+        patterns = filter.split(' ', Qt::SkipEmptyParts);
+    const QDir folder = chooser.directory();
+    const QStringList files = folder.entryList(patterns, QDir::Files | QDir::Readable, QDir::Name);
+    return files.isEmpty() ? QString() : QFileInfo(folder, files.front()).absoluteFilePath();
+}
+
 std::vector<QMenu*> shownMenus() {
     std::vector<QMenu*> menus;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -260,15 +321,24 @@ public:
     int pending = 0;
 
     /// The entries of the context menu a list opens at its first row (none: it opens none).
-    std::vector<std::string> contextEntries(QWidget& window, const std::string& id) {
+    std::vector<std::string> contextEntries(QWidget& window, const std::string& id, int spot = 0) {
         m_entry = -1;
         m_entries.clear();
-        openContextMenu(window, id);
+        openContextMenu(window, id, spot);
         runPosted(pending);
         return m_entries;
     }
 
     bool perform(QWidget& window, const WalkStep& step) {
+        if (step.kind == WalkStep::Kind::FirstFile) {
+            auto* chooser = qobject_cast<QFileDialog*>(&window);
+            const QString file = chooser ? firstFileOffered(*chooser) : QString();
+            if (file.isEmpty()) return false;
+            chooser->selectFile(file);
+            static_cast<QDialog*>(chooser)->accept();  // its Open
+            runPosted(pending);
+            return true;
+        }
         QObject* control = controlById(window, step.control);
         if (!control) return false;
         if (auto* action = qobject_cast<QAction*>(control)) {
@@ -303,25 +373,34 @@ public:
         }
         if (step.kind == WalkStep::Kind::ContextEntry) {
             m_entry = step.entry;
-            openContextMenu(window, step.control);
+            openContextMenu(window, step.control, step.spot);
             runPosted(pending);
             return true;
         }
         auto* list = qobject_cast<QAbstractItemView*>(widget);
-        if (!list || !list->model() || list->model()->rowCount() == 0) return false;
-        const QModelIndex first = list->model()->index(0, 0);
+        const int row = std::max(step.entry, 0);
+        if (!list || !list->model() || list->model()->rowCount() <= row) return false;
+        const QModelIndex at = list->model()->index(row, 0);
         switch (step.kind) {
         case WalkStep::Kind::RowEnter:
-            list->setCurrentIndex(first);
+            list->setCurrentIndex(at);
             QTest::keyClick(list, Qt::Key_Return);
             break;
-        case WalkStep::Kind::RowDoubleClick:
-            list->setCurrentIndex(first);
-            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+        case WalkStep::Kind::RowDoubleClick: {
+            // As the user's double click comes: a click, then the second press and its release.
+            list->setCurrentIndex(at);
+            list->scrollTo(at);
+            const QPoint middle = list->visualRect(at).center();
+            QPointer<QWidget> viewport(list->viewport());
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, middle);
+            if (viewport) QTest::mouseDClick(viewport, Qt::LeftButton, {}, middle);
+            if (viewport) QTest::mouseRelease(viewport, Qt::LeftButton, {}, middle);
             break;
+        }
         case WalkStep::Kind::ContextEntry:
         case WalkStep::Kind::Click:
-        case WalkStep::Kind::Ok: return false;
+        case WalkStep::Kind::Ok:
+        case WalkStep::Kind::FirstFile: return false;
         }
         runPosted(pending);
         return true;
@@ -359,16 +438,20 @@ protected:
 
 private:
     // A list's context menu at its first row; a surface's (a picture the program draws on) at its
-    // middle, as the user's right click there gives it.
-    void openContextMenu(QWidget& window, const std::string& id) {
+    // spot, as the user's right click there gives it, the pointer moved there first.
+    void openContextMenu(QWidget& window, const std::string& id, int spot) {
         auto* control = qobject_cast<QWidget*>(controlById(window, id));
         if (!control) return;
         showPageOf(control, window);
         auto* list = qobject_cast<QAbstractItemView*>(control);
         if (!list) {
-            const QPoint at = control->rect().center();
+            const QPoint at = spotOf(*control, spot);
             const int shown = m_menusShown;
             QPointer<QWidget> held(control);
+            QMouseEvent move(QEvent::MouseMove, at, control->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(control, &move);
+            if (!held) return;
             QTest::mouseClick(control, Qt::RightButton, {}, at);
             if (held && m_menusShown == shown) {
                 QContextMenuEvent event(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
@@ -434,8 +517,11 @@ std::vector<WalkStep> stepsOf(QWidget& window, Stepper& stepper) {
         if (!shown.count(list) || !list->model() || list->model()->rowCount() == 0) continue;
         const std::string id = controlId(window, list);
         showPageOf(list, window);
-        steps.push_back({WalkStep::Kind::RowEnter, id, -1, "Enter on the first row"});
-        steps.push_back({WalkStep::Kind::RowDoubleClick, id, -1, "double click on the first row"});
+        for (const int row : rowsOfEachKind(*list)) {
+            const std::string which = row == 0 ? "the first row" : "row " + std::to_string(row + 1);
+            steps.push_back({WalkStep::Kind::RowEnter, id, row, "Enter on " + which});
+            steps.push_back({WalkStep::Kind::RowDoubleClick, id, row, "double click on " + which});
+        }
         if (list->contextMenuPolicy() == Qt::NoContextMenu ||
             list->contextMenuPolicy() == Qt::PreventContextMenu)
             continue;
@@ -473,10 +559,15 @@ std::vector<WalkStep> stepsOf(QWidget& window, Stepper& stepper) {
         if (!drawn && policy != Qt::CustomContextMenu && policy != Qt::ActionsContextMenu) continue;
         if (policy == Qt::NoContextMenu || policy == Qt::PreventContextMenu) continue;
         const std::string id = controlId(window, surface);
-        const auto entries = stepper.contextEntries(window, id);
-        if (entries.empty() || !menus.insert(entries).second) continue;
-        for (std::size_t k = 0; k < entries.size(); ++k)
-            steps.push_back({WalkStep::Kind::ContextEntry, id, static_cast<int>(k), entries[k]});
+        for (int spot = 0; spot < kSpots; ++spot) {
+            QPointer<QWidget> held(surface);
+            const auto entries = stepper.contextEntries(window, id, spot);
+            if (!held) break;
+            if (entries.empty() || !menus.insert(entries).second) continue;
+            for (std::size_t k = 0; k < entries.size(); ++k)
+                steps.push_back({WalkStep::Kind::ContextEntry, id, static_cast<int>(k),
+                                 entries[k] + spotWords(spot), spot});
+        }
     }
     if (okStep) steps.push_back(*okStep);
     return steps;
@@ -491,6 +582,7 @@ std::string WalkStep::describe() const {
     case Kind::RowEnter:
     case Kind::RowDoubleClick: return text + " of " + control;
     case Kind::ContextEntry: return control + "'s context entry " + text;
+    case Kind::FirstFile: return text;
     }
     return control;
 }
@@ -671,9 +763,9 @@ struct Walk {
 
     void visit(QWidget& window, QWidget& frame) {
         ++visits;
-        const bool through =
-            closedBy && closedBy->depth == way.size() &&
-            (window.isModal() || frame.isModal() || QApplication::activeModalWidget() == &window);
+        // The window is opened by what the step gave, modal or not (a report chosen in a list whose
+        // window then shows it).
+        const bool through = closedBy && closedBy->depth == way.size();
         if (through) way.push_back(closedBy->step);
         closedBy.reset();
         visitAt(window, frame);
@@ -687,6 +779,8 @@ struct Walk {
         if (resuming) return goOn(window, held, heldFrame);
         const bool modal =
             window.isModal() || frame.isModal() || QApplication::activeModalWidget() == &window;
+        if (auto* chooser = qobject_cast<QFileDialog*>(&window))
+            if (!firstFileOffered(*chooser).isEmpty()) return answer(*chooser, held, heldFrame, modal);
         const bool known = walked.count(name) > 0 || isQtDialog(&window);
         const auto met =
             std::find_if(found.begin(), found.end(), [&](const WalkedWindow& w) { return w.name == name; });
@@ -710,6 +804,29 @@ struct Walk {
         const std::vector<WalkStep> steps = stepsOf(window, stepper);
         for (const WalkStep& step : steps) found[at].steps.push_back(step.describe());
         walkSteps(held, steps, 0);
+        names.pop_back();
+        closeFrame(held, heldFrame);
+    }
+
+    // A file chooser that offers a file: answered with it, each time one shows (what it opens is
+    // walked once, as every window is), the first time recorded.
+    void answer(QFileDialog& chooser, const QPointer<QWidget>& held, const QPointer<QWidget>& heldFrame,
+                bool modal) {
+        const std::string name = walkedName(&chooser);
+        const WalkStep step{WalkStep::Kind::FirstFile, name, -1,
+                            "Open with " + QFileInfo(firstFileOffered(chooser)).fileName().toStdString() +
+                                ", the first file it offers"};
+        const auto met =
+            std::find_if(found.begin(), found.end(), [&](const WalkedWindow& w) { return w.name == name; });
+        if (met == found.end())
+            found.push_back(
+                {name, chooser.windowTitle().toStdString(), modal, way, {}, {}, {}, {step.describe()}});
+        else
+            met->otherWays.push_back(way);
+        const bool onTheWay = std::find(names.begin(), names.end(), name) != names.end();
+        if (onTheWay || static_cast<int>(way.size()) >= limits.depth) return closeFrame(held, heldFrame);
+        names.push_back(name);
+        walkSteps(held, {step}, 0);
         names.pop_back();
         closeFrame(held, heldFrame);
     }

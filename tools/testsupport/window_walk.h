@@ -1,11 +1,13 @@
 #pragma once
 // Finds the windows a program opens by running it as its user does (test support): a command given,
 // every window that shows then, modal or not, and every window opened from inside one, at every
-// depth: each of its buttons and tool entries clicked (those the program holds disabled too), Enter,
-// a double click and each context menu entry on the first row of each of its lists and tables,
-// each entry of the menu a right click on a picture opens, on every page of its tabs, then its OK
-// with its empty boxes typed in (a step that closes the window is followed by the rest once the
-// command has opened it again). A
+// depth: each of its buttons and tool entries clicked (those the program holds disabled too), Enter
+// and a double click on the first row of each kind of row of its lists and tables (rows told apart
+// by their pictures), each context menu entry on the first row, each entry of the menus a right
+// click on a picture opens (in its middle and at each of its edges), on every page of its tabs,
+// then its OK with its empty boxes typed in (a step that closes the window is followed by the rest
+// once the command has opened it again). A file chooser that opens files is answered with the
+// first file its filter offers in the folder it opens on, where there is one. A
 // window is known by its object name (its class where it has none) and by the way to it, which
 // `reach` follows again to drive the window. Nothing waits on a timer: a window is walked from the
 // event that shows it, inside its own event loop where it is modal.
@@ -24,15 +26,19 @@ namespace test_support {
 /// One thing the user does in a window to open another.
 struct WalkStep {
     /// Ok: the window's OK, its empty boxes typed in first (the walk's last step in a window, for
-    /// the windows its OK opens).
-    enum class Kind { Click, RowEnter, RowDoubleClick, ContextEntry, Ok };
+    /// the windows its OK opens). FirstFile: a file chooser's Open, the first file its filter
+    /// offers in the folder it opens on chosen.
+    enum class Kind { Click, RowEnter, RowDoubleClick, ContextEntry, Ok, FirstFile };
     Kind kind = Kind::Click;
     /// The control, within its window: its object name, or its class and place ("QTreeWidget#1").
     std::string control;
-    /// The context menu's entry, counted from 0 over its entries that are no separator.
+    /// The context menu's entry, counted from 0 over its entries that are no separator; the row
+    /// of a list's Enter and double click (-1: the first).
     int entry = -1;
     /// The entry's or button's text, for a reader.
     std::string text;
+    /// Where on a picture the right click that opens the context menu is given (Spot).
+    int spot = 0;
 
     std::string describe() const;
 };

@@ -309,6 +309,12 @@ TEST_F(ConfigWindowWalk, TheWalkReachesAndChecksWhatAListWalkMisses) {
          false,
          true,
          "Satellites"},
+        {"Select Channel, asked by the conversion of the file Tesmar Export's chooser offers",
+         {"mnuTesmarExport", menuEntry("mnuTesmarExport")},
+         "frmConvert"},
+        {"Convert Names, an entry of Edit Convert's list edited",
+         {"mnuEditConvert", menuEntry("mnuEditConvert")},
+         "frmNewConvert"},
     };
     for (const WalkRow& row : rows) {
         SCOPED_TRACE(row.name);
