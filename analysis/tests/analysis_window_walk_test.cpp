@@ -494,6 +494,10 @@ TEST_F(AnalysisWindowWalk, TheWalkReachesAndChecksWhatAListWalkMisses) {
         std::string seen;
         for (const auto& w : found) {
             seen += "\n  " + w.describe();
+            for (const auto& way : w.otherWays) {
+                seen += "\n    also met on:";
+                for (const auto& s : way) seen += " " + s.describe() + " >";
+            }
             for (const std::string& step : w.steps) seen += "\n    " + step;
         }
         ASSERT_NE(at, found.end()) << "the walk found:" << seen;

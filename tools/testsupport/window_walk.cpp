@@ -53,7 +53,9 @@ bool isQtDialog(const QWidget* window) {
     static const std::set<std::string> classes = {
         "QFileDialog", "QPrintDialog", "QPageSetupDialog", "QColorDialog",        "QFontDialog",
         "QMessageBox", "QInputDialog", "QProgressDialog",  "QPrintPreviewDialog", "QErrorMessage"};
-    return classes.count(window->metaObject()->className()) > 0;
+    // A file dialog of the program's own making too: it browses the file system as it stands, and
+    // its entries rename and delete whatever its rows name.
+    return classes.count(window->metaObject()->className()) > 0 || window->inherits("QFileDialog");
 }
 
 // Buttons and entries that close the window they stand in: left for the end of the window's walk.
@@ -71,6 +73,17 @@ bool shownToUser(const QWidget* control, const QWidget* window) {
     return true;
 }
 
+// The window a control stands in: a window of its own, or a window inside the main window's area
+// (the widget its sub-window holds).
+const QWidget* windowOf(const QWidget* control) {
+    for (const QWidget* at = control; at; at = at->parentWidget()) {
+        if (at->isWindow()) return at;
+        if (auto* sub = qobject_cast<const QMdiSubWindow*>(at->parentWidget()); sub && sub->widget() == at)
+            return at;
+    }
+    return nullptr;
+}
+
 // The controls of a window, its own alone (not those of windows standing on it).
 template <class T>
 QList<T*> ownControls(QWidget& window) {
@@ -78,7 +91,7 @@ QList<T*> ownControls(QWidget& window) {
     for (T* c : window.findChildren<T*>()) {
         const QWidget* holder = qobject_cast<QWidget*>(c);
         if (!holder) holder = qobject_cast<QWidget*>(c->parent());
-        if (holder && holder->window() != &window && holder != &window) continue;
+        if (holder && windowOf(holder) != &window && holder != &window) continue;
         out.push_back(c);
     }
     return out;
@@ -156,7 +169,7 @@ struct PageTurner {
 std::vector<PageTurner> pageTurnersOf(QWidget& window) {
     std::vector<PageTurner> out;
     for (QWidget* w : window.findChildren<QWidget*>()) {
-        if (w->window() != &window) continue;
+        if (windowOf(w) != &window) continue;
         if (qobject_cast<QTabBar*>(w) || qobject_cast<QToolBox*>(w)) {
             if (PageTurner{w}.count() > 1) out.push_back({w});
         } else if (auto* stack = qobject_cast<QStackedWidget*>(w)) {
@@ -732,7 +745,20 @@ struct Walk {
     std::vector<WalkedWindow> found;
     std::set<std::string> walked;
     std::vector<WalkStep> way;
-    std::vector<std::string> names;  // the windows on the way
+    std::vector<std::string> names;      // the windows on the way
+    std::vector<std::string> reachedBy;  // the window each step of the way opened
+
+    // The way to the window the last step of `way` opened, named `name`, each step with the window
+    // it opened.
+    std::vector<WalkStep> wayTo(const std::string& name) {
+        if (!way.empty()) {
+            reachedBy.resize(way.size());
+            reachedBy.back() = name;
+        }
+        std::vector<WalkStep> out = way;
+        for (std::size_t k = 0; k < out.size() && k < reachedBy.size(); ++k) out[k].opens = reachedBy[k];
+        return out;
+    }
 
     // A window one of whose steps closed it before its last: the way to it, and the step to go on
     // from once the command has opened it again.
@@ -765,11 +791,16 @@ struct Walk {
         ++visits;
         // The window is opened by what the step gave, modal or not (a report chosen in a list whose
         // window then shows it).
-        const bool through = closedBy && closedBy->depth == way.size();
-        if (through) way.push_back(closedBy->step);
+        const std::optional<Closing> by = closedBy;
+        const bool through = by && by->depth == way.size();
+        if (through) way.push_back(by->step);
         closedBy.reset();
         visitAt(window, frame);
-        if (through) way.pop_back();
+        if (!through) return;
+        way.pop_back();
+        // Another window the same step opened (a report's workbook, then its track window) is
+        // reached through it too.
+        closedBy = by;
     }
 
     void visitAt(QWidget& window, QWidget& frame) {
@@ -789,13 +820,13 @@ struct Walk {
             found.push_back({name,
                              window.windowTitle().toStdString(),
                              modal,
-                             way,
+                             wayTo(name),
                              {},
                              limits.note ? limits.note(window) : std::string(),
                              pagesOf(window),
                              {}});
         else
-            met->otherWays.push_back(way);
+            met->otherWays.push_back(wayTo(name));
         const bool onTheWay = std::find(names.begin(), names.end(), name) != names.end();
         if (known || onTheWay || static_cast<int>(way.size()) >= limits.depth)
             return closeFrame(held, heldFrame);
@@ -819,10 +850,16 @@ struct Walk {
         const auto met =
             std::find_if(found.begin(), found.end(), [&](const WalkedWindow& w) { return w.name == name; });
         if (met == found.end())
-            found.push_back(
-                {name, chooser.windowTitle().toStdString(), modal, way, {}, {}, {}, {step.describe()}});
+            found.push_back({name,
+                             chooser.windowTitle().toStdString(),
+                             modal,
+                             wayTo(name),
+                             {},
+                             {},
+                             {},
+                             {step.describe()}});
         else
-            met->otherWays.push_back(way);
+            met->otherWays.push_back(wayTo(name));
         const bool onTheWay = std::find(names.begin(), names.end(), name) != names.end();
         if (onTheWay || static_cast<int>(way.size()) >= limits.depth) return closeFrame(held, heldFrame);
         names.push_back(name);
@@ -849,6 +886,7 @@ struct Walk {
     // Opened again: follows the way to the window left, then goes on with its steps.
     void goOn(QWidget& window, const QPointer<QWidget>& held, const QPointer<QWidget>& heldFrame) {
         const std::string name = walkedName(&window);
+        (void)wayTo(name);
         if (way.size() < resuming->way.size()) {
             const WalkStep step = resuming->way[way.size()];
             names.push_back(name);
@@ -901,7 +939,13 @@ bool reachWindow(const std::function<void()>& command, const std::vector<WalkSte
         QPointer<QWidget> heldFrame(&frame);
         // A window the act opened that is not modal (a graph the act draws anew) stays as the
         // program leaves it; a modal one is closed, as nothing else would end it.
-        if (reached && !window.isModal() && !frame.isModal() && QApplication::activeModalWidget() != &window)
+        const bool modal =
+            window.isModal() || frame.isModal() || QApplication::activeModalWidget() == &window;
+        if (reached && !modal) return;
+        // A window the last step opened beside the one it opens on the way, not modal (a report's
+        // workbook beside its track window), stays as the program leaves it.
+        if (!modal && depth > 0 && depth <= way.size() && !way[depth - 1].opens.empty() &&
+            way[depth - 1].opens != walkedName(&window))
             return;
         if (reached || depth > way.size()) return closeFrame(held, heldFrame);
         if (depth == way.size()) {

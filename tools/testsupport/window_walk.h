@@ -37,8 +37,12 @@ struct WalkStep {
     int entry = -1;
     /// The entry's or button's text, for a reader.
     std::string text;
-    /// Where on a picture the right click that opens the context menu is given (Spot).
+    /// Where on a picture the right click that opens the context menu is given: its middle, its
+    /// left, right, top or bottom edge.
     int spot = 0;
+    /// The window the step opens, where the walk met one (a window it opens beside that one, not
+    /// modal, is passed over on the way).
+    std::string opens = {};
 
     std::string describe() const;
 };
