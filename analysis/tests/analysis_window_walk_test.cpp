@@ -147,6 +147,7 @@ const test_support::ChoosingControlsTable& choosingControls() {
         // "Make Global": the values set here are stored in the channel's descriptor too; with none
         // set there is nothing to store
         {"frmScaleEdit", {{"chkGlobal"}}},
+        {"frmFFTEdit", {{"chkGlobal"}}},
         {"frmEventEdit", {{"chkGlobal"}}},
         // the active graph's range, for this run's graph: no file or setting holds it
         {"frmChlParameters", {{"txtMin", "txtMax"}}},

@@ -12,17 +12,17 @@ namespace config_sample_windows {
 
 inline const std::set<std::string>& writingWindows() {
     static const std::set<std::string> windows = {
-        "frmAlarmEdit",    "frmAlarmOn",    "frmAlarms",      "frmBarGraph",    "frmCalEdit",
-        "frmCalibration",  "frmChlData",    "frmChlEdit",     "frmChlRates",    "frmChlTelltale",
-        "frmCopyCals",     "frmCopySetup",  "frmCreateCar",   "frmCurrentCar",  "frmDataIn",
-        "frmDigital",      "frmDisplay",    "frmECUCal",      "frmEditConvert", "frmEditPalette",
-        "frmExpCal",       "frmFilters",    "frmFuelCal",     "frmLCUIn",       "frmLCUOut",
-        "frmLCUPaths",     "frmLogBook",    "frmLogEdit",     "frmLogTable",    "frmMRTelem",
-        "frmNetwork",      "frmNewConst",   "frmNewOBMath",   "frmOBConstants", "frmOBMath",
-        "frmOscilloscope", "frmOutputEdit", "frmOutputs",     "frmPower",       "frmQualifying",
-        "frmSatellites",   "frmSerialPort", "frmSetPassword", "frmSetup",       "frmSteering",
-        "frmSysSpeed",     "frmTMSEdit",    "frmTMSRegister", "frmTelemRates",  "frmTellOn",
-        "frmTelltales",    "frmTrackData"};
+        "frmAlarmEdit",   "frmAlarmOn",      "frmAlarms",     "frmBarGraph",    "frmCalEdit",
+        "frmCalibration", "frmChlData",      "frmChlEdit",    "frmChlRates",    "frmChlTelltale",
+        "frmCopyCals",    "frmCopySetup",    "frmCreateCar",  "frmCurrentCar",  "frmDataIn",
+        "frmDigital",     "frmDisplay",      "frmECUCal",     "frmEditConvert", "frmEditPalette",
+        "frmExpCal",      "frmFilters",      "frmFuelCal",    "frmLCUIn",       "frmLCUOut",
+        "frmLCUPaths",    "frmLogBook",      "frmLogEdit",    "frmLogTable",    "frmMRTelem",
+        "frmNetwork",     "frmNewConst",     "frmNewConvert", "frmNewOBMath",   "frmOBConstants",
+        "frmOBMath",      "frmOscilloscope", "frmOutputEdit", "frmOutputs",     "frmPower",
+        "frmQualifying",  "frmSatellites",   "frmSerialPort", "frmSetPassword", "frmSetup",
+        "frmSteering",    "frmSysSpeed",     "frmTMSEdit",    "frmTMSRegister", "frmTelemRates",
+        "frmTellOn",      "frmTelltales",    "frmTrackData"};
     return windows;
 }
 

@@ -456,6 +456,9 @@ const std::map<std::string, const char*>& windowsWithNoRow() {
         {"frmFilters",
          "it sets the filter of the channel Edit Channel holds, which Edit Channel follows and "
          "writes at its own OK"},
+        {"frmNewConvert",
+         "it sets the entry of the conversion map Edit Convert holds, which Edit Convert follows and "
+         "writes at its own save"},
         {"frmNewOBMath", "it makes a new math channel of the name it is given; it shows no stored value"},
         {"frmSetPassword", "it shows no stored value: the password is typed anew and confirmed"},
         {"frmTelemRates",
