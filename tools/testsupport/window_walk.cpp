@@ -321,7 +321,8 @@ public:
             break;
         case WalkStep::Kind::ContextEntry:
         case WalkStep::Kind::Click:
-        case WalkStep::Kind::Ok: return false;
+        case WalkStep::Kind::Ok:
+        case WalkStep::Kind::Again: return false;
         }
         runPosted(pending);
         return true;
@@ -491,6 +492,7 @@ std::string WalkStep::describe() const {
     case Kind::RowEnter:
     case Kind::RowDoubleClick: return text + " of " + control;
     case Kind::ContextEntry: return control + "'s context entry " + text;
+    case Kind::Again: return "the command again";
     }
     return control;
 }
@@ -647,9 +649,21 @@ struct Walk {
     struct Resume {
         std::vector<WalkStep> way;
         std::size_t next = 0;
+        /// The steps of the runs before that left it (WalkWindow::way): the step that closed the
+        /// window in each, then the command again.
+        std::vector<WalkStep> before;
     };
     std::vector<Resume> left;
     std::optional<Resume> resuming;
+    // The steps of the runs before this one that the windows met now need (Resume::before).
+    std::vector<WalkStep> before;
+
+    // The way to a window met now, with the runs before it.
+    std::vector<WalkStep> wayFromTheStart() const {
+        std::vector<WalkStep> out = before;
+        out.insert(out.end(), way.begin(), way.end());
+        return out;
+    }
 
     // The step that just closed a window without opening one (a name prompt's OK), and the depth of
     // that window's way: a modal window opened next at that depth is opened by what the step gave
@@ -695,13 +709,13 @@ struct Walk {
             found.push_back({name,
                              window.windowTitle().toStdString(),
                              modal,
-                             way,
+                             wayFromTheStart(),
                              {},
                              limits.note ? limits.note(window) : std::string(),
                              pagesOf(window),
                              {}});
         else
-            met->otherWays.push_back(way);
+            met->otherWays.push_back(wayFromTheStart());
         const bool onTheWay = std::find(names.begin(), names.end(), name) != names.end();
         if (known || onTheWay || static_cast<int>(way.size()) >= limits.depth)
             return closeFrame(held, heldFrame);
@@ -719,7 +733,10 @@ struct Walk {
     void walkSteps(const QPointer<QWidget>& held, const std::vector<WalkStep>& steps, std::size_t from) {
         for (std::size_t k = from; k < steps.size(); ++k) {
             if (!held || !held->isVisible()) {
-                left.push_back({way, k});
+                std::vector<WalkStep> then = wayFromTheStart();
+                then.push_back(steps[k - 1]);
+                then.push_back({WalkStep::Kind::Again, {}, -1, "the command again"});
+                left.push_back({way, k, std::move(then)});
                 break;
             }
             way.push_back(steps[k]);
@@ -763,6 +780,7 @@ std::vector<WalkedWindow> walkWindows(const std::function<void()>& command, Walk
     // from the step after it.
     while (!walk.left.empty()) {
         walk.resuming = walk.left.front();
+        walk.before = walk.resuming->before;
         walk.left.erase(walk.left.begin());
         walk.closedBy.reset();  // a step of the run before opened nothing more
         command();
@@ -773,8 +791,11 @@ std::vector<WalkedWindow> walkWindows(const std::function<void()>& command, Walk
     return std::move(walk.found);
 }
 
-bool reachWindow(const std::function<void()>& command, const std::vector<WalkStep>& way, const WindowAct& act,
-                 const WindowAct& leave) {
+namespace {
+
+// Follows one run's part of a way (no command again in it); `act`, where given, at its end.
+bool followRun(const std::function<void()>& command, const std::vector<WalkStep>& way, const WindowAct* act,
+               const WindowAct& leave) {
     Stepper stepper;
     std::size_t depth = 0;
     bool reached = false;
@@ -788,8 +809,8 @@ bool reachWindow(const std::function<void()>& command, const std::vector<WalkSte
             return;
         if (reached || depth > way.size()) return closeFrame(held, heldFrame);
         if (depth == way.size()) {
-            reached = true;
-            act(window);
+            reached = act != nullptr;
+            if (act) (*act)(window);
             return closeFrame(held, heldFrame);
         }
         const WalkStep step = way[depth++];
@@ -801,7 +822,25 @@ bool reachWindow(const std::function<void()>& command, const std::vector<WalkSte
     command();
     runPosted(stepper.pending);
     deleteClosed();
-    return reached && stepped;
+    // A run before the last ends with the step that closed its window.
+    return act ? reached && stepped : stepped && depth == way.size();
+}
+
+}  // namespace
+
+bool reachWindow(const std::function<void()>& command, const std::vector<WalkStep>& way, const WindowAct& act,
+                 const WindowAct& leave) {
+    std::vector<std::vector<WalkStep>> runs(1);
+    for (const WalkStep& step : way) {
+        if (step.kind == WalkStep::Kind::Again)
+            runs.emplace_back();
+        else
+            runs.back().push_back(step);
+    }
+    bool stepped = true;
+    for (std::size_t k = 0; k + 1 < runs.size(); ++k)
+        stepped = followRun(command, runs[k], nullptr, leave) && stepped;
+    return followRun(command, runs.back(), &act, leave) && stepped;
 }
 
 }  // namespace test_support
