@@ -47,7 +47,11 @@ bool isQtDialog(const QWidget* window) {
     static const std::set<std::string> classes = {
         "QFileDialog", "QPrintDialog", "QPageSetupDialog", "QColorDialog",        "QFontDialog",
         "QMessageBox", "QInputDialog", "QProgressDialog",  "QPrintPreviewDialog", "QErrorMessage"};
-    return classes.count(window->metaObject()->className()) > 0;
+    // A dialog of the program's own making that is one of these too (a save dialog): it browses the
+    // file system as it stands, and its entries rename and delete whatever its rows name.
+    for (const std::string& name : classes)
+        if (window->inherits(name.c_str())) return true;
+    return false;
 }
 
 // Buttons and entries that close the window they stand in: left for the end of the window's walk.
@@ -812,6 +816,13 @@ bool followRun(const std::function<void()>& command, const std::vector<WalkStep>
             reached = act != nullptr;
             if (act) (*act)(window);
             return closeFrame(held, heldFrame);
+        }
+        // The window looked over as the walk looked at it before its steps (its pages turned, its
+        // menus opened): what a step finds may hang on that (a list shown again, a row chosen).
+        (void)stepsOf(window, stepper);
+        if (!held) {
+            stepped = false;
+            return;
         }
         const WalkStep step = way[depth++];
         stepped = stepper.perform(window, step) && stepped;
