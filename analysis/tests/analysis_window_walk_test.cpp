@@ -385,9 +385,8 @@ protected:
         std::string wrong = checks.check(found);
         // What a window that gives a command writes for an edit is the command's.
         if (commandWindows().count(found.name)) return wrong;
-        // A window that makes a record writes for every edit, as it does for none: its edits are
-        // weighed against its Cancel (what each writes in the record the tables check).
-        if (creatingWindows().count(found.name)) checks.baseline = {};
+        // A window that makes a record has its edits weighed against its OK untouched, which makes
+        // the record with the values it shows: an edit it drops leaves the record as that makes it.
         const auto edits = checks.edits(found, choosingControls());
         if (!edits.writes() && found.note != kWatches) return wrong;
         std::cout << "[ writes ] " << found.name << ":" << edits.written << "\n";

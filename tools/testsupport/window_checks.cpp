@@ -291,17 +291,21 @@ std::string WindowChecks::check(const WalkedWindow& found) const {
     for (const auto& [name, entry] : theirs.after.files) {
         const auto was = beforeTheirs.files.find(name);
         if (was == beforeTheirs.files.end() || was->second != entry) expected.files[name] = entry;
-        // A file the run it is compared with writes too (a command's): its bytes that run changed
-        // laid over the other program's save, each other byte as that save left it.
+        // A file the run it is compared with writes too (a command's, or the record a window's OK
+        // makes): its bytes that run changed or added laid over the other program's save, each
+        // other byte as that save left it.
         const auto ownWas = start.files.find(name);
         const auto ownNow = own.after.files.find(name);
         if (was == beforeTheirs.files.end() || was->second == entry || ownWas == start.files.end() ||
             ownNow == own.after.files.end() || ownWas->second == ownNow->second)
             continue;
+        const std::string& before = ownWas->second;
+        const std::string& after = ownNow->second;
+        if (before.size() != entry.size() || after.size() < before.size()) continue;
         std::string merged = entry;
-        if (ownWas->second.size() != merged.size() || ownNow->second.size() != merged.size()) continue;
-        for (std::size_t i = 0; i < merged.size(); ++i)
-            if (ownWas->second[i] != ownNow->second[i]) merged[i] = ownNow->second[i];
+        merged.resize(after.size());
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if (i >= before.size() || before[i] != after[i]) merged[i] = after[i];
         expected.files[name] = merged;
     }
     if (const auto d = effectDifference(changeBetween(expected, e.after), RunEffect{}); !d.empty())
@@ -357,6 +361,11 @@ WindowChecks::Edits WindowChecks::edits(const WalkedWindow& window,
         platform::ui::ScopedMessageHandler quiet;
         own = through(window.way, baseline ? baseline : WindowAct(closeWindow));
     }
+    // Against a baseline whose OK writes too (the record it makes), the bytes tell an edit written
+    // in that record from one dropped: both runs change the same places of the same files.
+    const auto wrote = [&](const RunEffect& e) {
+        return !effectDifference(e, own).empty() || (baseline && e.after.files != own.after.files);
+    };
     // Every control edited at once first: a window that neither wrote nor said anything for that,
     // and watches none of its controls, writes nothing; each control is edited alone only in a
     // window that does.
@@ -367,7 +376,7 @@ WindowChecks::Edits WindowChecks::edits(const WalkedWindow& window,
                 if (QWidget* control = controlAt(w, place)) (void)editAsTheUser(*control);
             pressOk(w);
         });
-        if (effectDifference(all, own).empty() && messages.requests().empty()) return out;
+        if (!wrote(all) && messages.requests().empty()) return out;
     }
     for (const std::string& place : places) {
         platform::ui::ScopedMessageHandler messages;
@@ -377,7 +386,7 @@ WindowChecks::Edits WindowChecks::edits(const WalkedWindow& window,
             pressOk(w);
         });
         if (!edited) continue;
-        if (!effectDifference(e, own).empty())
+        if (wrote(e))
             out.written += " " + place;
         else if (messages.requests().empty())
             out.dropped += " " + place;

@@ -53,9 +53,11 @@ bool isQtDialog(const QWidget* window) {
     static const std::set<std::string> classes = {
         "QFileDialog", "QPrintDialog", "QPageSetupDialog", "QColorDialog",        "QFontDialog",
         "QMessageBox", "QInputDialog", "QProgressDialog",  "QPrintPreviewDialog", "QErrorMessage"};
-    // A file dialog of the program's own making too: it browses the file system as it stands, and
-    // its entries rename and delete whatever its rows name.
-    return classes.count(window->metaObject()->className()) > 0 || window->inherits("QFileDialog");
+    // A dialog of the program's own making that is one of these too (a save dialog): it browses the
+    // file system as it stands, and its entries rename and delete whatever its rows name.
+    for (const std::string& name : classes)
+        if (window->inherits(name.c_str())) return true;
+    return false;
 }
 
 // Buttons and entries that close the window they stand in: left for the end of the window's walk.
@@ -413,7 +415,8 @@ public:
         case WalkStep::Kind::ContextEntry:
         case WalkStep::Kind::Click:
         case WalkStep::Kind::Ok:
-        case WalkStep::Kind::FirstFile: return false;
+        case WalkStep::Kind::FirstFile:
+        case WalkStep::Kind::Again: return false;
         }
         runPosted(pending);
         return true;
@@ -596,6 +599,7 @@ std::string WalkStep::describe() const {
     case Kind::RowDoubleClick: return text + " of " + control;
     case Kind::ContextEntry: return control + "'s context entry " + text;
     case Kind::FirstFile: return text;
+    case Kind::Again: return "the command again";
     }
     return control;
 }
@@ -765,9 +769,29 @@ struct Walk {
     struct Resume {
         std::vector<WalkStep> way;
         std::size_t next = 0;
+        /// The steps of the runs before that left it (WalkWindow::way): the step that closed the
+        /// window in each, then the command again.
+        std::vector<WalkStep> before;
     };
     std::vector<Resume> left;
     std::optional<Resume> resuming;
+    // The steps of the runs before this one that the windows met now need (Resume::before).
+    std::vector<WalkStep> before;
+
+    // The way to a window met now, with the runs before it.
+    std::vector<WalkStep> wayFromTheStart() const {
+        std::vector<WalkStep> out = before;
+        out.insert(out.end(), way.begin(), way.end());
+        return out;
+    }
+
+    // The same, each step of this run with the window it opened, the last `name`.
+    std::vector<WalkStep> wayFromTheStart(const std::string& name) {
+        std::vector<WalkStep> out = before;
+        const std::vector<WalkStep> to = wayTo(name);
+        out.insert(out.end(), to.begin(), to.end());
+        return out;
+    }
 
     // The step that just closed a window without opening one (a name prompt's OK), and the depth of
     // that window's way: a modal window opened next at that depth is opened by what the step gave
@@ -820,13 +844,13 @@ struct Walk {
             found.push_back({name,
                              window.windowTitle().toStdString(),
                              modal,
-                             wayTo(name),
+                             wayFromTheStart(name),
                              {},
                              limits.note ? limits.note(window) : std::string(),
                              pagesOf(window),
                              {}});
         else
-            met->otherWays.push_back(wayTo(name));
+            met->otherWays.push_back(wayFromTheStart(name));
         const bool onTheWay = std::find(names.begin(), names.end(), name) != names.end();
         if (known || onTheWay || static_cast<int>(way.size()) >= limits.depth)
             return closeFrame(held, heldFrame);
@@ -853,13 +877,13 @@ struct Walk {
             found.push_back({name,
                              chooser.windowTitle().toStdString(),
                              modal,
-                             wayTo(name),
+                             wayFromTheStart(name),
                              {},
                              {},
                              {},
                              {step.describe()}});
         else
-            met->otherWays.push_back(wayTo(name));
+            met->otherWays.push_back(wayFromTheStart(name));
         const bool onTheWay = std::find(names.begin(), names.end(), name) != names.end();
         if (onTheWay || static_cast<int>(way.size()) >= limits.depth) return closeFrame(held, heldFrame);
         names.push_back(name);
@@ -873,7 +897,10 @@ struct Walk {
     void walkSteps(const QPointer<QWidget>& held, const std::vector<WalkStep>& steps, std::size_t from) {
         for (std::size_t k = from; k < steps.size(); ++k) {
             if (!held || !held->isVisible()) {
-                left.push_back({way, k});
+                std::vector<WalkStep> then = wayFromTheStart();
+                then.push_back(steps[k - 1]);
+                then.push_back({WalkStep::Kind::Again, {}, -1, "the command again"});
+                left.push_back({way, k, std::move(then)});
                 break;
             }
             way.push_back(steps[k]);
@@ -918,6 +945,7 @@ std::vector<WalkedWindow> walkWindows(const std::function<void()>& command, Walk
     // from the step after it.
     while (!walk.left.empty()) {
         walk.resuming = walk.left.front();
+        walk.before = walk.resuming->before;
         walk.left.erase(walk.left.begin());
         walk.closedBy.reset();  // a step of the run before opened nothing more
         command();
@@ -928,8 +956,11 @@ std::vector<WalkedWindow> walkWindows(const std::function<void()>& command, Walk
     return std::move(walk.found);
 }
 
-bool reachWindow(const std::function<void()>& command, const std::vector<WalkStep>& way, const WindowAct& act,
-                 const WindowAct& leave) {
+namespace {
+
+// Follows one run's part of a way (no command again in it); `act`, where given, at its end.
+bool followRun(const std::function<void()>& command, const std::vector<WalkStep>& way, const WindowAct* act,
+               const WindowAct& leave) {
     Stepper stepper;
     std::size_t depth = 0;
     bool reached = false;
@@ -949,9 +980,16 @@ bool reachWindow(const std::function<void()>& command, const std::vector<WalkSte
             return;
         if (reached || depth > way.size()) return closeFrame(held, heldFrame);
         if (depth == way.size()) {
-            reached = true;
-            act(window);
+            reached = act != nullptr;
+            if (act) (*act)(window);
             return closeFrame(held, heldFrame);
+        }
+        // The window looked over as the walk looked at it before its steps (its pages turned, its
+        // menus opened): what a step finds may hang on that (a list shown again, a row chosen).
+        (void)stepsOf(window, stepper);
+        if (!held) {
+            stepped = false;
+            return;
         }
         const WalkStep step = way[depth++];
         stepped = stepper.perform(window, step) && stepped;
@@ -962,7 +1000,25 @@ bool reachWindow(const std::function<void()>& command, const std::vector<WalkSte
     command();
     runPosted(stepper.pending);
     deleteClosed();
-    return reached && stepped;
+    // A run before the last ends with the step that closed its window.
+    return act ? reached && stepped : stepped && depth == way.size();
+}
+
+}  // namespace
+
+bool reachWindow(const std::function<void()>& command, const std::vector<WalkStep>& way, const WindowAct& act,
+                 const WindowAct& leave) {
+    std::vector<std::vector<WalkStep>> runs(1);
+    for (const WalkStep& step : way) {
+        if (step.kind == WalkStep::Kind::Again)
+            runs.emplace_back();
+        else
+            runs.back().push_back(step);
+    }
+    bool stepped = true;
+    for (std::size_t k = 0; k + 1 < runs.size(); ++k)
+        stepped = followRun(command, runs[k], nullptr, leave) && stepped;
+    return followRun(command, runs.back(), &act, leave) && stepped;
 }
 
 }  // namespace test_support

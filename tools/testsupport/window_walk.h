@@ -27,8 +27,10 @@ namespace test_support {
 struct WalkStep {
     /// Ok: the window's OK, its empty boxes typed in first (the walk's last step in a window, for
     /// the windows its OK opens). FirstFile: a file chooser's Open, the first file its filter
-    /// offers in the folder it opens on chosen.
-    enum class Kind { Click, RowEnter, RowDoubleClick, ContextEntry, Ok, FirstFile };
+    /// offers in the folder it opens on chosen. Again: the command given again, once the step
+    /// before it closed the window it stood in; what that step did stands (an outing opened), and
+    /// the steps after it start from the window the command opens anew.
+    enum class Kind { Click, RowEnter, RowDoubleClick, ContextEntry, Ok, FirstFile, Again };
     Kind kind = Kind::Click;
     /// The control, within its window: its object name, or its class and place ("QTreeWidget#1").
     std::string control;
@@ -51,7 +53,9 @@ struct WalkedWindow {
     std::string name;   // object name, or class where it has none
     std::string title;  // its window title
     bool modal = false;
-    /// The steps from the window the command opened (empty: that window itself).
+    /// The steps from the window the command opened (empty: that window itself). A window met once
+    /// a step closed a window before its last step has that step and the command again
+    /// (WalkStep::Kind::Again) before its way, as the walk met it only after what that step did.
     std::vector<WalkStep> way;
     /// The other ways the walk met it on, in their order: a way that needs what an earlier step of
     /// the walk left (a cell chosen) may not reach it again on its own.
@@ -87,8 +91,9 @@ std::vector<WalkedWindow> walkWindows(const std::function<void()>& command, Walk
 using WindowAct = std::function<void(QWidget&)>;
 
 /// Runs `command`, follows `way` to the window at its end and runs `act` on it; each window on the
-/// way is then left with `leave` (the deepest first) once the window over it is gone. False where a
-/// step found no control or the way opened no window at its end.
+/// way is then left with `leave` (the deepest first) once the window over it is gone. A way with
+/// the command again in it (WalkStep::Kind::Again) runs the command once for each part. False where
+/// a step found no control or the way opened no window at its end.
 bool reachWindow(const std::function<void()>& command, const std::vector<WalkStep>& way, const WindowAct& act,
                  const WindowAct& leave);
 
