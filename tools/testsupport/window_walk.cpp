@@ -813,6 +813,13 @@ struct Walk {
 
     void visit(QWidget& window, QWidget& frame) {
         ++visits;
+        // A window met while another stands at the same depth (one a step opened beside it, shown
+        // as that one is looked over) does not become the window the steps before it opened.
+        struct KeepOpeners {
+            std::vector<std::string>& openers;
+            const std::vector<std::string> kept = openers;
+            ~KeepOpeners() { openers = kept; }
+        } keep{reachedBy};
         // The window is opened by what the step gave, modal or not (a report chosen in a list whose
         // window then shows it).
         const std::optional<Closing> by = closedBy;
