@@ -315,8 +315,9 @@ TEST_F(ShareDownload, AShareMountedWithoutATableEntryAndNotMountedNowTakesNothin
     const fs::path share = dir / "Share";
     fs::create_directories(share);
     test_support::runEachCaseThatCanBeMade({"a tmpfs mounted by hand"}, [&](std::size_t) -> std::string {
-        return refusedOnceTheShareIsGone(
-            share, [&share](platform::SettingsStore& settings) { return registerCarOne(settings, share.string()); });
+        return refusedOnceTheShareIsGone(share, [&share](platform::SettingsStore& settings) {
+            return registerCarOne(settings, share.string());
+        });
     });
 }
 

@@ -286,7 +286,8 @@ std::optional<Trace> traceFolder(const std::string& folder, const std::function<
     // A call is refused by making it no call at all at its entry (the system then runs none) and
     // giving it the error number as its result at its exit.
     const auto setRegister = [](pid_t thread, std::size_t offset, std::int64_t value) {
-        return ::ptrace(PTRACE_POKEUSER, thread, reinterpret_cast<void*>(offsetof(struct user, regs) + offset),
+        return ::ptrace(PTRACE_POKEUSER, thread,
+                        reinterpret_cast<void*>(offsetof(struct user, regs) + offset),
                         reinterpret_cast<void*>(value)) == 0;
     };
     pid_t resume = child;  // the thread stopped last, to let run on (none after a thread ended)
