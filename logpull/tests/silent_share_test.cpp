@@ -75,42 +75,59 @@ TEST_F(SilentShareTest, ADownloadIntoTheShareIsSaidAndTheLoggerKeepsItsOuting) {
     EXPECT_FALSE(app->settings().find(s::kDownload, s::kNew).has_value());
 }
 
-// Car 1's download folder answers the download's look, then its share stops answering between two
+// The download's folder answers the download's look, then its share stops answering between two
 // regions: the window froze until the share came back. Now it goes on, saying so and naming the
 // share; the logger keeps its outing, nothing is announced, and the step kept says at the next
 // start what the download left.
 TEST_F(SilentShareTest, ADownloadWhoseShareStopsAnsweringWhileItRunsIsSaidAndTheLoggerKeepsItsOuting) {
-    const std::string car1Here = (dir / "Car1").string();
-    fs::create_directories(car1Here);
-    ASSERT_TRUE(app->settings().saveString(s::registrationSection(1), "Download", car1Here));
+    struct Case {
+        const char* name;
+        fs::path folder;
+        bool registered;  // car 1's download folder, else the data folder
+    };
+    const Case cases[] = {
+        {"car 1's download folder", dir / "Car1", true},
+        {"the data folder", dir / "Data", false},
+    };
     const std::array<std::array<std::uint16_t, 3>, 3> table{{{3, 3, 2}, {4, 3, 2}, {5, 3, 2}}};
     logger.configureTable(table);
-    logger.logOuting(1000);
-    frame->onTimer();
-    // Runs at the download's first pause between two regions: the share over the folder stops.
-    std::string why;
-    QTimer::singleShot(0, [&] {
-        auto made = test_support::SilentShare::mount(car1Here, 20s);
-        if (auto* cannot = std::get_if<std::string>(&made))
-            why = *cannot;
-        else
-            stopped = std::move(std::get<0>(made));
-    });
-    app->DownloadOuting();
-    ASSERT_TRUE(stopped) << "no silent share here: " << why;
-    EXPECT_TRUE(test_support::timerFiresWhileSilent(*stopped));
-    ASSERT_EQ(messages.requests().size(), 1u);
-    EXPECT_EQ(messages.requests()[0].text.toStdString(),
-              "Failed to save channel data\nThe download folder " + car1Here +
-                  " cannot be reached: the share " + test_support::SilentShare::kSource + " mounted at " +
-                  car1Here + " is not answering.\nThe logger was not reset and still holds the outing.");
-    EXPECT_EQ(logger.headerCopy().LoggedTime, 1000);
-    EXPECT_TRUE(fs::is_empty(dir / "Data"));
-    EXPECT_FALSE(app->settings().find(s::kDownload, s::kNew).has_value());
-    const auto steps = readDownloadSteps(app->settings());
-    ASSERT_EQ(steps.size(), 1u) << "the download's step is kept for the next start";
-    EXPECT_EQ(steps[0].step, DownloadStep::Step::Failed);
-    EXPECT_EQ(steps[0].folder, car1Here);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = c.folder.string();
+        fs::create_directories(folder);
+        ASSERT_TRUE(c.registered ? app->settings().saveString(s::registrationSection(1), "Download", folder)
+                                 : app->settings().deleteValue(s::registrationSection(1), "Download"));
+        logger.logOuting(1000);
+        frame->onTimer();
+        // Runs at the download's first pause between two regions: the share over the folder stops.
+        std::string why;
+        QTimer::singleShot(0, [&] {
+            auto made = test_support::SilentShare::mount(folder, 20s);
+            if (auto* cannot = std::get_if<std::string>(&made))
+                why = *cannot;
+            else
+                stopped = std::move(std::get<0>(made));
+        });
+        const std::size_t said = messages.requests().size();
+        app->DownloadOuting();
+        ASSERT_TRUE(stopped) << "no silent share here: " << why;
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*stopped));
+        ASSERT_EQ(messages.requests().size(), said + 1);
+        EXPECT_EQ(messages.requests().back().text.toStdString(),
+                  std::string("Failed to save channel data\n") +
+                      (c.registered ? "The download folder " : "The data folder ") + folder +
+                      " cannot be reached: the share " + test_support::SilentShare::kSource + " mounted at " +
+                      folder + " is not answering.\nThe logger was not reset and still holds the outing.");
+        EXPECT_EQ(logger.headerCopy().LoggedTime, 1000);
+        EXPECT_FALSE(app->settings().find(s::kDownload, s::kNew).has_value());
+        const auto steps = readDownloadSteps(app->settings());
+        ASSERT_EQ(steps.size(), 1u) << "the download's step is kept for the next start";
+        EXPECT_EQ(steps[0].step, DownloadStep::Step::Failed);
+        EXPECT_EQ(steps[0].folder, folder);
+        // The share back: what the download left is the next start's.
+        stopped.reset();
+        forgetDownloadStep(app->settings(), steps[0].name);
+    }
 }
 
 }  // namespace
