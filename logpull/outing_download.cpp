@@ -639,7 +639,15 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     const auto say = [&prompts, &saved](const std::string& text) {
         prompts.message(saved.empty() ? text : saved + "\n\n" + text);
     };
-    if (!ReadCarFile(store, header.LoggerSerial, car)) {
+    // The setup folder asked off the window's thread too: one on a share that does not answer is
+    // said, and the logger is kept as it is.
+    std::string setupSilent;
+    const auto carRead = ReadCarFileWithin(store, header.LoggerSerial, car, setupSilent);
+    if (!carRead) {
+        say("Error while resetting LCU.\n" + setupSilent + kLoggerKept);
+        return true;
+    }
+    if (!*carRead) {
         say(carFileFault("Error while resetting LCU.\nCould not read calibration file.", car.state));
         car.faultSaid = carFileFault({}, car.state);
         return true;

@@ -130,5 +130,40 @@ TEST_F(SilentShareTest, ADownloadWhoseShareStopsAnsweringWhileItRunsIsSaidAndThe
     }
 }
 
+// The outing saved, the setup folder's share stops answering before the car file is read for the
+// logger's reset: the window goes on, saying so; the outing is announced and the logger kept.
+TEST_F(SilentShareTest, ASetupFolderWhoseShareStopsAnsweringDuringADownloadKeepsTheLogger) {
+    ASSERT_TRUE(app->settings().deleteValue(s::registrationSection(1), "Download"));
+    const std::array<std::array<std::uint16_t, 3>, 3> table{{{3, 3, 2}, {4, 3, 2}, {5, 3, 2}}};
+    logger.configureTable(table);
+    logger.logOuting(1000);
+    // On line, its car file and definitions loaded before the download.
+    frame->onTimer();
+    frame->onTimer();
+    const std::string setup = (dir / "Setup").string();
+    std::string why;
+    QTimer::singleShot(0, [&] {
+        auto made = test_support::SilentShare::mount(setup, 20s);
+        if (auto* cannot = std::get_if<std::string>(&made))
+            why = *cannot;
+        else
+            stopped = std::move(std::get<0>(made));
+    });
+    app->DownloadOuting();
+    ASSERT_TRUE(stopped) << "no silent share here: " << why;
+    EXPECT_TRUE(test_support::timerFiresWhileSilent(*stopped));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "Error while resetting LCU.\nThe setup folder " + setup + " cannot be reached: the share " +
+                  test_support::SilentShare::kSource + " mounted at " + setup +
+                  " is not answering.\nThe logger was not reset and still holds the outing.");
+    EXPECT_EQ(logger.headerCopy().LoggedTime, 1000);
+    EXPECT_EQ(app->settings().find(s::kDownload, s::kNew), std::optional<std::string>("TRUE"));
+    const auto file = app->settings().find(s::kDownload, s::kFile);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(fs::path(*file).parent_path(), dir / "Data");
+    EXPECT_TRUE(fs::is_regular_file(*file));
+}
+
 }  // namespace
 }  // namespace logpull::ui
