@@ -1,22 +1,42 @@
 #include "logpull/car_files.h"
 
+#include <utility>
+
 #include "logpull/logpull_settings.h"
 #include "platform/core/file_util.h"
 #include "shared/car_files.h"
+#include "shared/folder_paths.h"
+#include "shared/share_answer.h"
 
 namespace logpull {
 
-platform::Result<int> FindCar(const platform::SettingsStore& store, std::uint16_t serial) {
+namespace {
+
+// The setup folder and the car a logger's registration names (car 1 without one), from the
+// settings alone.
+platform::Result<std::pair<std::string, int>> registeredCar(const platform::SettingsStore& store,
+                                                            std::uint16_t serial) {
     // The registration first: it says which car's file the logger takes.
     const auto matches = settings::readRegistrationsOf(store, serial);
     if (!matches) return matches.error();
     const auto setup = settings::readSetupFolder(store);
     if (!setup) return setup.error();
-    const int n = matches->empty() ? 1 : matches->front();
+    return std::pair{*setup, matches->empty() ? 1 : matches->front()};
+}
+
+// The car whose file the logger takes: the registered car's when its file is there.
+int carWithFile(const std::string& setup, int registered) {
     // Anything at the path, even a link that leads nowhere, is this car's file: taking car 1's
     // in its place would send another car's logging table to this logger.
-    if (platform::hasEntry(shared::carFilePath(*setup, n).string())) return n;
-    return 1;
+    return platform::hasEntry(shared::carFilePath(setup, registered).string()) ? registered : 1;
+}
+
+}  // namespace
+
+platform::Result<int> FindCar(const platform::SettingsStore& store, std::uint16_t serial) {
+    const auto registered = registeredCar(store, serial);
+    if (!registered) return registered.error();
+    return carWithFile(registered->first, registered->second);
 }
 
 platform::Result<std::string> FindCarFile(const platform::SettingsStore& store, std::uint16_t serial) {
@@ -66,6 +86,31 @@ bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, Car
     car.number = number ? *number : 0;
     if (car.state.isLoaded()) car.faultSaid.clear();
     return car.state.isLoaded();
+}
+
+std::optional<bool> ReadCarFileWithin(const platform::SettingsStore& store, std::uint16_t serial,
+                                      CarFile& car, std::string& silent) {
+    const auto registered = registeredCar(store, serial);
+    // A setting not read: said as ReadCarFile says it, no file looked at.
+    if (!registered) return ReadCarFile(store, serial, car);
+    const std::string setup = registered->first;
+    auto read = shared::askWithin(setup, [setup, n = registered->second] {
+        const int number = carWithFile(setup, n);
+        CarFile found = ReadCarFileAt(shared::carFilePath(setup, number).string());
+        found.number = number;
+        return found;
+    });
+    if (!read) {
+        silent = shared::cannotBeReached("The setup folder", setup, shared::notAnsweringWords(setup));
+        return std::nullopt;
+    }
+    car.state = read->state;
+    car.number = read->number;
+    if (!car.state.isLoaded()) return false;
+    car.record = read->record;
+    car.tail = std::move(read->tail);
+    car.faultSaid.clear();
+    return true;
 }
 
 std::string carFileFault(const std::string& lead, const platform::FileState& state) {

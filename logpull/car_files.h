@@ -6,6 +6,7 @@
 // sent to the logger or zeroed from it. What a car file is, is the suite's one rule (config's).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint1
                                 shared::CarConfig& record, std::vector<std::uint8_t>* tail = nullptr);
 /// As above into a car file's record and state.
 bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, CarFile& car);
+/// As above, with the setup folder's file calls made off the calling thread and waited for up to
+/// the bound (shared/share_answer.h): nothing, the car file as it was, when the share holding the
+/// setup folder did not answer in time; `silent` then says so, naming the folder and the share
+/// ("The setup folder /mnt/team/Setup cannot be reached: the share ... is not answering.").
+std::optional<bool> ReadCarFileWithin(const platform::SettingsStore& store, std::uint16_t serial,
+                                      CarFile& car, std::string& silent);
 /// The car file at `path` as it stands now, read by the same rule.
 CarFile ReadCarFileAt(const std::string& path);
 

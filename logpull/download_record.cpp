@@ -10,6 +10,7 @@
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_state.h"
 #include "shared/folder_paths.h"
+#include "shared/share_answer.h"
 
 namespace logpull {
 
@@ -125,21 +126,25 @@ DownloadRecord::~DownloadRecord() {
     // A hidden file its writer could not remove (its folder failed) keeps its step for the next
     // start; every other way a download ends was said then. A folder on another file system than
     // the file's now (a share dropped, its mount point left) does not show whether it is gone.
+    // The look goes off the calling thread: a folder whose share does not answer keeps the step.
     const bool gone = m_step->step == DownloadStep::Step::Named ||
-                      (folderReachable(*m_step) && !platform::hasEntry(m_hidden));
+                      shared::askWithin(m_step->folder, [step = *m_step, hidden = m_hidden] {
+                          return folderReachable(step) && !platform::hasEntry(hidden);
+                      }).value_or(false);
     if (gone) forgetDownloadStep(m_store, m_step->name);
 }
 
-void DownloadRecord::writing(const DataFileWriter& file, std::uint16_t serial) {
+void DownloadRecord::writing(const DataFileWriter& file, std::uint16_t serial,
+                             const std::optional<platform::FileStamp>& stamp, const std::string& mount) {
     DownloadStep step;
     m_hidden = file.path();
     step.name = m_hidden.substr(m_hidden.find_last_of('/') + 1);
     step.folder = file.folder();
-    if (const auto stamp = platform::fileStampOf(m_hidden)) {
+    if (stamp) {
         step.device = stamp->Device;
         step.inode = stamp->Inode;
     }
-    step.mount = shared::mountPointHolding(step.folder);
+    step.mount = mount;
     step.boot = computerStart();
     step.serial = serial;
     m_step = std::move(step);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/file_stamp.h"
 #include "platform/core/settings_store.h"
 
 namespace logpull {
@@ -71,7 +72,8 @@ void forgetDownloadStep(platform::SettingsStore& store, const std::string& name)
 
 /// Keeps the steps of one download. Made before its hidden file (declared before the writer, so
 /// it outlives it): it forgets the download when it goes, unless the hidden file is still there or
-/// its folder cannot be reached (the folder failed and it could not be removed).
+/// its folder cannot be reached (the folder failed and it could not be removed) or does not answer
+/// the look within the bound (asked off the calling thread, share_answer.h).
 class DownloadRecord {
 public:
     explicit DownloadRecord(platform::SettingsStore& store) : m_store(store) {}
@@ -79,8 +81,10 @@ public:
     DownloadRecord(const DownloadRecord&) = delete;
     DownloadRecord& operator=(const DownloadRecord&) = delete;
 
-    /// The hidden file is made and is being written.
-    void writing(const DataFileWriter& file, std::uint16_t serial);
+    /// The hidden file is made and is being written: `stamp` is the file's, `mount` the mount
+    /// point its folder lay on (both found where the file was made, off the window's thread).
+    void writing(const DataFileWriter& file, std::uint16_t serial,
+                 const std::optional<platform::FileStamp>& stamp, const std::string& mount);
     /// Writing it failed, the folder saying `failure`.
     void failed(const std::string& failure);
     /// It has its name; the logger is not reset yet.

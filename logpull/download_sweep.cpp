@@ -150,8 +150,8 @@ std::optional<std::string> namedOuting(const DownloadStep& step) {
 
 }  // namespace
 
-std::optional<std::string> shareNotBack(const platform::SettingsStore& store, const std::string& folder) {
-    for (const DownloadStep& step : readDownloadSteps(store)) {
+std::optional<std::string> shareNotBack(const std::vector<DownloadStep>& steps, const std::string& folder) {
+    for (const DownloadStep& step : steps) {
         if (!sameFolder(step.folder, folder) || folderReachable(step)) continue;
         // Its file there again says the share is back, whatever it is numbered now.
         if (platform::hasEntry(step.folder + "/" + step.name)) continue;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "logpull/download_record.h"
 #include "platform/core/settings_store.h"
 
 namespace logpull {
@@ -74,10 +75,11 @@ std::vector<LeftDownload> keepUnfinishedDownloads(platform::SettingsStore& store
                                                   const std::vector<std::string>& folders);
 
 /// Why a download into `folder` would not reach the share it went to before: a download there
-/// failed (its step kept) and the folder is not there to look into, as folderReachable says
-/// (download_record.h). The end of a sentence naming the folder ("a download there failed, and the
-/// share mounted at /mnt/data is not mounted again"); nothing otherwise.
-std::optional<std::string> shareNotBack(const platform::SettingsStore& store, const std::string& folder);
+/// failed (its step kept, one of `steps`, readDownloadSteps) and the folder is not there to look
+/// into, as folderReachable says (download_record.h). The end of a sentence naming the folder ("a
+/// download there failed, and the share mounted at /mnt/data is not mounted again"); nothing
+/// otherwise. It looks at the folder, and at nothing else: made off a window's thread.
+std::optional<std::string> shareNotBack(const std::vector<DownloadStep>& steps, const std::string& folder);
 
 /// What the program says at its start of the files kept; empty when there were none.
 std::string leftDownloadsText(const std::vector<LeftDownload>& found);

@@ -4,9 +4,12 @@
 #include <chrono>
 #include <cstring>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "logpull/logger_requests.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/onboard_math_check.h"
+#include "platform/core/file_stamp.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/settings_merge.h"
 #include "shared/car_registration.h"
@@ -37,7 +41,13 @@ std::string dataFileName(int month, int day, std::uint32_t secondsOfDay) {
     return name;
 }
 
-DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial) {
+std::optional<std::string> existingDownloadFolder(const std::string& download) {
+    if (!shared::downloadFolderExists(download)) return std::nullopt;
+    return shared::downloadFolderOf(download);
+}
+
+DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial,
+                              const FolderExists& exists) {
     // A setting that could not be read sends the outing to the data folder's default, which the
     // download then names: never a folder another car's registration would have given.
     const auto fallback = [](const std::string& why) {
@@ -51,10 +61,10 @@ DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_
     const std::string section = settings::registrationSection(matches->front());
     const auto download = settings::readString(store, section, "Download", "");
     if (!download) return fallback(download.message());
-    if (shared::downloadFolderExists(*download)) {
+    if (const auto existing = exists ? exists(*download) : existingDownloadFolder(*download)) {
         const auto fileSystem = settings::readString(store, section, shared::kDownloadFileSystemName, "");
         if (!fileSystem) return fallback(fileSystem.message());
-        return {shared::downloadFolderOf(*download), {}, {}, matches->front(), *fileSystem, *download};
+        return {*existing, {}, {}, matches->front(), *fileSystem, *download};
     }
     // No registered folder is said as none: the data folder is where the registration sends it.
     if (download->empty()) return {*data, {}, {}, 0, {}, {}};
@@ -95,16 +105,24 @@ std::string keepDownloadFileSystem(platform::SettingsStore& store, const Downloa
                   : ".\nThe registration could not be updated: " + saved.message());
 }
 
-std::vector<std::string> outingFolders(const platform::SettingsStore& store, std::uint16_t serial) {
-    std::vector<std::string> folders;
+OutingFolderSettings outingFolderSettings(const platform::SettingsStore& store, std::uint16_t serial) {
+    OutingFolderSettings named;
     const auto registered = settings::registrationsOf(store, serial);
-    if (!registered.empty()) {
-        const std::string download =
-            store.getString(settings::registrationSection(registered.front()), "Download", "");
-        if (!download.empty()) folders.push_back(shared::downloadFolderOf(download));
-    }
-    folders.push_back(settings::dataFolder(store));
+    if (!registered.empty())
+        named.registered = store.getString(settings::registrationSection(registered.front()), "Download", "");
+    named.data = settings::dataFolder(store);
+    return named;
+}
+
+std::vector<std::string> outingFolders(const OutingFolderSettings& named) {
+    std::vector<std::string> folders;
+    if (!named.registered.empty()) folders.push_back(shared::downloadFolderOf(named.registered));
+    folders.push_back(named.data);
     return folders;
+}
+
+std::vector<std::string> outingFolders(const platform::SettingsStore& store, std::uint16_t serial) {
+    return outingFolders(outingFolderSettings(store, serial));
 }
 
 namespace {
@@ -228,16 +246,18 @@ std::uint32_t sampleBlockLength(const shared::CarConfig& header, std::size_t k) 
 
 namespace {
 
-// Writes a region read into `buffer`: as logged, or with wrap the older part (from the
-// write position to the region's end) first.
-platform::Status writeSampleBlock(DataFileWriter& file, const shared::CarConfig& header, std::size_t k,
+// Where a region read from the logger is split when written: with wrap the older part (from the
+// write position to the region's end) goes first; without, it is written as logged.
+std::optional<std::size_t> wrapSplit(const shared::CarConfig& header, std::size_t k) {
+    if (header.WrapCount == 0) return std::nullopt;
+    return static_cast<std::size_t>(shared::regionByteLength(header.LoggingTable[k], kPageSize));
+}
+
+platform::Status writeSampleBlock(DataFileWriter& file, std::optional<std::size_t> split,
                                   std::span<const std::uint8_t> region) {
-    if (header.WrapCount == 0) {
-        return file.write(region);
-    }
-    const auto split = static_cast<std::size_t>(shared::regionByteLength(header.LoggingTable[k], kPageSize));
-    if (auto older = file.write(region.subspan(split)); !older) return older;
-    return file.write(region.first(split));
+    if (!split) return file.write(region);
+    if (auto older = file.write(region.subspan(*split)); !older) return older;
+    return file.write(region.first(*split));
 }
 
 // What the data folder answered when the outing could not be written or made safe in it.
@@ -253,6 +273,121 @@ std::string notSaved(const DataFileWriter& file, const std::string& failed, cons
 }
 
 constexpr const char* kNotSavedText = "Failed to save channel data";
+
+// What a refusal says of the logger: it still holds the outing.
+constexpr const char* kLoggerKept = "\nThe logger was not reset and still holds the outing.";
+
+// "The data folder /mnt/team/car1 cannot be reached: the share //srv/team mounted at /mnt/team is
+// not answering."
+std::string notAnswering(const char* folderWords, const std::string& folder) {
+    return shared::cannotBeReached(folderWords, folder, shared::notAnsweringWords(folder));
+}
+
+// What the download's folder answered before any file is made in it: the words of a refusal, or
+// the file system a registered folder stands on. Made off the window's thread.
+struct FolderAnswer {
+    std::string refused;
+    std::string standsOn;
+};
+
+FolderAnswer answerOf(const std::string& folder, bool registered, const std::vector<DownloadStep>& steps) {
+    // The folder and the reason: missing, a link to a share that is offline, not writable.
+    if (auto why = shared::whyFolderCannotBeUsed(folder, shared::FolderUse::Write)) {
+        return {folder.empty()
+                    ? "Failed to open output file\nNo data folder is set."
+                    : "Failed to open output file\nThe data folder \"" + folder + "\" " + *why + ".",
+                {}};
+    }
+    // A folder that is the mount point of a share not mounted takes nothing: the outing would land
+    // on the computer's own disk, hidden once the share is mounted.
+    if (auto gone = shared::folderUnreachable("The data folder", folder))
+        return {"Failed to open output file\n" + *gone + kLoggerKept, {}};
+    // A folder whose share dropped during a download there, and is not back: its mount point shows
+    // the computer's own disk, where the outing would be hidden once the share is mounted again.
+    if (const auto away = shareNotBack(steps, folder)) {
+        return {"Failed to open output file\n" + shared::cannotBeReached("The data folder", folder, *away) +
+                    kLoggerKept,
+                {}};
+    }
+    return {{}, registered ? shared::fileSystemOf(folder) : std::string()};
+}
+
+// The download's file, shared with the workers its calls are made on: a call into a share that
+// stopped answering is left to its worker, which keeps the file until the call ends.
+using SharedFile = std::shared_ptr<DataFileWriter>;
+
+// The file made in the folder, with what the download's step keeps of it; or why it was not made.
+struct MadeFile {
+    SharedFile file;
+    std::string failure;
+    std::optional<platform::FileStamp> stamp;
+    std::string mount;
+};
+
+MadeFile makeFile(const std::string& folder) {
+    auto created = DataFileWriter::create(folder);
+    if (!created) return {nullptr, created.message(), std::nullopt, {}};
+    auto file = std::make_shared<DataFileWriter>(std::move(created.value()));
+    auto stamp = platform::fileStampOf(file->path());
+    return {std::move(file), {}, stamp, shared::mountPointHolding(folder)};
+}
+
+// Lets the download's file go (closed; removed while it has no name) off the calling thread:
+// waited for up to the bound, else left to a worker, which lets it go once the share answers.
+void letGo(SharedFile& file) {
+    if (!file) return;
+    struct Held {
+        std::mutex mutex;
+        SharedFile file;
+    };
+    const std::string folder = file->folder();
+    auto held = std::make_shared<Held>();
+    held->file = std::move(file);
+    const auto release = [held] {
+        SharedFile last;
+        {
+            const std::lock_guard lock(held->mutex);
+            last = std::move(held->file);
+        }
+        last.reset();
+        return true;
+    };
+    if (shared::askWithin(folder, release)) return;
+    // Not started (another call into the share still waits) or still running: a worker of its own
+    // takes what is left.
+    try {
+        std::thread(release).detach();
+    } catch (const std::system_error&) {}
+}
+
+// Lets the file go however the download ends.
+struct LetGoAtEnd {
+    SharedFile& file;
+    ~LetGoAtEnd() { letGo(file); }
+};
+
+// The end of the download's file work: the look for the outing held already, then that file made
+// lasting, or the new file given its name. Made off the window's thread.
+struct Finished {
+    HeldOuting held;
+    platform::Status flushed;
+    std::optional<platform::Result<std::string>> committed;
+};
+
+Finished finish(DataFileWriter& file, const std::vector<std::string>& lookIn, const shared::CarConfig& header,
+                std::uint64_t size, const platform::LocalTime& now) {
+    Finished done;
+    done.held = findHeldOuting(lookIn, header, file.handle(), size);
+    if (!done.held.same.empty()) {
+        done.flushed = platform::flushLastingly(done.held.same);
+        return done;
+    }
+    const std::uint32_t seconds = secondsOfDay(now);
+    done.committed = file.commit([&now, seconds](int attempt) {
+        return dataFileName(now.month, now.day, seconds + static_cast<std::uint32_t>(attempt));
+    });
+    return done;
+}
 
 }  // namespace
 
@@ -286,32 +421,36 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     // Every folder the download may go into is asked off the window's thread first: one on a share
     // that does not answer is said, and the logger is kept as it is.
     if (const auto silent = silentDownloadFolder(store, header.LoggerSerial)) {
-        prompts.message("Failed to open output file\n" + *silent +
-                        "\nThe logger was not reset and still holds the outing.");
+        prompts.message("Failed to open output file\n" + *silent + kLoggerKept);
         return false;
     }
-    const DownloadFolder target = dataFileFolder(store, header.LoggerSerial);
-    const std::string& folder = target.folder;
-    // The folder and the reason: missing, a link to a share that is offline, not writable.
-    if (auto why = shared::whyFolderCannotBeUsed(folder, shared::FolderUse::Write)) {
-        prompts.message(folder.empty()
-                            ? "Failed to open output file\nNo data folder is set."
-                            : "Failed to open output file\nThe data folder \"" + folder + "\" " + *why + ".");
-        return false;
-    }
-    // A folder that is the mount point of a share not mounted takes nothing: the outing would land
-    // on the computer's own disk, hidden once the share is mounted.
-    if (auto gone = shared::folderUnreachable("The data folder", folder)) {
-        prompts.message("Failed to open output file\n" + *gone +
-                        "\nThe logger was not reset and still holds the outing.");
-        return false;
-    }
-    // A folder whose share dropped during a download there, and is not back: its mount point shows
-    // the computer's own disk, where the outing would be hidden once the share is mounted again.
-    if (const auto away = shareNotBack(store, folder)) {
+    // From here every call into the folder goes off the window's thread too, waited for up to the
+    // bound: a share that stops answering after that look, or during the download, is said, and the
+    // logger is kept.
+    std::optional<std::string> silentRegistered;
+    const DownloadFolder target =
+        dataFileFolder(store, header.LoggerSerial, [&silentRegistered](const std::string& download) {
+            const auto existing =
+                shared::askWithin(download, [download] { return existingDownloadFolder(download); });
+            if (!existing) silentRegistered = download;
+            return existing.value_or(std::nullopt);
+        });
+    if (silentRegistered) {
         prompts.message("Failed to open output file\n" +
-                        shared::cannotBeReached("The data folder", folder, *away) +
-                        "\nThe logger was not reset and still holds the outing.");
+                        notAnswering("The download folder", platform::mapWindowsPath(*silentRegistered)) +
+                        kLoggerKept);
+        return false;
+    }
+    const std::string& folder = target.folder;
+    const char* const folderWords = target.registered.empty() ? "The data folder" : "The download folder";
+    const auto answered = shared::askWithin(
+        folder, [folder, registered = !target.registered.empty(), steps = readDownloadSteps(store)] {
+            return answerOf(folder, registered, steps);
+        });
+    if (!answered || !answered->refused.empty()) {
+        prompts.message(answered ? answered->refused
+                                 : "Failed to open output file\n" + notAnswering(folderWords, folder) +
+                                       kLoggerKept);
         return false;
     }
     // A registered download folder on the file system above the one the user chose it on: the
@@ -319,37 +458,57 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     // desktop), and its empty mount point would take the outing onto the computer's own disk. A
     // folder on another file system, not the one above (a share mounted where there was none), is
     // the user's: it is used, and kept with the registration once the outing is saved.
-    const std::string standsOn = target.registered.empty() ? std::string() : shared::fileSystemOf(folder);
+    const std::string standsOn = answered->standsOn;
     const shared::FileSystemWeighed weighed = shared::weighFileSystem(target.fileSystem, standsOn);
     if (weighed.verdict == shared::FileSystemWeighed::Verdict::Gone) {
         prompts.message(
             "Failed to open output file\n" +
             shared::cannotBeReached("The download folder", folder, shared::fileSystemGoneWords(weighed)) +
-            "\nMount that file system there again, then download.\nThe logger was not reset and still holds the "
-            "outing.");
+            "\nMount that file system there again, then download." + kLoggerKept);
         return false;
     }
     // Kept while the download runs (declared before the file, so it outlives it): a start after a
     // stop says how far it came.
     DownloadRecord record(store);
-    auto created = DataFileWriter::create(folder);
-    if (!created) {
-        prompts.message("Failed to open output file\nThe data folder \"" + folder +
-                        "\": " + created.message());
+    auto made = shared::askWithin(folder, [folder] { return makeFile(folder); });
+    if (!made || !made->file) {
+        prompts.message("Failed to open output file\n" +
+                        (made ? "The data folder \"" + folder + "\": " + made->failure
+                              : notAnswering(folderWords, folder) + kLoggerKept));
         return false;
     }
-    std::optional<DataFileWriter> file(std::move(created.value()));
-    record.writing(*file, header.LoggerSerial);
-    // A failure of the folder (a share gone, a disk full): said once the hidden file is let go.
+    // The window's one hold on the file from here (let go off its thread).
+    SharedFile file = std::move(made->file);
+    // Let go off the window's thread however the download ends.
+    const LetGoAtEnd letGoAtEnd{file};
+    record.writing(*file, header.LoggerSerial, made->stamp, made->mount);
+    // A failure of the folder (a share gone, a disk full), or a folder that stopped answering: said
+    // once the hidden file is let go.
     const auto folderFailed = [&](const std::string& failed, const std::string& what) {
         const std::string text = notSaved(*file, failed, what);
         record.failed(folderFailure(*file));
-        file.reset();
+        letGo(file);
         progress.close();
         prompts.message(text);
         return false;
     };
-    if (!file->write(header.toBytes())) {
+    const auto folderSilent = [&](const std::string& failed) {
+        const std::string words = notAnswering(folderWords, folder);
+        record.failed(shared::notAnsweringWords(folder));
+        letGo(file);
+        progress.close();
+        prompts.message(failed + "\n" + words + kLoggerKept);
+        return false;
+    };
+    const auto written = [&folder, &file](std::optional<std::size_t> split, std::vector<std::uint8_t> bytes) {
+        return shared::askWithin(folder, [file, split, bytes = std::move(bytes)] {
+            return writeSampleBlock(*file, split, bytes).ok();
+        });
+    };
+    const auto headerBytes = header.toBytes();
+    if (const auto wrote = written(std::nullopt, {headerBytes.begin(), headerBytes.end()});
+        !wrote || !*wrote) {
+        if (!wrote) return folderSilent("Failed to write header to output file.");
         return folderFailed("Failed to write header to output file.", "The outing could not be written");
     }
 
@@ -370,6 +529,7 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
         try {
             buffer.resize(readMemoryTotal(n));
         } catch (const std::bad_alloc&) {
+            letGo(file);
             prompts.message("Internal programm error.\nFailed to allocate memory.");
             progress.close();
             return false;
@@ -377,6 +537,7 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
         progress.step();
         const shared::LoggingTableEntry& e = header.LoggingTable[k];
         if (!ReadMemory(device, prompts, buffer, n, e.StartOffset, e.StartPage)) {
+            letGo(file);
             prompts.message("Failed to read channel data");
             progress.close();
             return false;
@@ -384,11 +545,12 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
         if (options.regionPauseMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(options.regionPauseMs));
         }
-        if (!writeSampleBlock(*file, header, k, std::span(buffer).first(n))) {
+        buffer.resize(n);
+        if (const auto wrote = written(wrapSplit(header, k), std::move(buffer)); !wrote || !*wrote) {
+            if (!wrote) return folderSilent(kNotSavedText);
             return folderFailed(kNotSavedText, "The outing could not be written");
         }
         size += n;
-        buffer = {};
         if (!progress.pumpMessages()) {
             progress.close();
             return false;
@@ -401,32 +563,44 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     // An outing held already, byte for byte, in this folder or another the logger's outings may be
     // in (a download a stop kept, fetched again from the logger that was not reset), is not saved a
     // second time: the file there is made safe on the disk and stands for this download. One
-    // holding other data of the same outing stays beside the new file, and both are said.
-    std::vector<std::string> lookIn{folder};
-    for (const std::string& other : outingFolders(store, header.LoggerSerial)) lookIn.push_back(other);
-    const HeldOuting held = findHeldOuting(lookIn, header, file->handle(), size);
+    // holding other data of the same outing stays beside the new file, and both are said. The
+    // other folders are asked first, each on its own, so one that does not answer is named.
+    const OutingFolderSettings named = outingFolderSettings(store, header.LoggerSerial);
+    std::vector<NamedFolder> others{{named.data, "The data folder"}};
+    if (!named.registered.empty()) others.insert(others.begin(), {named.registered, "The download folder"});
+    if (const auto silent = silentFolder(others)) {
+        const std::string text = std::string(kNotSavedText) + "\n" + *silent + kLoggerKept;
+        record.failed(*silent);
+        letGo(file);
+        prompts.message(text);
+        return false;
+    }
+    const auto finished = shared::askWithin(folder, [file, folder, named, header, size, now] {
+        std::vector<std::string> lookIn{folder};
+        for (const std::string& other : outingFolders(named)) lookIn.push_back(other);
+        return finish(*file, lookIn, header, size, now);
+    });
+    if (!finished) return folderSilent(kNotSavedText);
+    const HeldOuting& held = finished->held;
     const bool again = !held.same.empty();
     std::string heldText;
     if (again) {
-        if (auto flushed = platform::flushLastingly(held.same); !flushed) {
-            file.reset();
+        if (const auto& flushed = finished->flushed; !flushed) {
+            letGo(file);
             prompts.message(std::string(kNotSavedText) + "\nThis outing (" + outingWords(header) +
                             ") is in the data folder as " + held.same +
-                            ", but could not be saved safely on the disk (" + flushed.message() +
-                            ").\nThe logger was not reset and still holds the outing.");
+                            ", but could not be saved safely on the disk (" + flushed.message() + ")." +
+                            kLoggerKept);
             return false;
         }
-        file.reset();
+        letGo(file);
         dataFilePath = held.same;
         record.named(dataFilePath);
         heldText = "This outing (" + outingWords(header) + ") was already saved as " + dataFilePath +
                    ": no second file was made.";
     } else {
-        const std::uint32_t seconds = secondsOfDay(now);
-        auto committed = file->commit([&](int attempt) {
-            return dataFileName(now.month, now.day, seconds + static_cast<std::uint32_t>(attempt));
-        });
         // Nothing acts on the outing (no notice, no reset) before it and its name would outlast a cut.
+        const platform::Result<std::string>& committed = *finished->committed;
         if (!committed) {
             return folderFailed(kNotSavedText, file->named().empty()
                                                    ? "The outing could not be saved safely on the disk"
@@ -435,6 +609,7 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
         }
         dataFilePath = committed.value();
         record.named(dataFilePath);
+        letGo(file);
         heldText = otherDataText(held, header);
     }
     // The notice to the analysis program, written also in a run that started on defaults, and
@@ -464,7 +639,15 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     const auto say = [&prompts, &saved](const std::string& text) {
         prompts.message(saved.empty() ? text : saved + "\n\n" + text);
     };
-    if (!ReadCarFile(store, header.LoggerSerial, car)) {
+    // The setup folder asked off the window's thread too: one on a share that does not answer is
+    // said, and the logger is kept as it is.
+    std::string setupSilent;
+    const auto carRead = ReadCarFileWithin(store, header.LoggerSerial, car, setupSilent);
+    if (!carRead) {
+        say("Error while resetting LCU.\n" + setupSilent + kLoggerKept);
+        return true;
+    }
+    if (!*carRead) {
         say(carFileFault("Error while resetting LCU.\nCould not read calibration file.", car.state));
         car.faultSaid = carFileFault({}, car.state);
         return true;

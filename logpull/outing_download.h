@@ -4,6 +4,7 @@
 // when the regions wrapped); then the download notice and the logger's reset.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,13 +67,31 @@ struct DownloadFolder {
 std::string keepDownloadFileSystem(platform::SettingsStore& store, const DownloadFolder& target,
                                    const std::string& standsOn, const shared::FileSystemWeighed& weighed);
 
+/// The folder a registered download folder (as registered) names on the disk when it exists
+/// (shared::downloadFolderOf), nothing when it does not; existingDownloadFolder when none is given.
+using FolderExists = std::function<std::optional<std::string>(const std::string& download)>;
+
+/// The folder a registered download folder names on the disk when it exists.
+std::optional<std::string> existingDownloadFolder(const std::string& download);
+
 /// The folder of a new data file: the download folder of the logger's registration when it
 /// exists, else the data folder (naming the registered folder not found); the default data
 /// folder, saying why, when the data folder or a registration could not be read.
-DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial);
+DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial,
+                              const FolderExists& exists = {});
 
-/// Every folder the outings of a logger may be in: the download folder of its registration (when it
-/// names one) and the data folder a download goes to when that folder is not there.
+/// What the folders the outings of a logger may be in are found from, read from the settings alone
+/// (no folder looked at): the download folder of its registration as registered (empty when it
+/// names none), and the data folder a download goes to when that folder is not there.
+struct OutingFolderSettings {
+    std::string registered;
+    std::string data;
+};
+OutingFolderSettings outingFolderSettings(const platform::SettingsStore& store, std::uint16_t serial);
+
+/// Every folder the outings of a logger may be in: the registered download folder matched to the
+/// names on the disk (when one is named), then the data folder.
+std::vector<std::string> outingFolders(const OutingFolderSettings& named);
 std::vector<std::string> outingFolders(const platform::SettingsStore& store, std::uint16_t serial);
 
 /// Why a download of the logger `serial` goes nowhere now: a folder it may go into (its
@@ -99,7 +118,10 @@ std::uint32_t sampleBlockLength(const shared::CarConfig& header, std::size_t k);
 
 /// The Download command. `car` receives the logger's car file after the download (the reset
 /// is not sent when it cannot be read); `dataFilePath` the path of the new file. The download is
-/// announced and the logger reset only once the new file and its name are lasting.
+/// announced and the logger reset only once the new file and its name are lasting. Every call into
+/// the folder the outing goes to (its checks, the file's create, writes and name, the look for the
+/// outing held already) is made off the calling thread and waited for up to the bound
+/// (share_answer.h): a share that stops answering is said, naming it, and the logger kept.
 bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& progress,
                     platform::SettingsStore& store, CarFile& car, std::string& dataFilePath,
                     const DownloadOptions& options = {});

@@ -9,6 +9,7 @@
 #include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
 #include "shared/folder_paths.h"
+#include "shared/share_answer.h"
 
 namespace shared {
 
@@ -112,9 +113,25 @@ std::vector<platform::SettingsValues> readLcuSettings(const platform::SettingsSt
     return read;
 }
 
+FolderLook lookAtDownloadFolder(std::string_view download) {
+    FolderLook look;
+    look.exists = downloadFolderExists(download);
+    if (!download.empty()) look.fileSystem = fileSystemOf(downloadFolderOf(download));
+    return look;
+}
+
 platform::Status saveChangedLcuRows(platform::SettingsStore& settings,
                                     std::span<const platform::SettingsValues> read, const LcuRows& rows,
                                     const LcuRows& shown, const platform::WriteIntent& intent) {
+    return saveChangedLcuRows(
+        settings, read, rows, shown,
+        [](const std::string& download) { return lookAtDownloadFolder(download); }, intent);
+}
+
+platform::Status saveChangedLcuRows(platform::SettingsStore& settings,
+                                    std::span<const platform::SettingsValues> read, const LcuRows& rows,
+                                    const LcuRows& shown, const FolderLooker& look,
+                                    const platform::WriteIntent& intent) {
     std::vector<platform::SettingsValues> window(read.begin(), read.end());
     for (std::size_t r = 0; r < rows.size() && r < window.size(); ++r) {
         const auto& row = rows[r];
@@ -128,18 +145,25 @@ platform::Status saveChangedLcuRows(platform::SettingsStore& settings,
             const auto download = read[r].find(kDownloadName);
             const auto kept = read[r].find(kDownloadFileSystemName);
             if (!download || download->empty() || *download != row.path || (kept && !kept->empty()) ||
-                !settings.find(read[r].section, kDownloadFileSystemName).value_or("").empty() ||
-                !downloadFolderExists(row.path))
+                !settings.find(read[r].section, kDownloadFileSystemName).value_or("").empty())
                 continue;
-            if (std::string now = fileSystemOf(downloadFolderOf(row.path)); !now.empty())
-                window[r].set(kDownloadFileSystemName, std::move(now));
+            // A folder whose share does not answer keeps none: the next OK or download keeps it.
+            const auto now = look(row.path);
+            if (now && now->exists && !now->fileSystem.empty())
+                window[r].set(kDownloadFileSystemName, now->fileSystem);
             continue;
         }
         window[r].set(kDownloadName, row.path);
         // The file system is known as the user chooses the folder: a download refuses it once the
-        // folder stands on the file system above, as a share's empty mount point does.
-        window[r].set(kDownloadFileSystemName,
-                      row.path.empty() ? std::string() : fileSystemOf(downloadFolderOf(row.path)));
+        // folder stands on the file system above, as a share's empty mount point does. One that
+        // cannot be looked at now is not stored without it.
+        std::string fileSystem;
+        if (!row.path.empty()) {
+            const auto now = look(row.path);
+            if (!now) return platform::Error{platform::ErrorCode::Timeout, notAnsweringSentence(row.path)};
+            fileSystem = now->fileSystem;
+        }
+        window[r].set(kDownloadFileSystemName, std::move(fileSystem));
     }
     return platform::saveSettingsMerged(settings, read, window, intent);
 }

@@ -4,6 +4,8 @@
 // sections "Config\LCUs\Serial1" to "Config\LCUs\Serial10".
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,6 +76,18 @@ platform::Status saveLcuRows(platform::SettingsStore& settings, const LcuRows& r
 /// where absent): what the registration window weighs the user's changes against.
 std::vector<platform::SettingsValues> readLcuSettings(const platform::SettingsStore& settings);
 
+/// What a look at a registration's download folder found: whether it is an existing folder, and the
+/// file system it stands on (fileSystemOf; empty when it could not be looked at).
+struct FolderLook {
+    bool exists = false;
+    std::string fileSystem;
+};
+/// Looks at a registration's "Download" value (downloadFolderExists, fileSystemOf): a call about a
+/// folder that may stand on a share, for a window to make through shared::askWithin.
+FolderLook lookAtDownloadFolder(std::string_view download);
+/// How a save looks at a download folder: nothing when the folder's file system did not answer.
+using FolderLooker = std::function<std::optional<FolderLook>(const std::string& download)>;
+
 /// OK of the registration window: writes "Serial" and "Download" of a row only where the user
 /// changed it from what the window showed (`shown`), a changed "Download" with the file system
 /// the folder stands on now ("Download File System"), and that file system for an unchanged
@@ -85,6 +99,13 @@ std::vector<platform::SettingsValues> readLcuSettings(const platform::SettingsSt
 platform::Status saveChangedLcuRows(platform::SettingsStore& settings,
                                     std::span<const platform::SettingsValues> read, const LcuRows& rows,
                                     const LcuRows& shown,
+                                    const platform::WriteIntent& intent = platform::WriteIntent::Own);
+/// The same, each folder looked at through `look`: a changed "Download" whose folder did not
+/// answer fails the save with ErrorCode::Timeout (its message notAnsweringSentence's), writing
+/// nothing; an unchanged one whose folder did not answer keeps no file system (none is written).
+platform::Status saveChangedLcuRows(platform::SettingsStore& settings,
+                                    std::span<const platform::SettingsValues> read, const LcuRows& rows,
+                                    const LcuRows& shown, const FolderLooker& look,
                                     const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
 /// Creates every missing folder along a path, outermost first, then the folder itself, each

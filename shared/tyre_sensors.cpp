@@ -6,6 +6,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/field_merge.h"
 #include "platform/core/file_util.h"
+#include "platform/core/followed_file.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/versioned_write.h"
@@ -31,12 +32,17 @@ std::optional<std::string> whyNoTmsRegistration(std::span<const std::uint8_t> by
     return std::nullopt;
 }
 
-platform::FileState ReadTmsRegistration(std::string_view setupDirectory, TmsRegistration& registration) {
+platform::FileState ReadTmsRegistration(std::string_view setupDirectory, TmsRegistration& registration,
+                                        bool* notReadNow) {
     const std::string path = TmsRegistrationPath(setupDirectory);
     registration = TmsRegistration{};
+    if (notReadNow) *notReadNow = false;
     if (!platform::hasEntry(path)) return platform::FileState::absent(path);
     auto bytes = platform::readFile(path);
-    if (!bytes) return readFailureState(path, bytes.error());
+    if (!bytes) {
+        if (notReadNow) *notReadNow = platform::couldNotReadNow(bytes.code());
+        return readFailureState(path, bytes.error());
+    }
     if (auto why = whyNoTmsRegistration(*bytes)) return platform::FileState::unusable(path, *why);
     registration.Blocks = readRecord<decltype(TmsRegistration::Blocks)>(
         std::span<const std::uint8_t>(*bytes).subspan(TmsHeader::kSize));

@@ -73,8 +73,10 @@ std::optional<std::string> whyNoTmsRegistration(std::span<const std::uint8_t> by
 /// Loads the blocks of all cars and says what became of the file: Absent when nothing is at
 /// its path (all zeros, a fresh install), Unusable with the reason when it is there and cannot
 /// be read or is no registration file (all zeros; the file is kept), else Loaded with the
-/// version read. Bytes after the ten blocks are kept by every write.
-platform::FileState ReadTmsRegistration(std::string_view setupDirectory, TmsRegistration& registration);
+/// version read. Bytes after the ten blocks are kept by every write. `notReadNow`, where given, tells
+/// whether the file could not be read now (another program's save running, platform::couldNotReadNow).
+platform::FileState ReadTmsRegistration(std::string_view setupDirectory, TmsRegistration& registration,
+                                        bool* notReadNow = nullptr);
 
 /// Writes the header and all ten blocks over the file `state` names (creating it when missing;
 /// bytes after the blocks of a longer file stay), only over the version read

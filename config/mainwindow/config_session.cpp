@@ -241,10 +241,25 @@ ConfigSession::Followed ConfigSession::followFiles() {
             return true;
         });
     }
+    // A file another program left unusable (cut short, garbled) is read once and said once: the
+    // copy holds what was read before, and the file is read again once it changes.
+    const auto unusable = [&](const platform::FileState& state, shared::UnusableSaid& said) {
+        if (said.found(true) == Words::Say) followed.unusable.push_back(state);
+        return false;
+    };
+    const auto usable = [&](const std::string& path, shared::UnusableSaid& said) {
+        if (said.found(false) == Words::Go) followed.whole.push_back(path);
+    };
     (void)m_follows.globalConstants.follow(GlobalConstants.state.path, [&]() -> std::optional<bool> {
-        if (!changed(GlobalConstants.state)) return false;
+        if (!changed(GlobalConstants.state)) {
+            usable(GlobalConstants.state.path, m_follows.globalConstantsSaid);
+            return false;
+        }
         auto read = ReadGlobalConstants(Paths.SetupDirectory);
-        if (!read.state.isLoaded()) return std::nullopt;
+        if (read.notReadNow) return std::nullopt;
+        if (read.state.isUnusable()) return unusable(read.state, m_follows.globalConstantsSaid);
+        if (!read.state.isLoaded()) return false;  // gone: followed once it is there again
+        usable(read.state.path, m_follows.globalConstantsSaid);
         if (read.state.isPartial()) return false;
         GlobalConstants = std::move(read);
         followed.globalConstants = true;
@@ -253,10 +268,17 @@ ConfigSession::Followed ConfigSession::followFiles() {
     // Only the registration of the setup folder in use: one read in another folder is left.
     if (TyreSensorsState.path == shared::TmsRegistrationPath(Paths.SetupDirectory)) {
         (void)m_follows.tyreSensors.follow(TyreSensorsState.path, [&]() -> std::optional<bool> {
-            if (!changed(TyreSensorsState)) return false;
+            if (!changed(TyreSensorsState)) {
+                usable(TyreSensorsState.path, m_follows.tyreSensorsSaid);
+                return false;
+            }
             shared::TmsRegistration now;
-            auto state = shared::ReadTmsRegistration(Paths.SetupDirectory, now);
-            if (!state.isLoaded()) return std::nullopt;
+            bool notReadNow = false;
+            auto state = shared::ReadTmsRegistration(Paths.SetupDirectory, now, &notReadNow);
+            if (notReadNow) return std::nullopt;
+            if (state.isUnusable()) return unusable(state, m_follows.tyreSensorsSaid);
+            if (!state.isLoaded()) return false;  // gone: followed once it is there again
+            usable(state.path, m_follows.tyreSensorsSaid);
             if (state.isPartial()) return false;
             TyreSensors = now;
             TyreSensorsState = std::move(state);

@@ -167,9 +167,11 @@ private:
         platform::FollowedFile carConstants;
         platform::FollowedFile globalConstants;
         platform::FollowedFile tyreSensors;
-        // Whether the descriptor file and the car file, left unusable, were said so.
+        // Whether the files, left unusable, were said so.
         shared::UnusableSaid descriptorsSaid;
         shared::UnusableSaid carSaid;
+        shared::UnusableSaid globalConstantsSaid;
+        shared::UnusableSaid tyreSensorsSaid;
     };
     Follows m_follows;
 };

@@ -195,6 +195,7 @@ GlobalConstantsRead ReadGlobalConstants(std::string_view setupDirectory) {
     for (auto& m : load.Messages) read.messages.push_back({m.Title, m.Text});
     read.state = std::move(load.State);
     read.layout = std::move(load.Layout);
+    read.notReadNow = load.NotReadNow;
     return read;
 }
 

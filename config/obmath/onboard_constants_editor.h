@@ -87,6 +87,8 @@ struct GlobalConstantsRead {
     std::vector<EditorMessage> messages;
     platform::FileState state;
     shared::math::ConstantFileLayout layout;
+    /// Not read now: another program's save was running (platform::couldNotReadNow).
+    bool notReadNow = false;
 };
 GlobalConstantsRead ReadGlobalConstants(std::string_view setupDirectory);
 

@@ -59,6 +59,32 @@ protected:
                ".\nMount that file system there again, then download.\nThe logger was not reset and still "
                "holds the outing.";
     }
+    // A download into `folder`, the mount point of a share not mounted now: refused before any
+    // file, the logger kept.
+    void expectRefusedAsGone(const fs::path& folder) {
+        EXPECT_FALSE(download());
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{refused(
+                                        folder, "it was registered on the file system mounted at " +
+                                                    folder.string() + ", and nothing is mounted there now")});
+        expectNothingDone(folder);
+    }
+    // Car 1's registration saved by `save` while a tmpfs is mounted at `share` by hand (in a child
+    // process), then its download once the share is not mounted: refused. Why the case cannot be
+    // made here, else empty.
+    std::string refusedOnceTheShareIsGone(const fs::path& share,
+                                          const std::function<bool(platform::SettingsStore&)>& save) {
+        const std::string settingsFile = store->path();
+        const int code = withShareMounted(share, [&] {
+            auto opened = platform::SettingsStore::open(settingsFile);
+            return opened && save(**opened) ? 0 : 1;
+        });
+        if (code == kCannotMount) return kCannotMountWords;
+        EXPECT_EQ(code, 0) << "the registration saved in the child";
+        const std::string kept = store->getString(shared::lcuSection(1), shared::kDownloadFileSystemName, "");
+        EXPECT_TRUE(kept.ends_with(" " + share.string())) << kept;
+        expectRefusedAsGone(share);
+        return {};
+    }
     void expectNothingDone(const fs::path& folder) {
         EXPECT_TRUE(fs::is_empty(folder)) << "written under the folder";
         EXPECT_TRUE(fs::is_empty(dir / "Data")) << "written into the data folder";
@@ -161,21 +187,7 @@ TEST_F(ShareDownload, ARegistrationSetAgainWhileItsShareIsMountedIsRefusedOnceTh
         // Registered before file systems were kept: a serial and a folder.
         EXPECT_TRUE(store->saveString(shared::lcuSection(1), shared::kSerialName, "1234"));
         EXPECT_TRUE(store->saveString(shared::lcuSection(1), shared::kDownloadName, share.string()));
-        const std::string settingsFile = store->path();
-        const int code = withShareMounted(share, [&] {
-            auto opened = platform::SettingsStore::open(settingsFile);
-            return opened && okWithTheSameFolder(**opened) ? 0 : 1;
-        });
-        if (code == kCannotMount) return kCannotMountWords;
-        EXPECT_EQ(code, 0) << "the OK in the child";
-        const std::string kept = store->getString(shared::lcuSection(1), shared::kDownloadFileSystemName, "");
-        EXPECT_TRUE(kept.ends_with(" " + share.string())) << kept;
-        EXPECT_FALSE(download());
-        EXPECT_EQ(prompts.messages, std::vector<std::string>{refused(
-                                        share, "it was registered on the file system mounted at " +
-                                                   share.string() + ", and nothing is mounted there now")});
-        expectNothingDone(share);
-        return {};
+        return refusedOnceTheShareIsGone(share, okWithTheSameFolder);
     });
 }
 
@@ -234,11 +246,7 @@ TEST_F(ShareDownload, AFolderRegisteredBeforeItsShareWasMountedIsDownloadedIntoT
 
         // The share not mounted again: the logger, which this process's download did not reset, is kept.
         EXPECT_TRUE(store->deleteValue(settings::kDownload, settings::kNew));  // the child's notice
-        EXPECT_FALSE(download());
-        EXPECT_EQ(prompts.messages, std::vector<std::string>{refused(
-                                        share, "it was registered on the file system mounted at " +
-                                                   share.string() + ", and nothing is mounted there now")});
-        expectNothingDone(share);
+        expectRefusedAsGone(share);
         return {};
     });
 }
@@ -258,11 +266,7 @@ TEST_F(ShareDownload, AFolderOnTheFileSystemAboveTheOneItWasChosenOnIsRefused) {
     EXPECT_EQ(kept, std::to_string(info.st_dev) + " " + mount) << "kept as the user chose the folder";
     ASSERT_TRUE(store->saveString(shared::lcuSection(1), shared::kDownloadFileSystemName,
                                   std::to_string(info.st_dev + 1) + " " + car1.string()));
-    EXPECT_FALSE(download());
-    EXPECT_EQ(prompts.messages, std::vector<std::string>{
-                                    refused(car1, "it was registered on the file system mounted at " +
-                                                      car1.string() + ", and nothing is mounted there now")});
-    expectNothingDone(car1);
+    expectRefusedAsGone(car1);
 
     struct Case {
         std::optional<std::string> kept;
@@ -311,21 +315,9 @@ TEST_F(ShareDownload, AShareMountedWithoutATableEntryAndNotMountedNowTakesNothin
     const fs::path share = dir / "Share";
     fs::create_directories(share);
     test_support::runEachCaseThatCanBeMade({"a tmpfs mounted by hand"}, [&](std::size_t) -> std::string {
-        const std::string settingsFile = store->path();
-        const int code = withShareMounted(share, [&] {
-            auto opened = platform::SettingsStore::open(settingsFile);
-            return opened && registerCarOne(**opened, share.string()) ? 0 : 1;
+        return refusedOnceTheShareIsGone(share, [&share](platform::SettingsStore& settings) {
+            return registerCarOne(settings, share.string());
         });
-        if (code == kCannotMount) return kCannotMountWords;
-        EXPECT_EQ(code, 0) << "the registration in the child";
-        const std::string kept = store->getString(shared::lcuSection(1), shared::kDownloadFileSystemName, "");
-        EXPECT_TRUE(kept.ends_with(" " + share.string())) << kept;
-        EXPECT_FALSE(download());
-        EXPECT_EQ(prompts.messages, std::vector<std::string>{refused(
-                                        share, "it was registered on the file system mounted at " +
-                                                   share.string() + ", and nothing is mounted there now")});
-        expectNothingDone(share);
-        return {};
     });
 }
 

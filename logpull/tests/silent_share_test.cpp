@@ -1,6 +1,7 @@
 // The program window beside a share whose server stopped answering, holding a car's download
 // folder: the start and a download go on while the share is silent, saying it does not answer and
-// naming it; the logger keeps its outing.
+// naming it; the logger keeps its outing. So does a download whose share stops answering after the
+// download looked at its folder, while it runs.
 
 #include <array>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "logpull/download_record.h"
 #include "logpull/tests/program_fixture.h"
 #include "tools/testsupport/silent_share.h"
 #include "tools/testsupport/silent_share_loop.h"
@@ -34,6 +36,7 @@ protected:
     void TearDown() override {
         MainFrameTest::TearDown();
         share.reset();
+        stopped.reset();
     }
     std::string notReached() const {
         return "The download folder " + car1 + " cannot be reached: the share " +
@@ -43,6 +46,8 @@ protected:
 
     std::string car1 = (dir / "Share" / "Car1").string();
     std::unique_ptr<test_support::SilentShare> share;
+    // A share that stopped answering while a download ran.
+    std::unique_ptr<test_support::SilentShare> stopped;
 };
 
 TEST_F(SilentShareTest, TheStartGoesOnAndPutsOffTheLookForLeftDownloads) {
@@ -68,6 +73,96 @@ TEST_F(SilentShareTest, ADownloadIntoTheShareIsSaidAndTheLoggerKeepsItsOuting) {
     EXPECT_EQ(logger.headerCopy().LoggedTime, 1000);
     EXPECT_TRUE(fs::is_empty(dir / "Data"));
     EXPECT_FALSE(app->settings().find(s::kDownload, s::kNew).has_value());
+}
+
+// The download's folder answers the download's look, then its share stops answering between two
+// regions: the window froze until the share came back. Now it goes on, saying so and naming the
+// share; the logger keeps its outing, nothing is announced, and the step kept says at the next
+// start what the download left.
+TEST_F(SilentShareTest, ADownloadWhoseShareStopsAnsweringWhileItRunsIsSaidAndTheLoggerKeepsItsOuting) {
+    struct Case {
+        const char* name;
+        fs::path folder;
+        bool registered;  // car 1's download folder, else the data folder
+    };
+    const Case cases[] = {
+        {"car 1's download folder", dir / "Car1", true},
+        {"the data folder", dir / "Data", false},
+    };
+    const std::array<std::array<std::uint16_t, 3>, 3> table{{{3, 3, 2}, {4, 3, 2}, {5, 3, 2}}};
+    logger.configureTable(table);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = c.folder.string();
+        fs::create_directories(folder);
+        ASSERT_TRUE(c.registered ? app->settings().saveString(s::registrationSection(1), "Download", folder)
+                                 : app->settings().deleteValue(s::registrationSection(1), "Download"));
+        logger.logOuting(1000);
+        frame->onTimer();
+        // Runs at the download's first pause between two regions: the share over the folder stops.
+        std::string why;
+        QTimer::singleShot(0, [&] {
+            auto made = test_support::SilentShare::mount(folder, 20s);
+            if (auto* cannot = std::get_if<std::string>(&made))
+                why = *cannot;
+            else
+                stopped = std::move(std::get<0>(made));
+        });
+        const std::size_t said = messages.requests().size();
+        app->DownloadOuting();
+        ASSERT_TRUE(stopped) << "no silent share here: " << why;
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*stopped));
+        ASSERT_EQ(messages.requests().size(), said + 1);
+        EXPECT_EQ(messages.requests().back().text.toStdString(),
+                  std::string("Failed to save channel data\n") +
+                      (c.registered ? "The download folder " : "The data folder ") + folder +
+                      " cannot be reached: the share " + test_support::SilentShare::kSource + " mounted at " +
+                      folder + " is not answering.\nThe logger was not reset and still holds the outing.");
+        EXPECT_EQ(logger.headerCopy().LoggedTime, 1000);
+        EXPECT_FALSE(app->settings().find(s::kDownload, s::kNew).has_value());
+        const auto steps = readDownloadSteps(app->settings());
+        ASSERT_EQ(steps.size(), 1u) << "the download's step is kept for the next start";
+        EXPECT_EQ(steps[0].step, DownloadStep::Step::Failed);
+        EXPECT_EQ(steps[0].folder, folder);
+        // The share back: what the download left is the next start's.
+        stopped.reset();
+        forgetDownloadStep(app->settings(), steps[0].name);
+    }
+}
+
+// The outing saved, the setup folder's share stops answering before the car file is read for the
+// logger's reset: the window goes on, saying so; the outing is announced and the logger kept.
+TEST_F(SilentShareTest, ASetupFolderWhoseShareStopsAnsweringDuringADownloadKeepsTheLogger) {
+    ASSERT_TRUE(app->settings().deleteValue(s::registrationSection(1), "Download"));
+    const std::array<std::array<std::uint16_t, 3>, 3> table{{{3, 3, 2}, {4, 3, 2}, {5, 3, 2}}};
+    logger.configureTable(table);
+    logger.logOuting(1000);
+    // On line, its car file and definitions loaded before the download.
+    frame->onTimer();
+    frame->onTimer();
+    const std::string setup = (dir / "Setup").string();
+    std::string why;
+    QTimer::singleShot(0, [&] {
+        auto made = test_support::SilentShare::mount(setup, 20s);
+        if (auto* cannot = std::get_if<std::string>(&made))
+            why = *cannot;
+        else
+            stopped = std::move(std::get<0>(made));
+    });
+    app->DownloadOuting();
+    ASSERT_TRUE(stopped) << "no silent share here: " << why;
+    EXPECT_TRUE(test_support::timerFiresWhileSilent(*stopped));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "Error while resetting LCU.\nThe setup folder " + setup + " cannot be reached: the share " +
+                  test_support::SilentShare::kSource + " mounted at " + setup +
+                  " is not answering.\nThe logger was not reset and still holds the outing.");
+    EXPECT_EQ(logger.headerCopy().LoggedTime, 1000);
+    EXPECT_EQ(app->settings().find(s::kDownload, s::kNew), std::optional<std::string>("TRUE"));
+    const auto file = app->settings().find(s::kDownload, s::kFile);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(fs::path(*file).parent_path(), dir / "Data");
+    EXPECT_TRUE(fs::is_regular_file(*file));
 }
 
 }  // namespace

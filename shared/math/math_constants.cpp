@@ -15,6 +15,7 @@ ConstantsLoad LoadGlobalConstants(std::string_view setupDirectory) {
     ConstantsLoad load;
     DefinitionText read = ReadDefinitionText(ConstantFilePath(setupDirectory), kConstantHeadingMark);
     load.State = std::move(read.State);
+    load.NotReadNow = read.NotReadNow;
     if (load.State.isUnusable()) {
         load.Messages.push_back({std::string(kLoadConstantsTitle),
                                  UnusableFileMessage("Error loading constant definitions", load.State)});

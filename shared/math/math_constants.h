@@ -39,6 +39,8 @@ struct ConstantsLoad {
     /// file, or one changed since, of its own doing, and asks before a save the user asked for.
     platform::FileState State;
     std::vector<UserMessage> Messages;
+    /// Not read now: another program's save was running (platform::couldNotReadNow).
+    bool NotReadNow = false;
 };
 
 /// Reads the global constants; a missing file gives none and no message, nor does one that

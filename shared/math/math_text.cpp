@@ -4,6 +4,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/followed_file.h"
 #include "platform/core/versioned_write.h"
 
 namespace shared::math {
@@ -37,6 +38,7 @@ DefinitionText ReadDefinitionText(const std::string& path, std::string_view head
         DefinitionText read;
         read.State = platform::FileState::failedRead(path, bytes.error());
         if (read.State.isUnusable()) read.State.reason = reasonOf(bytes.error(), path);
+        read.NotReadNow = platform::couldNotReadNow(bytes.code());
         return read;
     }
     return DefinitionTextOf(path, *bytes, headingMark);

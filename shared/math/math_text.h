@@ -23,6 +23,8 @@ struct DefinitionText {
     /// UTF-8, empty unless loaded: every line, the last one also without a line end, up to a
     /// Ctrl-Z that ends the text.
     std::string Text;
+    /// Not read now: another program's save was running (platform::couldNotReadNow).
+    bool NotReadNow = false;
 };
 /// Reads a file the programs write as lines of text. Only no entry at all is absent; a file
 /// that is empty, holds bytes no text file holds, or whose first line does not hold

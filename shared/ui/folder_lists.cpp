@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileSystemModel>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/folder_paths.h"
 #include "shared/share_answer.h"
+#include "shared/ui/folder_tree_model.h"
 #include "shared/ui/form_util.h"
 
 namespace shared::ui {
@@ -89,14 +89,17 @@ QStringList driveList() {
 
 FolderLists::FolderLists(QWidget* parent, RememberedFolders& remembered)
     : QObject(parent), m_remembered(remembered) {
-    m_model = new QFileSystemModel(this);
-    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_model->setRootPath(QDir::rootPath());
+    // Each folder's subfolders are listed as it is opened, off the window's thread: one on a share
+    // that does not answer lists nothing and is said, the window going on.
+    m_model = new FolderTreeModel(this);
     Dir1 = new QTreeView(parent);
     Dir1->setObjectName("Dir1");
     Dir1->setModel(m_model);
     Dir1->setHeaderHidden(true);
-    for (int c = 1; c < m_model->columnCount(); ++c) Dir1->hideColumn(c);
+    connect(m_model, &FolderTreeModel::notAnswering, this,
+            [parent](const QString& folder, const QString& words) {
+                sayNotAnswering(parent, ss(folder), ss(words));
+            });
 
     Drive1 = new QComboBox(parent);
     Drive1->setObjectName("Drive1");
@@ -109,10 +112,8 @@ FolderLists::FolderLists(QWidget* parent, RememberedFolders& remembered)
             });
     connect(Drive1, &QComboBox::activated, this, &FolderLists::Drive1_Change);
 
-    // The model reads folders in the background and sorts each one read afterwards, which
-    // moves the rows under the view: until the user moves in the list, each folder read and
-    // each sort shows the folder again.
-    connect(m_model, &QFileSystemModel::directoryLoaded, this, &FolderLists::keepFolderInView);
+    // A sort moves the rows under the view: until the user moves in the list, each sort shows the
+    // folder again.
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &FolderLists::keepFolderInView);
     connect(Dir1->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_keepInView = false; });
     Dir1->installEventFilter(this);
@@ -138,7 +139,7 @@ void FolderLists::setFolder(const QString& folder) {
 }
 
 void FolderLists::revealFolder() {
-    const QModelIndex index = m_model->index(m_folder);
+    const QModelIndex index = m_model->indexOf(m_folder);
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) Dir1->expand(up);
     {
         const QSignalBlocker quiet(Dir1->selectionModel());

@@ -12,11 +12,12 @@
 #include <QStringList>
 
 class QComboBox;
-class QFileSystemModel;
 class QTreeView;
 class QWidget;
 
 namespace shared::ui {
+
+class FolderTreeModel;
 
 inline constexpr std::size_t kRememberedDrives = 33;
 using RememberedFolders = std::array<std::string, kRememberedDrives>;
@@ -70,11 +71,11 @@ protected:
 private:
     /// Opens the folder list down to the folder, selects it and scrolls it into view.
     void revealFolder();
-    /// Shows the folder again after the model read or sorted folders, until the user moves.
+    /// Shows the folder again after the model sorted folders, until the user moves.
     void keepFolderInView();
 
     RememberedFolders& m_remembered;
-    QFileSystemModel* m_model;
+    FolderTreeModel* m_model;
     QString m_folder;
     bool m_keepInView = false;
 };

@@ -159,9 +159,24 @@ bool frmLCUPaths::askToCreate(int row) {
                              platform::ui::Icon::Question, "Create");
     // No keeps the folder as typed, for the user to mend or to plug in the stick it is on.
     if (answer != platform::ui::Answer::Yes) return false;
-    if (createFolderPath(downloadFolderOf(ss(box->text())))) return true;
+    // Made off the window's thread: a share that stops answering now leaves the box as typed.
+    const std::string folder = ss(box->text());
+    const auto made = askWithin(folder, [folder] { return createFolderPath(downloadFolderOf(folder)).ok(); });
+    if (!made) {
+        sayFolderNotAnswering(row, " Nothing was saved; the folder may yet be made once the share answers.");
+        return false;
+    }
+    if (*made) return true;
     box->clear();
     return false;
+}
+
+void frmLCUPaths::sayFolderNotAnswering(int row, const std::string& saved) {
+    const std::string folder = ss(txtPath[static_cast<std::size_t>(row)]->text());
+    platform::ui::msgBox(qs(cannotBeReached("Car " + std::to_string(row + 1) + "'s download folder", folder,
+                                            notAnsweringWords(folder)) +
+                            saved),
+                         platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Register");
 }
 
 void frmLCUPaths::showWhereDownloadsGo(int row) {
@@ -217,28 +232,64 @@ void frmLCUPaths::cmdOK_Click() {
     // A folder typed here that does not exist is never stored without a word: the download
     // program would put the logger's data files into the data folder instead. No, or a folder that
     // cannot be created, keeps the window open with nothing stored, to be seen.
+    // Each folder is looked at off the window's thread: one on a share that does not answer is
+    // said so, naming the share, and nothing is stored, the window open as edited.
     bool missing = false;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (rows[r].path == stored[r].path || rows[r].path.empty() || downloadFolderExists(rows[r].path))
-            continue;
+        if (rows[r].path == stored[r].path || rows[r].path.empty()) continue;
+        const std::string folder = rows[r].path;
         const int row = static_cast<int>(r);
+        const auto found = askWithin(folder, [folder] { return downloadFolderExists(folder); });
+        if (!found) {
+            sayFolderNotAnswering(row, " Nothing was saved.");
+            return;
+        }
+        if (*found) continue;
         if (!askToCreate(row)) missing = true;
         showWhereDownloadsGo(row);
     }
     if (missing) return;
+    // The saves' own looks (the file system each folder stands on) are bounded the same way; a
+    // folder unchanged here whose share does not answer keeps no file system for now.
+    std::vector<std::string> unlooked;
+    const FolderLooker look = [&unlooked](const std::string& folder) {
+        auto found = askWithin(folder, [folder] { return lookAtDownloadFolder(folder); });
+        if (!found) unlooked.push_back(folder);
+        return found;
+    };
     // Weighed against the registrations as stored when the window opened: a value another
     // program changed too is asked about, naming it and both values; No leaves the window open
     // as edited.
     const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) {
-            return saveChangedLcuRows(m_settings, m_read, rows, stored, intent);
+            unlooked.clear();
+            return saveChangedLcuRows(m_settings, m_read, rows, stored, look, intent);
         },
         QStringLiteral("the registration set here"), QStringLiteral("Register"));
     if (!saved) return;
     if (!*saved) {
+        if (saved->code() == platform::ErrorCode::Timeout) {
+            // A share that stopped answering since the look above: nothing was written.
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                if (rows[r].path != stored[r].path && !rows[r].path.empty() &&
+                    std::find(unlooked.begin(), unlooked.end(), rows[r].path) != unlooked.end()) {
+                    sayFolderNotAnswering(static_cast<int>(r), " Nothing was saved.");
+                    return;
+                }
+            }
+        }
         platform::ui::msgBox("Error : " + qs(saved->message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, "Register");
         return;
+    }
+    // Saved: a folder whose file system could not be looked at is said, with what was kept.
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto at = std::find(unlooked.begin(), unlooked.end(), rows[r].path);
+        if (at == unlooked.end()) continue;
+        unlooked.erase(at);
+        sayFolderNotAnswering(static_cast<int>(r),
+                              " The registration was saved; the file system this folder stands on was not "
+                              "recorded, and is at the next OK or download once the share answers.");
     }
     accept();
 }

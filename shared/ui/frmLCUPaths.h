@@ -52,6 +52,9 @@ private:
     // Asks to create the missing folder of a row's box; No keeps the box as typed, a folder that
     // cannot be created empties it. True when the box names an existing folder afterwards.
     bool askToCreate(int row);
+    // Says that a row's folder cannot be reached as its share does not answer, naming the share,
+    // followed by `saved` (what was and was not saved).
+    void sayFolderNotAnswering(int row, const std::string& saved);
     // Marks a box whose folder does not exist, saying where the download program writes instead.
     void showWhereDownloadsGo(int row);
     // The boxes from the registrations as stored now, those the user edited keeping the user's.

@@ -90,8 +90,9 @@ std::vector<WalkedWindow> walkWindows(const std::function<void()>& command, Walk
 /// What to do with a window reached.
 using WindowAct = std::function<void(QWidget&)>;
 
-/// Runs `command`, follows `way` to the window at its end and runs `act` on it; each window on the
-/// way is then left with `leave` (the deepest first) once the window over it is gone. A way with
+/// Runs `command`, follows `way` to the window at its end and runs `act` on it, each window on the
+/// way looked over first as the walk looked at it (its pages turned, its menus opened); each is then
+/// left with `leave` (the deepest first) once the window over it is gone. A way with
 /// the command again in it (WalkStep::Kind::Again) runs the command once for each part. False where
 /// a step found no control or the way opened no window at its end.
 bool reachWindow(const std::function<void()>& command, const std::vector<WalkStep>& way, const WindowAct& act,

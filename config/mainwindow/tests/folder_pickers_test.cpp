@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -20,6 +19,7 @@
 #include "config/mainwindow/ui/frmSetPath.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/folder_lists.h"
+#include "shared/ui/folder_tree_model.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/silent_share.h"
@@ -35,8 +35,8 @@ QString toQString(const std::string& s) { return QString::fromStdString(s); }
 // Shows `folder` in a picker's folder list as a click there would.
 void showInFolderList(QDialog& dialog, const std::string& folder) {
     auto* view = dialog.findChild<QTreeView*>("Dir1");
-    auto* model = qobject_cast<QFileSystemModel*>(view->model());
-    view->setCurrentIndex(model->index(toQString(folder)));
+    auto* model = qobject_cast<shared::ui::FolderTreeModel*>(view->model());
+    view->setCurrentIndex(model->indexOf(toQString(folder)));
 }
 
 // Chooses the drive entry that holds `folder` in the drive list, as the user would.
@@ -178,11 +178,11 @@ TEST_F(FolderPickers, GetPathStartsAtTheGivenFolderOrTheProgramFolder) {
     EXPECT_EQ(cancelled.result(), "");
 }
 
-// The folder list reads folders in the background and sorts them afterwards: once every
-// folder on the way is read and sorted, the picker still shows its folder, selected and in
-// view, and not the top of the list ("/").
+// The folder list read folders in the background and sorted them afterwards, which scrolled the list
+// back to its top ("/"). Each folder is now listed, sorted, as it is opened: the picker opens
+// showing its folder, selected and in view, far down the list of its sorted folder.
 TEST_F(FolderPickers, BothPickersOpenShowingAndSelectingTheirFolder) {
-    // Far down the list once its folder is read: many folders sort before it.
+    // Far down the list: many folders sort before it.
     const std::string deep = dir.file("a/b/c/zz");
     std::filesystem::create_directories(deep);
     for (int i = 10; i < 70; ++i)
@@ -193,31 +193,17 @@ TEST_F(FolderPickers, BothPickersOpenShowingAndSelectingTheirFolder) {
         [&] { return std::make_unique<config::frmSetPath>(pickerFolder); },
     };
     for (const auto& make : pickers) {
-        // Made here: the folders it reads are only reported once the events run.
         const std::unique_ptr<QDialog> dialog = make();
         SCOPED_TRACE(dialog->metaObject()->className());
         auto* view = dialog->findChild<QTreeView*>("Dir1");
-        auto* model = qobject_cast<QFileSystemModel*>(view->model());
-        QStringList loaded;
-        QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog.get(),
-                         [&loaded](const QString& path) { loaded << QDir::cleanPath(path); });
+        auto* model = qobject_cast<shared::ui::FolderTreeModel*>(view->model());
         dialog->show();
-        QStringList onTheWay;
-        for (QDir up(toQString(deep)); up.cdUp();) {
-            onTheWay << QDir::cleanPath(up.absolutePath());
-            if (up.isRoot()) break;
-        }
-        const QPersistentModelIndex folder = model->index(toQString(deep));
+        QCoreApplication::processEvents();
+        const QPersistentModelIndex folder = model->indexOf(toQString(deep));
         ASSERT_TRUE(folder.isValid());
-        // Wait until every folder on the way is read and the folder's own row is sorted last.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return std::all_of(onTheWay.begin(), onTheWay.end(),
-                                   [&](const QString& p) { return loaded.contains(p); }) &&
-                       model->rowCount(folder.parent()) == 61 && folder.row() == 60;
-            },
-            10000));
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the sorts pending
+        EXPECT_EQ(model->rowCount(folder.parent()), 61);
+        EXPECT_EQ(folder.row(), 60);
+        EXPECT_EQ(model->index(0, 0, folder.parent()).data().toString(), "d10");
         EXPECT_EQ(view->currentIndex(), folder);
         EXPECT_GT(view->verticalScrollBar()->value(), 0) << "the list shows its top";
         const QRect row = view->visualRect(folder);
@@ -268,6 +254,48 @@ TEST_F(FolderPickers, APickerOpenedOnAFolderOfASilentShareSaysSoAndGoesOn) {
         ASSERT_EQ(messages.requests().size(), 1u) << "picker " << p;
         EXPECT_EQ(messages.requests()[0].text.toStdString(), said);
         EXPECT_EQ(messages.requests()[0].title, "Select Path");
+    }
+}
+
+// A picker's folder list opened on the folder that holds the silent share: the share's folder is
+// listed without being asked, and opened (or a folder looked up inside it), it is said not to answer,
+// naming it; the window goes on. The folder list's model looked at a folder on the window's thread as
+// it was opened, and froze with the share.
+TEST_F(FolderPickers, OpeningAFolderOfASilentShareInTheListSaysSoAndGoesOn) {
+    const std::string shareFolder = dir.file("Share");
+    auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(20));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    std::filesystem::create_directories(dir.file("Car2"));
+    const std::string said = "The folder " + shareFolder + " cannot be reached: the share " +
+                             test_support::SilentShare::kSource + " mounted at " + shareFolder +
+                             " is not answering.";
+    std::string pickerFolder = dir.str();
+    const std::vector<std::function<std::unique_ptr<QDialog>()>> pickers{
+        [&] { return std::make_unique<config::frmGetPath>(dir.str()); },
+        [&] { return std::make_unique<config::frmSetPath>(pickerFolder); }};
+    for (std::size_t p = 0; p < pickers.size(); ++p) {
+        SCOPED_TRACE(p);
+        ScopedMessageHandler messages;
+        const auto dialog = pickers[p]();
+        dialog->show();
+        auto* view = dialog->findChild<QTreeView*>("Dir1");
+        auto* model = qobject_cast<shared::ui::FolderTreeModel*>(view->model());
+        const QModelIndex holder = model->indexOf(toQString(dir.str()));
+        ASSERT_TRUE(holder.isValid());
+        view->expand(holder);
+        ASSERT_EQ(model->rowCount(holder), 2);
+        const QModelIndex shareRow = model->index(1, 0, holder);
+        ASSERT_EQ(model->filePath(shareRow).toStdString(), shareFolder);
+        view->setCurrentIndex(shareRow);
+        view->expand(shareRow);
+        EXPECT_FALSE(model->indexOf(toQString(shareFolder + "/Car1")).isValid());
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+        ASSERT_EQ(messages.requests().size(), 1u);
+        EXPECT_EQ(messages.requests()[0].text.toStdString(), said);
+        EXPECT_EQ(messages.requests()[0].title, "Select Path");
+        // The rest of the list goes on as ever.
+        EXPECT_TRUE(model->indexOf(toQString(dir.file("Car2"))).isValid());
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include "config/mainwindow/tests/started_config.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
+#include "config/obmath/onboard_constants_editor.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
@@ -190,6 +191,46 @@ TEST(ConfigIdleTicks, FilesStampedAheadAreReadAtNoTickAfterTheSecond) {
     ASSERT_TRUE(opens.watching(2));
     for (int tick = 0; tick < 30; ++tick) main->Timer1_Timer();
     for (const std::string& file : opens.opened()) ADD_FAILURE() << "read at an idle tick: " << file;
+}
+
+// The global constants and the tyre-sensor registration, cut short by another program: their
+// follows took the cut file for one that could not be read now and read it at every tick. Each is
+// now read at the first two ticks at most, said once, and read at no tick after while it stands.
+TEST(ConfigIdleTicks, ACutGlobalConstantsFileAndACutTmsFileAreReadAtNoTickAfterTheSecond) {
+    test_support::ScratchDir dir;
+    platform::ui::ScopedMessageHandler messages;
+    std::unique_ptr<config::frmMDIForm> main;
+    std::vector<std::string> followed;
+    ASSERT_NO_FATAL_FAILURE(startWithFollowedFiles(dir, main, followed));
+    auto& session = main->session();
+    const std::string setup = session.Paths.SetupDirectory;
+    // The global constants as the constants window read them.
+    const std::string constants = setup + "/CONSTANT.DEF";
+    const std::string text = "[ZAQ Global Constants]\r\nGain = 2\r\n";
+    ASSERT_TRUE(platform::writeFileAtomically(constants, Bytes(text.begin(), text.end())));
+    session.GlobalConstants = config::ReadGlobalConstants(setup);
+    ASSERT_TRUE(session.GlobalConstants.state.isLoaded());
+    const std::string tyreSensors = session.TyreSensorsState.path;
+    const Bytes sensors = *platform::readFile(tyreSensors);
+    ASSERT_TRUE(test_support::waitUntilSettled({constants, tyreSensors}));
+    main->Timer1_Timer();
+
+    QStringList said;
+    QObject::connect(main->statusBar(), &QStatusBar::messageChanged, main.get(), [&](const QString& message) {
+        if (message.contains("cannot be used")) said << message;
+    });
+    test_support::saveMeanwhile(constants, Bytes(text.begin(), text.begin() + 8));
+    test_support::saveMeanwhile(tyreSensors, Bytes(sensors.begin(), sensors.begin() + sensors.size() / 2));
+    main->Timer1_Timer();
+    test_support::waitASecond();  // the next tick comes seconds later
+    main->Timer1_Timer();
+    test_support::FileOpens opens({setup, session.Paths.MathDirectory});
+    ASSERT_TRUE(opens.watching(2));
+    for (int tick = 0; tick < 30; ++tick) main->Timer1_Timer();
+    for (const std::string& file : opens.opened()) ADD_FAILURE() << "read at an idle tick: " << file;
+    for (const char* name : {"CONSTANT.DEF", "TMSREG.DEF"})
+        EXPECT_EQ(said.filter(QString(name) + " cannot be used").size(), 1)
+            << name << ": " << said.join("\n").toStdString();
 }
 
 // What the heap holds now, in bytes.

@@ -971,6 +971,24 @@ TEST_F(RefusedSaves, AFileCutByAnotherProgramIsSaidOnceAndNotWrittenIntoUnasked)
             EXPECT_EQ(bar->toolTip().toStdString(), "");
         }
 
+        // Config itself writes the car file whole, a setup imported over it as loaded again (Yes to
+        // its box): the words go at the next tick.
+        if (!c.savedName) {
+            main->LoadCarFile();
+            const std::string setup = std::filesystem::path(c.path).parent_path().string() + "/Whole.STP";
+            ASSERT_TRUE(platform::writeFileAtomically(setup, good).ok());
+            main->setupFileChooser = [&](QWidget*, const shared::ui::SetupFileDialog&) {
+                return QString::fromStdString(setup);
+            };
+            messages.queueAnswer(Answer::Yes);
+            main->ImportSetupFile();
+            EXPECT_EQ(*platform::readFile(c.path), good) << "not written: " << texts();
+            main->Timer1_Timer();
+            EXPECT_FALSE(bar->currentMessage().contains("cannot be used"))
+                << bar->currentMessage().toStdString();
+            EXPECT_EQ(bar->toolTip().toStdString(), "");
+        }
+
         // Cut again, and whole again by another program: the words go.
         test_support::saveMeanwhile(c.path, cut);
         for (int tick = 0; tick < 2; ++tick) main->Timer1_Timer();

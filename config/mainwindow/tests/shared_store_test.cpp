@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include <QAction>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +16,7 @@
 #include "config/mainwindow/ui/frmSetPath.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
+#include "shared/ui/folder_tree_model.h"
 #include "shared/ui/frmLCUPaths.h"
 #include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
@@ -62,8 +62,8 @@ TEST(SharedSettingsStore, AFolderChosenInConfigStandsWhenAnalysisClosesLater) {
                 auto chooser =
                     test_support::onNextDialog<config::frmSetPath>([&](config::frmSetPath& picker) {
                         auto* list = picker.findChild<QTreeView*>("Dir1");
-                        auto* model = qobject_cast<QFileSystemModel*>(list->model());
-                        list->setCurrentIndex(model->index(QString::fromStdString(chosen)));
+                        auto* model = qobject_cast<shared::ui::FolderTreeModel*>(list->model());
+                        list->setCurrentIndex(model->indexOf(QString::fromStdString(chosen)));
                         QTest::mouseClick(picker.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
                     });
                 QTest::mouseClick(form.findChild<QPushButton*>("cmdBrowse"), Qt::LeftButton);

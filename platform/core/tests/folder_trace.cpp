@@ -267,50 +267,69 @@ std::optional<Trace> traceFolder(const std::string& folder, const std::function<
         if (!WIFEXITED(status) && !WIFSIGNALED(status)) endChild();
         return std::nullopt;
     }
-    if (::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+    // Every thread the child starts is traced too: work may make its file calls on a worker.
+    if (::ptrace(PTRACE_SETOPTIONS, child, nullptr,
+                 PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACECLONE) != 0) {
         whyNot = std::string("the child cannot be traced (") + std::strerror(errno) + ")";
         endChild();
         return std::nullopt;
     }
     Recorder recorder(folder, child);
-    std::uint64_t nr = 0;
-    std::uint64_t args[6] = {};
-    int deliver = 0;
+    // The call each thread has entered.
+    struct Entered {
+        std::uint64_t nr = 0;
+        std::uint64_t args[6] = {};
+        bool refusing = false;  // a flush to refuse
+    };
+    std::map<pid_t, Entered> threads{{child, {}}};
     std::size_t flushCalls = 0;
-    bool refusing = false;  // the call entered is a flush to refuse
     // A call is refused by making it no call at all at its entry (the system then runs none) and
     // giving it the error number as its result at its exit.
-    const auto setRegister = [&](std::size_t offset, std::int64_t value) {
-        return ::ptrace(PTRACE_POKEUSER, child, reinterpret_cast<void*>(offsetof(struct user, regs) + offset),
+    const auto setRegister = [](pid_t thread, std::size_t offset, std::int64_t value) {
+        return ::ptrace(PTRACE_POKEUSER, thread,
+                        reinterpret_cast<void*>(offsetof(struct user, regs) + offset),
                         reinterpret_cast<void*>(value)) == 0;
     };
+    pid_t resume = child;  // the thread stopped last, to let run on (none after a thread ended)
+    int deliver = 0;
     for (;;) {
-        if (::ptrace(PTRACE_SYSCALL, child, nullptr, deliver) != 0) break;
+        if (resume > 0 && ::ptrace(PTRACE_SYSCALL, resume, nullptr, deliver) != 0 && resume == child) break;
+        resume = 0;
         deliver = 0;
-        if (::waitpid(child, &status, 0) != child) break;
-        if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+        const pid_t thread = ::waitpid(-1, &status, __WALL);
+        if (thread <= 0) break;
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            if (thread == child) break;
+            threads.erase(thread);
+            continue;
+        }
         if (!WIFSTOPPED(status)) continue;
+        resume = thread;
+        const bool known = threads.contains(thread);
+        Entered& call = threads[thread];
         if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-            deliver = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+            // A thread's first stop, and the stop that says a thread was started, are not signals of
+            // the work.
+            const bool started = (!known && WSTOPSIG(status) == SIGSTOP) || (status >> 16) != 0;
+            deliver = started || WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
             continue;
         }
         __ptrace_syscall_info info{};
-        if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0) {
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof info, &info) <= 0) {
             whyNot =
                 std::string("the system calls of a child cannot be read here (") + std::strerror(errno) + ")";
             endChild();
             return std::nullopt;
         }
         if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
-            nr = info.entry.nr;
-            std::copy(std::begin(info.entry.args), std::end(info.entry.args), args);
-            refusing = false;
-            if (nr == SYS_fsync || nr == SYS_fdatasync) {
-                const std::size_t call = flushCalls++;
-                refusing = failing &&
-                           (call == failing->first || (failing->onward && call > failing->first)) &&
-                           !(failing->untilMark && recorder.marks() > 0);
-                if (refusing && !setRegister(offsetof(user_regs_struct, orig_rax), -1)) {
+            call.nr = info.entry.nr;
+            std::copy(std::begin(info.entry.args), std::end(info.entry.args), call.args);
+            call.refusing = false;
+            if (call.nr == SYS_fsync || call.nr == SYS_fdatasync) {
+                const std::size_t n = flushCalls++;
+                call.refusing = failing && (n == failing->first || (failing->onward && n > failing->first)) &&
+                                !(failing->untilMark && recorder.marks() > 0);
+                if (call.refusing && !setRegister(thread, offsetof(user_regs_struct, orig_rax), -1)) {
                     whyNot = std::string("a flush of a child cannot be refused here (") +
                              std::strerror(errno) + ")";
                     endChild();
@@ -319,12 +338,12 @@ std::optional<Trace> traceFolder(const std::string& folder, const std::function<
             }
         } else if (info.op == PTRACE_SYSCALL_INFO_EXIT) {
             std::int64_t result = info.exit.rval;
-            if (refusing) {
+            if (call.refusing) {
                 result = -EIO;
-                (void)setRegister(offsetof(user_regs_struct, rax), result);
-                refusing = false;
+                (void)setRegister(thread, offsetof(user_regs_struct, rax), result);
+                call.refusing = false;
             }
-            recorder.after(nr, args, result);
+            recorder.after(call.nr, call.args, result);
         }
     }
     Trace trace = recorder.take();

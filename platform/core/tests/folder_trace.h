@@ -1,9 +1,10 @@
 #pragma once
 // What the system calls of some work did to one folder, seen from outside the work: the work runs
 // in a child process traced as a debugger traces it (ptrace), and after every system call the
-// child makes, the folder is looked at (its names and what each file holds) and every flush the
-// call made (fsync or fdatasync of a file or of the folder) is noted. Nothing is asked of the code
-// under test: a flush it drops, moves or only says it made shows in the trace.
+// child makes (on any of its threads), the folder is looked at (its names and what each file
+// holds) and every flush the call made (fsync or fdatasync of a file or of the folder) is noted.
+// Nothing is asked of the code under test: a flush it drops, moves or only says it made shows in
+// the trace.
 
 #include <sys/types.h>
 

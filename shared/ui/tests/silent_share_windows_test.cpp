@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include <chrono>
@@ -23,6 +25,7 @@
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/silent_share.h"
 #include "tools/testsupport/silent_share_loop.h"
+#include "tools/testsupport/user_input.h"
 
 namespace shared::ui {
 namespace {
@@ -72,6 +75,49 @@ TEST_F(SilentShareWindows, RegisterLcusOpensAndSaysTheShareOfAFolderIsNotAnsweri
     }
     EXPECT_EQ(window.pathBox(1)->toolTip(), QString());
     EXPECT_TRUE(messages.requests().empty());
+}
+
+// Register LCU(s)'s OK looked at the folders of the rows on the window's thread and froze with the
+// share. Now a folder typed there on the silent share is said not to answer, naming the share, and
+// nothing is stored, the window open as edited; an unchanged folder there whose file system is not
+// yet kept keeps none, said, while the rest of what the user did is stored.
+TEST_F(SilentShareWindows, RegisterLcusOkSaysTheShareOfAFolderIsNotAnsweringAndStoresNothingUnchecked) {
+    const std::string folder = (dir / "Share" / "Car1").string();
+    struct Case {
+        const char* name;
+        bool storedBefore;  // the folder registered before, with no file system kept
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a folder typed on the share", false, " Nothing was saved."},
+        {"the same folder set again", true,
+         " The registration was saved; the file system this folder stands on was not recorded, and is at "
+         "the next OK or download once the share answers."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(store->deleteSection(lcuSection(1)));
+        ASSERT_TRUE(store->deleteSection(lcuSection(3)));
+        if (c.storedBefore) {
+            ASSERT_TRUE(store->saveString(lcuSection(1), kDownloadName, folder));
+        }
+        platform::ui::ScopedMessageHandler said;
+        frmLCUPaths window(*store, (dir / "Data").string(), {});
+        window.show();
+        test_support::typeOver(window.pathBox(0), QString::fromStdString(folder));
+        test_support::typeOver(window.serialBox(2), "9");
+        QTest::mouseClick(window.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+        ASSERT_EQ(said.requests().size(), 1u);
+        EXPECT_EQ(said.requests()[0].title, "Register");
+        EXPECT_EQ(
+            said.requests()[0].text.toStdString(),
+            "Car 1's download folder " + folder + " cannot be reached: " + notAnswering() + "." + c.said);
+        EXPECT_EQ(window.isVisible(), !c.storedBefore);
+        EXPECT_EQ(store->find(lcuSection(1), kDownloadName).has_value(), c.storedBefore);
+        EXPECT_FALSE(store->find(lcuSection(1), kDownloadFileSystemName).has_value());
+        EXPECT_EQ(store->find(lcuSection(3), kSerialName).value_or(""), c.storedBefore ? "9" : "");
+    }
 }
 
 // The drive list is read from the mount table: the silent share is listed without being asked, and
