@@ -16,12 +16,15 @@ first the library headers (#include <...>: the standard library's, Qt's, GoogleT
 includes before any code of the project: in the source's first lines, and in the first lines of
 the project headers those include (in quotes), followed depth first, with nothing before but
 comments. Library headers include what they use and none depends on which others came before, so
-these leave the same state in any order. Sources under the same flags share precompiled forms of
-sets of them, made in a scratch folder, each set chosen where it saves more parsing than it costs
-and given only to sources that parse every header of it before their own code: such a source
-reads it first and is parsed as it would be alone (its own includes of those headers find them
-included), while a header a source includes only later (after a header of the project that may
-lean on it) is never in its set. A source clang fails, with or without one, is parsed again by
+these leave the same state in any order. Sources whose flags differ at most in the project's own
+include folders and in macros no library header mentions (a program's path given to a test)
+share precompiled forms of sets of them, made in a scratch folder under the flags they have in
+common, with the templates those headers use already instantiated there rather than in each
+source; each set is chosen where it saves more parsing than it costs and given only to sources
+that parse every header of it before their own code: such a source reads it first and is parsed
+as it would be alone (its own includes of those headers find them included), while a header a
+source includes only later (after a header of the project that may lean on it) is never in its
+set. A source clang fails, with or without one, is parsed again by
 its batch's own compiler, and that parse is the verdict. The precompiled forms are made anew at
 each run.
 QUORVANE_ALONE_CXX=batch parses with each batch's own compiler instead, with no sharing.
@@ -161,6 +164,54 @@ def leading_headers(source, directory, flags):
     return found
 
 
+def library_search(compiler, directory):
+    """The folders the compiler searches for #include <...> of its own accord."""
+    said = subprocess.run([compiler, "-E", "-v", "-x", "c++", os.devnull], cwd=directory,
+                          capture_output=True, text=True)
+    lines = said.stderr.splitlines()
+    try:
+        start = lines.index("#include <...> search starts here:") + 1
+        end = lines.index("End of search list.")
+    except ValueError:
+        return []
+    return [line.strip() for line in lines[start:end]]
+
+
+def mentioned_macros(names, folders):
+    """Those of `names` that some file under `folders` mentions."""
+    if not names or not folders:
+        return set(names)
+    pattern = r"\b(" + "|".join(sorted(re.escape(n) for n in names)) + r")\b"
+    found = subprocess.run(["grep", "-R", "-h", "-o", "-I", "-E", pattern] + sorted(folders),
+                           capture_output=True, text=True)
+    if found.returncode > 1 and not found.stdout:
+        return set(names)  # unreadable: taken as mentioned
+    return set(found.stdout.split()) & set(names)
+
+
+def library_flags(flags, project, mentioned):
+    """The flags under which the library headers a source reads first parse as they do under
+    `flags`: without the project's own include folders (`project`: folders of the checkout and of
+    the build, none holding a top-level name any library folder holds, so no #include <...>
+    finds a file in them) and without the macros defined on the command line that
+    no file under the library folders mentions (`mentioned`: the others), which cannot change how
+    those headers read. Sources whose flags differ only there share precompiled forms of them."""
+    out = [flags[0]]
+    items = iter(flags[1:])
+    for arg in items:
+        if arg == "-I":
+            folder = next(items, "")
+            if folder not in project:
+                out += [arg, folder]
+            continue
+        if arg.startswith("-I") and arg[2:] in project:
+            continue
+        if arg.startswith("-D") and len(arg) > 2 and arg[2:].split("=", 1)[0] not in mentioned:
+            continue
+        out.append(arg)
+    return tuple(out)
+
+
 # What a library header costs to parse, roughly, against one of the standard library's.
 def header_weight(header):
     name = header[1:-1]
@@ -253,7 +304,9 @@ class SharedHeaders:
                 first = os.path.join(stem, "first.h")
                 with open(first, "w", encoding="utf-8") as f:
                     f.write("".join(f"#include {h}\n" for h in header))
-                made = subprocess.run(list(flags) + ["-x", "c++-header", first, "-o", first + ".pch"],
+                # Templates its headers use are instantiated once, here, not in each source.
+                made = subprocess.run(list(flags) + ["-fpch-instantiate-templates", "-x", "c++-header", first,
+                                                     "-o", first + ".pch"],
                                       cwd=directory, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 self.made[key] = first + ".pch" if made.returncode == 0 else None
             return self.made[key]
@@ -343,6 +396,44 @@ def verdict_folder():
     return os.path.join(base, "quorvane", "sources-alone")
 
 
+def library_flags_of(checks, compiler, root, build):
+    """A function giving the flags under which a source's leading library headers parse as under
+    its own (see library_flags), for the sources of `checks` parsed by `compiler`."""
+    places = (root + os.sep, build + os.sep)
+    quoted, system, defined = set(), set(), set()
+    for directory, flags in checks.values():
+        items = iter(flags[1:])
+        for arg in items:
+            for flag, into in (("-I", quoted), ("-isystem", system)):
+                if arg == flag:
+                    into.add((directory, next(items, "")))
+                elif arg.startswith(flag):
+                    into.add((directory, arg[len(flag) :]))
+            if arg.startswith("-D") and len(arg) > 2:
+                defined.add(arg[2:].split("=", 1)[0])
+    directories = {directory for directory, _ in checks.values()}
+    ours = {folder for directory, folder in quoted
+            if (os.path.realpath(os.path.join(directory, folder)) + os.sep).startswith(places)}
+    libraries = {os.path.realpath(os.path.join(directory, folder)) for directory, folder in quoted | system
+                 if folder not in ours}
+    for directory in directories:
+        libraries.update(library_search(compiler, directory))
+    libraries = {folder for folder in libraries if os.path.isdir(folder)}
+
+    def names(folder):
+        try:
+            return set(os.listdir(folder))
+        except OSError:
+            return set()
+
+    theirs = set().union(*(names(folder) for folder in libraries)) if libraries else set()
+    # A folder of the project holding a name a library folder holds keeps its place.
+    project = {folder for folder in ours
+               if not any(names(os.path.join(directory, folder)) & theirs for directory in directories)}
+    mentioned = mentioned_macros(defined, libraries)
+    return lambda flags: library_flags((compiler,) + tuple(flags[1:]), project, mentioned)
+
+
 def main():
     args = sys.argv[1:]
     jobs = len(os.sched_getaffinity(0))  # the processors it may run on
@@ -388,8 +479,11 @@ def main():
     # Clang makes a precompiled form for about the cost of parsing its headers, and reads back only
     # what a source uses of it: one is made for two sources or more. (GCC's cost several parses
     # to make and a good part of one to read: it parses every source from its first line.)
+    # Sources whose flags differ only in the project's include folders and in macros no library
+    # header mentions (a program's path, a test's folder) share them too.
+    library = library_flags_of(checks, compiler, root, build) if compiler else tuple
     keys = shared_leads(
-        {source: ((directory, (compiler,) + flags[1:]), leading_headers(source, directory, flags) if compiler else [])
+        {source: ((directory, library(flags)), leading_headers(source, directory, flags) if compiler else [])
          for source, (directory, flags) in checks.items()}, 2)
     uses = {}
     for key in keys.values():

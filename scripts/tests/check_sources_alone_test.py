@@ -16,6 +16,7 @@ the build makes them: one unity file including the sources in their order.
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -184,6 +185,50 @@ class CheckSourcesAloneTest(unittest.TestCase):
             self.assertEqual(failing(changed), FAILING | {"includes_what_it_uses.cpp"}, changed.stderr)
             # Nothing is left behind by the precompiled headers.
             self.assertEqual(sorted(p.name for p in build.iterdir()), ["Unity", "compile_commands.json"])
+
+    def test_sources_under_other_flags_share_only_where_library_headers_read_them_alike(self):
+        # Three batches under different flags, each first source declaring what a later one leans
+        # on. A program's path and a folder of the project's own change no library header: b1
+        # shares the headers a1 and a2 read first. NDEBUG changes <cassert>: c1, without it, shares
+        # nothing with them, and fails.
+        batches = {
+            "a": ("-DNDEBUG", [("a0.cpp", "int helperOfA() { return 1; }\n"),
+                               ("a1.cpp", "#include <cassert>\n#include <vector>\nstd::vector<int> one;\n"),
+                               ("a2.cpp", "#include <cassert>\n#include <vector>\nint two() { assert(true); return 2; }\n")]),
+            "b": ("-I{project}/made -DSCRATCH_PROGRAM_PATH=\"/x/y\" -DNDEBUG",
+                  [("b0.cpp", "int helperOfB() { return 1; }\n"),
+                   ("b1.cpp", "#include <cassert>\n#include <vector>\n#include \"made.h\"\n"
+                              "std::vector<const char*> programs{SCRATCH_PROGRAM_PATH};\n")]),
+            "c": ("", [("c0.cpp", "bool helperOfC() { return true; }\n"),
+                       ("c1.cpp", "#include <cassert>\n#include <vector>\nvoid check() { assert(helperOfC()); }\n")]),
+        }
+        with tempfile.TemporaryDirectory() as scratch:
+            project = Path(scratch) / "project"
+            build = project / "build"
+            (project / "made").mkdir(parents=True)
+            (project / "made" / "made.h").write_text("#pragma once\n")
+            (build / "Unity").mkdir(parents=True)
+            entries = []
+            for name, (extra, sources) in batches.items():
+                for source, text in sources:
+                    (project / source).write_text(text)
+                unity = build / "Unity" / f"unity_{name}_cxx.cxx"
+                unity.write_text("".join(f'#include "{project / source}"\n' for source, _ in sources))
+                flags = [f"-I{project}"] + extra.format(project=project).split() + ["-std=c++20"]
+                batch = subprocess.run(["c++"] + flags + ["-fsyntax-only", str(unity)], capture_output=True, text=True)
+                self.assertEqual(batch.returncode, 0, batch.stderr)
+                entries.append({"directory": str(build), "file": str(unity),
+                                "command": shlex.join(["c++"] + flags + ["-o", f"{name}.o", "-c", str(unity)])})
+            (build / "compile_commands.json").write_text(json.dumps(entries))
+            for compiler, shared in ((shutil.which("clang++"), 3), ("batch", 0)):
+                if not compiler:
+                    continue
+                with self.subTest(compiler=compiler):
+                    run = check(build, project, compiler, "off")
+                    self.assertEqual(failing(run), {"c1.cpp"}, run.stdout + run.stderr)
+                    self.assertIn("4 sources parsed on their own", run.stdout)
+                    self.assertIn(f"{shared} sharing precompiled leading headers", run.stdout)
+                    self.assertIn("1 failed", run.stdout)
 
 
 if __name__ == "__main__":
