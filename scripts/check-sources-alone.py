@@ -24,14 +24,20 @@ source; each set is chosen where it saves more parsing than it costs and given o
 that parse every header of it before their own code: such a source reads it first and is parsed
 as it would be alone (its own includes of those headers find them included), while a header a
 source includes only later (after a header of the project that may lean on it) is never in its
-set. A source clang fails, with or without one, is parsed again by
+set, unless every header of the project before it is one another source checked alone: a source
+whose first line includes a header, the build's first in its batch or one parsed here with no
+more than that header's own leading headers first, checks that the header declares all it uses;
+the lines a source starts with, each such a header or a library header, then parse as they do
+alone whatever library headers they include come first, and a fault of such a header fails the
+source that checks it. A source clang fails, with or without one, is parsed again by
 its batch's own compiler, and that parse is the verdict. The precompiled forms are made anew at
 each run.
 QUORVANE_ALONE_CXX=batch parses with each batch's own compiler instead, with no sharing.
 
 A source that passed is remembered by what its parse reads: the preprocessed text of the source
 alone (its own includes expanded, as the compiler would read them), the compiler and the flags,
-the checkout's and the build folder's paths left out. A later run that preprocesses a source to
+and the headers it leaned on another source to check, the checkout's and the build folder's
+paths left out. A later run that preprocesses a source to
 the same text under the same compiler and flags knows its verdict without parsing it (the
 preprocessing costs a tenth of a parse); any change to the source or to a header it reads,
 including a missing #include, changes that text, and the source is parsed again. The verdicts are
@@ -162,6 +168,102 @@ def leading_headers(source, directory, flags):
 
     walk(os.path.realpath(os.path.join(directory, source)), 0)
     return found
+
+
+def resolve_quoted(name, includer, directory, search):
+    """Where #include "name" in `includer` leads: beside the includer, then in `search`."""
+    places = [os.path.join(os.path.dirname(includer), name)] + [os.path.join(directory, d, name) for d in search]
+    return next((os.path.realpath(p) for p in places if os.path.isfile(p)), None)
+
+
+def top_lines(path):
+    """The #include lines `path` starts with (blank lines and line comments between), as matches."""
+    found = []
+    try:
+        with open(path, encoding="utf-8") as f:
+            for line in f.read().splitlines():
+                if LEADING_LINE.match(line):
+                    continue
+                m = INCLUDE_LINE.match(line)
+                if not m:
+                    break
+                found.append(m)
+    except (OSError, UnicodeDecodeError):
+        pass
+    return found
+
+
+def first_header(source, directory, flags):
+    """The header of the project a source includes on its first line, with nothing before it."""
+    search = quote_search(flags)
+    lines = top_lines(source)
+    if search is None or not lines or not lines[0].group(3):
+        return None
+    return resolve_quoted(lines[0].group(3), source, directory, search)
+
+
+CONDITIONAL = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif|else|endif)\b")
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s*(<([^<>\s]+)>|"([^"\s]+)")')
+
+
+def header_reads(header, directory, search, memo):
+    """What a header of the project reads whatever comes before it: the library headers it and the
+    headers of the project it includes include outside any #if, and whether any of them has an #if
+    at all. None where one cannot be read or found."""
+    if header in memo:
+        return memo[header]
+    memo[header] = (frozenset(), False)  # a header that includes itself again adds nothing
+    found, conditional, depth = [], False, 0
+    try:
+        with open(header, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except (OSError, UnicodeDecodeError):
+        memo[header] = None
+        return None
+    for line in lines:
+        m = CONDITIONAL.match(line)
+        if m:
+            conditional = True
+            depth += {"if": 1, "ifdef": 1, "ifndef": 1, "endif": -1}.get(m.group(1), 0)
+            continue
+        m = ANY_INCLUDE.match(line)
+        if not m or depth:
+            continue
+        if m.group(2):
+            found.append(f"<{m.group(2)}>")
+            continue
+        inner = resolve_quoted(m.group(3), header, directory, search)
+        read = header_reads(inner, directory, search, memo) if inner else None
+        if read is None:
+            memo[header] = None
+            return None
+        found += [h for h in read[0] if h not in found]
+        conditional = conditional or read[1]
+    memo[header] = (tuple(dict.fromkeys(found)), conditional)
+    return memo[header]
+
+
+def same_but_added(checked, flags):
+    """Whether `flags` differ from `checked` only in macros added, library folders added or moved,
+    the project's include folders, and -fPIC for -fPIE: a header of the project with no #if in it
+    or in what it includes of the project reads the same lines under both, and the library headers
+    it includes declare no less for the added macros."""
+    def parts(f):
+        rest, defined = [], set()
+        items = iter(f[1:])
+        for arg in items:
+            if arg in ("-I", "-isystem"):
+                next(items, "")
+            elif arg.startswith(("-I", "-isystem", "-fPIC", "-fPIE", "-fpic", "-fpie")):
+                pass
+            elif arg.startswith("-D"):
+                defined.add(arg)
+            else:
+                rest.append(arg)
+        return f[0], rest, defined
+
+    a, b = parts(checked), parts(flags)
+    return a[0] == b[0] and a[1] == b[1] and a[2] <= b[2]
 
 
 def library_search(compiler, directory):
@@ -343,7 +445,7 @@ class Verdicts:
                 self.identities[compiler] = said.stdout
             return self.identities[compiler]
 
-    def key(self, source, directory, flags):
+    def key(self, source, directory, flags, relied=()):
         """The digest of the source's preprocessed text alone, compiler and flags, or None where it
         cannot be preprocessed (a parse then says why)."""
         if not self.folder:
@@ -353,7 +455,7 @@ class Verdicts:
             return None
         digest = hashlib.sha256()
         for part in [self.identity(flags[0], directory).encode(), " ".join(flags[1:]).encode(),
-                     source.encode(), text.stdout]:
+                     source.encode(), text.stdout, "\n".join(relied).encode()]:
             for place in self.places:
                 part = part.replace(place.encode(), b"<>")
             digest.update(len(part).to_bytes(8, "little") + part)
@@ -394,6 +496,63 @@ def verdict_folder():
         return chosen
     base = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
     return os.path.join(base, "quorvane", "sources-alone")
+
+
+def leads_of(checks, compiled_alone, relied):
+    """A function giving the library headers a source may take precompiled (see shared_leads):
+    those it reads before any code of the project (leading_headers), and, where its first lines
+    include headers of the project another source has checked alone, every library header those
+    include outside an #if, up to its first line that includes a header none has.
+
+    A header of the project is checked alone by a source that includes it on its first line, with
+    nothing before: one the build compiled first in its batch, or else one this run parses with no
+    more than that header's leading headers first (the first, by its flags and name, of the sources
+    starting with it; it leans on no other). A header so checked declares all it uses itself, so
+    the lines a source starts with, each such a header or a library header, parse alone as they do
+    after any of the library headers they include, and the source's own code after them sees the
+    same declarations: a precompiled form of those library headers, read first, leaves the source's
+    parse as it is alone. A fault in such a header fails the source that checks it. The check holds
+    for the flags it was made under, and for flags that only add macros or library folders where
+    neither the header nor a header of the project it includes has an #if."""
+    checked = {}  # header -> [(source, directory, flags)] that check it alone
+    for source, (directory, flags) in compiled_alone.items():
+        header = first_header(source, directory, flags)
+        if header:
+            checked.setdefault(header, []).append((source, directory, flags))
+    starting = {}
+    for source, (directory, flags) in checks.items():
+        header = first_header(source, directory, flags)
+        if header and header not in checked:
+            starting.setdefault(header, []).append((len(flags), source, directory, flags))
+    for header, sources in starting.items():
+        checked[header] = [min(sources)[1:]]
+    memo = {}
+
+    def lead(source, directory, flags):
+        found = leading_headers(source, directory, flags)
+        search = quote_search(flags)
+        if search is None:
+            return found
+        leaned = []
+        for line in top_lines(source):
+            if line.group(2):
+                found += [h for h in [f"<{line.group(2)}>"] if h not in found]
+                continue
+            header = resolve_quoted(line.group(3), source, directory, search)
+            read = None
+            if header:
+                read = header_reads(header, directory, search, memo.setdefault((directory, tuple(search)), {}))
+            if read is None or not any(
+                    by != source and (by_flags == flags or (not read[1] and same_but_added(by_flags, flags)))
+                    for by, _, by_flags in checked.get(header, [])):
+                break
+            found += [h for h in read[0] if h not in found]
+            leaned.append(header)
+        if leaned:
+            relied[source] = leaned
+        return found
+
+    return lead
 
 
 def library_flags_of(checks, compiler, root, build):
@@ -461,14 +620,16 @@ def main():
     # else in its translation unit: the build itself compiled it alone.
     checks = {}
     built_alone = set()
+    compiled_alone = {}
     for entry in entries:
         for position, source in enumerate(sources_of(entry["file"])):
             source = os.path.realpath(source)
             if not source.startswith(root + os.sep) or source.startswith(build + os.sep):
                 continue
+            flags = alone_flags(entry)
             if position == 0:
                 built_alone.add(source)
-            flags = alone_flags(entry)
+                compiled_alone.setdefault(source, (entry["directory"], tuple(flags)))
             checks.setdefault(source, (entry["directory"], tuple(flags)))
     for source in built_alone:
         checks.pop(source, None)
@@ -482,8 +643,10 @@ def main():
     # Sources whose flags differ only in the project's include folders and in macros no library
     # header mentions (a program's path, a test's folder) share them too.
     library = library_flags_of(checks, compiler, root, build) if compiler else tuple
+    relied = {}  # source -> the headers of the project it leans on another source to have checked
+    lead = leads_of(checks, compiled_alone, relied) if compiler else (lambda source, directory, flags: [])
     keys = shared_leads(
-        {source: ((directory, library(flags)), leading_headers(source, directory, flags) if compiler else [])
+        {source: ((directory, library(flags)), lead(source, directory, flags))
          for source, (directory, flags) in checks.items()}, 2)
     uses = {}
     for key in keys.values():
@@ -506,7 +669,7 @@ def main():
             source, (directory, flags) = item
             key = keys[source]
             parsing = (compiler,) + flags[1:] if compiler else flags
-            verdict = verdicts.key(source, directory, parsing)
+            verdict = verdicts.key(source, directory, parsing, relied.get(source, ()))
             if verdicts.passed_before(verdict):
                 if key:
                     shared.done_with(key)
@@ -548,7 +711,8 @@ def main():
             print(f"  ... ({len(lines) - 12} more lines)", file=sys.stderr)
     shared_count = sum(1 for key in keys.values() if key)
     print(f"Sources alone: {len(checks)} sources parsed on their own ({len(built_alone)} more the build "
-          f"compiled alone; {shared_count} sharing precompiled leading headers) by {compiler or 'the batch compiler'}, "
+          f"compiled alone; {shared_count} sharing precompiled leading headers, {len(relied)} of them past headers "
+          f"another source checked alone) by {compiler or 'the batch compiler'}, "
           f"{len(reparsed)} passed only by the batch compiler, {len(known)} known to pass from earlier runs, "
           f"{len(failed)} failed "
           f"({seconds:.0f} s with {jobs} jobs, {cpu:.0f} s of processor time).")
