@@ -281,7 +281,9 @@ def library_search(compiler, directory):
 
 def mentioned_macros(names, folders):
     """Those of `names` that some file under `folders` mentions."""
-    if not names or not folders:
+    if not names:
+        return set()
+    if not folders:
         return set(names)
     pattern = r"\b(" + "|".join(sorted(re.escape(n) for n in names)) + r")\b"
     found = subprocess.run(["grep", "-R", "-h", "-o", "-I", "-E", pattern] + sorted(folders),
@@ -559,7 +561,7 @@ def library_flags_of(checks, compiler, root, build):
     """A function giving the flags under which a source's leading library headers parse as under
     its own (see library_flags), for the sources of `checks` parsed by `compiler`."""
     places = (root + os.sep, build + os.sep)
-    quoted, system, defined = set(), set(), set()
+    quoted, system, definitions = set(), set(), []
     for directory, flags in checks.values():
         items = iter(flags[1:])
         for arg in items:
@@ -568,8 +570,11 @@ def library_flags_of(checks, compiler, root, build):
                     into.add((directory, next(items, "")))
                 elif arg.startswith(flag):
                     into.add((directory, arg[len(flag) :]))
-            if arg.startswith("-D") and len(arg) > 2:
-                defined.add(arg[2:].split("=", 1)[0])
+        definitions.append({arg for arg in flags[1:] if arg.startswith("-D") and len(arg) > 2})
+    # Only macros some flags define otherwise than others are looked for; the rest stay.
+    everywhere = set.intersection(*definitions) if definitions else set()
+    defined = {arg[2:].split("=", 1)[0] for arg in set().union(*definitions) - everywhere}
+    kept = {arg[2:].split("=", 1)[0] for arg in everywhere}
     directories = {directory for directory, _ in checks.values()}
     ours = {folder for directory, folder in quoted
             if (os.path.realpath(os.path.join(directory, folder)) + os.sep).startswith(places)}
@@ -589,7 +594,7 @@ def library_flags_of(checks, compiler, root, build):
     # A folder of the project holding a name a library folder holds keeps its place.
     project = {folder for folder in ours
                if not any(names(os.path.join(directory, folder)) & theirs for directory in directories)}
-    mentioned = mentioned_macros(defined, libraries)
+    mentioned = mentioned_macros(defined, libraries) | kept
     return lambda flags: library_flags((compiler,) + tuple(flags[1:]), project, mentioned)
 
 

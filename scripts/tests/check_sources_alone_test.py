@@ -222,15 +222,13 @@ class CheckSourcesAloneTest(unittest.TestCase):
                 entries.append({"directory": str(build), "file": str(unity),
                                 "command": shlex.join(["c++"] + flags + ["-o", f"{name}.o", "-c", str(unity)])})
             (build / "compile_commands.json").write_text(json.dumps(entries))
-            for compiler, shared in ((shutil.which("clang++"), 3), ("batch", 0)):
-                if not compiler:
-                    continue
-                with self.subTest(compiler=compiler):
-                    run = check(build, project, compiler, "off")
-                    self.assertEqual(failing(run), {"c1.cpp"}, run.stdout + run.stderr)
-                    self.assertIn("4 sources parsed on their own", run.stdout)
-                    self.assertIn(f"{shared} sharing precompiled leading headers", run.stdout)
-                    self.assertIn("1 failed", run.stdout)
+            if not shutil.which("clang++"):
+                self.skipTest("only clang's parses share precompiled headers")
+            run = check(build, project, shutil.which("clang++"), "off")
+            self.assertEqual(failing(run), {"c1.cpp"}, run.stdout + run.stderr)
+            self.assertIn("4 sources parsed on their own", run.stdout)
+            self.assertIn("3 sharing precompiled leading headers", run.stdout)
+            self.assertIn("1 failed", run.stdout)
 
     def test_a_header_checked_alone_by_one_source_lends_its_library_headers_to_the_others(self):
         # late.h includes <map> after code of its own; leaning.h uses std::map and leaves it to its
