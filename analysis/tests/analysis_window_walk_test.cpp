@@ -485,7 +485,12 @@ TEST_F(AnalysisWindowWalk, TheWalkReachesAndChecksWhatAListWalkMisses) {
         for (const auto& w : found) seen += "\n  " + w.describe();
         ASSERT_NE(at, found.end()) << "the walk found:" << seen;
         EXPECT_EQ(at->modal, row.modal) << at->describe();
-        EXPECT_EQ(at->way.size(), row.steps) << at->describe();
+        // The steps of the run that opens it, after those of the runs before it (a step that closed
+        // a window, the command again).
+        const auto again = std::find_if(
+            at->way.rbegin(), at->way.rend(),
+            [](const test_support::WalkStep& s) { return s.kind == test_support::WalkStep::Kind::Again; });
+        EXPECT_EQ(static_cast<std::size_t>(again - at->way.rbegin()), row.steps) << at->describe();
         if (row.throughADisabledEntry) {
             const bool disabled =
                 std::any_of(at->way.begin(), at->way.end(), [](const test_support::WalkStep& s) {

@@ -818,8 +818,9 @@ bool followRun(const std::function<void()>& command, const std::vector<WalkStep>
             return closeFrame(held, heldFrame);
         }
         // The window looked over as the walk looked at it before its steps (its pages turned, its
-        // menus opened): what a step finds may hang on that (a list shown again, a row chosen).
-        (void)stepsOf(window, stepper);
+        // menus opened): what a step finds may hang on that (a list shown again, a row chosen). Qt's
+        // own dialogs the walk never looks inside (a file chooser's menus rename and delete).
+        if (!isQtDialog(&window)) (void)stepsOf(window, stepper);
         if (!held) {
             stepped = false;
             return;
