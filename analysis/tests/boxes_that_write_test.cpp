@@ -470,5 +470,21 @@ std::vector<analysis_test::TableWindow> analysis_test::boxTableWindows() {
                                EXPECT_TRUE(scales->wait());
                            }
                        }});
+    // The bit editor, opened from Bit Settings' list of bits by a double click on a bit, OK'd over
+    // the bit as it shows it; Bit Settings then cancelled.
+    windows.push_back(
+        {"Bit Settings > Bit Editor", "mnuBitSettings", true, "mnuBitIndicator", [](QDialog& setup) {
+             auto* bits = setup.findChild<QTreeWidget*>("lvwBits");
+             ASSERT_NE(bits, nullptr);
+             ASSERT_GT(bits->topLevelItemCount(), 0);
+             bits->setCurrentItem(bits->topLevelItem(0));
+             auto edit = test_support::onNextDialog<QDialog>(
+                 [](QDialog& w) { w.findChild<QPushButton*>("cmdOK")->click(); });
+             const QRect at = bits->visualItemRect(bits->topLevelItem(0));
+             QTest::mouseClick(bits->viewport(), Qt::LeftButton, {}, at.center());
+             QTest::mouseDClick(bits->viewport(), Qt::LeftButton, {}, at.center());
+             EXPECT_TRUE(edit.wait());
+             setup.reject();
+         }});
     return windows;
 }
