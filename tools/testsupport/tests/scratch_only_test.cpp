@@ -30,7 +30,8 @@ TEST(ScratchOnly, TheComputersOwnFoldersCannotBeChangedAndTheScratchFoldersCan) 
     auto child = test_support::ForkedChild::start([] {
         if (!test_support::onlyScratchWritable().empty()) return 1;
         if (makeFolderIn("/") != EROFS) return 2;
-        if (::open("/etc/scratch-only-probe", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) >= 0 || errno != EROFS)
+        if (::open("/etc/scratch-only-probe", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) >= 0 ||
+            errno != EROFS)
             return 3;
         const char* tmp = std::getenv("TMPDIR");
         if (makeFolderIn(tmp && *tmp ? tmp : "/tmp") != 0) return 4;
