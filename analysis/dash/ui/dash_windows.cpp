@@ -106,15 +106,9 @@ void ShowBitSettings(MainWindowServices& main) {
         const int n = session.CurrentFolder;
         mainwindow::ui::FolderSettingsSet saved(main.settings(), n, session.currentFolder());
         core::FolderRecord set = saved.shown();
-        // The channel list shows the indicator's channel as the dialog shows it: an OK of it
-        // untouched is no pick.
-        const auto pick = [&popups, &set](const std::string& title) {
-            return popups.pickChannel(
-                title, [&set] { return std::optional<std::string>(set.Options.IndicatorChannel); });
-        };
         frmBitSetup dialog(
-            set.Options, pick, [&main](std::int32_t colour) { return chooseColour(main, colour); },
-            main.mainWidget());
+            set.Options, [&popups](const std::string& title) { return popups.pickChannel(title); },
+            [&main](std::int32_t colour) { return chooseColour(main, colour); }, main.mainWidget());
         dialog.userSet = [&saved](const std::string& setting) { saved.edited(setting); };
         // Another program's save of the indicator shows while the dialog stands.
         saved.followWith(main.fileFollow(), &dialog,
