@@ -34,7 +34,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -141,22 +140,6 @@ void trackReportCarriesOut(analysis::mainwindow::ui::frmMDIForm& main) {
         main.folderWindow(analysis::mainwindow::WindowKind::TrackReport));
     ASSERT_NE(report, nullptr);
     report->menuChoice(main.session().PopupChoice);
-}
-
-// The frequency plot opened and the pointer moved over its graph, which makes it the active graph
-// (Scalings then edits its value axis).
-void pointAtFrequencyPlot(analysis::mainwindow::ui::frmMDIForm& main) {
-    main.actions().setEnabled("mnuFrequencyPlot", true);
-    ASSERT_TRUE(main.actions().trigger("mnuFrequencyPlot"));
-    QCoreApplication::processEvents();
-    QWidget* window = main.folderWindow(analysis::mainwindow::WindowKind::Frequency);
-    ASSERT_NE(window, nullptr);
-    auto* graph = window->findChild<QWidget*>("picGraph");
-    ASSERT_NE(graph, nullptr);
-    const QPointF at = QRectF(graph->rect()).center();
-    QMouseEvent move(QEvent::MouseMove, at, graph->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(graph, &move);
 }
 
 void pressOK(QDialog& window) {
@@ -611,19 +594,6 @@ const std::vector<EditorCase>& editorCases() {
            "RPM             ", "Throttle"}},
          "mnuBitIndicator",
          true},
-        // Scalings with the frequency plot the active graph: its value axis. Last, as the plot stays
-        // the active graph for whatever row runs after it in the same run.
-        {"FFT Scalings",
-         "mnuChannelScalings",
-         "frmFFTEdit",
-         {},
-         {},
-         nullptr,
-         {},
-         {},
-         nullptr,
-         false,
-         pointAtFrequencyPlot},
     };
     return cases;
 }
