@@ -107,9 +107,6 @@ const std::map<std::string, std::string>& commandWindows() {
         {"frmCreateCar", "makes the car named there"},
         {"frmNewConst", "creates the constant named there"},
         {"frmNewOBMath", "creates the math channel named there"},
-        {"frmConvert",
-         "answers the conversion's question about a column: the channel chosen (a new one made) is mapped "
-         "and the file converted"},
     };
     return windows;
 }

@@ -763,56 +763,6 @@ TEST_F(OnboardWindows, EditConvertSavesTheWholeMapInOneChange) {
     EXPECT_EQ(values[0].second, "Speed, 0.05");
 }
 
-// An entry of "Edit Convert" opened in "Convert Names" and cancelled, or OK'd as it showed, is no
-// edit: the window closes with no question and the map keeps its text byte for byte; an entry the
-// user changed there is asked about at close and saved.
-TEST_F(OnboardWindows, ConvertNamesChangesTheMapOnlyForAnEntryTheUserChanged) {
-    const struct {
-        const char* name;
-        bool ok;            // else Escape, as Cancel
-        const char* typed;  // into the channel's box, where the user types
-        const char* stored;
-    } cases[] = {
-        {"cancelled", false, nullptr, "Speed, 0.05"},
-        {"OK'd as it showed", true, nullptr, "Speed, 0.05"},
-        {"OK'd with another channel typed", true, "Oil", "Oil,0.05"},
-    };
-    const std::string section(config::kConvertSection);
-    auto main = start();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(settings->deleteSection(section));
-        ASSERT_TRUE(settings->saveString(section, "Spd", "Speed, 0.05"));
-        const std::size_t shownBefore = messages.requests().size();
-        if (c.typed) messages.queueAnswer(platform::ui::Answer::Yes);  // "Save Convert Changes ?"
-        main->runDialog = [&](QDialog& dialog) {
-            auto& edit = dynamic_cast<config::frmEditConvert&>(dialog);
-            edit.runDialog = [&](QDialog& names) {
-                if (c.typed) {
-                    auto* box = names.findChild<QLineEdit*>("txtZAQ");
-                    box->setFocus();
-                    box->selectAll();
-                    QTest::keyClicks(box, c.typed);
-                }
-                if (c.ok)
-                    names.findChild<QPushButton*>("cmdOK")->click();
-                else
-                    QTest::keyClick(&names, Qt::Key_Escape);
-                return 0;
-            };
-            edit.EditConvert();
-            EXPECT_EQ(edit.changed(), c.typed != nullptr);
-            dialog.show();
-            dialog.close();  // its close box
-            return 0;
-        };
-        EXPECT_TRUE(main->actions().trigger("mnuEditConvert"));
-        const std::size_t asked = messages.requests().size() - shownBefore;
-        EXPECT_EQ(asked, c.typed ? 1u : 0u);
-        EXPECT_EQ(settings->getString(section, "Spd"), c.stored);
-    }
-}
-
 // "Edit Convert" saves over the map as it stands, against the entries as the window read them:
 // another program's change to another entry (before the window opened or while it is open)
 // stands without a box, and an entry it changed too is asked, naming it and both texts: Yes

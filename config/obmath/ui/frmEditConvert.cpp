@@ -215,26 +215,22 @@ int frmEditConvert::selectedEntry() const {
 void frmEditConvert::editEntry(const ConvertEntry& start, int at) {
     frmNewConvert dialog(start, this);
     runDialog(dialog);
-    // A Cancel, or an OK of the entry as it showed, is no edit: the map and its changed mark stay as
-    // they were (nothing to ask about at close, and another program's save of the entry stands).
-    if (!dialog.confirmed()) return;
-    ConvertEntry e = dialog.entry();
-    e.column = platform::trimRight(e.column);
-    e.descriptor = platform::trimRight(e.descriptor);
-    e.period = platform::trimRight(e.period);
-    const bool asShown = e.column == platform::trimRight(start.column) &&
-                         e.descriptor == platform::trimRight(start.descriptor) &&
-                         platform::trim(e.period) == platform::trim(start.period);
-    if (at >= 0 && asShown) return;
-    // The entry the user set; one renamed removes the entry of its former name.
-    if (at < 0) {
-        m_entries.push_back(e);
-    } else {
-        const std::string before(platform::trimRight(m_entries[static_cast<std::size_t>(at)].column));
-        if (before != e.column) userSet(before, std::nullopt);
-        m_entries[static_cast<std::size_t>(at)] = e;
+    if (dialog.confirmed()) {
+        ConvertEntry e = dialog.entry();
+        e.column = platform::trimRight(e.column);
+        e.descriptor = platform::trimRight(e.descriptor);
+        e.period = platform::trimRight(e.period);
+        // The entry confirmed is the user's, the very text it showed too; one renamed removes the
+        // entry of its former name.
+        if (at < 0) {
+            m_entries.push_back(e);
+        } else {
+            const std::string before(platform::trimRight(m_entries[static_cast<std::size_t>(at)].column));
+            if (before != e.column) userSet(before, std::nullopt);
+            m_entries[static_cast<std::size_t>(at)] = e;
+        }
+        userSet(e.column, e);
     }
-    userSet(e.column, e);
     m_changed = true;
     ShowConvertNames();
 }
