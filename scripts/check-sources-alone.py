@@ -16,19 +16,28 @@ first the library headers (#include <...>: the standard library's, Qt's, GoogleT
 includes before any code of the project: in the source's first lines, and in the first lines of
 the project headers those include (in quotes), followed depth first, with nothing before but
 comments. Library headers include what they use and none depends on which others came before, so
-these leave the same state in any order. Sources under the same flags share precompiled forms of
-sets of them, made in a scratch folder, each set chosen where it saves more parsing than it costs
-and given only to sources that parse every header of it before their own code: such a source
-reads it first and is parsed as it would be alone (its own includes of those headers find them
-included), while a header a source includes only later (after a header of the project that may
-lean on it) is never in its set. A source clang fails, with or without one, is parsed again by
+these leave the same state in any order. Sources whose flags differ at most in the project's own
+include folders and in macros no library header mentions (a program's path given to a test)
+share precompiled forms of sets of them, made in a scratch folder under the flags they have in
+common, with the templates those headers use already instantiated there rather than in each
+source; each set is chosen where it saves more parsing than it costs and given only to sources
+that parse every header of it before their own code: such a source reads it first and is parsed
+as it would be alone (its own includes of those headers find them included), while a header a
+source includes only later (after a header of the project that may lean on it) is never in its
+set, unless every header of the project before it is one another source checked alone: a source
+whose first line includes a header, the build's first in its batch or one parsed here with no
+more than that header's own leading headers first, checks that the header declares all it uses;
+the lines a source starts with, each such a header or a library header, then parse as they do
+alone whatever library headers they include come first, and a fault of such a header fails the
+source that checks it. A source clang fails, with or without one, is parsed again by
 its batch's own compiler, and that parse is the verdict. The precompiled forms are made anew at
 each run.
 QUORVANE_ALONE_CXX=batch parses with each batch's own compiler instead, with no sharing.
 
 A source that passed is remembered by what its parse reads: the preprocessed text of the source
 alone (its own includes expanded, as the compiler would read them), the compiler and the flags,
-the checkout's and the build folder's paths left out. A later run that preprocesses a source to
+and the headers it leaned on another source to check, the checkout's and the build folder's
+paths left out. A later run that preprocesses a source to
 the same text under the same compiler and flags knows its verdict without parsing it (the
 preprocessing costs a tenth of a parse); any change to the source or to a header it reads,
 including a missing #include, changes that text, and the source is parsed again. The verdicts are
@@ -161,6 +170,152 @@ def leading_headers(source, directory, flags):
     return found
 
 
+def resolve_quoted(name, includer, directory, search):
+    """Where #include "name" in `includer` leads: beside the includer, then in `search`."""
+    places = [os.path.join(os.path.dirname(includer), name)] + [os.path.join(directory, d, name) for d in search]
+    return next((os.path.realpath(p) for p in places if os.path.isfile(p)), None)
+
+
+def top_lines(path):
+    """The #include lines `path` starts with (blank lines and line comments between), as matches."""
+    found = []
+    try:
+        with open(path, encoding="utf-8") as f:
+            for line in f.read().splitlines():
+                if LEADING_LINE.match(line):
+                    continue
+                m = INCLUDE_LINE.match(line)
+                if not m:
+                    break
+                found.append(m)
+    except (OSError, UnicodeDecodeError):
+        pass
+    return found
+
+
+def first_header(source, directory, flags):
+    """The header of the project a source includes on its first line, with nothing before it."""
+    search = quote_search(flags)
+    lines = top_lines(source)
+    if search is None or not lines or not lines[0].group(3):
+        return None
+    return resolve_quoted(lines[0].group(3), source, directory, search)
+
+
+CONDITIONAL = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif|else|endif)\b")
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s*(<([^<>\s]+)>|"([^"\s]+)")')
+
+
+def header_reads(header, directory, search, memo):
+    """What a header of the project reads whatever comes before it: the library headers it and the
+    headers of the project it includes include outside any #if, and whether any of them has an #if
+    at all. None where one cannot be read or found."""
+    if header in memo:
+        return memo[header]
+    memo[header] = (frozenset(), False)  # a header that includes itself again adds nothing
+    found, conditional, depth = [], False, 0
+    try:
+        with open(header, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except (OSError, UnicodeDecodeError):
+        memo[header] = None
+        return None
+    for line in lines:
+        m = CONDITIONAL.match(line)
+        if m:
+            conditional = True
+            depth += {"if": 1, "ifdef": 1, "ifndef": 1, "endif": -1}.get(m.group(1), 0)
+            continue
+        m = ANY_INCLUDE.match(line)
+        if not m or depth:
+            continue
+        if m.group(2):
+            found.append(f"<{m.group(2)}>")
+            continue
+        inner = resolve_quoted(m.group(3), header, directory, search)
+        read = header_reads(inner, directory, search, memo) if inner else None
+        if read is None:
+            memo[header] = None
+            return None
+        found += [h for h in read[0] if h not in found]
+        conditional = conditional or read[1]
+    memo[header] = (tuple(dict.fromkeys(found)), conditional)
+    return memo[header]
+
+
+def same_but_added(checked, flags):
+    """Whether `flags` differ from `checked` only in macros added, library folders added or moved,
+    the project's include folders, and -fPIC for -fPIE: a header of the project with no #if in it
+    or in what it includes of the project reads the same lines under both, and the library headers
+    it includes declare no less for the added macros."""
+    def parts(f):
+        rest, defined = [], set()
+        items = iter(f[1:])
+        for arg in items:
+            if arg in ("-I", "-isystem"):
+                next(items, "")
+            elif arg.startswith(("-I", "-isystem", "-fPIC", "-fPIE", "-fpic", "-fpie")):
+                pass
+            elif arg.startswith("-D"):
+                defined.add(arg)
+            else:
+                rest.append(arg)
+        return f[0], rest, defined
+
+    a, b = parts(checked), parts(flags)
+    return a[0] == b[0] and a[1] == b[1] and a[2] <= b[2]
+
+
+def library_search(compiler, directory):
+    """The folders the compiler searches for #include <...> of its own accord."""
+    said = subprocess.run([compiler, "-E", "-v", "-x", "c++", os.devnull], cwd=directory,
+                          capture_output=True, text=True)
+    lines = said.stderr.splitlines()
+    try:
+        start = lines.index("#include <...> search starts here:") + 1
+        end = lines.index("End of search list.")
+    except ValueError:
+        return []
+    return [line.strip() for line in lines[start:end]]
+
+
+def mentioned_macros(names, folders):
+    """Those of `names` that some file under `folders` mentions."""
+    if not names:
+        return set()
+    if not folders:
+        return set(names)
+    pattern = r"\b(" + "|".join(sorted(re.escape(n) for n in names)) + r")\b"
+    found = subprocess.run(["grep", "-R", "-h", "-o", "-I", "-E", pattern] + sorted(folders),
+                           capture_output=True, text=True)
+    if found.returncode > 1 and not found.stdout:
+        return set(names)  # unreadable: taken as mentioned
+    return set(found.stdout.split()) & set(names)
+
+
+def library_flags(flags, project, mentioned):
+    """The flags under which the library headers a source reads first parse as they do under
+    `flags`: without the project's own include folders (`project`: folders of the checkout and of
+    the build, none holding a top-level name any library folder holds, so no #include <...>
+    finds a file in them) and without the macros defined on the command line that
+    no file under the library folders mentions (`mentioned`: the others), which cannot change how
+    those headers read. Sources whose flags differ only there share precompiled forms of them."""
+    out = [flags[0]]
+    items = iter(flags[1:])
+    for arg in items:
+        if arg == "-I":
+            folder = next(items, "")
+            if folder not in project:
+                out += [arg, folder]
+            continue
+        if arg.startswith("-I") and arg[2:] in project:
+            continue
+        if arg.startswith("-D") and len(arg) > 2 and arg[2:].split("=", 1)[0] not in mentioned:
+            continue
+        out.append(arg)
+    return tuple(out)
+
+
 # What a library header costs to parse, roughly, against one of the standard library's.
 def header_weight(header):
     name = header[1:-1]
@@ -253,7 +408,9 @@ class SharedHeaders:
                 first = os.path.join(stem, "first.h")
                 with open(first, "w", encoding="utf-8") as f:
                     f.write("".join(f"#include {h}\n" for h in header))
-                made = subprocess.run(list(flags) + ["-x", "c++-header", first, "-o", first + ".pch"],
+                # Templates its headers use are instantiated once, here, not in each source.
+                made = subprocess.run(list(flags) + ["-fpch-instantiate-templates", "-x", "c++-header", first,
+                                                     "-o", first + ".pch"],
                                       cwd=directory, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 self.made[key] = first + ".pch" if made.returncode == 0 else None
             return self.made[key]
@@ -290,7 +447,7 @@ class Verdicts:
                 self.identities[compiler] = said.stdout
             return self.identities[compiler]
 
-    def key(self, source, directory, flags):
+    def key(self, source, directory, flags, relied=()):
         """The digest of the source's preprocessed text alone, compiler and flags, or None where it
         cannot be preprocessed (a parse then says why)."""
         if not self.folder:
@@ -300,7 +457,7 @@ class Verdicts:
             return None
         digest = hashlib.sha256()
         for part in [self.identity(flags[0], directory).encode(), " ".join(flags[1:]).encode(),
-                     source.encode(), text.stdout]:
+                     source.encode(), text.stdout, "\n".join(relied).encode()]:
             for place in self.places:
                 part = part.replace(place.encode(), b"<>")
             digest.update(len(part).to_bytes(8, "little") + part)
@@ -343,6 +500,104 @@ def verdict_folder():
     return os.path.join(base, "quorvane", "sources-alone")
 
 
+def leads_of(checks, compiled_alone, relied):
+    """A function giving the library headers a source may take precompiled (see shared_leads):
+    those it reads before any code of the project (leading_headers), and, where its first lines
+    include headers of the project another source has checked alone, every library header those
+    include outside an #if, up to its first line that includes a header none has.
+
+    A header of the project is checked alone by a source that includes it on its first line, with
+    nothing before: one the build compiled first in its batch, or else one this run parses with no
+    more than that header's leading headers first (the first, by its flags and name, of the sources
+    starting with it; it leans on no other). A header so checked declares all it uses itself, so
+    the lines a source starts with, each such a header or a library header, parse alone as they do
+    after any of the library headers they include, and the source's own code after them sees the
+    same declarations: a precompiled form of those library headers, read first, leaves the source's
+    parse as it is alone. A fault in such a header fails the source that checks it. The check holds
+    for the flags it was made under, and for flags that only add macros or library folders where
+    neither the header nor a header of the project it includes has an #if."""
+    checked = {}  # header -> [(source, directory, flags)] that check it alone
+    for source, (directory, flags) in compiled_alone.items():
+        header = first_header(source, directory, flags)
+        if header:
+            checked.setdefault(header, []).append((source, directory, flags))
+    starting = {}
+    for source, (directory, flags) in checks.items():
+        header = first_header(source, directory, flags)
+        if header and header not in checked:
+            starting.setdefault(header, []).append((len(flags), source, directory, flags))
+    for header, sources in starting.items():
+        checked[header] = [min(sources)[1:]]
+    memo = {}
+
+    def lead(source, directory, flags):
+        found = leading_headers(source, directory, flags)
+        search = quote_search(flags)
+        if search is None:
+            return found
+        leaned = []
+        for line in top_lines(source):
+            if line.group(2):
+                found += [h for h in [f"<{line.group(2)}>"] if h not in found]
+                continue
+            header = resolve_quoted(line.group(3), source, directory, search)
+            read = None
+            if header:
+                read = header_reads(header, directory, search, memo.setdefault((directory, tuple(search)), {}))
+            if read is None or not any(
+                    by != source and (by_flags == flags or (not read[1] and same_but_added(by_flags, flags)))
+                    for by, _, by_flags in checked.get(header, [])):
+                break
+            found += [h for h in read[0] if h not in found]
+            leaned.append(header)
+        if leaned:
+            relied[source] = leaned
+        return found
+
+    return lead
+
+
+def library_flags_of(checks, compiler, root, build):
+    """A function giving the flags under which a source's leading library headers parse as under
+    its own (see library_flags), for the sources of `checks` parsed by `compiler`."""
+    places = (root + os.sep, build + os.sep)
+    quoted, system, definitions = set(), set(), []
+    for directory, flags in checks.values():
+        items = iter(flags[1:])
+        for arg in items:
+            for flag, into in (("-I", quoted), ("-isystem", system)):
+                if arg == flag:
+                    into.add((directory, next(items, "")))
+                elif arg.startswith(flag):
+                    into.add((directory, arg[len(flag) :]))
+        definitions.append({arg for arg in flags[1:] if arg.startswith("-D") and len(arg) > 2})
+    # Only macros some flags define otherwise than others are looked for; the rest stay.
+    everywhere = set.intersection(*definitions) if definitions else set()
+    defined = {arg[2:].split("=", 1)[0] for arg in set().union(*definitions) - everywhere}
+    kept = {arg[2:].split("=", 1)[0] for arg in everywhere}
+    directories = {directory for directory, _ in checks.values()}
+    ours = {folder for directory, folder in quoted
+            if (os.path.realpath(os.path.join(directory, folder)) + os.sep).startswith(places)}
+    libraries = {os.path.realpath(os.path.join(directory, folder)) for directory, folder in quoted | system
+                 if folder not in ours}
+    for directory in directories:
+        libraries.update(library_search(compiler, directory))
+    libraries = {folder for folder in libraries if os.path.isdir(folder)}
+
+    def names(folder):
+        try:
+            return set(os.listdir(folder))
+        except OSError:
+            return set()
+
+    theirs = set().union(*(names(folder) for folder in libraries)) if libraries else set()
+    # A folder of the project holding a name a library folder holds keeps its place.
+    project = {folder for folder in ours
+               if not any(names(os.path.join(directory, folder)) & theirs for directory in directories)}
+    mentioned = mentioned_macros(defined, libraries) | kept
+    return lambda flags: library_flags((compiler,) + tuple(flags[1:]), project, mentioned)
+
+
 def main():
     args = sys.argv[1:]
     jobs = len(os.sched_getaffinity(0))  # the processors it may run on
@@ -370,14 +625,16 @@ def main():
     # else in its translation unit: the build itself compiled it alone.
     checks = {}
     built_alone = set()
+    compiled_alone = {}
     for entry in entries:
         for position, source in enumerate(sources_of(entry["file"])):
             source = os.path.realpath(source)
             if not source.startswith(root + os.sep) or source.startswith(build + os.sep):
                 continue
+            flags = alone_flags(entry)
             if position == 0:
                 built_alone.add(source)
-            flags = alone_flags(entry)
+                compiled_alone.setdefault(source, (entry["directory"], tuple(flags)))
             checks.setdefault(source, (entry["directory"], tuple(flags)))
     for source in built_alone:
         checks.pop(source, None)
@@ -388,8 +645,13 @@ def main():
     # Clang makes a precompiled form for about the cost of parsing its headers, and reads back only
     # what a source uses of it: one is made for two sources or more. (GCC's cost several parses
     # to make and a good part of one to read: it parses every source from its first line.)
+    # Sources whose flags differ only in the project's include folders and in macros no library
+    # header mentions (a program's path, a test's folder) share them too.
+    library = library_flags_of(checks, compiler, root, build) if compiler else tuple
+    relied = {}  # source -> the headers of the project it leans on another source to have checked
+    lead = leads_of(checks, compiled_alone, relied) if compiler else (lambda source, directory, flags: [])
     keys = shared_leads(
-        {source: ((directory, (compiler,) + flags[1:]), leading_headers(source, directory, flags) if compiler else [])
+        {source: ((directory, library(flags)), lead(source, directory, flags))
          for source, (directory, flags) in checks.items()}, 2)
     uses = {}
     for key in keys.values():
@@ -412,7 +674,7 @@ def main():
             source, (directory, flags) = item
             key = keys[source]
             parsing = (compiler,) + flags[1:] if compiler else flags
-            verdict = verdicts.key(source, directory, parsing)
+            verdict = verdicts.key(source, directory, parsing, relied.get(source, ()))
             if verdicts.passed_before(verdict):
                 if key:
                     shared.done_with(key)
@@ -454,7 +716,8 @@ def main():
             print(f"  ... ({len(lines) - 12} more lines)", file=sys.stderr)
     shared_count = sum(1 for key in keys.values() if key)
     print(f"Sources alone: {len(checks)} sources parsed on their own ({len(built_alone)} more the build "
-          f"compiled alone; {shared_count} sharing precompiled leading headers) by {compiler or 'the batch compiler'}, "
+          f"compiled alone; {shared_count} sharing precompiled leading headers, {len(relied)} of them past headers "
+          f"another source checked alone) by {compiler or 'the batch compiler'}, "
           f"{len(reparsed)} passed only by the batch compiler, {len(known)} known to pass from earlier runs, "
           f"{len(failed)} failed "
           f"({seconds:.0f} s with {jobs} jobs, {cpu:.0f} s of processor time).")

@@ -194,8 +194,16 @@ Result<FileState> FileReplacement::commit() {
         !m_intent.confirmed(FileChange::Kind::File, path))
         return same.error();
     if (same && *same) return written;
-    // A file read as one of its kind that now has another shape is never written over.
-    if (now->there() && m_read.isLoaded() && m_shape.why) {
+    // A file read as one of its kind that now has another shape is never written over, unless the
+    // user was shown that very file, at the bytes it holds now, as one that cannot be used and
+    // confirmed replacing it whole.
+    bool replacingUnusable = false;
+    if (const FileChange* shown = m_intent.confirmed(FileChange::Kind::Unusable, path)) {
+        auto same = asShown(*shown, *now);
+        if (!same) return same.error();
+        replacingUnusable = *same;
+    }
+    if (now->there() && m_read.isLoaded() && m_shape.why && !replacingUnusable) {
         auto bytes = now->bytes();
         if (!bytes) return bytes.error();
         if (auto refused = refusedShape(path, m_shape, **bytes)) return *refused;

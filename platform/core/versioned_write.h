@@ -39,7 +39,8 @@ struct ShapeCheck {
 /// as mayWriteOver says. The bytes go to a temporary file first; the file is compared with the version read
 /// under the folder's write lock, immediately before the temporary file is renamed over it. A file already
 /// holding `bytes` is left as it is. A file read as one of its kind (Loaded) that `shape` now refuses is
-/// never replaced (Refused, with the reason), confirmed or not. Gives the state of the file as written.
+/// never replaced (Refused, with the reason), unless the user confirmed that file as one that cannot
+/// be used (FileChange::Kind::Unusable) at the bytes it holds now. Gives the state of the file as written.
 Result<FileState> replaceFile(const FileState& read, std::span<const std::uint8_t> bytes,
                               WriteIntent intent = WriteIntent::Own, const ShapeCheck& shape = {});
 

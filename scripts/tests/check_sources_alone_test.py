@@ -2,7 +2,8 @@
 """What scripts/check-sources-alone.py makes of a small batch: each source that compiles only
 after an earlier source of its batch (a header that source included, a function only that source
 declares, a `using namespace` it wrote) is named and fails the check, also among sources that
-share precompiled leading headers, and whichever compiler parses them; sources that include
+share precompiled leading headers (also under flags that read library headers alike, and past a
+header another source checks alone), and whichever compiler parses them; sources that include
 what they use pass. A later run knows the sources that passed without parsing them again, until
 what they read changes: a source that then lacks an #include fails again. It runs one job on
 each processor it may use.
@@ -16,6 +17,7 @@ the build makes them: one unity file including the sources in their order.
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -184,6 +186,107 @@ class CheckSourcesAloneTest(unittest.TestCase):
             self.assertEqual(failing(changed), FAILING | {"includes_what_it_uses.cpp"}, changed.stderr)
             # Nothing is left behind by the precompiled headers.
             self.assertEqual(sorted(p.name for p in build.iterdir()), ["Unity", "compile_commands.json"])
+
+    def test_sources_under_other_flags_share_only_where_library_headers_read_them_alike(self):
+        # Three batches under different flags, each first source declaring what a later one leans
+        # on. A program's path and a folder of the project's own change no library header: b1
+        # shares the headers a1 and a2 read first. NDEBUG changes <cassert>: c1, without it, shares
+        # nothing with them, and fails.
+        batches = {
+            "a": ("-DNDEBUG", [("a0.cpp", "int helperOfA() { return 1; }\n"),
+                               ("a1.cpp", "#include <cassert>\n#include <vector>\nstd::vector<int> one;\n"),
+                               ("a2.cpp", "#include <cassert>\n#include <vector>\n"
+                                          "int two() { assert(true); return 2; }\n")]),
+            "b": ("-I{project}/made -DSCRATCH_PROGRAM_PATH=\"/x/y\" -DNDEBUG",
+                  [("b0.cpp", "int helperOfB() { return 1; }\n"),
+                   ("b1.cpp", "#include <cassert>\n#include <vector>\n#include \"made.h\"\n"
+                              "std::vector<const char*> programs{SCRATCH_PROGRAM_PATH};\n")]),
+            "c": ("", [("c0.cpp", "bool helperOfC() { return true; }\n"),
+                       ("c1.cpp", "#include <cassert>\n#include <vector>\nvoid check() { assert(helperOfC()); }\n")]),
+        }
+        with tempfile.TemporaryDirectory() as scratch:
+            project = Path(scratch) / "project"
+            build = project / "build"
+            (project / "made").mkdir(parents=True)
+            (project / "made" / "made.h").write_text("#pragma once\n")
+            (build / "Unity").mkdir(parents=True)
+            entries = []
+            for name, (extra, sources) in batches.items():
+                for source, text in sources:
+                    (project / source).write_text(text)
+                unity = build / "Unity" / f"unity_{name}_cxx.cxx"
+                unity.write_text("".join(f'#include "{project / source}"\n' for source, _ in sources))
+                flags = [f"-I{project}"] + extra.format(project=project).split() + ["-std=c++20"]
+                batch = subprocess.run(["c++"] + flags + ["-fsyntax-only", str(unity)], capture_output=True, text=True)
+                self.assertEqual(batch.returncode, 0, batch.stderr)
+                entries.append({"directory": str(build), "file": str(unity),
+                                "command": shlex.join(["c++"] + flags + ["-o", f"{name}.o", "-c", str(unity)])})
+            (build / "compile_commands.json").write_text(json.dumps(entries))
+            if not shutil.which("clang++"):
+                self.skipTest("only clang's parses share precompiled headers")
+            run = check(build, project, shutil.which("clang++"), "off")
+            self.assertEqual(failing(run), {"c1.cpp"}, run.stdout + run.stderr)
+            self.assertIn("4 sources parsed on their own", run.stdout)
+            self.assertIn("3 sharing precompiled leading headers", run.stdout)
+            self.assertIn("1 failed", run.stdout)
+
+    def test_a_header_checked_alone_by_one_source_lends_its_library_headers_to_the_others(self):
+        # late.h includes <map> after code of its own; leaning.h uses std::map and leaves it to its
+        # includer. s1 and s4 start with them and check them alone; s2, s3 and s5 start with them
+        # too and take <map> and <vector> precompiled: leaning.h's fault fails s4, which names it.
+        headers = {
+            "late.h": "#pragma once\nnamespace text {\nint early();\n}\n#include <map>\n"
+                      "inline std::map<int, int> late() { return {}; }\n",
+            "leaning.h": "#pragma once\n#include <vector>\n"
+                         "inline std::vector<std::map<int, int>> leaning() { return {}; }\n",
+        }
+        sources = [
+            ("s0.cpp", "#include <map>\n#include <vector>\nint zero;\n"),
+            ("s1.cpp", '#include "text/late.h"\nint one = static_cast<int>(late().size());\n'),
+            ("s2.cpp", '#include "text/late.h"\n#include <vector>\nstd::vector<int> two;\n'),
+            ("s3.cpp", '#include "text/late.h"\n#include <vector>\nstd::vector<int> three;\n'),
+            ("s4.cpp", '#include "text/leaning.h"\nint four;\n'),
+            ("s5.cpp", '#include "text/leaning.h"\n#include <map>\nint five;\n'),
+        ]
+        with tempfile.TemporaryDirectory() as scratch:
+            project = Path(scratch) / "project"
+            build = project / "build"
+            (project / "text").mkdir(parents=True)
+            (build / "Unity").mkdir(parents=True)
+            for name, text in headers.items():
+                (project / "text" / name).write_text(text)
+
+            def write_batch(names):
+                for name, text in sources:
+                    (project / name).write_text(text)
+                unity = build / "Unity" / "unity_0_cxx.cxx"
+                unity.write_text("".join(f'#include "{project / name}"\n' for name in names))
+                command = f"c++ -I{project} -std=c++20 -o batch.o -c {unity}"
+                (build / "compile_commands.json").write_text(
+                    json.dumps([{"directory": str(build), "command": command, "file": str(unity)}]))
+                batch = subprocess.run(["c++", f"-I{project}", "-std=c++20", "-fsyntax-only", str(unity)],
+                                       capture_output=True, text=True)
+                self.assertEqual(batch.returncode, 0, batch.stderr)
+
+            write_batch([name for name, _ in sources])
+            for compiler, shared, failed in ((shutil.which("clang++"), 3, {"s4.cpp"}),
+                                             ("batch", 0, {"s4.cpp", "s5.cpp"})):
+                if not compiler:
+                    continue
+                with self.subTest(compiler=compiler):
+                    run = check(build, project, compiler, "off")
+                    self.assertEqual(failing(run), failed, run.stdout + run.stderr)
+                    self.assertIn("leaning.h", run.stderr)
+                    self.assertIn(f"{shared} sharing precompiled leading headers", run.stdout)
+            # A pass that leaned on another source's check of a header is not kept for a source that
+            # checks that header itself: without s4, s5 is parsed again and fails.
+            verdicts = Path(scratch) / "verdicts"
+            first = check(build, project, None, str(verdicts))
+            self.assertIn("0 known to pass from earlier runs", first.stdout)
+            write_batch([name for name, _ in sources if name != "s4.cpp"])
+            again = check(build, project, None, str(verdicts))
+            self.assertEqual(failing(again), {"s5.cpp"}, again.stdout + again.stderr)
+            self.assertIn("3 known to pass from earlier runs", again.stdout)
 
 
 if __name__ == "__main__":

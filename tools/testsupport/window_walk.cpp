@@ -1,5 +1,6 @@
 #include "tools/testsupport/window_walk.h"
 
+#include "tools/testsupport/scratch_only.h"
 #include "tools/testsupport/user_input.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBox>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
@@ -942,6 +944,8 @@ struct Walk {
 }  // namespace
 
 std::vector<WalkedWindow> walkWindows(const std::function<void()>& command, WalkLimits limits) {
+    // The walk presses whatever a window offers (New Folder, Delete) on whatever folder it opens on.
+    if (const std::string why = onlyScratchWritable(); !why.empty()) ADD_FAILURE() << why;
     Walk walk;
     walk.limits = limits;
     walk.stepper.onWindow = [&walk](QWidget& window, QWidget& frame) { walk.visit(window, frame); };
@@ -1016,6 +1020,7 @@ bool followRun(const std::function<void()>& command, const std::vector<WalkStep>
 
 bool reachWindow(const std::function<void()>& command, const std::vector<WalkStep>& way, const WindowAct& act,
                  const WindowAct& leave) {
+    if (const std::string why = onlyScratchWritable(); !why.empty()) ADD_FAILURE() << why;
     std::vector<std::vector<WalkStep>> runs(1);
     for (const WalkStep& step : way) {
         if (step.kind == WalkStep::Kind::Again)

@@ -35,6 +35,7 @@
 #include "analysis/testsupport/sample_main_window.h"
 #include "analysis/timegraph/ui/graph_window.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/gauges.h"
 #include "analysis/core/channel_data.h"
@@ -207,6 +208,42 @@ TEST_F(DashWindowsTest, BitSettingsRebuildTheLampsFromTheBitsLeftChecked) {
     ASSERT_TRUE(cancelled.wait());
     EXPECT_EQ(folder().Options.Indicators[2].Active, core::kTrue);
     EXPECT_EQ(labels(*window).size(), 4u);
+}
+
+// Bit Settings' channel list passed through by Tab and left with OK picks nothing, so the dialog's
+// OK writes no indicator channel: the one stored stands, another program's save of it while the
+// list is open too.
+TEST_F(DashWindowsTest, BitSettingsWriteNoChannelAfterTheListIsTabbedThroughAndLeftWithOK) {
+    ASSERT_NE(openIndicator(), nullptr);
+    const char* section = "Analysis\\Indicators\\F0";
+    for (const bool theirs : {false, true}) {
+        SCOPED_TRACE(theirs ? "another program saved the channel while the list was open" : "the list alone");
+        const std::string before = main->settings().getString(section, "IndicatorChannel", "none");
+        auto done = onNextDialog([&](QWidget& setup) {
+            auto list = onNextDialog([&](QWidget& d) {
+                if (theirs) {
+                    auto other = platform::SettingsStore::open(m_scratch.file("settings.db"));
+                    ASSERT_TRUE(other.ok());
+                    ASSERT_TRUE((*other)->saveString(section, "IndicatorChannel", "Gear Flags      "));
+                    main->Timer1_Timer();
+                }
+                // The list, OK and Cancel in turn, then the list again.
+                for (int k = 0; k < 3; ++k) QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(d.focusWidget(), child<QListWidget>(d, "lstChannels"));
+                child<QPushButton>(d, "cmdOK")->click();
+            });
+            child<QPushButton>(setup, "cmdChannel")->click();
+            EXPECT_TRUE(list.wait());
+            child<QPushButton>(setup, "cmdOK")->click();
+        });
+        ASSERT_TRUE(popups().actions().trigger("mnuBitSettings"));
+        ASSERT_TRUE(done.wait());
+        EXPECT_EQ(main->settings().getString(section, "IndicatorChannel", "none"),
+                  theirs ? "Gear Flags      " : before);
+        if (!theirs) {
+            EXPECT_EQ(platform::trimRight(folder().Options.IndicatorChannel), "RPM");
+        }
+    }
 }
 
 TEST_F(DashWindowsTest, TheNumericDisplayListsTheShownTracesAndSelectsTheCursorsLine) {

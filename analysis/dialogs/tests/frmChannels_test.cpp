@@ -39,7 +39,7 @@ TEST_F(PickLists, TypingNarrowsTheChannelsAndEnterPicksTheCurrentOne) {
 }
 
 TEST_F(PickLists, EveryCloseWithoutAPickHandsBackMinusOne) {
-    for (int way = 0; way < 4; ++way) {
+    for (int way = 0; way < 7; ++way) {
         SCOPED_TRACE(way);
         frmChannels d(host.m_session, "Select New X Axis");
         d.show();
@@ -50,6 +50,15 @@ TEST_F(PickLists, EveryCloseWithoutAPickHandsBackMinusOne) {
             QTest::keyClicks(list(d), "QQ");
             ASSERT_EQ(list(d)->count(), 0);
             d.findChild<QPushButton*>("cmdOK")->click();
+        }
+        // OK or Return over the list as it opened chooses nothing, the focus passed through it too.
+        if (way == 4) d.findChild<QPushButton*>("cmdOK")->click();
+        if (way == 5) QTest::keyClick(list(d), Qt::Key_Return);
+        if (way == 6) {
+            // The list, OK and Cancel in turn, then the list again.
+            for (int k = 0; k < 3; ++k) QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(d.focusWidget(), list(d));
+            QTest::keyClick(list(d), Qt::Key_Return);
         }
         EXPECT_EQ(d.dialogChannel(), -1);
         EXPECT_FALSE(d.isVisible());

@@ -75,8 +75,10 @@ void ChannelPickList::selectShownEntry() {
 
 void ChannelPickList::pick() {
     const int row = lstChannels->currentRow();
+    // Only an entry the user chose is picked: an OK (or Return) over the list as it opened, or as
+    // it followed another program's save, picks nothing, however the focus passed through it.
     // With nothing listed there is nothing to hand back.
-    m_pick = (row >= 0 && static_cast<std::size_t>(row) < m_entries.size())
+    m_pick = (m_userMoved && row >= 0 && static_cast<std::size_t>(row) < m_entries.size())
                  ? m_entries[static_cast<std::size_t>(row)].Channel
                  : std::int16_t{-1};
     accept();

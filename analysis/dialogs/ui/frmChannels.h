@@ -1,8 +1,9 @@
 #pragma once
 // The channel pick list: one channel of the current outing picked from a list narrowed by
-// typing the start of a name. The pick is the channel index; -1 after Cancel, Escape, the close
-// box, or OK on an empty list. (The math editor's and the calibration window's lists are their
-// own windows' forms.)
+// typing the start of a name. The pick is the channel index of the entry the user chose (a click,
+// a double click or a key on the list); -1 after Cancel, Escape, the close box, OK on an empty
+// list, or OK with no entry chosen. (The math editor's and the calibration window's lists are
+// their own windows' forms.)
 
 #include <cstdint>
 #include <functional>
@@ -34,9 +35,6 @@ public:
     /// each tick of `follow` (another program's save of the setting) until the user moves the
     /// selection; `shown` gives the channel's entry number, or none.
     void selectShown(std::function<std::optional<std::int16_t>()> shown, shared::ui::FileFollow* follow);
-    /// Whether the user chose in the list (moved the selection, clicked or typed an entry's name):
-    /// an OK of the list as it opened, or as it followed another program, chooses nothing.
-    bool userChose() const { return m_userMoved; }
 
 protected:
     using Loader = std::function<std::vector<ChannelListEntry>(std::string_view filter)>;
@@ -53,7 +51,7 @@ private:
     std::int16_t m_pick = -1;
     std::function<std::optional<std::int16_t>()> m_shown;
     bool m_selecting = false;  // the program selects an entry
-    bool m_userMoved = false;  // the user moved the selection
+    bool m_userMoved = false;  // the user chose in the list (moved the selection, clicked, typed)
     QListWidget* lstChannels;
 };
 

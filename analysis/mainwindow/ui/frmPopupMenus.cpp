@@ -112,12 +112,9 @@ std::optional<std::string> frmPopupMenus::pickChannel(const std::string& title,
     ReentryGuard::Scope busy(m_main.guard());
     // A new list each time: its pick starts at none, and closing it any way but OK keeps none.
     dialogs::ui::frmChannels list(m_main.session(), title, &m_main);
-    const bool showsStored = static_cast<bool>(stored);
-    if (showsStored) list.showSetting(std::move(stored), m_main.fileFollow());
+    if (stored) list.showSetting(std::move(stored), m_main.fileFollow());
+    // An OK of the list as it opened, or as it followed another program's save, is no pick.
     list.exec();
-    // An OK of the list as it shows the stored channel (as it opened, or as it followed another
-    // program's save) is no pick: the user chose nothing there.
-    if (showsStored && !list.userChose()) return std::nullopt;
     const std::int16_t picked = list.dialogChannel();
     const auto& session = m_main.session();
     const auto& outing = session.currentFolder().Outings[static_cast<std::size_t>(session.CurrentOuting)];

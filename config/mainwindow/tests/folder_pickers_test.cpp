@@ -257,6 +257,34 @@ TEST_F(FolderPickers, APickerOpenedOnAFolderOfASilentShareSaysSoAndGoesOn) {
     }
 }
 
+// Set Path's OK with a folder typed on a share whose server stopped answering: the folder is looked
+// at off the window's thread, the share is said not to answer, naming it, and the window stays open
+// as edited, nothing taken; the picker folder and the folders remembered are as before.
+TEST_F(FolderPickers, SetPathOkWithAFolderTypedOnASilentShareSaysSoAndTakesNothing) {
+    const std::string shareFolder = dir.file("Share");
+    auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(20));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    const std::string typed = shareFolder + "/Season/Race1";
+    std::string pickerFolder = dir.str();
+    ScopedMessageHandler messages;
+    config::frmSetPath dialog(pickerFolder);
+    dialog.show();
+    auto* path = dialog.findChild<QLineEdit*>("txtPath");
+    path->setText(toQString(typed + "  "));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "The folder " + typed + " cannot be reached: the share " + test_support::SilentShare::kSource +
+                  " mounted at " + shareFolder + " is not answering.");
+    EXPECT_EQ(messages.requests()[0].title, "Select Path");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(path->text(), toQString(typed + "  "));
+    EXPECT_EQ(dialog.result(), "");
+    EXPECT_EQ(pickerFolder, dir.str());
+}
+
 // A picker's folder list opened on the folder that holds the silent share: the share's folder is
 // listed without being asked, and opened (or a folder looked up inside it), it is said not to answer,
 // naming it; the window goes on. The folder list's model looked at a folder on the window's thread as

@@ -73,6 +73,11 @@ void frmSetPath::cmdOK_Click() {
         [](const std::string& reason) {
             platform::ui::msgBox("Error : " + qs(reason), platform::ui::Buttons::OkOnly,
                                  platform::ui::Icon::Exclamation, "Create");
+        },
+        // The window stays open as edited, nothing taken.
+        [this](const std::string& sentence) {
+            platform::ui::msgBox(qs(sentence), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                                 windowTitle());
         });
     if (m_result.empty()) return;
     m_pathDirectory = ss(m_lists->folder());

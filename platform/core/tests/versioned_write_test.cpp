@@ -275,7 +275,8 @@ TEST_F(VersionedWriteTest, TheVersionIsThatOfTheBytesRead) {
 }
 
 // A file read as one of its kind and found replaced by something else is never written over, not
-// even once the user confirmed; one that still holds what would be written is left alone.
+// even once the user confirmed replacing the file as changed; only a box that showed it as a file
+// that cannot be used, answered Yes, replaces it whole, and only at the bytes the box showed.
 TEST_F(VersionedWriteTest, AFileOfAnotherShapeIsRefusedWithTheReason) {
     const platform::ShapeCheck shape{
         1, [](std::span<const std::uint8_t> head, std::uint64_t) {
@@ -292,6 +293,19 @@ TEST_F(VersionedWriteTest, AFileOfAnotherShapeIsRefusedWithTheReason) {
         EXPECT_NE(written.error().message.find("it is no file of this kind"), std::string::npos);
         EXPECT_EQ(contents(), Bytes(40, 'z'));
     }
+
+    // The box over the file as it stands now: it cannot be used. Yes replaces it, but not once it
+    // changed again while the box was open.
+    const auto shown = platform::changesToAskAbout(
+        read.state, platform::FileState::unusable(m_file, "it is no file of this kind"));
+    const auto yes = platform::WriteIntent::Own.confirming(shown);
+    put(Bytes(41, 'z'));
+    auto meanwhile = platform::replaceFile(read.state, Bytes(16, 'a'), yes, shape);
+    ASSERT_FALSE(meanwhile);
+    EXPECT_EQ(contents(), Bytes(41, 'z'));
+    put(Bytes(40, 'z'));
+    ASSERT_TRUE(platform::replaceFile(read.state, Bytes(16, 'a'), yes, shape));
+    EXPECT_EQ(contents(), Bytes(16, 'a'));
 }
 
 // Saves race another writer that lands at a random moment during each: one writing through this

@@ -13,6 +13,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/ui/message_box.h"
 #include "tools/testdata/car_file_writer.h"
 #include "tools/testsupport/file_forms.h"
@@ -126,6 +127,30 @@ TEST_F(SetupFiles, FailedImportIsReportedAndKeepsTheCarFile) {
     EXPECT_EQ(messages.requests()[0].icon, platform::ui::Icon::Exclamation);
     EXPECT_EQ(bytesOf(carFile()), before);
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Current");
+}
+
+// Another program cuts the car file after it was loaded: the import asks before it replaces the cut
+// file; No keeps it as it is, and Yes, the user's choice, replaces it with the copy and loads it.
+TEST_F(SetupFiles, ImportOverACarFileCutSinceItWasLoadedAsksAndYesReplacesIt) {
+    const fs::path source = libsDir / "other.STP";
+    ASSERT_TRUE(testdata::CarFileWriter().names("Imported", "", "").write(source).ok());
+    Bytes cut = bytesOf(carFile());
+    cut.resize(cut.size() / 2);
+    ASSERT_TRUE(platform::writeFileAtomically(carFile().string(), cut).ok());
+    for (const auto answer_ : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
+        const bool yes = answer_ == platform::ui::Answer::Yes;
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        platform::ui::ScopedMessageHandler messages;
+        messages.queueAnswer(answer_);
+        EXPECT_EQ(shared::ui::ImportSetupFile(nullptr, store, libsDir, answer(source)), yes);
+        ASSERT_EQ(messages.requests().size(), 1u) << messages.requests().back().text.toStdString();
+        EXPECT_EQ(messages.requests()[0].title, "Import Setup");
+        EXPECT_TRUE(messages.requests()[0].text.endsWith("Replace it with a copy of " +
+                                                         QString::fromStdString(source.string()) + "?"))
+            << messages.requests()[0].text.toStdString();
+        EXPECT_EQ(bytesOf(carFile()), yes ? bytesOf(source) : cut);
+        EXPECT_EQ(platform::fetchText(store.record().DriverName), yes ? "Imported" : "Current");
+    }
 }
 
 TEST_F(SetupFiles, CancelledImportChangesNothing) {
