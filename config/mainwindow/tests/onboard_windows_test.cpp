@@ -763,19 +763,22 @@ TEST_F(OnboardWindows, EditConvertSavesTheWholeMapInOneChange) {
     EXPECT_EQ(values[0].second, "Speed, 0.05");
 }
 
-// An entry of "Edit Convert" opened in "Convert Names" and cancelled, or OK'd as it showed, is no
-// edit: the window closes with no question and the map keeps its text byte for byte; an entry the
-// user changed there is asked about at close and saved.
-TEST_F(OnboardWindows, ConvertNamesChangesTheMapOnlyForAnEntryTheUserChanged) {
+// An entry of "Edit Convert" opened in "Convert Names" and cancelled, or OK'd with none of its
+// controls edited (the focus passed through them all), is no edit: the window closes with no
+// question and the settings file keeps its bytes. A control the user edited is the user's even where
+// it was typed back to the text it showed: the entry is asked about at close and saved.
+TEST_F(OnboardWindows, ConvertNamesChangesTheMapOnlyForAnEntryTheUserEdited) {
     const struct {
         const char* name;
-        bool ok;            // else Escape, as Cancel
-        const char* typed;  // into the channel's box, where the user types
-        const char* stored;
+        bool ok;                         // else Escape, as Cancel
+        std::vector<const char*> typed;  // each typed over the descriptor's box in turn
+        const char* stored;              // nothing: the file keeps its bytes
     } cases[] = {
-        {"cancelled", false, nullptr, "Speed, 0.05"},
-        {"OK'd as it showed", true, nullptr, "Speed, 0.05"},
-        {"OK'd with another channel typed", true, "Oil", "Oil,0.05"},
+        {"cancelled", false, {}, nullptr},
+        {"cancelled after a typing", false, {"Oil"}, nullptr},
+        {"OK'd with the focus passed through every control", true, {}, nullptr},
+        {"OK'd with another channel typed", true, {"Oil"}, "Oil,0.05"},
+        {"OK'd with the channel typed and typed back", true, {"Oil", "Speed"}, "Speed,0.05"},
     };
     const std::string section(config::kConvertSection);
     auto main = start();
@@ -783,17 +786,25 @@ TEST_F(OnboardWindows, ConvertNamesChangesTheMapOnlyForAnEntryTheUserChanged) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(settings->deleteSection(section));
         ASSERT_TRUE(settings->saveString(section, "Spd", "Speed, 0.05"));
+        const auto before = platform::readFile(settings->path());
+        ASSERT_TRUE(before) << settings->path();
+        const bool edits = c.ok && !c.typed.empty();
         const std::size_t shownBefore = messages.requests().size();
-        if (c.typed) messages.queueAnswer(platform::ui::Answer::Yes);  // "Save Convert Changes ?"
+        if (edits) messages.queueAnswer(platform::ui::Answer::Yes);  // "Save Convert Changes ?"
         main->runDialog = [&](QDialog& dialog) {
             auto& edit = dynamic_cast<config::frmEditConvert&>(dialog);
             edit.runDialog = [&](QDialog& names) {
-                if (c.typed) {
-                    auto* box = names.findChild<QLineEdit*>("txtZAQ");
+                names.show();
+                auto* box = names.findChild<QLineEdit*>("txtZAQ");
+                for (const char* text : c.typed) {
                     box->setFocus();
                     box->selectAll();
-                    QTest::keyClicks(box, c.typed);
+                    QTest::keyClicks(box, text);
                 }
+                // Tab from the first box through every control back to it.
+                names.findChild<QLineEdit*>("txtName")->setFocus();
+                for (int i = 0; i < 6; ++i)
+                    QTest::keyClick(names.focusWidget() ? names.focusWidget() : &names, Qt::Key_Tab);
                 if (c.ok)
                     names.findChild<QPushButton*>("cmdOK")->click();
                 else
@@ -801,15 +812,21 @@ TEST_F(OnboardWindows, ConvertNamesChangesTheMapOnlyForAnEntryTheUserChanged) {
                 return 0;
             };
             edit.EditConvert();
-            EXPECT_EQ(edit.changed(), c.typed != nullptr);
+            EXPECT_EQ(edit.changed(), edits);
             dialog.show();
             dialog.close();  // its close box
             return 0;
         };
         EXPECT_TRUE(main->actions().trigger("mnuEditConvert"));
         const std::size_t asked = messages.requests().size() - shownBefore;
-        EXPECT_EQ(asked, c.typed ? 1u : 0u);
-        EXPECT_EQ(settings->getString(section, "Spd"), c.stored);
+        EXPECT_EQ(asked, edits ? 1u : 0u);
+        if (c.stored) {
+            EXPECT_EQ(settings->getString(section, "Spd"), c.stored);
+        } else {
+            const auto after = platform::readFile(settings->path());
+            ASSERT_TRUE(after);
+            EXPECT_TRUE(*after == *before) << "the settings file changed";
+        }
     }
 }
 

@@ -57,6 +57,8 @@ frmNewConvert::frmNewConvert(const ConvertEntry& entry, QWidget* parent) : QDial
     form->addRow("Rate  (sec) :", cboRate);
     layout->addLayout(form);
     txtName->selectAll();
+    // What the user edits, told by the controls' own edit signals: focus passing through is none.
+    m_followed.watch(txtName, txtZAQ, cboRate);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("cmdOK");
     layout->addWidget(buttons);
@@ -68,6 +70,10 @@ frmNewConvert::frmNewConvert(const ConvertEntry& entry, QWidget* parent) : QDial
         done(QDialog::Accepted);
     });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
+}
+
+bool frmNewConvert::userEdited() const {
+    return m_followed.touched(txtName) || m_followed.touched(txtZAQ) || m_followed.touched(cboRate);
 }
 
 void frmNewConvert::reject() {
@@ -215,17 +221,15 @@ int frmEditConvert::selectedEntry() const {
 void frmEditConvert::editEntry(const ConvertEntry& start, int at) {
     frmNewConvert dialog(start, this);
     runDialog(dialog);
-    // A Cancel, or an OK of the entry as it showed, is no edit: the map and its changed mark stay as
-    // they were (nothing to ask about at close, and another program's save of the entry stands).
+    // A Cancel, or an OK of an entry whose controls the user did not edit, is no edit: the map and its
+    // changed mark stay as they were (nothing to ask about at close, and another program's save of the
+    // entry stands). A value the user typed, even typed back to what it showed, is the user's.
     if (!dialog.confirmed()) return;
+    if (at >= 0 && !dialog.userEdited()) return;
     ConvertEntry e = dialog.entry();
     e.column = platform::trimRight(e.column);
     e.descriptor = platform::trimRight(e.descriptor);
     e.period = platform::trimRight(e.period);
-    const bool asShown = e.column == platform::trimRight(start.column) &&
-                         e.descriptor == platform::trimRight(start.descriptor) &&
-                         platform::trim(e.period) == platform::trim(start.period);
-    if (at >= 0 && asShown) return;
     // The entry the user set; one renamed removes the entry of its former name.
     if (at < 0) {
         m_entries.push_back(e);

@@ -36,11 +36,14 @@ public:
     /// The entry as OK left it ("0.1" for a descriptor named Distance).
     const ConvertEntry& entry() const { return m_entry; }
     bool confirmed() const { return m_confirmed; }
+    /// The user edited one of its controls (typed in a box, even the text it showed; picked a rate).
+    bool userEdited() const;
     void reject() override;  // Cancel, Escape and the close box
 
 private:
     ConvertEntry m_entry;
     bool m_confirmed = false;
+    shared::ui::FollowedControls m_followed;
     QLineEdit* txtName;
     QLineEdit* txtZAQ;
     QComboBox* cboRate;
