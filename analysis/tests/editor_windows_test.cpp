@@ -1405,6 +1405,21 @@ const std::vector<FileSetBack>& fileSetBacks() {
                     types[static_cast<std::size_t>(d.FilterType)] == shown.toStdString();
          }),
          "cmdFilter"},
+        // The spectrum's upper scale of the channel, kept in its descriptor by Make Global.
+        {"FFT Scalings", "txtFFTscale(1)",
+         [](QDialog& w) {
+             test_support::clickTo(w.findChild<QCheckBox*>("chkFFTAuto"), false);
+             test_support::clickTo(w.findChild<QCheckBox*>("chkGlobal"), true);
+         },
+         [](const std::string& home) {
+             std::vector<std::uint8_t> scale(4);
+             platform::ByteWriter(scale).f32(777.0f);
+             return testdata::changeEveryDescriptorField(shared::ChannelDescriptorPath(home + "/Setup"), 114,
+                                                         scale);
+         },
+         inDescriptors([](const shared::ChannelDescriptor& d, const QString& shown) {
+             return d.FftScaleMax == shown.toFloat();
+         })},
         {"Define Math Channels", mathString(), [](QDialog&) {}, mathDefined("RPM * 3"), mathHeld, nullptr,
          mathDefined("RPM * 2"), "mnuSave"},
         {"Define Constants", firstConstant(), [](QDialog&) {}, constantsSaved("7.5"), constantHeld},
