@@ -795,12 +795,12 @@ struct Walk {
         return out;
     }
 
-    // The step that just closed a window without opening one (a name prompt's OK), and the depth of
-    // that window's way: a modal window opened next at that depth is opened by what the step gave
-    // (Math Scalings for the name OK'd), and is reached through it.
+    // The step that just closed a window without opening one (a name prompt's OK), with the way
+    // to it, the step last: a window opened next below that way is opened by what the step gave (Math
+    // Scalings for the name OK'd; the conversion's progress once its last question is answered), and
+    // is reached through it.
     struct Closing {
-        std::size_t depth = 0;
-        WalkStep step;
+        std::vector<WalkStep> way;
     };
     std::optional<Closing> closedBy;
     std::size_t visits = 0;
@@ -810,7 +810,7 @@ struct Walk {
         const std::size_t before = visits;
         closedBy.reset();
         stepper.perform(*held, step);
-        if ((!held || !held->isVisible()) && visits == before) closedBy = Closing{way.size() - 1, step};
+        if ((!held || !held->isVisible()) && visits == before) closedBy = Closing{way};
     }
 
     void visit(QWidget& window, QWidget& frame) {
@@ -824,16 +824,19 @@ struct Walk {
         } keep{reachedBy};
         // The window is opened by what the step gave, modal or not (a report chosen in a list whose
         // window then shows it).
+        // The step may lie deeper than the way now (a question answered inside the window a step
+        // opened, both closed before the next window shows): the window is reached through it all.
         const std::optional<Closing> by = closedBy;
-        const bool through = by && by->depth == way.size();
-        if (through) way.push_back(by->step);
+        const bool through = by && by->way.size() > way.size();
+        const std::vector<WalkStep> now = way;
+        if (through) way = by->way;
         closedBy.reset();
         visitAt(window, frame);
         if (!through) return;
-        way.pop_back();
+        way = now;
         // Another window the same step opened (a report's workbook, then its track window) is
-        // reached through it too.
-        closedBy = by;
+        // reached through it too, where no step inside this one closed a window since.
+        if (!closedBy) closedBy = by;
     }
 
     void visitAt(QWidget& window, QWidget& frame) {
@@ -991,6 +994,14 @@ bool followRun(const std::function<void()>& command, const std::vector<WalkStep>
             return;
         if (reached || depth > way.size()) return closeFrame(held, heldFrame);
         if (depth == way.size()) {
+            // The way back ends at the window the walk met there; another window there is a turn the
+            // walk did not take (a question it answered otherwise), and nothing is done in it.
+            if (act && !way.empty() && !way.back().opens.empty() && way.back().opens != walkedName(&window)) {
+                ADD_FAILURE() << "the way back reached " << walkedName(&window) << " where the walk met "
+                              << way.back().opens;
+                stepped = false;
+                return closeFrame(held, heldFrame);
+            }
             reached = act != nullptr;
             if (act) (*act)(window);
             return closeFrame(held, heldFrame);
