@@ -810,7 +810,14 @@ struct Walk {
         const std::size_t before = visits;
         closedBy.reset();
         stepper.perform(*held, step);
-        if ((!held || !held->isVisible()) && visits == before) closedBy = Closing{way};
+        if ((!held || !held->isVisible()) && visits == before) {
+            // Each step before it with the window it opened; the step itself opened none.
+            Closing closing{way};
+            for (std::size_t k = 0; k + 1 < closing.way.size() && k < reachedBy.size(); ++k)
+                closing.way[k].opens = reachedBy[k];
+            closing.way.back().opens.clear();
+            closedBy = std::move(closing);
+        }
     }
 
     void visit(QWidget& window, QWidget& frame) {
@@ -829,7 +836,11 @@ struct Walk {
         const std::optional<Closing> by = closedBy;
         const bool through = by && by->way.size() > way.size();
         const std::vector<WalkStep> now = way;
-        if (through) way = by->way;
+        if (through) {
+            way = by->way;
+            reachedBy.resize(way.size());
+            for (std::size_t k = 0; k < way.size(); ++k) reachedBy[k] = way[k].opens;
+        }
         closedBy.reset();
         visitAt(window, frame);
         if (!through) return;
