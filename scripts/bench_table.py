@@ -301,6 +301,11 @@ SYSTEM_CALL_MARK = " (system-call bound)"
 # references run beside it).
 FASTEST_MARK = "fastest"
 
+# Said of a path's figure that is the CPU time of the thread that ran it, not its time on the
+# clock (and so are those of the references run beside it): the counter "thread_cpu_time"
+# (tools/benchsupport/paired_timing.h, timeThreadCpu).
+THREAD_CPU_MARK = "CPU time"
+
 
 # The mark of a reference that is a fixed time, not run (an aim, a link's limit): the counter
 # "fixed_<name>" (tools/benchsupport/paired_timing.h, reportBeside).
@@ -348,7 +353,7 @@ def other_figures(counters):
     parts = []
     for key, value in counters.items():
         if key.endswith(skip[0]) or key.startswith(skip[1:]) or key in ("load_1min", "system_call_bound",
-                                                                          "fastest_round"):
+                                                                          "fastest_round", "thread_cpu_time"):
             continue
         if isinstance(value, dict):
             value = value.get("value", 0)
@@ -386,6 +391,8 @@ def rows_of(program, report):
             path_text = time_text(path_us)
             if counters.get("fastest_round"):
                 path_text += f" ({FASTEST_MARK} of {bench.get('iterations', '?')} rounds)"
+            if counters.get("thread_cpu_time"):
+                path_text += f" ({THREAD_CPU_MARK})"
         else:
             scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}.get(bench.get("time_unit", "ns"), 1e-3)
             path_text = time_text(bench["real_time"] * scale) + " (mean)"
@@ -525,7 +532,11 @@ def table(build, results, out):
         "is slower than its reference. A path's figure marked \"(fastest of N rounds)\" is its fastest",
         "round instead, and so are the figures of the references run beside it: such paths hand their",
         "work between threads or processes through the kernel, and the scheduler holds up a share of",
-        "their rounds, the more the busier the machine. A reference that is not run (an aim, a link's",
+        "their rounds, the more the busier the machine. A path's figure marked",
+        f"\"({THREAD_CPU_MARK})\" is the time the thread running it held the CPU, not the time on the",
+        "clock, and so are the figures of the references beside it: such works compute alone for",
+        "milliseconds, and on a busy machine other programs take turns inside them, so their time",
+        "on the clock grows with the load. A reference that is not run (an aim, a link's",
         "limit) is a time the path is held against, and a ratio to it moves with the path's own time on",
         "the machine (for a path that flushes files, with how long a flush takes); a part of the path is",
         "the path's own code timed alone. The CPU column says where the program ran: \"fastest: C of",

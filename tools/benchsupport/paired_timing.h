@@ -8,6 +8,7 @@
 // figures from these counters.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,10 +35,10 @@ public:
     /// Runs `work` once and keeps its time under `name`; "path" is the measured path.
     template <class Work>
     void time(const std::string& name, Work&& work) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = nowUs();
         work();
-        const auto end = std::chrono::steady_clock::now();
-        m_samples[name].push_back(std::chrono::duration<double, std::micro>(end - start).count() / m_units);
+        const double end = nowUs();
+        m_samples[name].push_back((end - start) / m_units);
     }
 
     /// Runs each named work once, starting one further along the list every round, so no work
@@ -72,6 +73,14 @@ public:
     /// busier the machine, so their median moves with the load while their fastest round is the
     /// work's own time.
     void reportFastestRound() { m_fastest = true; }
+
+    /// Times every turn by the CPU time of the thread that runs it in place of the time on the
+    /// clock, with the counter "thread_cpu_time" saying so. For works that compute alone on the
+    /// calling thread (no system calls, no other thread) and run for milliseconds: on a busy
+    /// machine the scheduler parks such a turn mid-way for other programs' slices, so its time on
+    /// the clock grows with the load while a short path beside it is seldom parked; the time the
+    /// thread held the CPU is the work's own.
+    void timeThreadCpu() { m_threadCpu = true; }
 
     /// The figure reported for `name` in µs: its median, or its fastest round (see
     /// reportFastestRound); 0 when it never ran.
@@ -110,6 +119,7 @@ public:
     void report(benchmark::State& state) const {
         reportLoad(state);
         if (m_fastest) state.counters["fastest_round"] = 1;
+        if (m_threadCpu) state.counters["thread_cpu_time"] = 1;
         const double path = figureUs("path");
         for (const auto& [name, samples] : m_samples) {
             const double us = figureUs(name);
@@ -119,10 +129,22 @@ public:
     }
 
 private:
+    /// Now in µs: on the steady clock, or the calling thread's CPU clock (timeThreadCpu).
+    double nowUs() const {
+        if (m_threadCpu) {
+            timespec now{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+        }
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
     std::map<std::string, std::vector<double>> m_samples;
     std::size_t m_rounds = 0;
     bool m_warmEach = false;
     bool m_fastest = false;
+    bool m_threadCpu = false;
     double m_units = 1.0;
     std::function<void()> m_settle;
 };

@@ -310,6 +310,9 @@ void BM_FilterLap(benchmark::State& state) {
     };
     if (avx2) works.push_back({"blocked_avx2_build", [&] { ::bench::convolveBlockedAvx2Build(h, x, y); }});
     PairedTiming timing;
+    // The plain convolution computes for milliseconds: timed on the clock, a busy machine's
+    // other programs take turns inside it and its figure follows the load.
+    timing.timeThreadCpu();
     for (auto _ : state) {
         timing.round(works);
         benchmark::DoNotOptimize(y.data());
@@ -432,15 +435,25 @@ void BM_RangeStatisticsZoomed(benchmark::State& state) {
                            benchmark::DoNotOptimize(record.TimeStatistics.Average);
                        }},
                       {"plain_loop", [&] {
+                           // The same figures: the extremes with where they first occur, the sum
+                           // and the sum of squares.
                            double sum = 0.0, squares = 0.0;
                            float lo = x[5000], hi = x[5000];
+                           std::size_t loAt = 5000, hiAt = 5000;
                            for (std::size_t i = 5000; i <= 15000; ++i) {
-                               lo = std::min(lo, x[i]);
-                               hi = std::max(hi, x[i]);
+                               if (x[i] > hi) {
+                                   hi = x[i];
+                                   hiAt = i;
+                               }
+                               if (x[i] < lo) {
+                                   lo = x[i];
+                                   loAt = i;
+                               }
                                sum += x[i];
                                squares += static_cast<double>(x[i]) * x[i];
                            }
                            benchmark::DoNotOptimize(sum + squares + lo + hi);
+                           benchmark::DoNotOptimize(loAt + hiAt);
                        }}});
     }
     timing.report(state);

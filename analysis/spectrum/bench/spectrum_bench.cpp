@@ -203,6 +203,10 @@ void BM_Spectrum(benchmark::State& state) {
     FftwSpectrum complexAhead(false), realAhead(true), complexEach(false), realEach(true);
     complexAhead.planAhead();
     realAhead.planAhead();
+    // The plans made at each call start from FFTW's estimate, as a call's own would: left the
+    // wisdom of the plans measured ahead, they would take whichever transform the measuring
+    // found fastest on the machine as loaded then, a different one from run to run.
+    fftwf_forget_wisdom();
     std::vector<float> cosine(kLength / 2), sine(kLength / 2), exact(kLength / 2 + 1);
     analysis::spectrum::twiddleTables(kLength, cosine, sine);
     analysis::spectrum::amplitudeSpectrum(x, out);

@@ -245,11 +245,13 @@ class BenchTable(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual([r[1] for r in self.rows()], ["BM_Open/0", "BM_Open/1", "BM_Download/real_time"])
 
-    def test_the_header_says_what_a_fastest_round_figure_is(self):
+    def test_the_header_says_what_a_fastest_round_or_cpu_time_figure_is(self):
         done = self.script()
         self.assertEqual(done.returncode, 0, done.stderr)
         header = " ".join(self.out.read_text().split("| Program")[0].split())
         self.assertIn(f'marked "({table_script().FASTEST_MARK} of N rounds)" is its fastest round', header)
+        self.assertIn(f'marked "({table_script().THREAD_CPU_MARK})" is the time the thread running it held the CPU',
+                      header)
 
     def test_rows_of_a_program_the_build_does_not_hold_leave_the_table_as_it_was(self):
         self.assertEqual(self.script().returncode, 0)
@@ -310,6 +312,8 @@ class Figures(unittest.TestCase):
             "median": ({}, "20.0 µs", [link, ("plain", "10.0 µs", "2.00")]),
             "fastest round": ({"fastest_round": 1}, "20.0 µs (fastest of 40 rounds)",
                               [link, ("plain", "10.0 µs", "2.00")]),
+            "thread CPU time": ({"thread_cpu_time": 1}, "20.0 µs (CPU time)",
+                                [link, ("plain", "10.0 µs", "2.00")]),
             "goal met": ({"goal_plain": 2.0}, "20.0 µs", [link, ("plain", "10.0 µs", "2.00 (goal 2.00)")]),
             "goal missed": ({"goal_plain": 1.5}, "20.0 µs",
                             [link, ("plain", "10.0 µs", "2.00 (goal 1.50, over its goal)")]),
