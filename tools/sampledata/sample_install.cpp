@@ -32,7 +32,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/file_util.h"
-#include "platform/core/raw_write.h"
+#include "platform/core/versioned_write.h"
 #include "shared/car_files.h"
 #include "shared/car_registration.h"
 #include "shared/channel_data_settings.h"
@@ -361,7 +361,7 @@ platform::Status writeSampleTesmarFile(const fs::path& file) {
         text += line;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (auto s = platform::writeFileAtomically(file.string(), {bytes, text.size()}); !s)
+    if (auto s = platform::replaceFile(platform::FileState::absent(file.string()), {bytes, text.size()}); !s)
         return fail(file, s.message());
     return {};
 }
