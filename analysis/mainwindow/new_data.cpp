@@ -7,6 +7,7 @@
 #include "platform/core/install_paths.h"
 #include "shared/car_registration.h"
 #include "shared/channel_descriptors.h"
+#include "shared/share_answer.h"
 
 namespace analysis::mainwindow {
 namespace {
@@ -70,7 +71,14 @@ std::string outingOpenFolder(const platform::SettingsStore& store,
     if (file && !file->empty()) {
         const std::string lastDownload =
             std::filesystem::path(platform::mapWindowsPath(*file)).parent_path().string();
-        if (shared::downloadFolderExists(lastDownload)) return shared::downloadFolderOf(lastDownload);
+        // Looked at off the window's thread: the download may have gone to a share. One that does
+        // not answer in time is still where the dialog opens, which says so and goes on.
+        const auto found = shared::askWithin(lastDownload, [lastDownload]() -> std::optional<std::string> {
+            if (!shared::downloadFolderExists(lastDownload)) return std::nullopt;
+            return shared::downloadFolderOf(lastDownload);
+        });
+        if (!found) return lastDownload;
+        if (*found) return **found;
     }
     if (confirmed) return confirmed->Folder;
     return shared::downloadDataFolder(store);

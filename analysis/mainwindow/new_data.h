@@ -65,8 +65,9 @@ ConfirmedFolder confirmedFolder(const platform::SettingsStore& store, std::strin
 
 /// The folder the outing open dialog opens on: the folder last confirmed in it (`confirmed`)
 /// while no download came since; else where the last download went (the folder of the download
-/// notice's "File") when it is there; else the confirmed folder; else the folder the next
-/// download goes to (shared::downloadDataFolder).
+/// notice's "File") when it is there, or when its file system did not answer in time (looked at
+/// off the caller's thread); else the confirmed folder; else the folder the next download goes to
+/// (shared::downloadDataFolder).
 std::string outingOpenFolder(const platform::SettingsStore& store,
                              const std::optional<ConfirmedFolder>& confirmed);
 

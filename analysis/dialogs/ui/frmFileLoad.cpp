@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include <QComboBox>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -44,6 +46,15 @@ constexpr int kPathRole = Qt::UserRole;
 shared::ui::RememberedFolders& driveFolders() {
     static shared::ui::RememberedFolders folders;
     return folders;
+}
+
+// Says, once the window's loop runs, that a file cannot be reached as its share is not answering,
+// titled as the window: the window goes on meanwhile.
+void sayFileNotAnswering(QWidget* window, const std::string& path, const std::string& words) {
+    const QString text = qs(shared::cannotBeReached("The file", path, words));
+    QTimer::singleShot(0, window, [window, text] {
+        platform::ui::msgBox(text, Buttons::OkOnly, Icon::Exclamation, window->windowTitle());
+    });
 }
 
 bool isDataFile(const fs::path& p) {
@@ -193,8 +204,21 @@ void frmFileLoad::tabFiles_Click(int index) {
         ShowRecentData();
 }
 
-void frmFileLoad::addEntry(const std::string& path) {
-    const FileSummary s = SessionInfo(path);
+void frmFileLoad::addEntries(const std::vector<std::string>& paths) {
+    std::set<std::string> said;
+    for (const std::string& path : paths) {
+        const auto summary = shared::askWithin(path, [path] { return SessionInfo(path); });
+        if (summary) {
+            addEntry(path, *summary);
+            continue;
+        }
+        addEntry(path, unreadableSummary());
+        if (std::string words = shared::notAnsweringWords(path); said.insert(words).second)
+            sayFileNotAnswering(this, path, words);
+    }
+}
+
+void frmFileLoad::addEntry(const std::string& path, const FileSummary& s) {
     auto* item = new QTreeWidgetItem(lvwData);
     item->setText(0, qs(platform::upperCase(shared::StripPath(path))));
     item->setText(1, qs(s.Session));
@@ -220,7 +244,7 @@ void frmFileLoad::ShowFileData() {
         std::error_code typeError;
         if (it->is_regular_file(typeError) && isDataFile(it->path())) files.push_back(it->path().string());
     }
-    for (const auto& f : files) addEntry(f);
+    addEntries(files);
     lvwData->sortItems(m_sortColumn, m_ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
     lvwData->clearSelection();
     // The current outing's file is focused and selected.
@@ -246,9 +270,11 @@ void frmFileLoad::ShowRecentData() {
     const platform::ui::BusyCursor busy;
     lvwData->clear();
     SelectedFile.clear();
+    std::vector<std::string> files;
     for (const auto& f : m_context.RecentFiles) {
-        if (!f.empty()) addEntry(f);
+        if (!f.empty()) files.push_back(f);
     }
+    addEntries(files);
     lvwData->clearSelection();
 }
 
@@ -270,7 +296,16 @@ plot::LapDisplay frmFileLoad::lapDisplay() const {
 }
 
 void frmFileLoad::ListFileDetails(const std::string& path) {
-    const auto details = dialogs::ListFileDetails(path, m_context.MinimumLapTimeS, lapDisplay());
+    // Read off the window's thread: a file whose share does not answer in time shows nothing, said.
+    const auto read =
+        shared::askWithin(path, [path, minimum = m_context.MinimumLapTimeS, display = lapDisplay()] {
+            return dialogs::ListFileDetails(path, minimum, display);
+        });
+    if (!read) {
+        sayFileNotAnswering(this, path, shared::notAnsweringWords(path));
+        return;
+    }
+    const auto& details = *read;
     if (!details) return;
     for (int r = 0; r < kDetailRows; ++r) {
         const DetailRow& row = (*details)[static_cast<std::size_t>(r)];

@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include "analysis/core/analysis_session.h"
+#include "analysis/dialogs/data_file_summary.h"
 #include "analysis/dialogs/file_operations.h"
 #include "analysis/plot/plot_context.h"
 #include "analysis/plot/value_text.h"
@@ -85,7 +86,10 @@ private:
     plot::LapDisplay lapDisplay() const;
     /// The folder list's folder changed: the "Existing" tab lists it.
     void Dir1_Change(const std::string& folder);
-    void addEntry(const std::string& path);
+    /// Lists the files, each file's header read off the window's thread: a file whose share does
+    /// not answer in time is listed as unreadable, and each such share said once.
+    void addEntries(const std::vector<std::string>& paths);
+    void addEntry(const std::string& path, const FileSummary& s);
     std::vector<std::string> selectedPaths() const;
     bool outingLoaded(const std::string& path) const;
     FileOperationServices operationServices();
