@@ -79,9 +79,14 @@ DetailRow heading(const char* name) { return {std::string(" +   ") + name, "", t
 
 }  // namespace
 
-FileSummary SessionInfo(const std::string& path) {
+FileSummary unreadableSummary() {
     FileSummary s;
     s.Session = kUnreadable;
+    return s;
+}
+
+FileSummary SessionInfo(const std::string& path) {
+    FileSummary s = unreadableSummary();
     if (path.empty()) return s;
     auto header = shared::readCarImage(path);
     if (!header) return s;

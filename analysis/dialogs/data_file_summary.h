@@ -26,6 +26,8 @@ struct FileSummary {
 
 /// The summary of the data file at the path.
 FileSummary SessionInfo(const std::string& path);
+/// The summary of a file whose header could not be read.
+FileSummary unreadableSummary();
 
 struct DetailRow {
     std::string Label;

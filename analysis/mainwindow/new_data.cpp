@@ -7,6 +7,7 @@
 #include "platform/core/install_paths.h"
 #include "shared/car_registration.h"
 #include "shared/channel_descriptors.h"
+#include "shared/share_answer.h"
 
 namespace analysis::mainwindow {
 namespace {
@@ -27,15 +28,38 @@ bool saveRunning(const std::string& path) {
     return !opened && opened.code() == platform::ErrorCode::Timeout;
 }
 
+// The same, looked at off the window's thread (the file may lie on a share): nothing when the file
+// system that holds it did not answer in time, or while an earlier look into it still waits, so a
+// tick never waits on a share nor starts a second look beside one still running.
+std::optional<bool> saveRunningWithin(const std::string& path) {
+    if (path.empty()) return false;
+    return shared::askWithin(path, [path] { return saveRunning(path); });
+}
+
+// The words of a look at `path` that did not answer in time, told to the window; true when it did.
+bool answered(const std::optional<bool>& look, const std::string& path, const PickUpSteps& steps) {
+    if (look) return true;
+    if (steps.ShareAnswer)
+        steps.ShareAnswer(shared::cannotBeReached("The file", path, shared::notAnsweringWords(path)));
+    return false;
+}
+
 // `shown` is the folder on screen: only its tree is rebuilt (which redraws its windows); a
 // folder behind another tab takes the new outing into its data and shows it when selected.
 void pickUp(core::AnalysisSession& session, platform::SettingsStore& store, const char* section,
             std::int16_t core::FolderRecord::*wants, std::int16_t shown, const PickUpSteps& steps) {
     // A tick of the window's waits for no other program's save: while one of the announced file,
-    // or of the descriptor file its load reads, is running, the notice stands for a later tick.
-    if (saveRunning(store.getString(section, "File", ""))) return;
-    if (!session.SetupDirectory.empty() && saveRunning(shared::ChannelDescriptorPath(session.SetupDirectory)))
-        return;
+    // or of the descriptor file its load reads, is running, the notice stands for a later tick; so
+    // it does while the share of either does not answer, said.
+    const std::string announced = store.getString(section, "File", "");
+    const auto fileBusy = saveRunningWithin(announced);
+    if (!answered(fileBusy, announced, steps) || *fileBusy) return;
+    if (!session.SetupDirectory.empty()) {
+        const std::string descriptors = shared::ChannelDescriptorPath(session.SetupDirectory);
+        const auto descriptorsBusy = saveRunningWithin(descriptors);
+        if (!answered(descriptorsBusy, descriptors, steps) || *descriptorsBusy) return;
+    }
+    if (steps.ShareAnswer) steps.ShareAnswer(std::nullopt);
     // "New" is cleared first: a file that fails to load is not tried again at every tick. A
     // notice that cannot be cleared (the settings are held) is left for a tick that can, or it
     // would be taken again at every tick. Clearing it is a notice, written also in a run that
@@ -70,7 +94,14 @@ std::string outingOpenFolder(const platform::SettingsStore& store,
     if (file && !file->empty()) {
         const std::string lastDownload =
             std::filesystem::path(platform::mapWindowsPath(*file)).parent_path().string();
-        if (shared::downloadFolderExists(lastDownload)) return shared::downloadFolderOf(lastDownload);
+        // Looked at off the window's thread: the download may have gone to a share. One that does
+        // not answer in time is still where the dialog opens, which says so and goes on.
+        const auto found = shared::askWithin(lastDownload, [lastDownload]() -> std::optional<std::string> {
+            if (!shared::downloadFolderExists(lastDownload)) return std::nullopt;
+            return shared::downloadFolderOf(lastDownload);
+        });
+        if (!found) return lastDownload;
+        if (*found) return **found;
     }
     if (confirmed) return confirmed->Folder;
     return shared::downloadDataFolder(store);

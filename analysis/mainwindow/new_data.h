@@ -8,6 +8,8 @@
 //
 // A tick does not run inside another one (a message box of a reload runs a nested event
 // loop) nor while a command holds the re-entrancy guard; it runs at the next tick instead.
+// The looks at the announced file and the descriptor file are made off the window's thread with
+// a bound: one whose share does not answer leaves the notice for a later tick, said.
 // The current folder and outing slot are what they were before the tick. The current folder
 // is the one on screen: only its tree is rebuilt and its windows redrawn; another folder takes
 // the file into its data alone, and its windows show it when its tab is selected.
@@ -51,6 +53,11 @@ struct PickUpSteps {
     std::function<void(const std::string& path)> LoadNewOuting;
     /// Rebuilds the outing tree of the current folder; called for the folder on screen only.
     std::function<void()> LoadTreeData;
+    /// Told after each look at an announced file and the descriptor file (made off the caller's
+    /// thread, bounded): the words naming the file whose share did not answer in time ("The file
+    /// ... cannot be reached: the share ... is not answering."), the notice left standing; nothing
+    /// when both answered.
+    std::function<void(const std::optional<std::string>& notAnswering)> ShareAnswer;
 };
 
 /// The folder the outing open dialog was last confirmed in, in this run, and the download
@@ -65,8 +72,9 @@ ConfirmedFolder confirmedFolder(const platform::SettingsStore& store, std::strin
 
 /// The folder the outing open dialog opens on: the folder last confirmed in it (`confirmed`)
 /// while no download came since; else where the last download went (the folder of the download
-/// notice's "File") when it is there; else the confirmed folder; else the folder the next
-/// download goes to (shared::downloadDataFolder).
+/// notice's "File") when it is there, or when its file system did not answer in time (looked at
+/// off the caller's thread); else the confirmed folder; else the folder the next download goes to
+/// (shared::downloadDataFolder).
 std::string outingOpenFolder(const platform::SettingsStore& store,
                              const std::optional<ConfirmedFolder>& confirmed);
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -107,6 +108,7 @@ FolderLists::FolderLists(QWidget* parent, RememberedFolders& remembered)
 
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) {
+                if (m_revealing) return;
                 const QString path = index.isValid() ? m_model->filePath(index) : QString();
                 if (!path.isEmpty() && path != m_folder) setFolder(path);
             });
@@ -142,7 +144,9 @@ void FolderLists::revealFolder() {
     const QModelIndex index = m_model->indexOf(m_folder);
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) Dir1->expand(up);
     {
-        const QSignalBlocker quiet(Dir1->selectionModel());
+        // Heard by the view, which paints again each row the selection leaves and enters; not
+        // taken as the user's move to another folder.
+        const QScopedValueRollback revealing(m_revealing, true);
         Dir1->setCurrentIndex(index);
     }
     Dir1->scrollTo(index);

@@ -78,6 +78,7 @@ private:
     FolderTreeModel* m_model;
     QString m_folder;
     bool m_keepInView = false;
+    bool m_revealing = false;  // the list itself is moving to m_folder
 };
 
 }  // namespace shared::ui

@@ -261,5 +261,29 @@ TEST_F(FileLoadDialog, AddOutingGoesOnBesideASilentShare) {
     }
 }
 
+// The "Existing" list of a folder on the laptop's own disk that holds a link to a file on a share
+// whose server stopped answering: each file's header is read off the window's thread, the linked
+// file is listed unreadable and its share said, naming it; the window goes on, the other files listed.
+TEST_F(FileLoadDialog, TheExistingListGoesOnBesideAFileOfASilentShare) {
+    const std::filesystem::path shareFolder = dir.path() / "Share";
+    auto made = test_support::SilentShare::mount(shareFolder.string(), std::chrono::seconds(10));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    std::filesystem::create_symlink(shareFolder / "RUN9.DAT", dir.path() / "LINKED.DAT");
+    platform::ui::ScopedMessageHandler messages;
+    frmFileLoad dialog(context, "Add New Outing(s)");
+    dialog.show();
+    EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+    auto* list = dialog.findChild<QTreeWidget*>("lvwData");
+    EXPECT_EQ(column(list, 0), (QStringList{"LINKED.DAT", "RUN1.DAT", "RUN2.DAT"}));
+    EXPECT_EQ(column(list, 1), (QStringList{" --- ", "[001.001.001]", "[007.001.001]"}));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "The file " + dir.file("LINKED.DAT") + " cannot be reached: the share " +
+                  test_support::SilentShare::kSource + " mounted at " + shareFolder.string() +
+                  " is not answering.");
+    EXPECT_EQ(messages.requests()[0].title, "Add New Outing(s)");
+}
+
 }  // namespace
 }  // namespace analysis::dialogs::ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include <QComboBox>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -38,6 +40,8 @@ using shared::ui::ss;
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+// Where an entry's bytes lie: its path, or the target of a link.
+constexpr int kContentsRole = Qt::UserRole + 1;
 
 // For each entry of the drive list, the folder shown when OK was last pressed on it; kept for
 // the run of the program.
@@ -46,9 +50,38 @@ shared::ui::RememberedFolders& driveFolders() {
     return folders;
 }
 
+// Says, once the window's loop runs, that a file cannot be reached as its share is not answering,
+// titled as the window: the window goes on meanwhile.
+void sayFileNotAnswering(QWidget* window, const std::string& path, const std::string& words) {
+    const QString text = qs(shared::cannotBeReached("The file", path, words));
+    QTimer::singleShot(0, window, [window, text] {
+        platform::ui::msgBox(text, Buttons::OkOnly, Icon::Exclamation, window->windowTitle());
+    });
+}
+
 bool isDataFile(const fs::path& p) {
     const std::string ext = platform::upperCase(p.extension().string());
     return ext == ".DAT" || ext == ".CNV";
+}
+
+// The data files of a folder by the folder's own entries: a link is listed with its target, which
+// is looked at later, under its own bound.
+std::vector<ListedFile> listDataFiles(const std::string& folder) {
+    std::vector<ListedFile> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isDataFile(it->path())) continue;
+        std::error_code typeError;
+        if (it->is_symlink(typeError)) {
+            const fs::path target = fs::read_symlink(it->path(), typeError);
+            if (typeError) continue;
+            files.push_back(
+                {it->path().string(), (it->path().parent_path() / target).lexically_normal().string(), true});
+        } else if (it->is_regular_file(typeError)) {
+            files.push_back({it->path().string(), it->path().string(), false});
+        }
+    }
+    return files;
 }
 
 }  // namespace
@@ -193,8 +226,26 @@ void frmFileLoad::tabFiles_Click(int index) {
         ShowRecentData();
 }
 
-void frmFileLoad::addEntry(const std::string& path) {
-    const FileSummary s = SessionInfo(path);
+void frmFileLoad::addEntries(const std::vector<ListedFile>& files) {
+    std::set<std::string> said;
+    for (const ListedFile& file : files) {
+        const auto summary = shared::askWithin(file.contents, [file]() -> std::optional<FileSummary> {
+            std::error_code ec;
+            if (file.link && !fs::is_regular_file(file.path, ec)) return std::nullopt;
+            return SessionInfo(file.path);
+        });
+        if (summary) {
+            if (*summary) addEntry(file, **summary);
+            continue;
+        }
+        addEntry(file, unreadableSummary());
+        if (std::string words = shared::notAnsweringWords(file.contents); said.insert(words).second)
+            sayFileNotAnswering(this, file.path, words);
+    }
+}
+
+void frmFileLoad::addEntry(const ListedFile& file, const FileSummary& s) {
+    const std::string& path = file.path;
     auto* item = new QTreeWidgetItem(lvwData);
     item->setText(0, qs(platform::upperCase(shared::StripPath(path))));
     item->setText(1, qs(s.Session));
@@ -203,24 +254,22 @@ void frmFileLoad::addEntry(const std::string& path) {
     item->setText(4, qs(s.Size));
     item->setText(5, qs(s.Date));
     item->setData(0, kPathRole, qs(path));
+    item->setData(0, kContentsRole, qs(file.contents));
 }
 
 void frmFileLoad::ShowFileData() {
     const platform::ui::BusyCursor busy;
     lvwData->clear();
     SelectedFile.clear();
-    // A folder on a share that does not answer lists nothing, said.
-    if (auto silent = shared::folderNotAnswering(m_folder)) {
-        shared::ui::sayNotAnswering(this, m_folder, *silent);
+    // Listed off the window's thread, a link's target not looked at (it may lie on another share):
+    // a folder on a share that does not answer lists nothing, said.
+    const std::string shown = m_folder;
+    auto listed = shared::askWithin(shown, [shown] { return listDataFiles(shown); });
+    if (!listed) {
+        shared::ui::sayNotAnswering(this, shown, shared::notAnsweringWords(shown));
         return;
     }
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError) && isDataFile(it->path())) files.push_back(it->path().string());
-    }
-    for (const auto& f : files) addEntry(f);
+    addEntries(*listed);
     lvwData->sortItems(m_sortColumn, m_ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
     lvwData->clearSelection();
     // The current outing's file is focused and selected.
@@ -246,9 +295,11 @@ void frmFileLoad::ShowRecentData() {
     const platform::ui::BusyCursor busy;
     lvwData->clear();
     SelectedFile.clear();
+    std::vector<ListedFile> files;
     for (const auto& f : m_context.RecentFiles) {
-        if (!f.empty()) addEntry(f);
+        if (!f.empty()) files.push_back({f, f, false});
     }
+    addEntries(files);
     lvwData->clearSelection();
 }
 
@@ -270,7 +321,16 @@ plot::LapDisplay frmFileLoad::lapDisplay() const {
 }
 
 void frmFileLoad::ListFileDetails(const std::string& path) {
-    const auto details = dialogs::ListFileDetails(path, m_context.MinimumLapTimeS, lapDisplay());
+    // Read off the window's thread: a file whose share does not answer in time shows nothing, said.
+    const auto read = shared::askWithin(contentsOf(path),
+                                        [path, minimum = m_context.MinimumLapTimeS, display = lapDisplay()] {
+                                            return dialogs::ListFileDetails(path, minimum, display);
+                                        });
+    if (!read) {
+        sayFileNotAnswering(this, path, shared::notAnsweringWords(contentsOf(path)));
+        return;
+    }
+    const auto& details = *read;
     if (!details) return;
     for (int r = 0; r < kDetailRows; ++r) {
         const DetailRow& row = (*details)[static_cast<std::size_t>(r)];
@@ -286,6 +346,15 @@ void frmFileLoad::ListFileDetails(const std::string& path) {
         grdProperties->setItem(r, 0, label);
         grdProperties->setItem(r, 1, value);
     }
+}
+
+std::string frmFileLoad::contentsOf(const std::string& path) const {
+    for (int i = 0; i < lvwData->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvwData->topLevelItem(i);
+        if (ss(item->data(0, kPathRole).toString()) == path)
+            return ss(item->data(0, kContentsRole).toString());
+    }
+    return path;
 }
 
 void frmFileLoad::grdProperties_Click(int row) {

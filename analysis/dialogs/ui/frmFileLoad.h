@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include "analysis/core/analysis_session.h"
+#include "analysis/dialogs/data_file_summary.h"
 #include "analysis/dialogs/file_operations.h"
 #include "analysis/plot/plot_context.h"
 #include "analysis/plot/value_text.h"
@@ -44,6 +45,13 @@ struct FileLoadContext {
     /// The folder of "Send To" floppy; empty disables the entry.
     std::string FloppyFolder;
     std::int32_t MinimumLapTimeS = 0;
+};
+
+/// A file of the list: its path, and where its bytes lie (the path, or the target of a link).
+struct ListedFile {
+    std::string path;
+    std::string contents;
+    bool link = false;
 };
 
 class frmFileLoad : public QDialog {
@@ -85,7 +93,13 @@ private:
     plot::LapDisplay lapDisplay() const;
     /// The folder list's folder changed: the "Existing" tab lists it.
     void Dir1_Change(const std::string& folder);
-    void addEntry(const std::string& path);
+    /// Lists the files, each file's header read off the window's thread: a file whose share does
+    /// not answer in time is listed as unreadable, and each such share said once; a link whose
+    /// target is no file is not listed.
+    void addEntries(const std::vector<ListedFile>& files);
+    void addEntry(const ListedFile& file, const FileSummary& s);
+    /// Where the bytes of a listed file lie: its path, or the target of a link.
+    std::string contentsOf(const std::string& path) const;
     std::vector<std::string> selectedPaths() const;
     bool outingLoaded(const std::string& path) const;
     FileOperationServices operationServices();

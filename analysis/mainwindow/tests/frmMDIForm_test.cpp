@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <variant>
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -43,6 +45,8 @@
 #include "session_fixture.h"
 #include "tools/helpfile/help_file.h"
 #include "tools/testsupport/child.h"
+#include "tools/testsupport/silent_share.h"
+#include "tools/testsupport/silent_share_loop.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
@@ -586,6 +590,37 @@ TEST_F(MainWindowTest, ThePaletteFollowsAnotherProgramsSaveOfTheColours) {
         EXPECT_EQ(form->plotContext().palette[0], c.theirs);
         EXPECT_GT(windows[0]->redraws, drawn) << "drawn anew with the colours saved";
     }
+}
+
+// A download announced into a folder of a share whose server stopped answering: the timer's look at
+// the file is made off the window's thread, the notice stands for a later tick, and the share is
+// said once in the status bar however many ticks find it silent, gone once the share answers.
+TEST_F(MainWindowTest, NewDataOnASilentShareIsSaidOnceAndTheWindowGoesOn) {
+    ASSERT_TRUE(form->MDIForm_Load());
+    const std::string shareFolder = dir.file("Share");
+    auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(10));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    const std::string announced = shareFolder + "/Car1/RUN7.DAT";
+    ASSERT_TRUE(store->saveString("Logpull\\Download", "File", announced));
+    ASSERT_TRUE(store->saveString("Logpull\\Download", "New", "TRUE"));
+    auto* bar = test_support::child<QStatusBar>(*form, "stbGraph");
+    QStringList said;
+    QObject::connect(bar, &QStatusBar::messageChanged, [&](const QString& text) { said << text; });
+    for (int tick = 0; tick < 3; ++tick) form->Timer1_Timer();
+    EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+    const QString words = QString::fromStdString("The file " + announced + " cannot be reached: the share " +
+                                                 test_support::SilentShare::kSource + " mounted at " +
+                                                 shareFolder + " is not answering.");
+    EXPECT_EQ(said, QStringList{words});
+    EXPECT_TRUE(store->getBool("Logpull\\Download", "New", false));
+
+    share->letGoNow();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        form->Timer1_Timer();
+        return bar->currentMessage().isEmpty();
+    }));
+    EXPECT_FALSE(store->getBool("Logpull\\Download", "New", true));
 }
 
 TEST_F(MainWindowTest, TheOptionsDialogStoresTheFloppyFolderOnlyWhenConfirmed) {

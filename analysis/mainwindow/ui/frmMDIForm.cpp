@@ -462,6 +462,14 @@ void frmMDIForm::Timer1_Timer() {
         if (takeMathMessages) showMessages(takeMathMessages());
     };
     steps.LoadTreeData = [this] { LoadTreeData(); };
+    // Said once in the status bar, not in a box at every tick; gone once the share answers.
+    steps.ShareAnswer = [this](const std::optional<std::string>& notAnswering) {
+        const QString words = notAnswering ? qs(*notAnswering) : QString();
+        if (words == m_newDataSilent) return;
+        if (words.isEmpty() && stbGraph->currentMessage() == m_newDataSilent) stbGraph->clearMessage();
+        if (!words.isEmpty()) stbGraph->showMessage(words);
+        m_newDataSilent = words;
+    };
     PollNewData(m_session, *m_settings, m_guard, steps);
 }
 

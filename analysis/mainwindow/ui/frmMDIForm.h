@@ -230,6 +230,7 @@ private:
     core::FollowedFile m_descriptorFile;
     // Whether the descriptor file, left unusable by another program, was said so.
     shared::UnusableSaid m_descriptorFileSaid;
+    QString m_newDataSilent;  // said in the status bar: the share of an announced file not answering
     // What the status bar says of the descriptor file left unusable by another program.
     std::unique_ptr<shared::ui::UnusableWords> m_unusableWords;
     std::map<std::pair<int, int>, core::FollowedFile> m_outingFiles;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <variant>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -26,6 +27,7 @@
 #include "analysis/dialogs/ui/frmChlSelect.h"
 #include "analysis/dialogs/ui/frmFileLoad.h"
 #include "analysis/dialogs/ui/frmLapSelect.h"
+#include "analysis/mainwindow/recent_files.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/math_windows.h"
@@ -42,6 +44,8 @@
 #include "platform/ui/twips.h"
 #include "tools/testsupport/child.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/silent_share.h"
+#include "tools/testsupport/silent_share_loop.h"
 
 namespace analysis::tree::ui {
 namespace {
@@ -346,6 +350,69 @@ TEST_F(OutingTreeWindowTest, AddOutingsOpensWhereTheLastDownloadWentOrOnTheFolde
         entry->trigger();
         ASSERT_TRUE(shown.wait());
         EXPECT_EQ(fs::path(opened), fs::weakly_canonical(c.opensOn));
+    }
+}
+
+// Add Outing(s) beside a share whose server stopped answering: where the last download went and the
+// recent files are looked at off the window's thread; the dialog says which share is not answering,
+// naming it, and the window goes on.
+TEST_F(OutingTreeWindowTest, AddOutingGoesOnBesideASilentShare) {
+    namespace fs = std::filesystem;
+    writeOuting("RUN1.DAT", 0);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& share)> before;
+        int tab;                   // the dialog's page looked at
+        const char* what;          // what the box says cannot be reached
+        const char* under;         // its name on the share
+        const char* listedSilent;  // the list's entry of a file on the share, or none
+    };
+    const Case cases[] = {
+        {"the last download went to the share",
+         [&](const fs::path& share) {
+             ASSERT_TRUE(main->settings().saveString("Logpull\\Download", "File",
+                                                     (share / "Car1" / "RUN7.DAT").string()));
+         },
+         0, "The folder", "Car1", nullptr},
+        {"a recent file on the share",
+         [&](const fs::path& share) {
+             ASSERT_TRUE(main->settings().saveString("Logpull\\Download", "File", ""));
+             ASSERT_TRUE(mainwindow::SaveRecentFiles(main->settings(), (share / "RUN9.DAT").string()));
+         },
+         1, "The file", "RUN9.DAT", "RUN9.DAT"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path shareFolder = m_scratch.path() / ("Share" + std::to_string(++n));
+        auto made = test_support::SilentShare::mount(shareFolder.string(), std::chrono::seconds(10));
+        if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+        const auto share = std::move(std::get<0>(made));
+        c.before(shareFolder);
+        const std::string said = std::string(c.what) + " " + (shareFolder / c.under).string() +
+                                 " cannot be reached: the share " + test_support::SilentShare::kSource +
+                                 " mounted at " + shareFolder.string() + " is not answering.";
+        platform::ui::ScopedMessageHandler messages;
+        bool answering = false;
+        QStringList sessions;
+        auto shown = test_support::onNextDialog<frmFileLoad>([&](frmFileLoad& dialog) {
+            test_support::child<QTabBar>(dialog, "tabFiles")->setCurrentIndex(c.tab);
+            answering = test_support::timerFiresWhileSilent(*share);
+            auto* list = test_support::child<QTreeWidget>(dialog, "lvwData");
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                if (list->topLevelItem(i)->text(0) == QString(c.listedSilent))
+                    sessions << list->topLevelItem(i)->text(1);
+            dialog.close();
+        });
+        ASSERT_TRUE(main->actions().trigger("mnuAddOutings"));
+        ASSERT_TRUE(shown.wait());
+        EXPECT_TRUE(answering);
+        if (c.listedSilent) {
+            EXPECT_EQ(sessions, QStringList{" --- "});
+        }
+        ASSERT_EQ(messages.requests().size(), 1u);
+        EXPECT_EQ(messages.requests()[0].text.toStdString(), said);
+        EXPECT_EQ(messages.requests()[0].title, "Add New Outing(s)");
     }
 }
 

@@ -686,4 +686,45 @@ TEST_F(FeatureListsFollow, AFollowLeavesTheBoxTheUserTypesInAsItIs) {
     }
 }
 
+// While an editor stands untouched, another program saves Throttle as its entry's channel: the
+// window's caption names Throttle at the next tick, as its channel control does. The caption kept
+// the channel the editor opened on.
+TEST_F(FeatureListsFollow, AnEditorsCaptionFollowsAnotherProgramsChannel) {
+    constexpr std::int16_t kThrottle = 3;
+    const struct {
+        const char* name;
+        Opener open;
+        std::function<void(QWidget&)> edit;
+        const char* title;
+        std::function<QString(QWidget&)> channelShown;
+        std::function<void(shared::CarConfig&)> theirs;
+    } cases[] = {
+        {"Edit Outputs inside Auxiliary Outputs", menu("mnuOutputs"), editFirstOutput, "Edit Outputs",
+         [](QWidget& d) { return d.findChild<QLineEdit*>("txtChannel")->text(); },
+         [](shared::CarConfig& r) { r.Outputs[0].ChannelId = kThrottle; }},
+        {"Edit Tell-tale inside Tell-tales", treeItem(shared::SetupItem::TellTales), editFirstTelltale,
+         "Edit Tell-tale", [](QWidget& d) { return d.findChild<QComboBox*>("cboChannel")->currentText(); },
+         [](shared::CarConfig& r) { r.Telltales[0].ChannelId = kThrottle; }},
+    };
+    const auto installedFolder = test_support::snapshotFolder(m_home);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runConfig([&](config::frmMDIForm& main) {
+            throughEditor(
+                main,
+                {c.open, c.edit,
+                 [&](QWidget& d) {
+                     ASSERT_FALSE(d.windowTitle().contains("Throttle"));
+                     otherProgramSaves(c.theirs);
+                     ASSERT_TRUE(test_support::runTick(main));
+                     EXPECT_TRUE(c.channelShown(d).contains("Throttle")) << c.channelShown(d).toStdString();
+                     EXPECT_EQ(d.windowTitle(), QString(c.title) + " : Throttle - car 1");
+                     clickNamed(d, "cmdCancel");
+                 }},
+                [](QWidget&) {}, false);
+        });
+        restoreInstalled(m_home, installedFolder);
+    }
+}
+
 }  // namespace feature_lists_follow

@@ -38,8 +38,6 @@ void okAndCancel(QDialog* dialog, int left, int top, QPushButton*& ok) {
 frmChlTelltale::frmChlTelltale(shared::ui::ChannelContext& ctx, shared::TelltaleEntry& entry, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_entry(entry) {
     setObjectName("frmChlTelltale");
-    setWindowTitle(
-        entryCaption("Edit Tell-tale", channelRow(*ctx.car, entry.ChannelId).Name, ctx.currentCar));
     setFixedSize(shared::ui::px(5600), shared::ui::px(3000));
     cboChannel = shared::ui::namedControl<QComboBox>(this, "cboChannel", 1200, 160, 2800, 315);
     shared::ui::captionFor(cboChannel, "&Channel :", 120, 190, 1000, 260);
@@ -68,6 +66,9 @@ frmChlTelltale::frmChlTelltale(shared::ui::ChannelContext& ctx, shared::Telltale
 }
 
 void frmChlTelltale::LoadChannels() {
+    // The caption names the entry as it stands, another program's save followed.
+    setWindowTitle(
+        entryCaption("Edit Tell-tale", channelRow(*m_ctx.car, m_entry.ChannelId).Name, m_ctx.currentCar));
     showChannelIn(cboChannel, m_items,
                   entryChannelItems(*m_ctx.record, *m_ctx.car, m_ctx.accessLevel, m_entry.ChannelId),
                   m_entry.ChannelId, m_edited.touched(cboChannel));
@@ -105,7 +106,6 @@ frmOutputEdit::frmOutputEdit(shared::ui::ChannelContext& ctx, shared::OutputEntr
     : QDialog(parent), m_ctx(ctx), m_entry(entry), m_channel(entry.ChannelId) {
     setObjectName("frmOutputEdit");
     pickChannel = anyChannelPick(*ctx.car, this);
-    setWindowTitle(entryCaption("Edit Outputs", channelRow(*ctx.car, entry.ChannelId).Name, ctx.currentCar));
     setFixedSize(shared::ui::px(6400), shared::ui::px(4300));
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName("tbsOptions");
@@ -162,6 +162,9 @@ frmOutputEdit::frmOutputEdit(shared::ui::ChannelContext& ctx, shared::OutputEntr
 }
 
 void frmOutputEdit::fillFromEntry() {
+    // The caption names the entry as it stands, another program's save followed.
+    setWindowTitle(
+        entryCaption("Edit Outputs", channelRow(*m_ctx.car, m_entry.ChannelId).Name, m_ctx.currentCar));
     if (!m_edited.touched(txtChannel)) m_channel = m_entry.ChannelId;
     // The outputs offered for the entry; where the user picked, they stay, the entry's output added.
     if (!m_edited.touched(cboOut)) cboOut->clear();

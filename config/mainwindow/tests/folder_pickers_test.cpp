@@ -10,10 +10,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include "config/mainwindow/ui/frmGetPath.h"
 #include "config/mainwindow/ui/frmSetPath.h"
@@ -47,6 +49,20 @@ void chooseDriveOf(QDialog& dialog, const std::string& folder) {
     drives->setCurrentIndex(entry);
     emit drives->activated(entry);
 }
+
+// The region of a widget painted since it was made.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    const QRegion& region() const { return m_region; }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) m_region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion m_region;
+};
 
 struct FolderPickers : ::testing::Test {
     void SetUp() override { test_support::guiApp(); }
@@ -325,6 +341,43 @@ TEST_F(FolderPickers, OpeningAFolderOfASilentShareInTheListSaysSoAndGoesOn) {
         // The rest of the list goes on as ever.
         EXPECT_TRUE(model->indexOf(toQString(dir.file("Car2"))).isValid());
     }
+}
+
+// A folder shown in a picker's folder list takes the highlight off the row it leaves: that row is
+// painted again. The list moved its selection unheard by the view, and the row left stayed
+// highlighted on the screen beside the new one.
+TEST_F(FolderPickers, TheFolderListRepaintsEachRowThatLeavesTheSelection) {
+    const std::string first = dir.file("first");
+    const std::string second = dir.file("second");
+    std::filesystem::create_directories(first);
+    std::filesystem::create_directories(second);
+    QWidget window;
+    shared::ui::RememberedFolders remembered;
+    auto* lists = new shared::ui::FolderLists(&window, remembered);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(lists->Drive1);
+    layout->addWidget(lists->Dir1);
+    window.resize(400, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* view = lists->Dir1;
+    auto* model = qobject_cast<shared::ui::FolderTreeModel*>(view->model());
+    lists->setFolder(toQString(second));
+    // Whatever was still to lay out and paint is painted before the count starts.
+    QCoreApplication::processEvents();
+    view->viewport()->repaint();
+    QCoreApplication::processEvents();
+
+    PaintedRegion painted(view->viewport());
+    lists->setFolder(toQString(first));
+    const QRect left = view->visualRect(model->indexOf(toQString(second)));
+    const QRect entered = view->visualRect(model->indexOf(toQString(first)));
+    ASSERT_TRUE(view->viewport()->rect().contains(left));
+    ASSERT_TRUE(view->viewport()->rect().contains(entered));
+    // A poll with a deadline: the row left is painted at the loop's next paint, or never.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted.region().contains(left.center()); }));
+    EXPECT_TRUE(painted.region().contains(entered.center()));
+    EXPECT_EQ(view->selectionModel()->selectedIndexes(), QModelIndexList{model->indexOf(toQString(first))});
 }
 
 }  // namespace
