@@ -20,6 +20,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/lasting_create.h"
+#include "platform/core/mount_table.h"
 
 namespace shared {
 
@@ -211,45 +212,11 @@ std::string cannotBeReached(std::string_view folderWords, std::string_view folde
 
 namespace {
 
-// A mount table's field: "\040" and the like stand for the byte of that octal number.
-std::string mountField(std::string_view field) {
-    std::string text;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        const auto octal = [&](std::size_t at) {
-            return at < field.size() && field[at] >= '0' && field[at] <= '7';
-        };
-        if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
-            text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                      (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            text += field[i];
-        }
-    }
-    return text;
-}
-
-std::vector<std::string> fieldsOf(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        at = line.find_first_not_of(" \t", at);
-        if (at == std::string::npos) break;
-        const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
-        fields.push_back(line.substr(at, end - at));
-        at = end;
-    }
-    return fields;
-}
-
-// A system table's lines, read as text as it stands: it is no user file, and the path is opened as
-// written (looking it up through the write layer would resolve the file system holding it too).
-std::vector<std::string> linesOf(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
-    return lines;
-}
+using platform::fieldsOf;
+using platform::isUnder;
+using platform::linesOf;
+using platform::mountField;
+using platform::plainPath;
 
 // The folder as the system finds it (links followed), or as written where it cannot.
 std::string realFolder(const std::string& path) {
@@ -258,19 +225,6 @@ std::string realFolder(const std::string& path) {
     std::string text = ec ? fs::path(path).lexically_normal().string() : real.string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
-}
-
-// A path as written, made plain without looking anything up: a mount point a table lists is text,
-// never a path the check resolves (one of a share that is away would block it).
-std::string plainPath(const std::string& path) {
-    std::string text = fs::path(path).lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text;
-}
-
-bool isUnder(const std::string& path, const std::string& folder) {
-    return path == folder ||
-           (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/');
 }
 
 }  // namespace
@@ -411,39 +365,6 @@ std::string mountPointHolding(std::string_view folderIn) {
     for (const std::string& point : mountedNow())
         if (isUnder(folder, point) || point == "/")
             if (point.size() > deepest.size()) deepest = point;
-    return deepest;
-}
-
-std::vector<MountedFileSystem> mountedFileSystems() {
-    std::vector<MountedFileSystem> mounted;
-    for (const std::string& line : linesOf("/proc/self/mountinfo")) {
-        // id parent device root point options [optional fields...] - type source super-options
-        const auto fields = fieldsOf(line);
-        const auto dash =
-            std::find(fields.begin() + std::min<std::size_t>(fields.size(), 6), fields.end(), "-");
-        if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 3) continue;
-        mounted.push_back(
-            {plainPath(mountField(fields[4])), mountField(*(dash + 2)), mountField(*(dash + 1))});
-    }
-    return mounted;
-}
-
-MountedFileSystem fileSystemHoldingText(std::string_view pathIn) {
-    std::string path(platform::trimRight(pathIn));
-    if (!path.starts_with('/')) {
-        std::error_code ec;
-        path = (fs::current_path(ec) / path).string();
-    }
-    path = plainPath(path);
-    MountedFileSystem deepest{"/", {}, {}};
-    bool found = false;
-    for (MountedFileSystem& m : mountedFileSystems()) {
-        // The last of several at one point is the one seen there.
-        if (isUnder(path, m.point) && (!found || m.point.size() >= deepest.point.size())) {
-            deepest = std::move(m);
-            found = true;
-        }
-    }
     return deepest;
 }
 

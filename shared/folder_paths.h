@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/mount_table.h"
 #include "platform/core/result.h"
 #include "platform/core/settings_store.h"
 
@@ -111,18 +112,10 @@ std::optional<std::string> unmountedShare(std::string_view folder, const MountSo
 /// empty for an empty value.
 std::string mountPointHolding(std::string_view folder);
 
-/// A file system mounted now, as the process's mount information gives it.
-struct MountedFileSystem {
-    std::string point;   // its mount point
-    std::string source;  // what is mounted there ("//srv/data", "server:/export", "/dev/sdb1")
-    std::string type;    // "cifs", "nfs4", "fuse.sshfs", "ext4"
-};
-/// Every file system mounted now, read from the mount information as text: none of them is asked
-/// anything, so a share that does not answer holds nothing up.
-std::vector<MountedFileSystem> mountedFileSystems();
-/// The mounted file system that holds `path` by its text alone (made absolute and plain, no link
-/// followed, nothing looked up): the one a file call about the path waits on. "/" at least.
-MountedFileSystem fileSystemHoldingText(std::string_view path);
+/// The file systems mounted now, read as text (platform/core/mount_table.h).
+using platform::fileSystemHoldingText;
+using platform::MountedFileSystem;
+using platform::mountedFileSystems;
 
 /// The file system a folder stands on, kept when the user chooses the folder: its device number
 /// and the mount point holding it ("2049 /mnt/share"); empty when the folder cannot be looked at.

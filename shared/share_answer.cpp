@@ -7,9 +7,7 @@
 namespace shared {
 
 std::string notAnsweringWords(std::string_view path) {
-    const MountedFileSystem holding = fileSystemHoldingText(platform::mapWindowsPath(path));
-    const std::string what = holding.source.empty() ? "the file system" : "the share " + holding.source;
-    return what + " mounted at " + holding.point + " is not answering";
+    return platform::notAnsweringWords(platform::mapWindowsPath(path));
 }
 
 std::string notAnsweringSentence(std::string_view path) {

@@ -1,10 +1,7 @@
 #include "platform/ui/save_dialog.h"
 
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QTreeView>
-
-#include "platform/ui/message_box.h"
 
 namespace platform::ui {
 
@@ -25,10 +22,10 @@ QStringList qtNameFilters(const QString& filter) {
 
 }  // namespace
 
-SaveDialog::SaveDialog(const SaveDialogSetup& setup, QWidget* parent) : QFileDialog(parent, setup.title) {
+SaveDialog::SaveDialog(const SaveDialogSetup& setup, QWidget* parent)
+    : FileDialog(parent, setup.title, setup.directory) {
     setObjectName("CMDialog1");
-    setOption(QFileDialog::DontUseNativeDialog);
-    setOption(QFileDialog::DontConfirmOverwrite);  // asked in accept(), through the facade
+    setOption(QFileDialog::DontConfirmOverwrite);  // asked in mayTake(), through the facade
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     const QStringList filters = qtNameFilters(setup.filter);
@@ -36,7 +33,6 @@ SaveDialog::SaveDialog(const SaveDialogSetup& setup, QWidget* parent) : QFileDia
         setNameFilters(filters);
         selectNameFilter(filters.value(setup.filterIndex - 1, filters.first()));
     }
-    if (!setup.directory.isEmpty() && QFileInfo(setup.directory).isDir()) setDirectory(setup.directory);
     selectFile(setup.fileName);
 }
 
@@ -52,21 +48,12 @@ void SaveDialog::showEvent(QShowEvent* event) {
     QFileDialog::showEvent(event);
 }
 
-void SaveDialog::accept() {
-    const QStringList files = selectedFiles();
-    if (!files.isEmpty()) {
-        const QFileInfo chosen(files.first());
-        if (chosen.exists() && !chosen.isDir() &&
-            msgBox(chosen.fileName() + " already exists.\nDo you want to replace it?", Buttons::YesNo,
-                   Icon::Exclamation, windowTitle(), DefaultButton::Second) != Answer::Yes)
-            return;
-    }
-    QFileDialog::accept();
+bool SaveDialog::mayTake(const QString& path, const Looked& looked) {
+    return !looked.exists || looked.isDir || askToReplace(path);
 }
 
 std::optional<SaveDialogChoice> SaveDialog::choice() const {
-    if (result() != QDialog::Accepted) return std::nullopt;
-    const QStringList files = selectedFiles();
+    const QStringList files = chosen();
     if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
     const auto index = nameFilters().indexOf(selectedNameFilter());
     return SaveDialogChoice{files.first(), index < 0 ? 1 : static_cast<int>(index) + 1};

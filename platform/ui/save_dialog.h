@@ -4,12 +4,14 @@
 // and the filter shown first. Choosing an existing file asks before it is replaced (through the
 // message box facade, so tests answer it); there is no read-only box. A name typed without an
 // extension is used as typed. The file list shows each file's size, type and date whole where
-// the dialog has room.
+// the dialog has room. Its looks at the start folder and at the chosen file are those of every
+// file dialog (file_dialog.h): off the window's thread, with a bound.
 
 #include <optional>
 
-#include <QFileDialog>
 #include <QString>
+
+#include "platform/ui/file_dialog.h"
 
 namespace platform::ui {
 
@@ -28,18 +30,18 @@ struct SaveDialogChoice {
     int filterIndex = 1;
 };
 
-class SaveDialog : public QFileDialog {
+class SaveDialog : public FileDialog {
     Q_OBJECT
 public:
     explicit SaveDialog(const SaveDialogSetup& setup, QWidget* parent = nullptr);
 
-    /// Asks "... already exists." before an existing file is chosen; No keeps the dialog open.
-    void accept() override;
     /// The choice once the dialog was accepted; nothing when it was cancelled or closed.
     std::optional<SaveDialogChoice> choice() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    /// Asks "... already exists." before an existing file is chosen; No keeps the dialog open.
+    bool mayTake(const QString& path, const Looked& looked) override;
 };
 
 /// Shows a save dialog modally and gives the choice; nothing when it was cancelled, closed

@@ -9,6 +9,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/versioned_write.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_files.h"
 #include "shared/dialog_values.h"
@@ -54,8 +55,8 @@ frmCreateCar::frmCreateCar(CarTreeHost& host, frmCfgTree& tree, QWidget* parent)
     place(cmdCancel, 4560, 3000, 1215, 360);
 
     setupFileDialog = [this](const std::string& folder) {
-        return ss(QFileDialog::getOpenFileName(this, "Import Setup", qs(folder), "Setup Files (*.STP)",
-                                               nullptr, QFileDialog::ReadOnly));
+        return ss(platform::ui::chooseFileToOpen(this, "Import Setup", qs(folder), "Setup Files (*.STP)",
+                                                 QFileDialog::ReadOnly));
     };
 
     m_templateCar = 1;

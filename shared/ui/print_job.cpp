@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QPrinterInfo>
 
 #include "platform/core/versioned_write.h"
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/printer_surface.h"
 #include "shared/ui/form_util.h"
@@ -17,7 +17,7 @@ namespace shared::ui {
 
 std::function<QString(QWidget*, const QString&)> choosePdfPath = [](QWidget* parent,
                                                                     const QString& suggested) {
-    return QFileDialog::getSaveFileName(parent, "Print to PDF", suggested, "PDF (*.pdf)");
+    return platform::ui::chooseFileToSave(parent, "Print to PDF", suggested, "PDF (*.pdf)");
 };
 
 QString pdfStartPath(const QString& suggested) {

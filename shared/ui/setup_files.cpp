@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QProgressBar>
 
 #include "platform/core/install_paths.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
 #include "platform/core/lasting_create.h"
@@ -35,9 +35,9 @@ QString pathText(const std::filesystem::path& path) { return qs(path.string()); 
 
 QString fileDialogChooser(QWidget* parent, const SetupFileDialog& dialog) {
     if (dialog.mode == SetupFileDialog::Mode::Save) {
-        return QFileDialog::getSaveFileName(parent, dialog.title, dialog.directory, dialog.filter);
+        return platform::ui::chooseFileToSave(parent, dialog.title, dialog.directory, dialog.filter);
     }
-    return QFileDialog::getOpenFileName(parent, dialog.title, dialog.directory, dialog.filter);
+    return platform::ui::chooseFileToOpen(parent, dialog.title, dialog.directory, dialog.filter);
 }
 
 bool LoadCarFile(shared::CarStore& store, const std::filesystem::path& setupDirectory, int currentCar) {

@@ -1,6 +1,5 @@
 #include "analysis/laps/ui/frmQualifying.h"
 
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/ui/file_follow.h"
@@ -91,7 +91,7 @@ frmQualifying::frmQualifying(const plot::PlotContext& context, platform::Setting
 
     ChooseFile = [this](const std::string& folder) -> std::optional<std::string> {
         const QString path =
-            QFileDialog::getSaveFileName(this, kQualifyTitle, qs(folder), "Qualify Mode (*.QMT)");
+            platform::ui::chooseFileToSave(this, kQualifyTitle, qs(folder), "Qualify Mode (*.QMT)");
         if (path.isEmpty()) return std::nullopt;
         return ss(path);
     };

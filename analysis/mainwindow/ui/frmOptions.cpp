@@ -4,7 +4,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +25,7 @@
 #include "analysis/mainwindow/options_io.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/colour.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/folder_paths.h"
@@ -78,7 +78,7 @@ frmOptions::frmOptions(core::AnalysisSession& session, QWidget* parent)
     setWindowTitle("Options");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ChooseFolder = [this](const std::string& initial) {
-        return ss(QFileDialog::getExistingDirectory(this, "Floppy Folder", qs(initial)));
+        return ss(platform::ui::chooseFolder(this, "Floppy Folder", qs(initial)));
     };
     GetPaletteColor = [this](std::int32_t colour) {
         const QColor chosen = QColorDialog::getColor(toQColor(colour), this);

@@ -1,7 +1,6 @@
 #include "analysis/reports/ui/report_commands.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -17,6 +16,7 @@
 #include "analysis/reports/report_writers.h"
 #include "platform/core/install_paths.h"
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/save_dialog.h"
 #include "shared/ui/form_util.h"
@@ -246,8 +246,8 @@ void ReportCommands::ShowReportSetup() {
     };
     services.chooseFile = [](QWidget* parent, const std::string& title, const std::string& filter,
                              const std::string& folder) -> std::optional<std::string> {
-        const QString path =
-            QFileDialog::getOpenFileName(parent, qs(title), qs(platform::mapWindowsPath(folder)), qs(filter));
+        const QString path = platform::ui::chooseFileToOpen(parent, qs(title),
+                                                            qs(platform::mapWindowsPath(folder)), qs(filter));
         if (path.isEmpty()) return std::nullopt;
         return ss(path);
     };

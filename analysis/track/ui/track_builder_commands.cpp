@@ -1,7 +1,6 @@
 #include "analysis/track/ui/track_builder_commands.h"
 
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 
@@ -17,6 +16,7 @@
 #include "analysis/track/ui/track_print_entries.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/colour.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
@@ -56,8 +56,8 @@ TrackCommands::TrackCommands(mainwindow::ui::MainWindowServices& main)
     : QObject(main.mainWidget()), m_main(main) {
     setObjectName("TrackCommands");
     ChooseTrackFile = [this](const std::string& folder) -> std::optional<std::string> {
-        const QString path = QFileDialog::getOpenFileName(m_main.mainWidget(), "Load Track", qs(folder),
-                                                          "Track Maps (*.MAP *.map)");
+        const QString path = platform::ui::chooseFileToOpen(m_main.mainWidget(), "Load Track", qs(folder),
+                                                            "Track Maps (*.MAP *.map)");
         if (path.isEmpty()) return std::nullopt;
         return ss(path);
     };

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +15,7 @@
 
 #include "config/features/ui/logging_table_lists.h"
 #include "platform/core/file_util.h"
+#include "platform/ui/file_dialog.h"
 #include "shared/ui/form_util.h"
 
 namespace config::features::ui {
@@ -88,8 +88,8 @@ frmQualifying::frmQualifying(shared::ui::ChannelContext& ctx, QWidget* parent) :
     connect(cboSplit, &QComboBox::activated, this, &frmQualifying::countChosen);
 
     chooseFile = [this] {
-        return ss(QFileDialog::getOpenFileName(this, "Qualify Mode", qs(m_ctx.setupDirectory),
-                                               "Qualify Mode (*.QMT *.qmt)"));
+        return ss(platform::ui::chooseFileToOpen(this, "Qualify Mode", qs(m_ctx.setupDirectory),
+                                                 "Qualify Mode (*.QMT *.qmt)"));
     };
     const auto fill = [this] { showFields(loadQualifying(*m_ctx.record)); };
     fill();

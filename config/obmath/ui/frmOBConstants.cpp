@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -27,6 +26,7 @@
 #include "shared/ui/printer_setup.h"
 #include "shared/math/math_text.h"
 #include "platform/core/cp1252.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
@@ -71,8 +71,8 @@ frmOBConstants::frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardCo
     setWindowTitle(QStringLiteral("Define Constants (%1)").arg(m_setup.car));
     chooseFile = [this](const QString& title, const QString& filter, bool save) {
         const QString folder = qs(m_setup.setupDirectory);
-        return save ? QFileDialog::getSaveFileName(this, title, folder, filter)
-                    : QFileDialog::getOpenFileName(this, title, folder, filter);
+        return save ? platform::ui::chooseFileToSave(this, title, folder, filter)
+                    : platform::ui::chooseFileToOpen(this, title, folder, filter);
     };
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);

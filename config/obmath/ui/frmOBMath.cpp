@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QGridLayout>
@@ -33,6 +32,7 @@
 #include "shared/ui/print_job.h"
 #include "shared/ui/printer_setup.h"
 #include "platform/core/cp1252.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmAlert.h"
@@ -183,8 +183,8 @@ frmOBMath::frmOBMath(const OnboardMathDefinitions& definitions, std::vector<std:
     layout->addLayout(status);
     chooseFile = [this](const QString& title, const QString& filter, bool save) {
         const QString folder = qs(setupDirectory);
-        return save ? QFileDialog::getSaveFileName(this, title, folder, filter)
-                    : QFileDialog::getOpenFileName(this, title, folder, filter);
+        return save ? platform::ui::chooseFileToSave(this, title, folder, filter)
+                    : platform::ui::chooseFileToOpen(this, title, folder, filter);
     };
 
     LoadMathChannel();

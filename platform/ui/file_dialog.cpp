@@ -1,0 +1,278 @@
+#include "platform/ui/file_dialog.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+#include "platform/core/bounded_call.h"
+#include "platform/core/mount_table.h"
+#include "platform/ui/message_box.h"
+
+namespace platform::ui {
+
+namespace {
+
+// The file system a call about `path` waits on, named by the mount table's text.
+std::string fileSystemKey(const QString& path) {
+    return fileSystemHoldingText(QFile::encodeName(path).toStdString()).point;
+}
+
+QString cannotBeReached(const QString& path) {
+    return QDir::toNativeSeparators(path) + " cannot be reached: " +
+           QString::fromStdString(notAnsweringWords(QFile::encodeName(path).toStdString())) + ".";
+}
+
+void sayCannotBeReached(const QString& path, const QString& title) {
+    msgBox(cannotBeReached(path), Buttons::OkOnly, Icon::Exclamation, title);
+}
+
+}  // namespace
+
+// Where a dialog opens: a folder that answered a look, and the name offered in it.
+struct FileDialog::Start {
+    QString folder;
+    QString fileName;
+    QString notAnswering;  // the start as given, when its file system did not answer
+};
+
+namespace {
+
+FileDialog::Start lookAtStart(const QString& given) {
+    const QString start =
+        given.isEmpty() ? QDir::currentPath() : QDir::cleanPath(QDir::current().absoluteFilePath(given));
+    struct Found {
+        bool isDir = false;
+        bool parentIsDir = false;
+    };
+    const auto found = callWithin(fileSystemKey(start), [start] {
+        const QFileInfo info(start);
+        Found f;
+        f.isDir = info.isDir();
+        if (!f.isDir) f.parentIsDir = QFileInfo(info.absolutePath()).isDir();
+        return f;
+    });
+    if (!found) return {QDir::homePath(), {}, start};
+    if (found->isDir) return {start, {}, {}};
+    const QFileInfo info(start);
+    // A folder that is not there: where the dialog opens without one, the name still offered.
+    return {found->parentIsDir ? info.absolutePath() : QDir::currentPath(), info.fileName(), {}};
+}
+
+}  // namespace
+
+FileDialog::FileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter)
+    : FileDialog(parent, title, lookAtStart(start), filter) {}
+
+FileDialog::FileDialog(QWidget* parent, const QString& title, const Start& start, const QString& filter)
+    : QFileDialog(parent, title, start.folder, filter) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    if (!start.fileName.isEmpty()) selectFile(start.fileName);
+    // What the dialog does at each change of the name typed, and at its accept button or Enter in
+    // the name, looks at the path on the window's thread: each waits here for a look off it first.
+    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        const bool completes =
+            disconnect(edit, SIGNAL(textChanged(QString)), this, SLOT(_q_autoCompleteFileName(QString)));
+        const bool updates = disconnect(edit, SIGNAL(textChanged(QString)), this, SLOT(_q_updateOkButton()));
+        if (completes || updates) connect(edit, &QLineEdit::textChanged, this, &FileDialog::typed);
+        if (disconnect(edit, SIGNAL(returnPressed()), this, SLOT(accept())))
+            connect(edit, &QLineEdit::returnPressed, this, &FileDialog::lookThenAccept);
+    }
+    if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+        if (disconnect(buttons, SIGNAL(accepted()), this, SLOT(accept())))
+            connect(buttons, &QDialogButtonBox::accepted, this, &FileDialog::lookThenAccept);
+    }
+    if (!start.notAnswering.isEmpty()) {
+        QTimer::singleShot(0, this,
+                           [this, path = start.notAnswering] { sayCannotBeReached(path, windowTitle()); });
+    }
+}
+
+FileDialog::~FileDialog() {
+    // The file list's model waits, as it goes, for its worker listing the folders shown; a share
+    // mounted in them that does not answer holds that worker. The model is then left to it, kept for
+    // the program's life, and the window goes on.
+    auto* model = findChild<QFileSystemModel*>();
+    if (!model) return;
+    const std::string root = QFile::encodeName(directory().absolutePath()).toStdString();
+    for (const MountedFileSystem& mounted : mountedFileSystems()) {
+        if (mounted.point == root || !isUnder(mounted.point, root)) continue;
+        const auto answered = callWithin(mounted.point, [point = mounted.point] {
+            struct stat info {};
+            return ::stat(point.c_str(), &info) == 0;
+        });
+        if (!answered) {
+            model->setParent(nullptr);
+            // The dialog's own icon provider goes with it: the model is given one kept as long.
+            static auto* const kept = new QFileIconProvider;
+            model->setIconProvider(kept);
+            return;
+        }
+    }
+}
+
+std::optional<FileDialog::Looked> FileDialog::lookAt(const QString& path) {
+    auto looked = callWithin(fileSystemKey(path), [path] {
+        const QFileInfo info(path);
+        Looked l;
+        l.exists = info.exists();
+        l.isDir = info.isDir();
+        if (!l.exists)
+            l.nameMax = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
+        return l;
+    });
+    if (!looked) sayCannotBeReached(path, windowTitle());
+    return looked;
+}
+
+bool FileDialog::mayTake(const QString& path, const Looked& looked) {
+    if (acceptMode() != AcceptSave || testOption(DontConfirmOverwrite) || !looked.exists || looked.isDir)
+        return true;
+    return askToReplace(path);
+}
+
+bool FileDialog::askToReplace(const QString& path) {
+    return msgBox(QFileInfo(path).fileName() + " already exists.\nDo you want to replace it?", Buttons::YesNo,
+                  Icon::Exclamation, windowTitle(), DefaultButton::Second) == Answer::Yes;
+}
+
+void FileDialog::typed(const QString& text) {
+    QString path = text.trimmed();
+    if (path.startsWith('"')) path = path.section('"', 1, 1);
+    if (path == "~" || path.startsWith("~/")) path = QDir::homePath() + path.mid(1);
+    if (!path.isEmpty() && QDir::isRelativePath(path)) path = directory().absolutePath() + '/' + path;
+    const bool answered = path.isEmpty() || callWithin(fileSystemKey(path), [path] {
+                                                return QFileInfo(path).exists();
+                                            }).has_value();
+    if (answered) {
+        QMetaObject::invokeMethod(this, "_q_autoCompleteFileName", Qt::DirectConnection,
+                                  Q_ARG(QString, text));
+        QMetaObject::invokeMethod(this, "_q_updateOkButton", Qt::DirectConnection);
+        return;
+    }
+    // Not looked into: the choice says so.
+    if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) button->setEnabled(true);
+    }
+}
+
+void FileDialog::lookThenAccept() {
+    // The name as typed: with a default suffix the dialog first looks whether it names a folder.
+    const QString suffix = defaultSuffix();
+    setDefaultSuffix({});
+    const QStringList files = selectedFiles();
+    setDefaultSuffix(suffix);
+    std::vector<Looked> looks;
+    for (const QString& file : files) {
+        const auto looked = lookAt(file);
+        if (!looked) return;
+        looks.push_back(*looked);
+    }
+    if (suffix.isEmpty()) {
+        m_looked = files;
+        m_looks = std::move(looks);
+    }
+    accept();
+}
+
+void FileDialog::accept() {
+    const QStringList files = selectedFiles();
+    if (files.isEmpty()) return;
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (edit && edit->text() == "..") return QFileDialog::accept();  // up a folder
+    std::vector<Looked> looks;
+    if (m_looks && m_looked == files) {
+        looks = std::move(*m_looks);
+    } else {
+        for (const QString& file : files) {
+            const auto looked = lookAt(file);
+            if (!looked) return;
+            looks.push_back(*looked);
+        }
+    }
+    m_looks.reset();
+    m_looked.clear();
+    // The cases the dialog answers with a box or a move of its own go to it: their file system has
+    // just answered.
+    switch (fileMode()) {
+    case Directory:
+        if (!looks[0].exists || !looks[0].isDir) return QFileDialog::accept();
+        break;
+    case AnyFile:
+        if (looks[0].isDir) {
+            setDirectory(files.first());
+            return;
+        }
+        if (!looks[0].exists && looks[0].nameMax >= 0 &&
+            QFileInfo(files.first()).fileName().size() > looks[0].nameMax)
+            return;
+        if (!mayTake(files.first(), looks[0])) return;
+        break;
+    default:
+        for (const Looked& looked : looks)
+            if (!looked.exists || looked.isDir) return QFileDialog::accept();
+    }
+    m_chosen = files;
+    QList<QUrl> urls;
+    for (const QString& file : files) urls.append(QUrl::fromLocalFile(file));
+    emit urlsSelected(urls);
+    emit filesSelected(files);
+    if (files.size() == 1) {
+        emit urlSelected(urls.first());
+        emit fileSelected(files.first());
+    }
+    QDialog::accept();
+}
+
+QStringList FileDialog::chosen() const {
+    if (result() != QDialog::Accepted) return {};
+    return m_chosen.isEmpty() ? selectedFiles() : m_chosen;
+}
+
+namespace {
+
+QString chosenIn(FileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.chosen().value(0);
+}
+
+}  // namespace
+
+QString chooseFileToOpen(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                         QFileDialog::Options options) {
+    FileDialog dialog(parent, title, start, filter);
+    dialog.setOptions(options | QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosenIn(dialog);
+}
+
+QString chooseFileToSave(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                         QFileDialog::Options options) {
+    FileDialog dialog(parent, title, start, filter);
+    dialog.setOptions(options | QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    return chosenIn(dialog);
+}
+
+QString chooseFolder(QWidget* parent, const QString& title, const QString& start,
+                     QFileDialog::Options options) {
+    FileDialog dialog(parent, title, start);
+    dialog.setOptions(options | QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    return chosenIn(dialog);
+}
+
+}  // namespace platform::ui
+
+#include "moc_file_dialog.cpp"

@@ -1,0 +1,74 @@
+#pragma once
+// The programs' file dialogs (open, save, choose a folder): the dialog drawn by the programs
+// themselves, whose every look at a folder or file that may stand on a share is made off the
+// window's thread with a bound (platform/core/bounded_call.h), keyed by the file system that holds
+// it by the mount table's text. A start folder whose share does not answer is said, and the dialog
+// opens on the user's home folder instead; a path typed, or chosen, on such a share is said at the
+// choice, nothing is taken and the dialog stays open. A save asks before an existing file is
+// replaced (through the message box facade, so tests answer it).
+
+#include <optional>
+#include <vector>
+
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+namespace platform::ui {
+
+class FileDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    /// A dialog titled `title` listing `filter` (name filters separated by ";;"), opened on `start`
+    /// (a folder, or a file in a folder, whose name is then offered) once a look at it answered.
+    FileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter = {});
+    ~FileDialog() override;
+
+    /// Takes the chosen paths once a look at them answered: a folder typed in a save opens it, a
+    /// file that is not there (in an open) or not a folder (in a folder choice) is refused as the
+    /// dialog always refused it. Where the look does not answer, says so and takes nothing.
+    void accept() override;
+    /// The paths chosen once the dialog was accepted.
+    QStringList chosen() const;
+
+protected:
+    /// What a look at a chosen path found.
+    struct Looked {
+        bool exists = false;
+        bool isDir = false;
+        long nameMax = -1;  // the longest name its folder takes; -1 when unknown
+    };
+    /// A look at `path` made off the window's thread with a bound; nothing, said, when the file
+    /// system holding it did not answer in time.
+    std::optional<Looked> lookAt(const QString& path);
+    /// Whether a chosen file, looked at, may be taken: a save asks before an existing file is
+    /// replaced, unless told not to.
+    virtual bool mayTake(const QString& path, const Looked& looked);
+    /// Asks "... already exists." before `path` is replaced: whether the answer was Yes.
+    bool askToReplace(const QString& path);
+
+public:
+    struct Start;
+
+private:
+    FileDialog(QWidget* parent, const QString& title, const Start& start, const QString& filter);
+    void lookThenAccept();
+    void typed(const QString& text);
+    void sayNotAnswering(const QString& path);
+
+    QStringList m_looked;  // the paths the accept button's look answered for
+    std::optional<std::vector<Looked>> m_looks;
+    QStringList m_chosen;
+};
+
+/// The file chosen in an open dialog; empty when none was.
+QString chooseFileToOpen(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                         QFileDialog::Options options = {});
+/// The file chosen in a save dialog, asked before an existing one is replaced; empty when none was.
+QString chooseFileToSave(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                         QFileDialog::Options options = {});
+/// The folder chosen; empty when none was.
+QString chooseFolder(QWidget* parent, const QString& title, const QString& start,
+                     QFileDialog::Options options = QFileDialog::ShowDirsOnly);
+
+}  // namespace platform::ui

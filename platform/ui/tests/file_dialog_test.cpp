@@ -1,0 +1,219 @@
+#include "platform/ui/file_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/ui/message_box.h"
+#include "platform/ui/save_dialog.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/silent_share.h"
+#include "tools/testsupport/silent_share_loop.h"
+
+namespace {
+
+using namespace platform::ui;
+
+QPushButton* acceptButton(QFileDialog& dialog) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+    for (QAbstractButton* button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            return qobject_cast<QPushButton*>(button);
+    return nullptr;
+}
+
+// Types `name` into the dialog's name box and presses its accept button (or Enter), as the user does.
+void typeAndAccept(QFileDialog& dialog, const QString& name, bool enter = false) {
+    auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+    edit->setText(name);
+    if (enter) return QTest::keyClick(edit, Qt::Key_Return);
+    QPushButton* button = acceptButton(dialog);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Runs `act` on the file dialog once its modal loop has started.
+void whenFileDialogShows(std::function<void(FileDialog&)> act, int triesLeft = 500) {
+    QTimer::singleShot(0, [act = std::move(act), triesLeft]() mutable {
+        if (auto* dialog = qobject_cast<FileDialog*>(QApplication::activeModalWidget())) {
+            act(*dialog);
+        } else if (triesLeft > 0) {
+            whenFileDialogShows(std::move(act), triesLeft - 1);
+        }
+    });
+}
+
+// A save dialog whose own accept looks at the chosen path on the window's thread and then takes it
+// as the file dialog does, as a program's own save dialog may.
+class OwnAcceptDialog final : public SaveDialog {
+public:
+    using SaveDialog::SaveDialog;
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty() || QFileInfo(files.first()).isDir()) return QFileDialog::accept();
+        QFileDialog::accept();
+    }
+};
+
+class FileDialogs : public ::testing::Test {
+protected:
+    void SetUp() override { test_support::guiApp(); }
+    QString file(const char* name) const { return QString::fromStdString(dir.file(name)); }
+    test_support::ScratchDir dir;
+};
+
+// Each way of choosing a file, typed and taken through the dialog's accept button, gives what the
+// dialog always gave: the file opened, the name saved (asked before an existing file is replaced),
+// the folder chosen.
+TEST_F(FileDialogs, EachWayOfChoosingGivesThePathTyped) {
+    QFile old(file("OLD.TXT"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    std::filesystem::create_directories(dir.file("Folder"));
+    struct Case {
+        const char* what;
+        std::function<QString()> choose;
+        QString typed;
+        std::optional<Answer> replace;  // the answer to the replace question, when asked
+        QString chosen;
+    };
+    const QString start = QString::fromStdString(dir.str());
+    const Case cases[] = {
+        {"open",
+         [&] { return chooseFileToOpen(nullptr, "Load Track", start, "Track Maps (*.TXT)"); },
+         "OLD.TXT",
+         {},
+         file("OLD.TXT")},
+        {"save new",
+         [&] { return chooseFileToSave(nullptr, "Qualify", start, "Qualify Mode (*.QMT)"); },
+         "NEW.QMT",
+         {},
+         file("NEW.QMT")},
+        {"save over", [&] { return chooseFileToSave(nullptr, "Qualify", start, "Any (*)"); }, "OLD.TXT",
+         Answer::Yes, file("OLD.TXT")},
+        {"save over, no", [&] { return chooseFileToSave(nullptr, "Qualify", start, "Any (*)"); }, "OLD.TXT",
+         Answer::No, QString()},
+        {"folder",
+         [&] { return chooseFolder(nullptr, "Floppy Folder", start); },
+         "Folder",
+         {},
+         file("Folder")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedMessageHandler boxes;
+        if (c.replace) boxes.queueAnswer(*c.replace);
+        whenFileDialogShows([&](FileDialog& d) {
+            typeAndAccept(d, c.typed);
+            if (d.isVisible()) d.reject();
+        });
+        EXPECT_EQ(c.choose(), c.chosen);
+        ASSERT_EQ(boxes.requests().size(), c.replace ? 1u : 0u);
+        if (c.replace) {
+            EXPECT_EQ(boxes.requests()[0].text, "OLD.TXT already exists.\nDo you want to replace it?");
+        }
+    }
+}
+
+// A dialog set to open on a folder of a share whose server stopped answering: the folder is looked
+// at off the window's thread; the dialog says the share is not answering, naming it, opens on the
+// home folder and goes on.
+TEST_F(FileDialogs, ADialogOpenedOnAFolderOfASilentShareSaysSoAndOpensOnTheHomeFolder) {
+    const std::string shareFolder = dir.file("Share");
+    auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(20));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    const QString folder = QString::fromStdString(shareFolder + "/Data");
+    const std::vector<std::pair<QString, std::function<std::unique_ptr<QFileDialog>()>>> dialogs{
+        {folder,
+         [&] {
+             return std::make_unique<SaveDialog>(
+                 SaveDialogSetup{"Export Data", "Ascii (*.ASC)|*.ASC", folder, "RUN"});
+         }},
+        {folder + "/Printout.pdf",
+         [&] {
+             return std::make_unique<FileDialog>(nullptr, "Print to PDF", folder + "/Printout.pdf",
+                                                 "PDF (*.pdf)");
+         }},
+    };
+    for (const auto& [start, make] : dialogs) {
+        SCOPED_TRACE(start.toStdString());
+        ScopedMessageHandler boxes;
+        const auto dialog = make();
+        dialog->show();
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].text, start + " cannot be reached: the share " +
+                                                test_support::SilentShare::kSource + " mounted at " +
+                                                QString::fromStdString(shareFolder) + " is not answering.");
+        EXPECT_EQ(boxes.requests()[0].title, dialog->windowTitle());
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir::homePath());
+    }
+}
+
+// A path typed on a share whose server stopped answering and taken with the accept button: the
+// path is looked at off the window's thread, the share is said not to answer, naming it, and the
+// dialog stays open with nothing chosen; a dialog whose own accept looks at the path too is kept
+// from it the same way.
+TEST_F(FileDialogs, APathChosenOnASilentShareIsSaidAndNothingIsTaken) {
+    const std::string shareFolder = dir.file("Share");
+    auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(20));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    const QString start = QString::fromStdString(dir.str());
+    const QString typed = QString::fromStdString(shareFolder + "/Season/RUN.ASC");
+    const SaveDialogSetup setup{"Export Data", "Ascii (*.ASC)|*.ASC", start, "RUN"};
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QFileDialog>()>>> dialogs{
+        {"save", [&] { return std::make_unique<SaveDialog>(setup); }},
+        {"save, own accept", [&] { return std::make_unique<OwnAcceptDialog>(setup); }},
+        {"save, own accept, Enter", [&] { return std::make_unique<OwnAcceptDialog>(setup); }},
+        {"open",
+         [&] {
+             auto d = std::make_unique<FileDialog>(nullptr, "Load Track", start, "Any (*)");
+             d->setFileMode(QFileDialog::ExistingFile);
+             return std::unique_ptr<QFileDialog>(std::move(d));
+         }},
+        {"folder",
+         [&] {
+             auto d = std::make_unique<FileDialog>(nullptr, "Floppy Folder", start);
+             d->setFileMode(QFileDialog::Directory);
+             return std::unique_ptr<QFileDialog>(std::move(d));
+         }},
+    };
+    for (const auto& [what, make] : dialogs) {
+        SCOPED_TRACE(what);
+        ScopedMessageHandler boxes;
+        const auto dialog = make();
+        dialog->show();
+        typeAndAccept(*dialog, typed, std::string_view(what).ends_with("Enter"));
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].text, typed + " cannot be reached: the share " +
+                                                test_support::SilentShare::kSource + " mounted at " +
+                                                QString::fromStdString(shareFolder) + " is not answering.");
+        EXPECT_EQ(boxes.requests()[0].title, dialog->windowTitle());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog->selectedFiles().isEmpty() || dialog->result() != QDialog::Accepted);
+    }
+}
+
+}  // namespace
