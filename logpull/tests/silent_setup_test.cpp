@@ -192,6 +192,15 @@ TEST_P(SilentSetupTest, GoesOnSayingTheShareIsNotAnsweringAndSendsNothing) {
     auto made = test_support::SilentShare::mount((dir / row.folder).string(), 10s);
     if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
     share = std::move(std::get<0>(made));
+    // A window the command opens (the zero's target, once a car file was found after all) is
+    // closed unanswered: the command must not get that far.
+    bool dialogOpened = false;
+    QTimer::singleShot(0, [&dialogOpened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogOpened = true;
+            dialog->reject();
+        }
+    });
     row.act(*this);
     EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
     if (row.said) {
@@ -200,6 +209,7 @@ TEST_P(SilentSetupTest, GoesOnSayingTheShareIsNotAnsweringAndSendsNothing) {
     } else {
         EXPECT_EQ(messages.requests().size(), said);
     }
+    EXPECT_FALSE(dialogOpened);
     EXPECT_EQ(logger.headerCopy().toBytes(), header) << "nothing is sent to the logger";
     EXPECT_EQ(logger.headerCopy().LoggedTime, 1000);
 }
