@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "logpull/logpull_settings.h"
+#include "logpull/setup_within.h"
 #include "platform/core/file_util.h"
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
@@ -113,6 +114,21 @@ std::optional<bool> ReadCarFileWithin(const platform::SettingsStore& store, std:
     return true;
 }
 
+std::optional<platform::Result<std::string>> FindCarFileWithin(const platform::SettingsStore& store,
+                                                               std::uint16_t serial, std::string& silent) {
+    const auto registered = registeredCar(store, serial);
+    if (!registered) return platform::Result<std::string>(registered.error());
+    const std::string setup = registered->first;
+    const auto path = askSetupWithin(setup, [setup, n = registered->second] {
+        return shared::carFilePath(setup, carWithFile(setup, n)).string();
+    });
+    if (!path) {
+        silent = setupNotAnswering("The setup folder", setup);
+        return std::nullopt;
+    }
+    return platform::Result<std::string>(*path);
+}
+
 std::string carFileFault(const std::string& lead, const platform::FileState& state) {
     if (state.isAbsent()) return lead + "\nThere is no car file " + state.path + ".";
     // Which car file is not known: a setting that names it could not be read.
@@ -124,6 +140,22 @@ platform::Status WriteCarFile(CarFile& car, platform::WriteIntent intent) {
     if (!car.state.isLoaded())
         return platform::Status::fail(platform::ErrorCode::Refused, carFileFault("", car.state).substr(1));
     return shared::writeCarFile(car.state, car.record, car.tail, intent);
+}
+
+std::optional<platform::Status> WriteCarFileWithin(CarFile& car, platform::WriteIntent intent,
+                                                   std::string& silent) {
+    const std::string path = car.state.path;
+    const std::string folder = folderOf(path);
+    auto written = writeSetupWithin(
+        "The setup folder", folder, "The car file", path,
+        [car, intent]() mutable {
+            platform::Status status = WriteCarFile(car, intent);
+            return std::pair{std::move(status), std::move(car.state)};
+        },
+        silent);
+    if (!written) return std::nullopt;
+    if (written->first) car.state = std::move(written->second);
+    return std::move(written->first);
 }
 
 }  // namespace logpull

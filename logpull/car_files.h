@@ -55,6 +55,10 @@ bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, Car
 /// ("The setup folder /mnt/team/Setup cannot be reached: the share ... is not answering.").
 std::optional<bool> ReadCarFileWithin(const platform::SettingsStore& store, std::uint16_t serial,
                                       CarFile& car, std::string& silent);
+/// FindCarFile with the setup folder looked at off the calling thread within the bound: nothing
+/// when its share did not answer in time, `silent` then naming the folder and the share.
+std::optional<platform::Result<std::string>> FindCarFileWithin(const platform::SettingsStore& store,
+                                                               std::uint16_t serial, std::string& silent);
 /// The car file at `path` as it stands now, read by the same rule.
 CarFile ReadCarFileAt(const std::string& path);
 
@@ -66,5 +70,10 @@ std::string carFileFault(const std::string& lead, const platform::FileState& sta
 /// the version read unless the user confirmed the write (`intent`); the old file stays whole
 /// when writing fails. The state then records the version written.
 platform::Status WriteCarFile(CarFile& car, platform::WriteIntent intent);
+/// As above off the calling thread within the bound: nothing when the setup folder's share did not
+/// answer in time (or an earlier write of the file has not ended), `silent` then saying so and,
+/// where the write may still land, that the car file may yet be written.
+std::optional<platform::Status> WriteCarFileWithin(CarFile& car, platform::WriteIntent intent,
+                                                   std::string& silent);
 
 }  // namespace logpull

@@ -11,6 +11,7 @@
 
 #include "logpull/car_files.h"
 #include "logpull/logpull_settings.h"
+#include "logpull/setup_within.h"
 #include "logpull/text_helpers.h"
 #include "platform/core/cp1252.h"
 #include "shared/channel_ids.h"
@@ -56,17 +57,41 @@ std::int16_t ChannelDefinitions::decimals(std::size_t id) const {
 
 bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
                             const platform::SettingsStore& store, CarFile& car, ChannelDefinitions& defs) {
-    if (!ReadCarFile(store, device.serialNumber(), car)) {
+    // The setup folder is asked off the window's thread: one on a share that does not answer is
+    // said once, as a car file that cannot be read is.
+    std::string silent;
+    const auto carRead = ReadCarFileWithin(store, device.serialNumber(), car, silent);
+    if (!carRead || !*carRead) {
         // Said once: the reset after the download at connect may have said it just now.
-        const std::string fault = carFileFault({}, car.state);
+        const std::string fault = carRead ? carFileFault({}, car.state) : silent;
         if (fault != car.faultSaid)
-            prompts.message(carFileFault("Could not load calibration data", car.state));
+            prompts.message(carRead ? carFileFault("Could not load calibration data", car.state)
+                                    : "Could not load calibration data\n" + silent);
         car.faultSaid = fault;
         return false;
     }
     const std::string setupFolder = settings::setupFolder(store);
-    shared::ChannelDescriptorTable table;
-    const auto read = shared::ReadChannelDescriptors(setupFolder, table);
+    struct DescriptorRead {
+        shared::ChannelDescriptorTable table;
+        platform::Status read;
+        std::error_code sizeError;
+        std::uintmax_t length = 0;
+    };
+    auto found = askSetupWithin(setupFolder, [setupFolder] {
+        DescriptorRead d;
+        d.read = shared::ReadChannelDescriptors(setupFolder, d.table);
+        d.length = std::filesystem::file_size(shared::ChannelDescriptorPath(setupFolder), d.sizeError);
+        return d;
+    });
+    if (!found) {
+        prompts.message("Could not open channel definition file\n" +
+                        setupNotAnswering("The setup folder", setupFolder));
+        return false;
+    }
+    const shared::ChannelDescriptorTable& table = found->table;
+    const platform::Status& read = found->read;
+    const std::error_code sizeError = found->sizeError;
+    const auto length = found->length;
     if (!read && read.code() == platform::ErrorCode::NotFound) {
         prompts.message("Could not open channel definition file");
         return false;
@@ -75,8 +100,6 @@ bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
         const std::string name = shared::PlaceholderChannelName(static_cast<std::int16_t>(k));
         std::memcpy(defs.descriptors[k].ChannelName.data(), name.c_str(), name.size() + 1);
     }
-    std::error_code sizeError;
-    const auto length = std::filesystem::file_size(shared::ChannelDescriptorPath(setupFolder), sizeError);
     if (!sizeError && length < shared::ChannelDescriptorHeader::kSize) {
         prompts.message(
             "Failed to read header from channel definition file.\nThe file is shorter than its header.");

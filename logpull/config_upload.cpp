@@ -13,6 +13,8 @@ using platform::Status;
 
 namespace {
 
+constexpr const char* kConfigurationNotSent = "\nThe configuration was not sent.";
+
 // Start and end of an entry both at byte position p of data memory.
 void placeEntry(shared::LoggingTableEntry& entry, std::uint32_t p) {
     const shared::MemoryPosition at = shared::encodeMemoryPosition(p, kPageSize);
@@ -171,11 +173,23 @@ bool OnSendConfig(CUsbDevice& device, UserPrompts& prompts, platform::SettingsSt
         !prompts.askYesNo("Logging in progress. Do you want to continue ?", DefaultAnswer::Yes)) {
         return false;
     }
-    if (!ReadCarFile(store, device.serialNumber(), car)) {
+    // The set-up files are asked off the window's thread: a folder whose share does not answer is
+    // said, and nothing is sent.
+    std::string silent;
+    const auto read = ReadCarFileWithin(store, device.serialNumber(), car, silent);
+    if (!read) {
+        prompts.message("Could not read calibration file\n" + silent + kConfigurationNotSent);
+        return false;
+    }
+    if (!*read) {
         prompts.message(carFileFault("Could not read calibration file", car.state));
         return false;
     }
-    if (!remakeOnboardMathToSend(prompts, store, car)) return false;
+    if (!remakeOnboardMathToSend(prompts, store, car, silent)) {
+        if (!silent.empty())
+            prompts.message("Could not read calibration file\n" + silent + kConfigurationNotSent);
+        return false;
+    }
     if (!SendConfiguration(device, prompts, store, car.record, false)) {
         return false;
     }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <sstream>
 
 #include "logpull/logger_requests.h"
+#include "logpull/setup_within.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
 #include "platform/core/versioned_write.h"
@@ -102,6 +104,26 @@ bool WriteSessionData(CUsbDevice& device, UserPrompts& prompts, const SessionBlo
     return true;
 }
 
+namespace {
+
+// Writes a command's output file anew off the window's thread, within the bound, its folder's
+// names matched without regard to case: whether it was written, or nothing when the folder's
+// share did not answer (`silent` then says so).
+std::optional<bool> writeOutputWithin(const std::string& path, std::vector<std::uint8_t> bytes,
+                                      std::string& silent) {
+    const std::string folder = folderOf(path);
+    const std::string name = std::filesystem::path(path).filename().string();
+    return writeSetupWithin(
+        "The folder", folder, "The file", path,
+        [folder, name, bytes = std::move(bytes)] {
+            const std::string target = platform::resolveExisting(folder) + "/" + name;
+            return platform::replaceAsAsked(target, bytes).ok();
+        },
+        silent);
+}
+
+}  // namespace
+
 bool ExtractSetup(CUsbDevice& device, UserPrompts& prompts, const std::string& path) {
     if (!requireOnLine(device, prompts, "LCU is off-line.")) return false;
     if (!prompts.askYesNo("Extract logger setup. Do you want to continue ?", DefaultAnswer::Yes))
@@ -111,8 +133,10 @@ bool ExtractSetup(CUsbDevice& device, UserPrompts& prompts, const std::string& p
         prompts.message("Failed to read header");
         return false;
     }
-    if (!platform::replaceAsAsked(path, header.toBytes())) {
-        prompts.message("Failed to open output file");
+    std::string silent;
+    const auto written = writeOutputWithin(path, header.toBytes(), silent);
+    if (!written || !*written) {
+        prompts.message(written ? "Failed to open output file" : "Failed to open output file\n" + silent);
         return false;
     }
     return true;
@@ -205,8 +229,11 @@ bool ReadHexFile(CUsbDevice& device, UserPrompts& prompts, const std::string& pa
         prompts.message(withSystemText("Failed to read logger.", device));
         return false;
     }
-    if (!platform::replaceAsAsked(path, code)) {
-        prompts.message("Failed to create output file.");
+    std::string silent;
+    const auto written = writeOutputWithin(path, code, silent);
+    if (!written || !*written) {
+        prompts.message(written ? "Failed to create output file."
+                                : "Failed to create output file.\n" + silent);
         return false;
     }
     prompts.message("Hex file successfully downloaded.", MessageIcon::Information);

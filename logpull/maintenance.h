@@ -45,7 +45,8 @@ struct SessionBlock {
 std::optional<SessionBlock> ReadSessionData(CUsbDevice& device, UserPrompts& prompts);
 bool WriteSessionData(CUsbDevice& device, UserPrompts& prompts, const SessionBlock& block);
 
-/// Copies the logger's header into a setup file.
+/// Copies the logger's header into a setup file, written off the calling thread within the bound
+/// (as the output file of Read Hex File), its folder's names matched without regard to case.
 bool ExtractSetup(CUsbDevice& device, UserPrompts& prompts, const std::string& path);
 
 /// The firmware image (logger addresses 0x2000-0x7FFF) of a hex file's text, with its

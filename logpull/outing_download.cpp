@@ -662,7 +662,18 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     }
     // The outing is safe on the disk: the logger is reset before anything waits on the user, so
     // an unattended download does not leave the logger full until someone answers a box.
-    if (*preserve == 0 && remakeOnboardMathToSend(prompts, store, car)) {
+    if (*preserve == 0) {
+        // The math files asked off the window's thread: a folder whose share does not answer
+        // sends nothing, and the logger is kept as it is.
+        std::string mathSilent;
+        if (!remakeOnboardMathToSend(prompts, store, car, mathSilent)) {
+            if (!mathSilent.empty()) {
+                say("Error while resetting LCU.\n" + mathSilent + kLoggerKept);
+                return true;
+            }
+            if (!saved.empty()) prompts.message(saved);
+            return true;
+        }
         if (!SendConfiguration(device, prompts, store, car.record, true)) {
             say(withSystemText("Error while resetting LCU", device));
             return true;

@@ -165,5 +165,61 @@ TEST_F(SilentShareTest, ASetupFolderWhoseShareStopsAnsweringDuringADownloadKeeps
     EXPECT_TRUE(fs::is_regular_file(*file));
 }
 
+// The outing saved, the math folder's share is silent when the on-board math is weighed before the
+// logger's reset: the window goes on, saying so; the outing is announced and the logger kept, where
+// the configuration was sent (and the logger reset) without the math once its files could not be
+// read.
+TEST_F(SilentShareTest, AMathFolderWhoseShareIsSilentAtADownloadKeepsTheLogger) {
+    ASSERT_TRUE(app->settings().deleteValue(s::registrationSection(1), "Download"));
+    const std::string math = (dir / "Math").string();
+    ASSERT_TRUE(app->settings().saveString(s::kPaths, "MathDirectory", math));
+    const std::array<std::array<std::uint16_t, 3>, 3> table{{{3, 3, 2}, {4, 3, 2}, {5, 3, 2}}};
+    logger.configureTable(table);
+    logger.logOuting(1000);
+    frame->onTimer();
+    frame->onTimer();
+    auto made = test_support::SilentShare::mount(math, 20s);
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    stopped = std::move(std::get<0>(made));
+    app->DownloadOuting();
+    EXPECT_TRUE(test_support::timerFiresWhileSilent(*stopped));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "Error while resetting LCU.\nThe math folder " + math + " cannot be reached: the share " +
+                  test_support::SilentShare::kSource + " mounted at " + math +
+                  " is not answering.\nThe logger was not reset and still holds the outing.");
+    EXPECT_EQ(logger.headerCopy().LoggedTime, 1000);
+    EXPECT_EQ(app->settings().find(s::kDownload, s::kNew), std::optional<std::string>("TRUE"));
+}
+
+// The workspace the program opens at start stands on a share that does not answer: the start goes
+// on, saying so, and the close does not write the workspace of the windows it opened over the file
+// it never read, once the share answers again.
+TEST_F(SilentShareTest, AWorkspaceUnreadAtStartIsNotWrittenOverAtClose) {
+    const fs::path folder = dir / "Ws";
+    const fs::path file = folder / "Settings.nsb";
+    fs::create_directories(folder);
+    std::ofstream(file, std::ios::binary) << "the user's own workspace";
+    ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kMonitor, file.string()));
+    auto made = test_support::SilentShare::mount(folder.string(), 20s);
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    stopped = std::move(std::get<0>(made));
+    frame->start();
+    EXPECT_TRUE(test_support::timerFiresWhileSilent(*stopped));
+    // Said after what the start says of the car's download folder on the other silent share.
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_EQ(messages.requests()[1].text.toStdString(),
+              "Failed to open settings file\nThe folder " + folder.string() +
+                  " cannot be reached: the share " + test_support::SilentShare::kSource + " mounted at " +
+                  folder.string() + " is not answering.");
+    // The share taken away: the file is there again as it was.
+    stopped.reset();
+    frame->close();
+    EXPECT_EQ(messages.requests().size(), 2u) << messages.requests().back().text.toStdString();
+    std::ifstream in(file, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "the user's own workspace");
+}
+
 }  // namespace
 }  // namespace logpull::ui

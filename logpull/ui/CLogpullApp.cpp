@@ -7,6 +7,7 @@
 #include "logpull/config_upload.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/outing_download.h"
+#include "logpull/setup_within.h"
 #include "logpull/ui/CChildFrame.h"
 #include "logpull/ui/CMainFrame.h"
 #include "logpull/ui/CMonitorView.h"
@@ -113,16 +114,28 @@ bool CLogpullApp::LoadChannelDefinitions() {
 void CLogpullApp::OnSendConfig() { logpull::OnSendConfig(*m_device, m_prompts, *m_store, m_carFile); }
 
 void CLogpullApp::RefreshCalibration() {
-    if (!ReadCarFile(*m_store, m_device->serialNumber(), m_carFile)) {
+    std::string silent;
+    const auto read = ReadCarFileWithin(*m_store, m_device->serialNumber(), m_carFile, silent);
+    if (!read) {
+        m_prompts.message("Could not load calibration data\n" + silent);
+    } else if (!*read) {
         m_prompts.message(carFileFault("Could not load calibration data", m_carFile.state));
     }
 }
 
 void CLogpullApp::followCarFile() {
-    // A tick of the window's: a save of the file running now is followed at a later tick.
-    const platform::NoWaitForOthers noWait;
-    if (!m_carFile.state.isLoaded() || platform::changeSinceRead(m_carFile.state).empty()) return;
-    CarFile now = ReadCarFileAt(m_carFile.state.path);
+    if (!m_carFile.state.isLoaded()) return;
+    // A tick of the window's, its file calls made off its thread: a share that does not answer
+    // now, or a save of the file running now, is followed at a later tick.
+    const platform::FileState state = m_carFile.state;
+    auto read = askSetupWithin(folderOf(state.path), [state] {
+        const platform::NoWaitForOthers noWait;
+        std::optional<CarFile> now;
+        if (!platform::changeSinceRead(state).empty()) now = ReadCarFileAt(state.path);
+        return now;
+    });
+    if (!read || !*read) return;
+    CarFile now = std::move(**read);
     if (!now.state.isLoaded()) return;  // what cannot be read now is said by the command that needs it
     now.number = m_carFile.number;
     now.faultSaid = m_carFile.faultSaid;
@@ -218,16 +231,36 @@ bool CLogpullApp::WriteSettingsFile(const QString& path, platform::WriteIntent i
     }
     image.recordCount = static_cast<std::uint32_t>(filled);
     const std::vector<std::uint8_t> bytes = image.toBytes();
-    // The file holds this very workspace: nothing changed, nothing is written.
-    if (state.isLoaded() && !state.isPartial() && state.version &&
-        state.version->contentHash == platform::contentHashOf(bytes) &&
-        platform::changeSinceRead(state).empty())
-        return true;
+    // A file that could not be used, or was read only in part (or not read, its share not
+    // answering), is not written over as the program's own doing: it was said when it was read.
+    if ((state.isUnusable() || state.isPartial()) && intent.isOwn()) return false;
     if (state.path.empty()) state.path = file;
-    auto written = platform::replaceFile(state, bytes, intent);
+    // The file calls made off the window's thread, within the bound.
+    struct Made {
+        bool same = false;  // the file holds this very workspace: nothing changed, nothing written
+        std::optional<platform::Result<platform::FileState>> written;
+    };
+    std::string silent;
+    auto made = writeSetupWithin(
+        "The folder", folderOf(file), "The workspace file", file,
+        [state, bytes, intent] {
+            Made m;
+            m.same = state.isLoaded() && !state.isPartial() && state.version &&
+                     state.version->contentHash == platform::contentHashOf(bytes) &&
+                     platform::changeSinceRead(state).empty();
+            if (!m.same) m.written.emplace(platform::replaceFile(state, bytes, intent));
+            return m;
+        },
+        silent);
+    if (!made) {
+        m_prompts.message("Failed to open a file\n" + silent);
+        return false;
+    }
+    if (made->same) return true;
+    auto& written = *made->written;
     if (!written) {
         // A file kept because it is not what was read is said as every other refusal is, also at
-        // close; one that could not be used, or only in part, was said when it was read.
+        // close.
         if (written.code() == platform::ErrorCode::Refused ||
             written.code() == platform::ErrorCode::Changed) {
             if (!state.isUnusable() && !state.isPartial()) m_prompts.message(written.error().message);
@@ -246,7 +279,17 @@ void CLogpullApp::LoadSettingsFile(bool reportMissingFile) {
     // Only a missing file may pass unsaid at start; one that is there but cannot be used is
     // said, and kept from the workspace written at close.
     const std::string path = m_workspacePath.toStdString();
-    WorkspaceRead read = readWorkspace(path);
+    // Read off the window's thread: a folder whose share does not answer is said, at start too, and
+    // the file is kept from the workspace written at close.
+    const std::string folder = folderOf(path);
+    auto asked = askSetupWithin(folder, [path] { return readWorkspace(path); });
+    if (!asked) {
+        const std::string silent = setupNotAnswering("The folder", folder);
+        m_workspaceState = platform::FileState::unusable(path, silent);
+        m_prompts.message("Failed to open settings file\n" + silent);
+        return;
+    }
+    WorkspaceRead read = std::move(*asked);
     m_workspaceState = read.state;
     if (!read.opened) {
         if (reportMissingFile || read.state.isUnusable()) m_prompts.message(read.failure);

@@ -23,6 +23,7 @@
 #include "logpull/lcu_config.h"
 #include "logpull/text_helpers.h"
 #include "logpull/main_frame_rows.h"
+#include "logpull/setup_within.h"
 #include "logpull/live_values.h"
 #include "logpull/logpull_settings.h"
 #include "platform/core/settings_merge.h"
@@ -440,8 +441,7 @@ void CMainFrame::OnSessionData() {
 }
 
 void CMainFrame::OnExtractSetup() {
-    ExtractSetup(m_app.device(), m_app.prompts(),
-                 platform::resolveExisting(platform::installRoot() + "/Libs") + "/extract.stp");
+    ExtractSetup(m_app.device(), m_app.prompts(), platform::installRoot() + "/Libs/extract.stp");
 }
 
 void CMainFrame::OnLoadHexFile() {
@@ -452,13 +452,23 @@ void CMainFrame::OnLoadHexFile() {
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load Hex File"),
                                                       QString::fromStdString(platform::installRoot()),
                                                       QStringLiteral("Hex Files (*.hex)"));
-    if (path.isEmpty()) return;
-    const auto bytes = platform::readFile(path.toStdString());
+    if (!path.isEmpty()) loadHexFile(path);
+}
+
+void CMainFrame::loadHexFile(const QString& chosen) {
+    // Read off the window's thread, within the bound.
+    const std::string path = chosen.toStdString();
+    const std::string folder = folderOf(path);
+    const auto bytes = askSetupWithin(folder, [path] { return platform::readFile(path); });
     if (!bytes) {
-        m_app.prompts().message("Failed to open hex file\n" + bytes.message());
+        m_app.prompts().message("Failed to open hex file\n" + setupNotAnswering("The folder", folder));
         return;
     }
-    auto image = ParseHexFile(std::string(bytes->begin(), bytes->end()));
+    if (!*bytes) {
+        m_app.prompts().message("Failed to open hex file\n" + bytes->message());
+        return;
+    }
+    auto image = ParseHexFile(std::string((*bytes)->begin(), (*bytes)->end()));
     if (!image) {
         m_app.prompts().message(image.message());
         return;
@@ -517,6 +527,14 @@ private:
 }  // namespace
 
 std::optional<platform::WriteIntent> CMainFrame::mayReplaceWorkspace(const QString& path) {
+    // The folder is looked at off the window's thread first: one whose share does not answer is
+    // said, and nothing is written.
+    const std::string folder = folderOf(path.toStdString());
+    if (const auto silent = shared::folderNotAnswering(folder)) {
+        m_app.prompts().message("Failed to open a file\n" +
+                                shared::cannotBeReached("The folder", folder, *silent));
+        return std::nullopt;
+    }
     return platform::ui::askToReplace(m_app.workspaceStateOf(path),
                                       QStringLiteral("the workspace of the open monitor windows"),
                                       QStringLiteral("Save Settings"), &CLogpullApp::workspaceFileState);

@@ -56,6 +56,10 @@ public:
     WindowPlacement placement() const;
     void setPlacement(const WindowPlacement& placement);
 
+    /// Load Hex File's work once a file is chosen: reads it, off the window's thread within the
+    /// bound, and sends the firmware image it holds to the logger.
+    void loadHexFile(const QString& path);
+
     QString paneText(int pane) const;
     int timerInterval() const;
 

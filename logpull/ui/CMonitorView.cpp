@@ -21,6 +21,7 @@
 #include "logpull/channel_definitions.h"
 #include "logpull/live_values.h"
 #include "logpull/logpull_settings.h"
+#include "logpull/setup_within.h"
 #include "logpull/ui/CChanSelectionDlg.h"
 #include "logpull/ui/CChildFrame.h"
 #include "logpull/ui/CLogpullApp.h"
@@ -132,8 +133,10 @@ void CMonitorView::zeroRows(const std::vector<int>& rows) {
     CarFile& car = m_app.carFile();
     // Which car file is the logger's is read afresh: a registration that cannot be read now may
     // name another car than the one loaded at connect.
-    if (auto found = FindCarFile(m_app.settings(), m_app.device().serialNumber()); !found) {
-        m_app.prompts().message("Could not write calibration file\n" + found.message());
+    std::string silent;
+    const auto found = FindCarFileWithin(m_app.settings(), m_app.device().serialNumber(), silent);
+    if (!found || !*found) {
+        m_app.prompts().message("Could not write calibration file\n" + (found ? found->message() : silent));
         return;
     }
     if (!car.state.isLoaded()) {
@@ -172,20 +175,46 @@ void CMonitorView::zeroRows(const std::vector<int>& rows) {
     bool changes = false;
     const auto saved = platform::ui::writeAskingToReplace(
         [&](const platform::WriteIntent& intent) -> platform::Status {
-            now = ReadCarFileAt(path);
+            // The car file read, merged and written off the window's thread, within the bound.
+            struct Zeroed {
+                CarFile now;
+                bool changes = false;
+                std::string fault;
+                platform::Status status;
+            };
+            std::string unanswered;
+            auto made = writeSetupWithin(
+                "The setup folder", folderOf(path), "The car file", path,
+                [path, setupName, shown, zeroed, touched, intent] {
+                    Zeroed z;
+                    z.now = ReadCarFileAt(path);
+                    if (!z.now.state.isLoaded()) {
+                        z.fault = carFileFault("Could not write calibration file", z.now.state);
+                        z.status = platform::Status::fail(platform::ErrorCode::Refused, z.fault);
+                        return z;
+                    }
+                    const shared::CarConfig base = zeroMergeBase(shown, zeroed, z.now.record, touched);
+                    shared::CarConfig merged = z.now.record;
+                    auto both = shared::takeChangedFields(path, setupName, base, zeroed, merged, intent);
+                    if (!both.empty()) {
+                        z.status = platform::changedError(path, std::move(both));
+                    } else if (merged.toBytes() != z.now.record.toBytes()) {
+                        z.changes = true;
+                        z.now.record = merged;
+                        z.status = WriteCarFile(z.now, platform::WriteIntent::Own);
+                    }
+                    return z;
+                },
+                unanswered);
             changes = false;
-            if (!now.state.isLoaded()) {
-                fault = carFileFault("Could not write calibration file", now.state);
+            if (!made) {
+                fault = "Could not write calibration file\n" + unanswered;
                 return platform::Status::fail(platform::ErrorCode::Refused, fault);
             }
-            const shared::CarConfig base = zeroMergeBase(shown, zeroed, now.record, touched);
-            shared::CarConfig merged = now.record;
-            auto both = shared::takeChangedFields(path, setupName, base, zeroed, merged, intent);
-            if (!both.empty()) return platform::changedError(path, std::move(both));
-            if (merged.toBytes() == now.record.toBytes()) return {};
-            changes = true;
-            now.record = merged;
-            return WriteCarFile(now, platform::WriteIntent::Own);
+            now = std::move(made->now);
+            changes = made->changes;
+            fault = std::move(made->fault);
+            return std::move(made->status);
         },
         QStringLiteral("the new zero offsets"), QStringLiteral("Zero channel(s)"));
     if (!saved) return;
