@@ -39,6 +39,7 @@
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/action_menus.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/save_dialog.h"
 #include "platform/ui/suite_icon.h"
@@ -449,9 +450,9 @@ void CMainFrame::OnLoadHexFile() {
         m_app.prompts().message("LCU is off-line");
         return;
     }
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load Hex File"),
-                                                      QString::fromStdString(platform::installRoot()),
-                                                      QStringLiteral("Hex Files (*.hex)"));
+    const QString path = platform::ui::chooseFileToOpen(this, QStringLiteral("Load Hex File"),
+                                                        QString::fromStdString(platform::installRoot()),
+                                                        QStringLiteral("Hex Files (*.hex)"));
     if (!path.isEmpty()) loadHexFile(path);
 }
 
@@ -570,9 +571,9 @@ void CMainFrame::OnSaveWorkspace() { saveWorkspace(false); }
 void CMainFrame::OnSaveWorkspaceAs() { saveWorkspace(true); }
 
 void CMainFrame::OnOpenWorkspace() {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load Settings"),
-                                                      QString::fromStdString(platform::installRoot()),
-                                                      QStringLiteral("Setting Files (*.nsb)"));
+    const QString path = platform::ui::chooseFileToOpen(this, QStringLiteral("Load Settings"),
+                                                        QString::fromStdString(platform::installRoot()),
+                                                        QStringLiteral("Setting Files (*.nsb)"));
     if (path.isEmpty()) return;
     for (CChildFrame* f : childFrames()) {
         if (qobject_cast<CMonitorView*>(f->view())) f->close();
