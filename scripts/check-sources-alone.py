@@ -498,7 +498,7 @@ def verdict_folder():
     return os.path.join(base, "quorvane", "sources-alone")
 
 
-def leads_of(checks, compiled_alone, relied):
+def leads_of(checks, compiled_alone, relied, alike=lambda flags: flags):
     """A function giving the library headers a source may take precompiled (see shared_leads):
     those it reads before any code of the project (leading_headers), and, where its first lines
     include headers of the project another source has checked alone, every library header those
@@ -513,7 +513,9 @@ def leads_of(checks, compiled_alone, relied):
     same declarations: a precompiled form of those library headers, read first, leaves the source's
     parse as it is alone. A fault in such a header fails the source that checks it. The check holds
     for the flags it was made under, and for flags that only add macros or library folders where
-    neither the header nor a header of the project it includes has an #if."""
+    neither the header nor a header of the project it includes has an #if. Flags differing only in
+    an optimisation level under which both compilers predefine the same macros (`alike` gives them
+    the same level) read every header alike, #if or not."""
     checked = {}  # header -> [(source, directory, flags)] that check it alone
     for source, (directory, flags) in compiled_alone.items():
         header = first_header(source, directory, flags)
@@ -543,7 +545,8 @@ def leads_of(checks, compiled_alone, relied):
             if header:
                 read = header_reads(header, directory, search, memo.setdefault((directory, tuple(search)), {}))
             if read is None or not any(
-                    by != source and (by_flags == flags or (not read[1] and same_but_added(by_flags, flags)))
+                    by != source and (alike(by_flags) == alike(flags)
+                                      or (not read[1] and same_but_added(alike(by_flags), alike(flags))))
                     for by, _, by_flags in checked.get(header, [])):
                 break
             found += [h for h in read[0] if h not in found]
@@ -605,12 +608,12 @@ OPTIMISATION = re.compile(r"-O([0-9]+|s|z|g|fast)?$")
 
 
 def same_optimisation(flag_sets, directory):
-    """For each of `flag_sets`, the flags its library headers parse under alike, as far as the
-    optimisation level goes: where sets differ only in their -O and the compiler predefines the
-    same macros under both (__OPTIMIZE__ alike at -O1, -O2 and -O3; -O0 and -Os predefine others),
-    the lowest level, else the set itself. Optimisation changes no parse but through those macros,
-    which library headers test (glibc's string functions, libstdc++'s <istream>), so only such
-    sets share precompiled forms."""
+    """For each of `flag_sets`, flags it parses under alike, as far as the optimisation level goes:
+    its other flags with the lowest level any of the sets has under which the compiler predefines
+    the same macros as under its own (__OPTIMIZE__ alike at -O1, -O2 and -O3; -O0 and -Os predefine
+    others), so that sets differing only there come out the same. Optimisation changes no parse but
+    through those macros, which library headers test (glibc's string functions, libstdc++'s
+    <istream>), so only such sets share precompiled forms."""
     def apart(flags):
         levels = [arg for arg in flags[1:] if OPTIMISATION.match(arg)]
         return tuple(arg for arg in flags if not OPTIMISATION.match(arg)), levels[-1] if levels else None
@@ -618,29 +621,49 @@ def same_optimisation(flag_sets, directory):
     predefined = {}
 
     def macros(flags):
-        if flags not in predefined:
-            said = subprocess.run(list(flags) + ["-dM", "-E", "-x", "c++", os.devnull], cwd=directory,
+        # The folders searched for headers predefine nothing: they are left out of the question.
+        asked, items = [], iter(flags)
+        for arg in items:
+            if arg in ("-I", "-isystem", "-iquote", "-idirafter"):
+                next(items, "")
+            elif not arg.startswith(("-I", "-isystem", "-iquote", "-idirafter")):
+                asked.append(arg)
+        asked = tuple(asked)
+        if asked not in predefined:
+            said = subprocess.run(list(asked) + ["-dM", "-E", "-x", "c++", os.devnull], cwd=directory,
                                   capture_output=True, text=True)
-            predefined[flags] = sorted(said.stdout.splitlines()) if said.returncode == 0 else None
-        return predefined[flags]
+            predefined[asked] = sorted(said.stdout.splitlines()) if said.returncode == 0 else None
+        return predefined[asked]
 
-    levels = {}
-    for flags in flag_sets:
-        rest, level = apart(flags)
-        if level:
-            levels.setdefault(rest, set()).add(level)
+    levels = sorted({apart(flags)[1] for flags in flag_sets} - {None})
     chosen = {}
     for flags in flag_sets:
         rest, level = apart(flags)
         chosen[flags] = flags
-        if level is None or len(levels[rest]) < 2:
+        if level is None or len(levels) < 2:
             continue
         own = macros(rest + (level,))
-        for other in sorted(levels[rest]):
+        for other in levels:
             if own is not None and macros(rest + (other,)) == own:
                 chosen[flags] = rest + (other,)
                 break
     return chosen
+
+
+def same_optimisation_of(checks, compiled_alone, compiler, directory):
+    """A function giving flags of `checks` or `compiled_alone` the optimisation level of others that
+    differ from them only there, where their batch's compiler and `compiler` (the parses') both
+    predefine the same macros under the two (see same_optimisation); other flags as they are."""
+    every = {tuple(flags) for _, flags in list(checks.values()) + list(compiled_alone.values())}
+    by_batch = same_optimisation(every, directory)
+    by_parse = same_optimisation({(compiler,) + flags[1:] for flags in every}, directory)
+
+    def alike(flags):
+        flags = tuple(flags)
+        chosen = by_batch[flags]
+        return chosen if chosen[1:] == by_parse[(compiler,) + flags[1:]][1:] else flags
+
+    return alike
 
 
 def main():
@@ -694,7 +717,8 @@ def main():
     # header mentions (a program's path, a test's folder) share them too.
     library = library_flags_of(checks, compiler, root, build) if compiler else tuple
     relied = {}  # source -> the headers of the project it leans on another source to have checked
-    lead = leads_of(checks, compiled_alone, relied) if compiler else (lambda source, directory, flags: [])
+    lead = (leads_of(checks, compiled_alone, relied, same_optimisation_of(checks, compiled_alone, compiler, build))
+            if compiler else (lambda source, directory, flags: []))
     keys = shared_leads(
         {source: ((directory, library(flags)), lead(source, directory, flags))
          for source, (directory, flags) in checks.items()}, 2)

@@ -298,14 +298,17 @@ class CheckSourcesAloneTest(unittest.TestCase):
         # The library at -O2 and its tests at -O1 after it (as the build gives them) predefine the
         # same macros (__OPTIMIZE__ at both): l1, t1 and t2 share the headers they read first, and
         # t2, leaning on a function only t0 declares, still fails. -O0 leaves __OPTIMIZE__ out and
-        # predefines __NO_INLINE__, which library headers test: z1 shares nothing with them.
+        # predefines __NO_INLINE__, which library headers test: z1 shares nothing with them. l0,
+        # first in its batch, checks late.h alone at -O2; t3 at -O1 leans on that check and takes
+        # the <map> late.h includes after code of its own precompiled too.
         lead = "#include <vector>\n#include <map>\n"
         batches = {
-            "l": ("-O2 -DNDEBUG", [("l0.cpp", "int helperOfL() { return 1; }\n"),
+            "l": ("-O2 -DNDEBUG", [("l0.cpp", '#include "late.h"\nint helperOfL() { return 1; }\n'),
                                    ("l1.cpp", lead + "std::vector<int> one;\n")]),
-            "t": ("-O2 -DNDEBUG -O1", [("t0.cpp", "int helperOfT() { return 1; }\n"),
-                                       ("t1.cpp", lead + "std::map<int, int> two;\n"),
-                                       ("t2.cpp", lead + "int three() { return helperOfT(); }\n")]),
+            "t": ("-O2 -DNDEBUG -O1 -DSCRATCH_TESTED=1", [("t0.cpp", "int helperOfT() { return 1; }\n"),
+                                                          ("t1.cpp", lead + "std::map<int, int> two;\n"),
+                                                          ("t2.cpp", lead + "int three() { return helperOfT(); }\n"),
+                                                          ("t3.cpp", '#include "late.h"\n#include <vector>\nstd::vector<int> t3;\n')]),
             "z": ("-O0 -DNDEBUG", [("z0.cpp", "int helperOfZ() { return 1; }\n"),
                                   ("z1.cpp", lead + "std::map<int, int> four;\n")]),
         }
@@ -313,13 +316,15 @@ class CheckSourcesAloneTest(unittest.TestCase):
             project = Path(scratch) / "project"
             build = project / "build"
             project.mkdir()
+            (project / "late.h").write_text("#pragma once\nint early();\n#include <map>\n"
+                                            "inline std::map<int, int> late() { return {}; }\n")
             self.write_batches(project, build, batches)
             if not shutil.which("clang++"):
                 self.skipTest("only clang's parses share precompiled headers")
             run = check(build, project, shutil.which("clang++"), "off")
             self.assertEqual(failing(run), {"t2.cpp"}, run.stdout + run.stderr)
-            self.assertIn("4 sources parsed on their own", run.stdout)
-            self.assertIn("3 sharing precompiled leading headers", run.stdout)
+            self.assertIn("5 sources parsed on their own", run.stdout)
+            self.assertIn("4 sharing precompiled leading headers, 1 of them past headers", run.stdout)
             self.assertIn("0 passed only by the batch compiler", run.stdout)
 
 
