@@ -28,6 +28,14 @@ function(quorvane_needs_moc result)
     endforeach()
 endfunction()
 
+# The test and fuzz executables' own sources compile at -O1 in optimised builds: they run for
+# seconds but take a good part of the build to compile, and -O1 compiles them in much less time.
+# The code they test keeps the release optimisation in its own libraries, so its results, float32
+# ones included, are the same as in the programs. quorvane_test_code(<target>).
+function(quorvane_test_code target)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+endfunction()
+
 function(quorvane_add_test name)
     if(NOT BUILD_TESTING)
         return()
@@ -35,6 +43,7 @@ function(quorvane_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     quorvane_warnings(${name})
+    quorvane_test_code(${name})
     # Most test executables declare no Qt object of their own: moc has nothing to do there, so
     # they skip its scanning step and its (empty) compilation.
     quorvane_needs_moc(needs_moc ${ARG_SOURCES})

@@ -17,10 +17,12 @@ includes before any code of the project: in the source's first lines, and in the
 the project headers those include (in quotes), followed depth first, with nothing before but
 comments. Library headers include what they use and none depends on which others came before, so
 these leave the same state in any order. Sources whose flags differ at most in the project's own
-include folders and in macros no library header mentions (a program's path given to a test)
-share precompiled forms of sets of them, made in a scratch folder under the flags they have in
-common, with the templates those headers use already instantiated there rather than in each
-source; each set is chosen where it saves more parsing than it costs and given only to sources
+include folders, in macros no library header mentions (a program's path given to a test) and
+in an optimisation level under which the compiler predefines the same macros (-O1 for a test's
+own code, -O2 for the library it tests: __OPTIMIZE__ at both; -O0 and -Os predefine others, which
+library headers test, and share nothing across) share precompiled forms of sets of them, made
+in a scratch folder under the flags they have in common, with the templates those headers use
+already instantiated there rather than in each source; each set is chosen where it saves more parsing than it costs and given only to sources
 that parse every header of it before their own code: such a source reads it first and is parsed
 as it would be alone (its own includes of those headers find them included), while a header a
 source includes only later (after a header of the project that may lean on it) is never in its
@@ -31,7 +33,8 @@ the lines a source starts with, each such a header or a library header, then par
 alone whatever library headers they include come first, and a fault of such a header fails the
 source that checks it. A source clang fails, with or without one, is parsed again by
 its batch's own compiler, and that parse is the verdict. The precompiled forms are made anew at
-each run.
+each run, all of them first, side by side on every core, while the sources that read none are
+parsed: no parse waits for another source's form to be made.
 QUORVANE_ALONE_CXX=batch parses with each batch's own compiler instead, with no sharing.
 
 A source that passed is remembered by what its parse reads: the preprocessed text of the source
@@ -388,39 +391,34 @@ def shared_leads(leads, least):
 
 class SharedHeaders:
     """The precompiled forms (clang's) of the leading headers several sources share, each made once
-    under its flags the first time one is asked for, and removed once its last source was parsed."""
+    under its flags, ahead of the parses that read it, and removed once its last source was parsed."""
 
     def __init__(self, folder, uses):
         self.folder = folder
         self.uses = dict(uses)  # (directory, flags, header) -> sources left to parse with it
-        self.made = {}  # the same key -> the header to include first, or None where none was made
-        self.locks = {}
+        self.numbers = {key: number for number, key in enumerate(self.uses)}
         self.guard = threading.Lock()
 
-    def precompiled(self, key):
-        with self.guard:
-            lock, number = self.locks.setdefault(key, (threading.Lock(), len(self.locks)))
-        with lock:
-            if key not in self.made:
-                directory, flags, header = key
-                stem = os.path.join(self.folder, str(number))
-                os.makedirs(stem)
-                first = os.path.join(stem, "first.h")
-                with open(first, "w", encoding="utf-8") as f:
-                    f.write("".join(f"#include {h}\n" for h in header))
-                # Templates its headers use are instantiated once, here, not in each source.
-                made = subprocess.run(list(flags) + ["-fpch-instantiate-templates", "-x", "c++-header", first,
-                                                     "-o", first + ".pch"],
-                                      cwd=directory, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                self.made[key] = first + ".pch" if made.returncode == 0 else None
-            return self.made[key]
+    def make(self, key):
+        """Makes the form of `key`: the header to include first, or None where none could be made."""
+        directory, flags, header = key
+        stem = os.path.join(self.folder, str(self.numbers[key]))
+        os.makedirs(stem)
+        first = os.path.join(stem, "first.h")
+        with open(first, "w", encoding="utf-8") as f:
+            f.write("".join(f"#include {h}\n" for h in header))
+        # Templates its headers use are instantiated once, here, not in each source.
+        made = subprocess.run(list(flags) + ["-fpch-instantiate-templates", "-x", "c++-header", first,
+                                             "-o", first + ".pch"],
+                              cwd=directory, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return first + ".pch" if made.returncode == 0 else None
 
     def done_with(self, key):
         with self.guard:
             self.uses[key] -= 1
-            made = self.made.get(key) if self.uses[key] == 0 else None
-        if made:
-            shutil.rmtree(os.path.dirname(made), ignore_errors=True)
+            last = self.uses[key] == 0
+        if last:
+            shutil.rmtree(os.path.join(self.folder, str(self.numbers[key])), ignore_errors=True)
 
 
 # A verdict unused this long is dropped.
@@ -500,7 +498,7 @@ def verdict_folder():
     return os.path.join(base, "quorvane", "sources-alone")
 
 
-def leads_of(checks, compiled_alone, relied):
+def leads_of(checks, compiled_alone, relied, alike=lambda flags: flags):
     """A function giving the library headers a source may take precompiled (see shared_leads):
     those it reads before any code of the project (leading_headers), and, where its first lines
     include headers of the project another source has checked alone, every library header those
@@ -515,7 +513,9 @@ def leads_of(checks, compiled_alone, relied):
     same declarations: a precompiled form of those library headers, read first, leaves the source's
     parse as it is alone. A fault in such a header fails the source that checks it. The check holds
     for the flags it was made under, and for flags that only add macros or library folders where
-    neither the header nor a header of the project it includes has an #if."""
+    neither the header nor a header of the project it includes has an #if. Flags differing only in
+    an optimisation level under which both compilers predefine the same macros (`alike` gives them
+    the same level) read every header alike, #if or not."""
     checked = {}  # header -> [(source, directory, flags)] that check it alone
     for source, (directory, flags) in compiled_alone.items():
         header = first_header(source, directory, flags)
@@ -545,7 +545,8 @@ def leads_of(checks, compiled_alone, relied):
             if header:
                 read = header_reads(header, directory, search, memo.setdefault((directory, tuple(search)), {}))
             if read is None or not any(
-                    by != source and (by_flags == flags or (not read[1] and same_but_added(by_flags, flags)))
+                    by != source and (alike(by_flags) == alike(flags)
+                                      or (not read[1] and same_but_added(alike(by_flags), alike(flags))))
                     for by, _, by_flags in checked.get(header, [])):
                 break
             found += [h for h in read[0] if h not in found]
@@ -595,7 +596,74 @@ def library_flags_of(checks, compiler, root, build):
     project = {folder for folder in ours
                if not any(names(os.path.join(directory, folder)) & theirs for directory in directories)}
     mentioned = mentioned_macros(defined, libraries) | kept
-    return lambda flags: library_flags((compiler,) + tuple(flags[1:]), project, mentioned)
+    library = {}
+    for _, flags in checks.values():
+        flags = tuple(flags)
+        library.setdefault(flags, library_flags((compiler,) + flags[1:], project, mentioned))
+    shared = same_optimisation(library.values(), build)
+    return lambda flags: shared[library[tuple(flags)]]
+
+
+OPTIMISATION = re.compile(r"-O([0-9]+|s|z|g|fast)?$")
+
+
+def same_optimisation(flag_sets, directory):
+    """For each of `flag_sets`, flags it parses under alike, as far as the optimisation level goes:
+    its other flags with the lowest level any of the sets has under which the compiler predefines
+    the same macros as under its own (__OPTIMIZE__ alike at -O1, -O2 and -O3; -O0 and -Os predefine
+    others), so that sets differing only there come out the same. Optimisation changes no parse but
+    through those macros, which library headers test (glibc's string functions, libstdc++'s
+    <istream>), so only such sets share precompiled forms."""
+    def apart(flags):
+        levels = [arg for arg in flags[1:] if OPTIMISATION.match(arg)]
+        return tuple(arg for arg in flags if not OPTIMISATION.match(arg)), levels[-1] if levels else None
+
+    predefined = {}
+
+    def macros(flags):
+        # The folders searched for headers predefine nothing: they are left out of the question.
+        asked, items = [], iter(flags)
+        for arg in items:
+            if arg in ("-I", "-isystem", "-iquote", "-idirafter"):
+                next(items, "")
+            elif not arg.startswith(("-I", "-isystem", "-iquote", "-idirafter")):
+                asked.append(arg)
+        asked = tuple(asked)
+        if asked not in predefined:
+            said = subprocess.run(list(asked) + ["-dM", "-E", "-x", "c++", os.devnull], cwd=directory,
+                                  capture_output=True, text=True)
+            predefined[asked] = sorted(said.stdout.splitlines()) if said.returncode == 0 else None
+        return predefined[asked]
+
+    levels = sorted({apart(flags)[1] for flags in flag_sets} - {None})
+    chosen = {}
+    for flags in flag_sets:
+        rest, level = apart(flags)
+        chosen[flags] = flags
+        if level is None or len(levels) < 2:
+            continue
+        own = macros(rest + (level,))
+        for other in levels:
+            if own is not None and macros(rest + (other,)) == own:
+                chosen[flags] = rest + (other,)
+                break
+    return chosen
+
+
+def same_optimisation_of(checks, compiled_alone, compiler, directory):
+    """A function giving flags of `checks` or `compiled_alone` the optimisation level of others that
+    differ from them only there, where their batch's compiler and `compiler` (the parses') both
+    predefine the same macros under the two (see same_optimisation); other flags as they are."""
+    every = {tuple(flags) for _, flags in list(checks.values()) + list(compiled_alone.values())}
+    by_batch = same_optimisation(every, directory)
+    by_parse = same_optimisation({(compiler,) + flags[1:] for flags in every}, directory)
+
+    def alike(flags):
+        flags = tuple(flags)
+        chosen = by_batch[flags]
+        return chosen if chosen[1:] == by_parse[(compiler,) + flags[1:]][1:] else flags
+
+    return alike
 
 
 def main():
@@ -649,15 +717,11 @@ def main():
     # header mentions (a program's path, a test's folder) share them too.
     library = library_flags_of(checks, compiler, root, build) if compiler else tuple
     relied = {}  # source -> the headers of the project it leans on another source to have checked
-    lead = leads_of(checks, compiled_alone, relied) if compiler else (lambda source, directory, flags: [])
+    lead = (leads_of(checks, compiled_alone, relied, same_optimisation_of(checks, compiled_alone, compiler, build))
+            if compiler else (lambda source, directory, flags: []))
     keys = shared_leads(
         {source: ((directory, library(flags)), lead(source, directory, flags))
          for source, (directory, flags) in checks.items()}, 2)
-    uses = {}
-    for key in keys.values():
-        if key:
-            uses[key] = uses.get(key, 0) + 1
-
     def parse(source, directory, flags, precompiled=None):
         command = list(flags) + (["-include-pch", precompiled] if precompiled else []) + ["-fsyntax-only", source]
         return subprocess.run(command, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -667,22 +731,38 @@ def main():
     started = time.monotonic()
     failed = []
     reparsed = []  # sources clang failed and their batch's compiler passed
-    with tempfile.TemporaryDirectory(prefix="sources-alone-") as scratch:
+    with tempfile.TemporaryDirectory(prefix="sources-alone-") as scratch, \
+            ThreadPoolExecutor(max_workers=jobs) as pool:
+        # What earlier runs know, each source preprocessed on every core (a tenth of a parse each).
+        def verdict_key(item):
+            source, (directory, flags) = item
+            parsing = (compiler,) + flags[1:] if compiler else flags
+            return verdicts.key(source, directory, parsing, relied.get(source, ()))
+
+        items = sorted(checks.items())
+        verdict = dict(zip([source for source, _ in items], pool.map(verdict_key, items)))
+        left = []
+        for item in items:
+            if verdicts.passed_before(verdict[item[0]]):
+                known.append(item[0])
+            else:
+                left.append(item)
+        uses = {}
+        for source, _ in left:
+            if keys[source]:
+                uses[keys[source]] = uses.get(keys[source], 0) + 1
         shared = SharedHeaders(scratch, uses)
+        # The precompiled forms the sources left read are made first, side by side on every core, so
+        # that no parse waits on another's: the sources without one are parsed meanwhile, and those
+        # with one follow in the order their forms were started.
+        making = {key: pool.submit(shared.make, key) for key in sorted(uses, key=str)}
 
         def check(item):
             source, (directory, flags) = item
             key = keys[source]
-            parsing = (compiler,) + flags[1:] if compiler else flags
-            verdict = verdicts.key(source, directory, parsing, relied.get(source, ()))
-            if verdicts.passed_before(verdict):
-                if key:
-                    shared.done_with(key)
-                known.append(source)
-                return source, 0, ""
             run = None
             if compiler:
-                precompiled = shared.precompiled(key) if key else None
+                precompiled = making[key].result() if key else None
                 run = parse(source, directory, (compiler,) + flags[1:], precompiled)
                 if key:
                     shared.done_with(key)
@@ -694,15 +774,13 @@ def main():
                     reparsed.append(source)
                 run = again
             if run.returncode == 0:
-                verdicts.note_passed(verdict)
+                verdicts.note_passed(verdict[source])
             return source, run.returncode, run.stdout
 
-        # Sources sharing a header are parsed together, so that few precompiled forms stand at once.
-        order = sorted(checks.items(), key=lambda item: (str(keys[item[0]] or ""), item[0]))
-        with ThreadPoolExecutor(max_workers=jobs) as pool:
-            for source, code, output in pool.map(check, order):
-                if code != 0:
-                    failed.append((source, output))
+        order = sorted(left, key=lambda item: (keys[item[0]] is not None, str(keys[item[0]] or ""), item[0]))
+        for source, code, output in pool.map(check, order):
+            if code != 0:
+                failed.append((source, output))
     verdicts.drop_unused()
     seconds = time.monotonic() - started
     used = resource.getrusage(resource.RUSAGE_CHILDREN)

@@ -2,8 +2,9 @@
 """What scripts/check-sources-alone.py makes of a small batch: each source that compiles only
 after an earlier source of its batch (a header that source included, a function only that source
 declares, a `using namespace` it wrote) is named and fails the check, also among sources that
-share precompiled leading headers (also under flags that read library headers alike, and past a
-header another source checks alone), and whichever compiler parses them; sources that include
+share precompiled leading headers (also under flags that read library headers alike, an
+optimisation level predefining the same macros among them, and past a header another source
+checks alone), and whichever compiler parses them; sources that include
 what they use pass. A later run knows the sources that passed without parsing them again, until
 what they read changes: a source that then lacks an #include fails again. It runs one job on
 each processor it may use.
@@ -137,6 +138,23 @@ def failing(run):
 
 
 class CheckSourcesAloneTest(unittest.TestCase):
+    def write_batches(self, project, build, batches):
+        """Writes each batch (name -> (its flags beside -I<project>, its sources)) as a unity file
+        of the build folder, and the compile database; each batch compiles."""
+        (build / "Unity").mkdir(parents=True)
+        entries = []
+        for name, (extra, sources) in batches.items():
+            for source, text in sources:
+                (project / source).write_text(text)
+            unity = build / "Unity" / f"unity_{name}_cxx.cxx"
+            unity.write_text("".join(f'#include "{project / source}"\n' for source, _ in sources))
+            flags = [f"-I{project}"] + extra.format(project=project).split() + ["-std=c++20"]
+            batch = subprocess.run(["c++"] + flags + ["-fsyntax-only", str(unity)], capture_output=True, text=True)
+            self.assertEqual(batch.returncode, 0, batch.stderr)
+            entries.append({"directory": str(build), "file": str(unity),
+                            "command": shlex.join(["c++"] + flags + ["-o", f"{name}.o", "-c", str(unity)])})
+        (build / "compile_commands.json").write_text(json.dumps(entries))
+
     def test_each_source_leaning_on_an_earlier_one_is_named(self):
         with tempfile.TemporaryDirectory() as scratch:
             project = Path(scratch) / "project"
@@ -209,19 +227,7 @@ class CheckSourcesAloneTest(unittest.TestCase):
             build = project / "build"
             (project / "made").mkdir(parents=True)
             (project / "made" / "made.h").write_text("#pragma once\n")
-            (build / "Unity").mkdir(parents=True)
-            entries = []
-            for name, (extra, sources) in batches.items():
-                for source, text in sources:
-                    (project / source).write_text(text)
-                unity = build / "Unity" / f"unity_{name}_cxx.cxx"
-                unity.write_text("".join(f'#include "{project / source}"\n' for source, _ in sources))
-                flags = [f"-I{project}"] + extra.format(project=project).split() + ["-std=c++20"]
-                batch = subprocess.run(["c++"] + flags + ["-fsyntax-only", str(unity)], capture_output=True, text=True)
-                self.assertEqual(batch.returncode, 0, batch.stderr)
-                entries.append({"directory": str(build), "file": str(unity),
-                                "command": shlex.join(["c++"] + flags + ["-o", f"{name}.o", "-c", str(unity)])})
-            (build / "compile_commands.json").write_text(json.dumps(entries))
+            self.write_batches(project, build, batches)
             if not shutil.which("clang++"):
                 self.skipTest("only clang's parses share precompiled headers")
             run = check(build, project, shutil.which("clang++"), "off")
@@ -287,6 +293,39 @@ class CheckSourcesAloneTest(unittest.TestCase):
             again = check(build, project, None, str(verdicts))
             self.assertEqual(failing(again), {"s5.cpp"}, again.stdout + again.stderr)
             self.assertIn("3 known to pass from earlier runs", again.stdout)
+
+    def test_sources_differing_only_in_optimisation_share_where_it_predefines_the_same_macros(self):
+        # The library at -O2 and its tests at -O1 after it (as the build gives them) predefine the
+        # same macros (__OPTIMIZE__ at both): l1, t1 and t2 share the headers they read first, and
+        # t2, leaning on a function only t0 declares, still fails. -O0 leaves __OPTIMIZE__ out and
+        # predefines __NO_INLINE__, which library headers test: z1 shares nothing with them. l0,
+        # first in its batch, checks late.h alone at -O2; t3 at -O1 leans on that check and takes
+        # the <map> late.h includes after code of its own precompiled too.
+        lead = "#include <vector>\n#include <map>\n"
+        batches = {
+            "l": ("-O2 -DNDEBUG", [("l0.cpp", '#include "late.h"\nint helperOfL() { return 1; }\n'),
+                                   ("l1.cpp", lead + "std::vector<int> one;\n")]),
+            "t": ("-O2 -DNDEBUG -O1 -DSCRATCH_TESTED=1", [("t0.cpp", "int helperOfT() { return 1; }\n"),
+                                                          ("t1.cpp", lead + "std::map<int, int> two;\n"),
+                                                          ("t2.cpp", lead + "int three() { return helperOfT(); }\n"),
+                                                          ("t3.cpp", '#include "late.h"\n#include <vector>\nstd::vector<int> t3;\n')]),
+            "z": ("-O0 -DNDEBUG", [("z0.cpp", "int helperOfZ() { return 1; }\n"),
+                                  ("z1.cpp", lead + "std::map<int, int> four;\n")]),
+        }
+        with tempfile.TemporaryDirectory() as scratch:
+            project = Path(scratch) / "project"
+            build = project / "build"
+            project.mkdir()
+            (project / "late.h").write_text("#pragma once\nint early();\n#include <map>\n"
+                                            "inline std::map<int, int> late() { return {}; }\n")
+            self.write_batches(project, build, batches)
+            if not shutil.which("clang++"):
+                self.skipTest("only clang's parses share precompiled headers")
+            run = check(build, project, shutil.which("clang++"), "off")
+            self.assertEqual(failing(run), {"t2.cpp"}, run.stdout + run.stderr)
+            self.assertIn("5 sources parsed on their own", run.stdout)
+            self.assertIn("4 sharing precompiled leading headers, 1 of them past headers", run.stdout)
+            self.assertIn("0 passed only by the batch compiler", run.stdout)
 
 
 if __name__ == "__main__":

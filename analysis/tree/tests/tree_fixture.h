@@ -167,10 +167,13 @@ protected:
 
     template <typename T>
     static std::optional<T> next(std::deque<std::optional<T>>& queue) {
-        if (queue.empty()) return std::nullopt;
-        auto v = queue.front();
+        if (queue.empty() || !queue.front()) {
+            if (!queue.empty()) queue.pop_front();
+            return std::nullopt;
+        }
+        T answer = std::move(*queue.front());
         queue.pop_front();
-        return v;
+        return answer;
     }
 
     test_support::ScratchDir dir;
