@@ -26,19 +26,20 @@ struct TelemReceiver::State {
     ChannelTable table;
     std::atomic<bool> stopping{false};
 
-    void trace(std::string_view text, std::source_location where = std::source_location::current()) const {
-        if (events.trace) events.trace(TraceLine(text, where));
+    void trace(std::string_view text, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE()) const {
+        if (events.trace) events.trace(TraceLine(text, file, line));
     }
 };
 
-std::string TraceLine(std::string_view text, std::source_location where) {
-    std::string_view file = where.file_name();
-    if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos)
-        file.remove_prefix(slash + 1);
-    std::string line(file);
-    line += '(' + std::to_string(where.line()) + ") : ";
-    line += text;
-    return line;
+std::string TraceLine(std::string_view text, const char* file, int line) {
+    std::string_view name = file;
+    if (const auto slash = name.find_last_of('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    std::string out(name);
+    out += '(' + std::to_string(line) + ") : ";
+    out += text;
+    return out;
 }
 
 platform::Result<std::unique_ptr<TelemReceiver>> TelemReceiver::create(ReceiveEvents events) {

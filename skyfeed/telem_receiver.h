@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,7 +29,9 @@ struct ReceiveEvents {
 };
 
 /// A trace as the debugger output shows it: "<source file>(<line>) : <text>".
-std::string TraceLine(std::string_view text, std::source_location where = std::source_location::current());
+/// The place defaults to the caller's, as the compiler names it.
+std::string TraceLine(std::string_view text, const char* file = __builtin_FILE(),
+                      int line = __builtin_LINE());
 
 class TelemReceiver {
 public:

@@ -295,7 +295,7 @@ TEST_F(ExportCommandsTest, ACancelledOrClosedDialogWritesNothing) {
             SCOPED_TRACE(way);
             const std::size_t dialogs = shown.size();
             before = boxes.requests().size();
-            steps.push_back([act, target](SaveDialog& d) {
+            steps.push_back([act = act, target](SaveDialog& d) {
                 type(d, target);  // typed, then abandoned
                 act(d);
             });

@@ -79,14 +79,14 @@ frmShiftBeacon::frmShiftBeacon(core::AnalysisSession& session, float& beaconOffs
     cmdOK->setFocus();
 }
 
-bool frmShiftBeacon::metric() const {
+bool frmShiftBeacon::inMetres() const {
     const core::OutingRecord* o = core::outingAt(m_session.currentFolder(), m_session.CurrentOuting);
     return o && (o->UnitsFlag & 1) != 0;
 }
 
 void frmShiftBeacon::optShift_Click() {
     const bool byTime = optTime->isChecked();
-    lblUnits->setText(byTime ? "(secs)" : metric() ? "(mtrs)" : "(feet)");
+    lblUnits->setText(byTime ? "(secs)" : inMetres() ? "(mtrs)" : "(feet)");
     lblOffset->setEnabled(!byTime);
 }
 

@@ -26,7 +26,7 @@ public:
 private:
     void optShift_Click();
     void cmdOK_Click();
-    bool metric() const;
+    bool inMetres() const;
 
     core::AnalysisSession& m_session;
     float& m_beaconOffset;

@@ -66,7 +66,7 @@ TEST_F(DashWindowsOwnBits, OkWithNothingTouchedKeepsWhatTheWindowShowsOnlyInPart
         {"Standard Dash, time format bits besides the one shown",
          [](shared::CarConfig& r) { r.TimeFormat = 0x0101; }, standard},
         {"Standard Dash, legend bits of no legend",
-         [](shared::CarConfig& r) { r.Annunciators[2] = 8 | 0x8000; }, standard},
+         [](shared::CarConfig& r) { r.Annunciators[2] = static_cast<std::int16_t>(8 | 0x8000); }, standard},
         {"Steering Wheel, precisions packed from other channels",
          [](shared::CarConfig& r) {
              r.DashScreens[0][0] = 10;

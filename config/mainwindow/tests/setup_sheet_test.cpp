@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/core/cp1252.h"
 #include "platform/ui/recording_surface.h"
 #include "platform/core/byte_io.h"
@@ -16,7 +18,7 @@ CarConfig sampleRecord() {
     return testdata::CarFileWriter()
         .names("Ann Driver", "Oval", "Red")
         .edit([](CarConfig& r) {
-            r.TrackLength = 40000;
+            r.TrackLength = static_cast<std::int16_t>(40000);
             auto image = r.toBytes();
             platform::ByteWriter w(image);
             w.seek(0x3BA0);
