@@ -261,6 +261,30 @@ TEST_F(FileLoadDialog, AddOutingGoesOnBesideASilentShare) {
     }
 }
 
+// A folder chosen on a share whose server stopped answering once the window is open: its path is
+// resolved off the window's thread, the share is said, naming it, and the folder shown and its list
+// stay as they were; the window goes on.
+TEST_F(FileLoadDialog, AFolderChosenOnASilentShareIsSaidAndTheShownFolderStays) {
+    const std::filesystem::path shareFolder = dir.path() / "Share";
+    platform::ui::ScopedMessageHandler messages;
+    frmFileLoad dialog(context, "Add New Outing(s)");
+    dialog.show();
+    const std::string shown = dialog.shownFolder();
+    auto made = test_support::SilentShare::mount(shareFolder.string(), std::chrono::seconds(10));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    const std::string chosen = (shareFolder / "Data").string();
+    dialog.setFolder(chosen);
+    EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+    EXPECT_EQ(dialog.shownFolder(), shown);
+    EXPECT_EQ(column(dialog.findChild<QTreeWidget*>("lvwData"), 0), (QStringList{"RUN1.DAT", "RUN2.DAT"}));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "The folder " + chosen + " cannot be reached: the share " + test_support::SilentShare::kSource +
+                  " mounted at " + shareFolder.string() + " is not answering.");
+    EXPECT_EQ(messages.requests()[0].title, "Add New Outing(s)");
+}
+
 // The "Existing" list of a folder on the laptop's own disk that holds a link to a file on a share
 // whose server stopped answering: each file's header is read off the window's thread, the linked
 // file is listed unreadable and its share said, naming it; the window goes on, the other files listed.

@@ -190,23 +190,35 @@ frmFileLoad::frmFileLoad(FileLoadContext context, const std::string& caption, QW
     // thread, and one on a share that does not answer opens on the root, said once shown.
     std::string start = m_context.DataFolder ? *m_context.DataFolder : std::string();
     if (!start.empty()) {
-        if (auto silent = shared::folderNotAnswering(start)) {
-            shared::ui::sayNotAnswering(this, start, *silent);
+        const auto isFolder = shared::askWithin(start, [start] {
+            std::error_code ec;
+            return fs::is_directory(start, ec);
+        });
+        if (!isFolder) {
+            shared::ui::sayNotAnswering(this, start, shared::notAnsweringWords(start));
             start.clear();
+        } else if (!*isFolder) {
+            start = ss(shared::ui::driveOf(qs(start)));
         }
     }
-    std::error_code ec;
-    if (start.empty() || !fs::is_directory(start, ec))
-        start = ss(shared::ui::driveOf(qs(start.empty() ? "/" : start)));
+    if (start.empty()) start = ss(shared::ui::driveOf(qs("/")));
     setFolder(start);
 }
 
 void frmFileLoad::setFolder(const std::string& folder) {
-    std::error_code ec;
-    std::string canonical = fs::weakly_canonical(folder, ec).string();
-    if (ec) canonical = folder;
-    m_lists->setDrive(qs(canonical));
-    m_lists->setFolder(qs(canonical));
+    // The path's links and dots are resolved off the window's thread: a folder on a share that does
+    // not answer in time is said, and the folder shown stays as it was.
+    const auto canonical = shared::askWithin(folder, [folder] {
+        std::error_code ec;
+        std::string resolved = fs::weakly_canonical(folder, ec).string();
+        return ec ? folder : resolved;
+    });
+    if (!canonical) {
+        shared::ui::sayNotAnswering(this, folder, shared::notAnsweringWords(folder));
+        return;
+    }
+    m_lists->setDrive(qs(*canonical));
+    m_lists->setFolder(qs(*canonical));
 }
 
 void frmFileLoad::Dir1_Change(const std::string& folder) {
