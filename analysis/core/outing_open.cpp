@@ -1,5 +1,7 @@
 #include "analysis/core/outing_open.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -291,7 +293,33 @@ UserMessage headerErrorMessage(const std::string& fileName, const platform::Erro
     return {kFileOpenTitle, std::string(kHeaderErrorText) + " " + fileName + "\n\n" + reason};
 }
 
+namespace {
+// The innermost OpenedDataFileScope of this thread.
+thread_local const OpenedDataFileScope* t_openedScope = nullptr;
+}  // namespace
+
+OpenedDataFileScope::OpenedDataFileScope(std::string requestedName, const DataFileOpening& opened)
+    : m_requestedName(std::move(requestedName)), m_opened(opened), m_outer(t_openedScope) {
+    t_openedScope = this;
+}
+
+OpenedDataFileScope::~OpenedDataFileScope() { t_openedScope = m_outer; }
+
 DataFileOpening OpenDataFile(const std::string& requestedName) {
+    for (const OpenedDataFileScope* scope = t_openedScope; scope; scope = scope->m_outer) {
+        if (scope->m_requestedName != requestedName) continue;
+        const DataFileOpening& opened = scope->m_opened;
+        DataFileOpening copy;
+        copy.Name = opened.Name;
+        copy.Length = opened.Length;
+        copy.Refusal = opened.Refusal;
+        if (opened.File) {
+            // Its own descriptor of the same open file (reads go by offset, never by the position).
+            copy.File.reset(::fcntl(opened.File.get(), F_DUPFD_CLOEXEC, 0));
+            if (!copy.File) break;  // no descriptor left: opened by its path as any other
+        }
+        return copy;
+    }
     DataFileOpening opening;
     opening.Name = requestedName;
     auto file = platform::openForReading(opening.Name, opening.Length);

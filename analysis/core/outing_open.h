@@ -69,6 +69,24 @@ struct DataFileOpening {
 /// opens it, or reports why it cannot, through this.
 DataFileOpening OpenDataFile(const std::string& requestedName);
 
+/// While alive, OpenDataFile of `requestedName` on the thread that made it answers with a copy of
+/// `opened` (an OpenDataFile of that name made earlier, as off a window's thread with a bound)
+/// instead of going to the file's path again: a load that follows such an opening makes no call
+/// that looks the path up. `opened` must outlive the scope; scopes nest.
+class OpenedDataFileScope {
+public:
+    OpenedDataFileScope(std::string requestedName, const DataFileOpening& opened);
+    ~OpenedDataFileScope();
+    OpenedDataFileScope(const OpenedDataFileScope&) = delete;
+    OpenedDataFileScope& operator=(const OpenedDataFileScope&) = delete;
+
+private:
+    friend DataFileOpening OpenDataFile(const std::string& requestedName);
+    std::string m_requestedName;
+    const DataFileOpening& m_opened;
+    const OpenedDataFileScope* m_outer;
+};
+
 /// Refuses a data file too short to hold a data file header, saying how much it holds.
 platform::Status checkHeaderLength(std::uint64_t fileLength);
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "analysis/core/outing_open.h"
 #include "analysis/mainwindow/settings_values.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
@@ -37,7 +38,8 @@ std::optional<bool> saveRunningWithin(const std::string& path) {
 }
 
 // The words of a look at `path` that did not answer in time, told to the window; true when it did.
-bool answered(const std::optional<bool>& look, const std::string& path, const PickUpSteps& steps) {
+template <class Look>
+bool answered(const std::optional<Look>& look, const std::string& path, const PickUpSteps& steps) {
     if (look) return true;
     if (steps.ShareAnswer)
         steps.ShareAnswer(shared::cannotBeReached("The file", path, shared::notAnsweringWords(path)));
@@ -60,6 +62,16 @@ void pickUp(core::AnalysisSession& session, platform::SettingsStore& store, cons
         if (!answered(descriptorsBusy, descriptors, steps) || *descriptorsBusy) return;
     }
     if (steps.ShareAnswer) steps.ShareAnswer(std::nullopt);
+    // The file is opened off the window's thread too, as its share may stop answering after the
+    // look: one that does not open in time is said and its notice stands, nothing reloaded. Every
+    // folder's reload reads through this opening, never looking the path up again. A save begun
+    // since is not waited for: the open says the file cannot be read now.
+    const auto opened = shared::askWithin(announced, [announced] {
+        const platform::NoWaitForOthers noWait;
+        return core::OpenDataFile(announced);
+    });
+    if (!answered(opened, announced, steps)) return;
+    const core::OpenedDataFileScope reloadFrom(announced, *opened);
     // "New" is cleared first: a file that fails to load is not tried again at every tick. A
     // notice that cannot be cleared (the settings are held) is left for a tick that can, or it
     // would be taken again at every tick. Clearing it is a notice, written also in a run that
@@ -75,8 +87,7 @@ void pickUp(core::AnalysisSession& session, platform::SettingsStore& store, cons
         if (!folder.InUse || !core::IsOutingLoaded(folder) || !(folder.*wants)) continue;
         session.CurrentFolder = static_cast<std::int16_t>(f);
         session.CurrentOuting = folder.CurrentOuting;
-        const std::string file = store.getString(section, "File", "");
-        if (steps.LoadNewOuting) steps.LoadNewOuting(file);
+        if (steps.LoadNewOuting) steps.LoadNewOuting(announced);
         if (f == shown && steps.LoadTreeData) steps.LoadTreeData();
     }
 }

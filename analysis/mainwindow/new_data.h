@@ -8,8 +8,9 @@
 //
 // A tick does not run inside another one (a message box of a reload runs a nested event
 // loop) nor while a command holds the re-entrancy guard; it runs at the next tick instead.
-// The looks at the announced file and the descriptor file are made off the window's thread with
-// a bound: one whose share does not answer leaves the notice for a later tick, said.
+// The looks at the announced file and the descriptor file, and the opening of the announced file
+// that every folder's reload reads through, are made off the window's thread with a bound: one
+// whose share does not answer leaves the notice for a later tick, said, and nothing reloaded.
 // The current folder and outing slot are what they were before the tick. The current folder
 // is the one on screen: only its tree is rebuilt and its windows redrawn; another folder takes
 // the file into its data alone, and its windows show it when its tab is selected.
@@ -53,10 +54,10 @@ struct PickUpSteps {
     std::function<void(const std::string& path)> LoadNewOuting;
     /// Rebuilds the outing tree of the current folder; called for the folder on screen only.
     std::function<void()> LoadTreeData;
-    /// Told after each look at an announced file and the descriptor file (made off the caller's
-    /// thread, bounded): the words naming the file whose share did not answer in time ("The file
-    /// ... cannot be reached: the share ... is not answering."), the notice left standing; nothing
-    /// when both answered.
+    /// Told after each look at an announced file and the descriptor file, and after the opening of
+    /// the announced file (each made off the caller's thread, bounded): the words naming the file
+    /// whose share did not answer in time ("The file ... cannot be reached: the share ... is not
+    /// answering."), the notice left standing; nothing when both looks answered, before the opening.
     std::function<void(const std::optional<std::string>& notAnswering)> ShareAnswer;
 };
 

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "analysis/mainwindow/new_data.h"
@@ -16,6 +20,7 @@
 #include "tools/testsupport/blocking_calls.h"
 #include "tools/testsupport/held_save.h"
 #include "tools/testsupport/settings_holder.h"
+#include "tools/testsupport/silent_share.h"
 
 namespace analysis::mainwindow {
 namespace {
@@ -64,6 +69,41 @@ protected:
     std::vector<std::pair<int, int>> reloads;
     std::vector<int> treeLoads;  // the current folder of each tree rebuild
 };
+
+// The announced file's share stops answering after the look at it answered: the reload's own open
+// is made off the tick's thread with a bound, so the tick goes on; the share is said, naming it, the
+// notice stands for a later tick and the folder keeps the outing it held.
+TEST_F(NewDataTest, AShareThatStopsAnsweringAfterTheLookHoldsNoTick) {
+    watchingFolder(0, 0);
+    const std::filesystem::path shareFolder = dir.path() / "Share";
+    std::filesystem::create_directories(shareFolder);
+    const std::string onShare = writeOuting("Share/NEW.DAT", 2);
+    announce(kDownloadNotice, onShare);
+    std::unique_ptr<test_support::SilentShare> share;
+    std::string noShare;
+    std::vector<std::optional<std::string>> said;
+    // Told once the looks answered, before the reload: the share goes silent then.
+    steps.ShareAnswer = [&](const std::optional<std::string>& words) {
+        said.push_back(words);
+        if (words || share || !noShare.empty()) return;
+        auto made = test_support::SilentShare::mount(shareFolder.string(), std::chrono::seconds(10));
+        if (auto* why = std::get_if<std::string>(&made))
+            noShare = *why;
+        else
+            share = std::move(std::get<0>(made));
+    };
+    EXPECT_TRUE(PollNewData(session, *store, guard, steps));
+    if (!noShare.empty()) GTEST_SKIP() << "no silent share here: " << noShare;
+    ASSERT_TRUE(share);
+    EXPECT_FALSE(share->letGo());
+    EXPECT_TRUE(reloads.empty());
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1], "The file " + onShare + " cannot be reached: the share " +
+                           test_support::SilentShare::kSource + " mounted at " + shareFolder.string() +
+                           " is not answering.");
+    EXPECT_TRUE(store->getBool(kDownloadNotice, "New", false));
+    EXPECT_EQ(session.Folders[0].Outings[0].DataFilePath, first);
+}
 
 TEST_F(NewDataTest, NoNoticeReadsAndWritesNothing) {
     watchingFolder(0, 0);
