@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "analysis/core/laps.h"
@@ -12,6 +13,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
+#include "shared/share_answer.h"
 
 namespace analysis::mainwindow {
 namespace {
@@ -59,7 +61,7 @@ std::string loggerText(const core::OutingRecord& o) {
 }
 
 // The fields that opening the outing takes from its header, for a file that is not open.
-core::OutingRecord outingOfFile(const core::AnalysisSession& session, const std::string& path,
+core::OutingRecord outingOfFile(bool processBeacon, std::int32_t minimumLapTime, const std::string& path,
                                 const shared::CarConfig& h) {
     core::OutingRecord o;
     o.DataFilePath = path;
@@ -71,8 +73,7 @@ core::OutingRecord outingOfFile(const core::AnalysisSession& session, const std:
     o.Laps.assign(static_cast<std::size_t>(beacons) + 2, core::LapRecord{});
     core::BeaconTable table{h.LoggedTime, h.WrapTime, beacons, h.BeaconTimes};
     // Without laps the window shows no lap range, as for an outing with no lap records.
-    if (!core::BuildLapList(o, table, session.ProcessBeacon, session.currentFolder().MinimumLapTime))
-        o.Laps.clear();
+    if (!core::BuildLapList(o, table, processBeacon, minimumLapTime)) o.Laps.clear();
     return o;
 }
 
@@ -109,16 +110,33 @@ std::vector<std::string> OutingPropertyTexts(const std::string& path, const core
     return texts;
 }
 
-const core::OutingRecord* PropertiesOutingFor(const core::AnalysisSession& session, const std::string& path,
-                                              core::OutingRecord& ofFile) {
+std::optional<const core::OutingRecord*> PropertiesOutingFor(const core::AnalysisSession& session,
+                                                             const std::string& path,
+                                                             core::OutingRecord& ofFile) {
     const core::FolderRecord& folder = session.currentFolder();
+    const core::OutingRecord* current = nullptr;
     if (session.CurrentOuting >= 0 && session.CurrentOuting < core::kOutingSlots) {
-        const core::OutingRecord& current = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
-        if (current.Loaded != core::kFalse && sameFile(current.DataFilePath, path)) return &current;
+        const core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
+        if (o.Loaded != core::kFalse) current = &o;
     }
-    auto header = readOutingHeader(path);
-    if (!header) return nullptr;
-    ofFile = outingOfFile(session, path, *header);
+    // The file calls, off the caller's thread: the worker owns copies of all it uses.
+    struct Found {
+        bool isCurrent = false;
+        std::optional<core::OutingRecord> ofFile;
+    };
+    const auto found = shared::askWithin(
+        path,
+        [path, currentPath = current ? current->DataFilePath : std::string(),
+         processBeacon = session.ProcessBeacon, minimumLapTime = folder.MinimumLapTime]() -> Found {
+            if (sameFile(currentPath, path)) return {true, std::nullopt};
+            const auto header = readOutingHeader(path);
+            if (!header) return {};
+            return {false, outingOfFile(processBeacon, minimumLapTime, path, *header)};
+        });
+    if (!found) return std::nullopt;
+    if (found->isCurrent) return current;
+    if (!found->ofFile) return nullptr;
+    ofFile = *found->ofFile;
     return &ofFile;
 }
 

@@ -3,6 +3,7 @@
 // given, and the date, size, driver, car, track, session, laps, comments and logger of the
 // outing that the file holds.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,10 @@ std::vector<std::string> OutingPropertyTexts(const std::string& path, const core
 
 /// The outing the window shows for the file at `path`: the current outing of the current
 /// folder when it holds that file, else the outing that the file's own header describes,
-/// made in `ofFile`. Null when the file's header cannot be read.
-const core::OutingRecord* PropertiesOutingFor(const core::AnalysisSession& session, const std::string& path,
-                                              core::OutingRecord& ofFile);
+/// made in `ofFile`. Null when the file's header cannot be read. The file calls are made off the
+/// caller's thread with a bound: nothing when the file's share did not answer in time.
+std::optional<const core::OutingRecord*> PropertiesOutingFor(const core::AnalysisSession& session,
+                                                             const std::string& path,
+                                                             core::OutingRecord& ofFile);
 
 }  // namespace analysis::mainwindow

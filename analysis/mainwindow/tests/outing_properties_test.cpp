@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "analysis/mainwindow/outing_properties.h"
 #include "platform/core/cp1252.h"
@@ -130,9 +131,9 @@ TEST_F(PropertiesOfAFile, AFileOtherThanTheCurrentOutingShowsItsOwnHeader) {
     ASSERT_TRUE(openInto(0, 0, current));
 
     core::OutingRecord scratch;
-    const core::OutingRecord* shown = PropertiesOutingFor(session, dir.file("OTHER001.DAT"), scratch);
+    const auto shown = PropertiesOutingFor(session, dir.file("OTHER001.DAT"), scratch);
     ASSERT_EQ(shown, &scratch);
-    const auto texts = OutingPropertyTexts(dir.file("OTHER001.DAT"), shown, {});
+    const auto texts = OutingPropertyTexts(dir.file("OTHER001.DAT"), *shown, {});
     ASSERT_EQ(texts.size(), 12u);
     EXPECT_EQ(texts[4], "Other Driver    ");
     EXPECT_EQ(texts[7].substr(0, 5), "[005.");
@@ -143,7 +144,8 @@ TEST_F(PropertiesOfAFile, AFileOtherThanTheCurrentOutingShowsItsOwnHeader) {
     // The current outing's own file is shown from the outing as it is loaded.
     EXPECT_EQ(PropertiesOutingFor(session, current, scratch), &outing(0, 0));
     // A file without a readable header has nothing to show beyond its name and folder.
-    EXPECT_EQ(PropertiesOutingFor(session, dir.file("MISSING1.DAT"), scratch), nullptr);
+    EXPECT_EQ(PropertiesOutingFor(session, dir.file("MISSING1.DAT"), scratch),
+              std::optional<const core::OutingRecord*>(nullptr));
 }
 
 }  // namespace

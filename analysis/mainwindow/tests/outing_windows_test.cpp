@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <variant>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +23,8 @@
 #include "session_fixture.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/silent_share.h"
+#include "tools/testsupport/silent_share_loop.h"
 
 namespace analysis::mainwindow::ui {
 namespace {
@@ -120,6 +126,29 @@ TEST_F(OutingWindowsTest, ThePropertiesWindowShowsTheFileItIsGivenAndClosesOnEac
     frmProperties shortPath(form->session(), "/d/AB12.DAT", {});
     EXPECT_EQ(shortPath.findChild<QLabel*>("lblName")->text(), "/d/AB12.DAT");
     EXPECT_TRUE(shortPath.findChild<QLabel*>("lblLocation")->text().isEmpty());
+}
+
+// The properties of a file on a share whose server stopped answering: the file is compared with the
+// current outing's and its header read off the window's thread, so the window goes on; it shows the
+// file's name and folder alone and says the share is not answering, naming it.
+TEST_F(OutingWindowsTest, ThePropertiesOfAFileOnASilentShareAreSaidAndTheWindowGoesOn) {
+    openInForm(0, writeOuting("OWN00001.DAT"));
+    const std::string shareFolder = dir.file("Share");
+    auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(10));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    const std::string onShare = shareFolder + "/OTHER001.DAT";
+    platform::ui::ScopedMessageHandler messages;
+    frmProperties p(form->session(), onShare, {});
+    p.show();
+    EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+    EXPECT_EQ(p.findChild<QLabel*>("lblName")->text(), "OTHER001.DAT");
+    EXPECT_TRUE(p.findChild<QLabel*>("lblDriver")->text().isEmpty());
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "The file " + onShare + " cannot be reached: the share " + test_support::SilentShare::kSource +
+                  " mounted at " + shareFolder + " is not answering.");
+    EXPECT_EQ(messages.requests()[0].title, "File Properties");
 }
 
 // The captions and values stood on the window over the tab strip: "Name :" overlapped the tab

@@ -4,8 +4,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
+#include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
+#include "shared/share_answer.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::mainwindow::ui {
@@ -98,9 +101,17 @@ frmProperties::frmProperties(const core::AnalysisSession& session, const std::st
 
     // Form_Load: the labels in order, as far as the values can be made.
     core::OutingRecord ofFile;
-    const core::OutingRecord* outing = PropertiesOutingFor(session, path, ofFile);
-    const auto texts = OutingPropertyTexts(path, outing, display);
+    const auto outing = PropertiesOutingFor(session, path, ofFile);
+    const auto texts = OutingPropertyTexts(path, outing.value_or(nullptr), display);
     for (std::size_t i = 0; i < texts.size() && i < m_values.size(); ++i) m_values[i]->setText(qs(texts[i]));
+    // A file whose share did not answer in time shows its name and folder alone, said once shown.
+    if (!outing) {
+        const QString text = qs(shared::cannotBeReached("The file", path, shared::notAnsweringWords(path)));
+        QTimer::singleShot(0, this, [this, text] {
+            platform::ui::msgBox(text, platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                                 windowTitle());
+        });
+    }
 }
 
 }  // namespace analysis::mainwindow::ui
