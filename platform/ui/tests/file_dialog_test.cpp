@@ -95,6 +95,16 @@ QModelIndex listed(QFileDialog& dialog, const QString& name) {
     return shown ? found : QModelIndex();
 }
 
+// Selects the row of the file list named `name` and presses Return on it, as the user does.
+void pressReturnOn(QFileDialog& dialog, const QString& name) {
+    auto* view = dialog.findChild<QAbstractItemView*>("listView");
+    const QModelIndex index = listed(dialog, name);
+    ASSERT_TRUE(index.isValid()) << name.toStdString();
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QTest::keyClick(view, Qt::Key_Return);
+}
+
 // Double-clicks the row of the file list named `name`, as the user does.
 void doubleClick(QFileDialog& dialog, const QString& name) {
     auto* view = dialog.findChild<QAbstractItemView*>("listView");
@@ -293,6 +303,8 @@ TEST_F(FileDialogs, AMoveInsideTheDialogOntoASilentShareIsSaidAndTheDialogStays)
     const Case cases[] = {
         {"double-click a folder", top, [](QFileDialog& d) { ASSERT_TRUE(listed(d, "Share").isValid()); },
          [](QFileDialog& d) { doubleClick(d, "Share"); }, share},
+        {"Return on a folder", top, [](QFileDialog& d) { ASSERT_TRUE(listed(d, "Share").isValid()); },
+         [](QFileDialog& d) { pressReturnOn(d, "Share"); }, share},
         {"double-click a file", share, [](QFileDialog& d) { ASSERT_TRUE(listed(d, "RUN.ASC").isValid()); },
          [](QFileDialog& d) { doubleClick(d, "RUN.ASC"); }, share + "/RUN.ASC"},
         {"Look in", top,
