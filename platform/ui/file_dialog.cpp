@@ -3,15 +3,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <functional>
+#include <iterator>
+#include <utility>
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include "platform/core/bounded_call.h"
@@ -91,6 +100,7 @@ FileDialog::FileDialog(QWidget* parent, const QString& title, const Start& start
         if (disconnect(buttons, SIGNAL(accepted()), this, SLOT(accept())))
             connect(buttons, &QDialogButtonBox::accepted, this, &FileDialog::lookThenAccept);
     }
+    rerouteMoves();
     if (!start.notAnswering.isEmpty()) {
         QTimer::singleShot(0, this,
                            [this, path = start.notAnswering] { sayCannotBeReached(path, windowTitle()); });
@@ -118,6 +128,108 @@ FileDialog::~FileDialog() {
             return;
         }
     }
+}
+
+void FileDialog::rerouteMoves() {
+    // Each move the dialog makes inside itself looks at where it goes on the window's thread: each
+    // waits here for a look off it first, and then goes to the dialog as it came.
+    for (const char* name : {"listView", "treeView"}) {
+        auto* view = findChild<QAbstractItemView*>(QLatin1String(name));
+        if (view &&
+            disconnect(view, SIGNAL(activated(QModelIndex)), this, SLOT(_q_enterDirectory(QModelIndex))))
+            connect(view, &QAbstractItemView::activated, this, &FileDialog::lookThenEnter);
+    }
+    if (auto* view = findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
+        QItemSelectionModel* selections = view->selectionModel();
+        if (selections && disconnect(selections, SIGNAL(currentChanged(QModelIndex, QModelIndex)), this,
+                                     SLOT(_q_currentChanged(QModelIndex)))) {
+            connect(selections, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+                // A file whose share does not answer is said when it is opened or chosen.
+                if (answers(index.data(QFileSystemModel::FilePathRole).toString(), false))
+                    QMetaObject::invokeMethod(this, "_q_currentChanged", Qt::DirectConnection,
+                                              Q_ARG(QModelIndex, index));
+            });
+        }
+    }
+    if (auto* sidebar = findChild<QWidget*>(QStringLiteral("sidebar"))) {
+        if (disconnect(sidebar, SIGNAL(goToUrl(QUrl)), this, SLOT(_q_goToUrl(QUrl))))
+            connect(sidebar, SIGNAL(goToUrl(QUrl)), this, SLOT(lookThenGoToUrl(QUrl)));
+    }
+    if (auto* combo = findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
+        if (disconnect(combo, SIGNAL(textActivated(QString)), this, SLOT(_q_goToDirectory(QString))))
+            connect(combo, &QComboBox::textActivated, this, &FileDialog::lookThenGoToDirectory);
+    }
+    const std::pair<const char*, std::function<void()>> buttons[] = {
+        {"backButton", [this] { lookThenGoBack(-1); }},
+        {"forwardButton", [this] { lookThenGoBack(1); }},
+        {"toParentButton", [this] { lookThenGoUp(); }},
+    };
+    const char* const goes[] = {SLOT(_q_navigateBackward()), SLOT(_q_navigateForward()),
+                                SLOT(_q_navigateToParent())};
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        auto* button = findChild<QToolButton*>(QLatin1String(buttons[i].first));
+        if (button && disconnect(button, SIGNAL(clicked()), this, goes[i]))
+            connect(button, &QToolButton::clicked, this, buttons[i].second);
+    }
+    // Back and Forward go through the folders the dialog was in, kept here as the dialog keeps them.
+    if (auto* model = findChild<QFileSystemModel*>()) {
+        connect(model, &QFileSystemModel::rootPathChanged, this, &FileDialog::followHistory);
+        followHistory(QDir::cleanPath(model->rootPath()));
+    }
+}
+
+void FileDialog::followHistory(const QString& path) {
+    const QString native = QDir::toNativeSeparators(path);
+    if (m_at >= 0 && m_history.value(m_at) == native) return;
+    while (m_history.size() > m_at + 1) m_history.removeLast();
+    m_history.append(native);
+    ++m_at;
+}
+
+bool FileDialog::answers(const QString& path, bool say) {
+    if (path.isEmpty()) return true;  // the list of drives: no folder
+    const bool answered =
+        callWithin(fileSystemKey(path), [path] { return QFileInfo(path).exists(); }).has_value();
+    if (!answered && say) sayCannotBeReached(path, windowTitle());
+    return answered;
+}
+
+void FileDialog::lookThenEnter(const QModelIndex& index) {
+    if (!answers(index.data(QFileSystemModel::FilePathRole).toString(), true)) return;
+    QMetaObject::invokeMethod(this, "_q_enterDirectory", Qt::DirectConnection, Q_ARG(QModelIndex, index));
+}
+
+void FileDialog::lookThenGoToUrl(const QUrl& url) {
+    if (!answers(url.toLocalFile(), true)) return;
+    QMetaObject::invokeMethod(this, "_q_goToUrl", Qt::DirectConnection, Q_ARG(QUrl, url));
+}
+
+void FileDialog::lookThenGoToDirectory(const QString& text) {
+    // The folder an entry of "Look in" names is kept with it; a typed one is its text.
+    QString path = text;
+    if (auto* combo = findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+        combo && combo->currentIndex() >= 0) {
+        const QString kept = combo->itemData(combo->currentIndex(), Qt::UserRole + 1).toUrl().toLocalFile();
+        if (!kept.isEmpty()) path = kept;
+    }
+    if (!answers(path, true)) return;
+    QMetaObject::invokeMethod(this, "_q_goToDirectory", Qt::DirectConnection, Q_ARG(QString, text));
+}
+
+void FileDialog::lookThenGoBack(int step) {
+    const int to = m_at + step;
+    if (to < 0 || to >= m_history.size()) return;
+    if (!answers(QDir::fromNativeSeparators(m_history[to]), true)) return;
+    m_at = to;
+    QMetaObject::invokeMethod(this, step < 0 ? "_q_navigateBackward" : "_q_navigateForward",
+                              Qt::DirectConnection);
+}
+
+void FileDialog::lookThenGoUp() {
+    const QString here = directory().absolutePath();
+    if (QDir::cleanPath(here) == "/") return;
+    if (!answers(QDir::cleanPath(here + "/.."), true)) return;
+    QMetaObject::invokeMethod(this, "_q_navigateToParent", Qt::DirectConnection);
 }
 
 std::optional<FileDialog::Looked> FileDialog::lookAt(const QString& path) {

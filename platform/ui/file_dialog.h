@@ -4,8 +4,10 @@
 // window's thread with a bound (platform/core/bounded_call.h), keyed by the file system that holds
 // it by the mount table's text. A start folder whose share does not answer is said, and the dialog
 // opens on the user's home folder instead; a path typed, or chosen, on such a share is said at the
-// choice, nothing is taken and the dialog stays open. A save asks before an existing file is
-// replaced (through the message box facade, so tests answer it).
+// choice, nothing is taken and the dialog stays open. Each move inside the dialog (a folder or file
+// opened in the list, the sidebar, "Look in", Back, Forward, Up) first looks at where it goes the
+// same way: where that does not answer it is said and the dialog stays where it is. A save asks before an
+// existing file is replaced (through the message box facade, so tests answer it).
 
 #include <optional>
 #include <vector>
@@ -50,8 +52,19 @@ protected:
 public:
     struct Start;
 
+private Q_SLOTS:
+    void lookThenGoToUrl(const QUrl& url);
+    void lookThenGoToDirectory(const QString& text);
+
 private:
     FileDialog(QWidget* parent, const QString& title, const Start& start, const QString& filter);
+    void rerouteMoves();
+    /// Whether `path` answered a look made off the window's thread; said when `say` and it did not.
+    bool answers(const QString& path, bool say);
+    void lookThenEnter(const QModelIndex& index);
+    void lookThenGoBack(int step);
+    void lookThenGoUp();
+    void followHistory(const QString& path);
     void lookThenAccept();
     void typed(const QString& text);
     void sayNotAnswering(const QString& path);
@@ -59,6 +72,8 @@ private:
     QStringList m_looked;  // the paths the accept button's look answered for
     std::optional<std::vector<Looked>> m_looks;
     QStringList m_chosen;
+    QStringList m_history;  // the folders Back and Forward go through, as the dialog keeps them
+    int m_at = -1;          // where in them the dialog is
 };
 
 /// The file chosen in an open dialog; empty when none was.

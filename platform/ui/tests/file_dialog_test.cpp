@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -72,6 +77,71 @@ public:
         QFileDialog::accept();
     }
 };
+
+// The row of the dialog's file list named `name`, once the list shows it.
+QModelIndex listed(QFileDialog& dialog, const QString& name) {
+    auto* view = dialog.findChild<QAbstractItemView*>("listView");
+    QModelIndex found;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                const QModelIndex index = view->model()->index(row, 0, root);
+                if (index.data().toString() == name) found = index;
+            }
+            return found.isValid();
+        },
+        60000);
+    return shown ? found : QModelIndex();
+}
+
+// Selects the row of the file list named `name` and presses Return on it, as the user does.
+void pressReturnOn(QFileDialog& dialog, const QString& name) {
+    auto* view = dialog.findChild<QAbstractItemView*>("listView");
+    const QModelIndex index = listed(dialog, name);
+    ASSERT_TRUE(index.isValid()) << name.toStdString();
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QTest::keyClick(view, Qt::Key_Return);
+}
+
+// Double-clicks the row of the file list named `name`, as the user does.
+void doubleClick(QFileDialog& dialog, const QString& name) {
+    auto* view = dialog.findChild<QAbstractItemView*>("listView");
+    const QModelIndex index = listed(dialog, name);
+    ASSERT_TRUE(index.isValid()) << name.toStdString();
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+void click(QFileDialog& dialog, const char* button) {
+    auto* b = dialog.findChild<QToolButton*>(button);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Picks the last entry of "Look in" (the last folder the dialog's history holds), as the user does.
+void pickLastLookIn(QFileDialog& dialog) {
+    auto* combo = dialog.findChild<QComboBox*>("lookInCombo");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_End);
+}
+
+// Picks the sidebar's entry for `folder`.
+void pickSidebar(QFileDialog& dialog, const QString& folder) {
+    auto* sidebar = dialog.findChild<QAbstractItemView*>("sidebar");
+    for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+        const QModelIndex index = sidebar->model()->index(row, 0);
+        if (index.data(Qt::UserRole + 1).toUrl().toLocalFile() == folder) {
+            QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualRect(index).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no sidebar entry " << folder.toStdString();
+}
 
 class FileDialogs : public ::testing::Test {
 protected:
@@ -214,6 +284,114 @@ TEST_F(FileDialogs, APathChosenOnASilentShareIsSaidAndNothingIsTaken) {
         EXPECT_NE(dialog->result(), QDialog::Accepted);
         EXPECT_TRUE(dialog->selectedFiles().isEmpty() || dialog->result() != QDialog::Accepted);
     }
+}
+
+// Each way of moving inside an open dialog to a folder or file of a share whose server stopped
+// answering (the dialog listed it while it still answered): the target is looked at off the
+// window's thread, the share is said not to answer, naming it, and the dialog stays where it was.
+TEST_F(FileDialogs, AMoveInsideTheDialogOntoASilentShareIsSaidAndTheDialogStays) {
+    const QString top = QString::fromStdString(dir.str());
+    const std::string shareFolder = dir.file("Share");
+    const QString share = QString::fromStdString(shareFolder);
+    struct Case {
+        const char* what;
+        QString opensOn;                           // where the dialog is when the share stops
+        std::function<void(QFileDialog&)> before;  // set up while the share still answers
+        std::function<void(QFileDialog&)> move;    // the move, once it stopped
+        QString target;
+    };
+    const Case cases[] = {
+        {"double-click a folder", top, [](QFileDialog& d) { ASSERT_TRUE(listed(d, "Share").isValid()); },
+         [](QFileDialog& d) { doubleClick(d, "Share"); }, share},
+        {"Return on a folder", top, [](QFileDialog& d) { ASSERT_TRUE(listed(d, "Share").isValid()); },
+         [](QFileDialog& d) { pressReturnOn(d, "Share"); }, share},
+        {"double-click a file", share, [](QFileDialog& d) { ASSERT_TRUE(listed(d, "RUN.ASC").isValid()); },
+         [](QFileDialog& d) { doubleClick(d, "RUN.ASC"); }, share + "/RUN.ASC"},
+        {"Look in", top,
+         [&](QFileDialog& d) {
+             ASSERT_TRUE(listed(d, "Share").isValid());
+             d.setHistory({share});
+             auto* combo = d.findChild<QComboBox*>("lookInCombo");
+             // Opening the list has the dialog read the folders it names: let it finish first.
+             auto* model = d.findChild<QFileSystemModel*>();
+             auto loaded = std::make_shared<QStringList>();
+             QObject::connect(model, &QFileSystemModel::directoryLoaded,
+                              [loaded](const QString& path) { loaded->append(path); });
+             combo->showPopup();
+             combo->hidePopup();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return loaded->contains(share); }, 60000));
+         },
+         [](QFileDialog& d) { pickLastLookIn(d); }, share},
+        {"sidebar", top,
+         [&](QFileDialog& d) {
+             ASSERT_TRUE(listed(d, "Share").isValid());
+             d.setSidebarUrls({QUrl::fromLocalFile(share)});
+         },
+
+         [&](QFileDialog& d) { pickSidebar(d, share); }, share},
+        {"Back", share,
+         [&](QFileDialog& d) {
+             ASSERT_TRUE(listed(d, "RUN.ASC").isValid());
+             d.setDirectory(top);
+             ASSERT_TRUE(listed(d, "Share").isValid());
+         },
+         [](QFileDialog& d) { click(d, "backButton"); }, share},
+        {"Up", share + "/Inner", [](QFileDialog& d) { ASSERT_TRUE(listed(d, "Deep").isValid()); },
+         [](QFileDialog& d) { click(d, "toParentButton"); }, share},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(shareFolder + "/Inner/Deep");
+        QFile run(share + "/RUN.ASC");
+        ASSERT_TRUE(run.open(QIODevice::WriteOnly));
+        run.close();
+        ScopedMessageHandler boxes;
+        FileDialog dialog(nullptr, "Load Outing", c.opensOn, "Any (*)");
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.show();
+        c.before(dialog);
+        const QString was = dialog.directory().absolutePath();
+        auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(20));
+        if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+        const auto silent = std::move(std::get<0>(made));
+        c.move(dialog);
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*silent));
+        const MessageRequest said = boxes.requests().empty() ? MessageRequest{} : boxes.requests().back();
+        EXPECT_EQ(said.text, c.target + " cannot be reached: the share " +
+                                 test_support::SilentShare::kSource + " mounted at " + share +
+                                 " is not answering.");
+        EXPECT_EQ(said.title, "Load Outing");
+        EXPECT_EQ(dialog.directory().absolutePath(), was);
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.hide();
+    }
+}
+
+// Moving into folders that answer goes as it always went: a double-click opens the folder, Up and
+// Back come back, the sidebar and Forward go there again.
+TEST_F(FileDialogs, AMoveInsideTheDialogIntoAnAnsweringFolderGoesThere) {
+    const QString top = QString::fromStdString(dir.str());
+    const QString inner = top + "/Inner";
+    std::filesystem::create_directories(dir.file("Inner"));
+    ScopedMessageHandler boxes;
+    FileDialog dialog(nullptr, "Load Outing", top, "Any (*)");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setSidebarUrls({QUrl::fromLocalFile(inner)});
+    dialog.show();
+    doubleClick(dialog, "Inner");
+    EXPECT_EQ(dialog.directory().absolutePath(), inner);
+    click(dialog, "toParentButton");
+    EXPECT_EQ(dialog.directory().absolutePath(), top);
+    click(dialog, "backButton");
+    EXPECT_EQ(dialog.directory().absolutePath(), inner);
+    click(dialog, "backButton");
+    EXPECT_EQ(dialog.directory().absolutePath(), top);
+    click(dialog, "forwardButton");
+    EXPECT_EQ(dialog.directory().absolutePath(), inner);
+    dialog.setDirectory(top);
+    pickSidebar(dialog, inner);
+    EXPECT_EQ(dialog.directory().absolutePath(), inner);
+    EXPECT_TRUE(boxes.requests().empty());
 }
 
 }  // namespace
