@@ -19,6 +19,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <variant>
 
 #include "analysis/dialogs/ui/frmFileLoad.h"
@@ -307,6 +309,122 @@ TEST_F(FileLoadDialog, TheExistingListGoesOnBesideAFileOfASilentShare) {
                   test_support::SilentShare::kSource + " mounted at " + shareFolder.string() +
                   " is not answering.");
     EXPECT_EQ(messages.requests()[0].title, "Add New Outing(s)");
+}
+
+// Every file below a folder and what it holds, the folders of silent shares left out.
+std::map<std::string, std::string> filesUnder(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder); it != decltype(it)(); ++it) {
+        if (it->path().filename().string().starts_with("Share")) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file()) continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        files[it->path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// The pop-up menu's file operations beside a share whose server stopped answering once its files
+// were listed: each file call is made off the window's thread, and where the share does not answer
+// the window says so, naming the file or folder it could not reach and the share, and goes on.
+// Nothing else changes: no file of the laptop's own disk, not the list, not Paste's offer.
+TEST_F(FileLoadDialog, EachFileOperationGoesOnBesideASilentShareSayingSo) {
+    struct Operation {
+        const char* name;
+        // Done while the share still answers, given its folder.
+        std::function<void(frmFileLoad&, const std::string& share)> before;
+        std::function<void(frmFileLoad&)> act;
+        bool asks;  // the operation asks first (answered Yes)
+        const char* what;
+        std::function<std::string(const std::string& share)> unreached;
+    };
+    auto choose = [](frmFileLoad& dialog, const QString& name) {
+        auto* list = dialog.findChild<QTreeWidget*>("lvwData");
+        list->clearSelection();
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = list->topLevelItem(i);
+            if (item->text(0) != name) continue;
+            item->setSelected(true);
+            emit list->itemClicked(item, 0);
+        }
+    };
+    const std::string other = dir.file("other");
+    std::filesystem::create_directories(other);
+    const auto onShare = [](const std::string& share) { return share + "/S1.DAT"; };
+    const auto theShare = [](const std::string& share) { return share; };
+    const Operation operations[] = {
+        {"PasteOfACopyFromTheShare",
+         [&](frmFileLoad& d, const std::string& share) {
+             d.setFolder(share);
+             choose(d, "S1.DAT");
+             d.mnuCopy_Click();
+             d.setFolder(other);
+         },
+         [](frmFileLoad& d) { d.mnuPaste_Click(); }, false, "The file", onShare},
+        {"PasteOfACutIntoTheShare",
+         [&](frmFileLoad& d, const std::string& share) {
+             choose(d, "RUN2.DAT");
+             d.mnuCut_Click();
+             d.setFolder(share);
+         },
+         [](frmFileLoad& d) { d.mnuPaste_Click(); }, false, "The folder", theShare},
+        {"Delete",
+         [&](frmFileLoad& d, const std::string& share) {
+             d.setFolder(share);
+             choose(d, "S1.DAT");
+         },
+         [](frmFileLoad& d) { d.mnuDelete_Click(); }, true, "The file", onShare},
+        {"RecycleBin",
+         [&](frmFileLoad& d, const std::string& share) {
+             d.setFolder(share);
+             choose(d, "S1.DAT");
+         },
+         [](frmFileLoad& d) { d.mnuRecycle_Click(); }, false, "The file", onShare},
+        {"SendToFloppyOnTheShare", [&](frmFileLoad& d, const std::string&) { choose(d, "RUN2.DAT"); },
+         [](frmFileLoad& d) { d.mnuFloppy_Click(); }, false, "The folder", theShare},
+        {"SendToFloppyFromTheShare",
+         [&](frmFileLoad& d, const std::string& share) {
+             d.setFolder(share);
+             choose(d, "S1.DAT");
+         },
+         [](frmFileLoad& d) { d.mnuFloppy_Click(); }, false, "The file", onShare},
+    };
+    for (const Operation& op : operations) {
+        SCOPED_TRACE(op.name);
+        const std::string share = dir.file(std::string("Share") + op.name);
+        std::filesystem::create_directories(share);
+        write(std::string("Share") + op.name + "/S1.DAT", 2);
+        // Floppy copies go into the share, unless they come from it.
+        context.FloppyFolder = std::string(op.name) == "SendToFloppyOnTheShare" ? share : other;
+        platform::ui::ScopedMessageHandler messages;
+        frmFileLoad dialog(context, "Add New Outing(s)");
+        dialog.show();
+        op.before(dialog, share);
+        auto* list = dialog.findChild<QTreeWidget*>("lvwData");
+        const QStringList listed = column(list, 0);
+        const bool pasteOffered = dialog.findChild<QAction*>("mnuPaste")->isEnabled();
+        const auto files = filesUnder(dir.path());
+        ASSERT_TRUE(messages.requests().empty());
+
+        auto made = test_support::SilentShare::mount(share, std::chrono::seconds(10));
+        if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+        const auto silent = std::move(std::get<0>(made));
+        if (op.asks) messages.queueAnswer(platform::ui::Answer::Yes);
+        op.act(dialog);
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*silent));
+
+        ASSERT_EQ(messages.requests().size(), op.asks ? 2u : 1u);
+        EXPECT_EQ(messages.requests().back().text.toStdString(),
+                  std::string(op.what) + " " + op.unreached(share) + " cannot be reached: the share " +
+                      test_support::SilentShare::kSource + " mounted at " + share + " is not answering.");
+        EXPECT_EQ(messages.requests().back().title, "Add New Outing(s)");
+        EXPECT_EQ(column(list, 0), listed);
+        EXPECT_EQ(dialog.findChild<QAction*>("mnuPaste")->isEnabled(), pasteOffered);
+        EXPECT_EQ(filesUnder(dir.path()), files);
+        EXPECT_FALSE(dialog.chosenFiles());
+    }
 }
 
 }  // namespace

@@ -50,10 +50,11 @@ shared::ui::RememberedFolders& driveFolders() {
     return folders;
 }
 
-// Says, once the window's loop runs, that a file cannot be reached as its share is not answering,
-// titled as the window: the window goes on meanwhile.
-void sayFileNotAnswering(QWidget* window, const std::string& path, const std::string& words) {
-    const QString text = qs(shared::cannotBeReached("The file", path, words));
+// Says, once the window's loop runs, that a file (`what`: "The file", "The folder") cannot be reached
+// as its share is not answering, titled as the window: the window goes on meanwhile.
+void sayFileNotAnswering(QWidget* window, const std::string& path, const std::string& words,
+                         const std::string& what = "The file") {
+    const QString text = qs(shared::cannotBeReached(what, path, words));
     QTimer::singleShot(0, window, [window, text] {
         platform::ui::msgBox(text, Buttons::OkOnly, Icon::Exclamation, window->windowTitle());
     });
@@ -410,6 +411,9 @@ FileOperationServices frmFileLoad::operationServices() {
         return platform::ui::msgBox(qs(text), Buttons::YesNo, Icon::Question, qs(title)) == Answer::Yes;
     };
     s.MoveToTrash = [](const std::string& path) { return QFile::moveToTrash(qs(path)); };
+    s.NotAnswering = [this](const std::string& what, const std::string& path, const std::string& words) {
+        sayFileNotAnswering(this, path, words, what);
+    };
     return s;
 }
 
