@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
@@ -23,19 +25,18 @@ namespace shared::ui {
 
 namespace {
 
-// Asked off the window's thread: a remembered folder may stand on a share that does not answer,
-// which counts as no folder.
-bool isFolder(const std::string& path) {
-    if (path.empty()) return false;
-    return shared::askWithin(path,
-                             [path] {
-                                 auto exists = shared::DirectoryExists(path);
-                                 struct stat info {};
-                                 return exists.ok() && *exists && ::stat(path.c_str(), &info) == 0 &&
-                                        S_ISDIR(info.st_mode);
-                             })
-        .value_or(false);
+// Whether `path` is an existing folder, asked off the window's thread within the bound; nothing when
+// its share did not answer in time.
+std::optional<bool> lookIsFolder(const std::string& path) {
+    return shared::askWithin(path, [path] {
+        auto exists = shared::DirectoryExists(path);
+        struct stat info {};
+        return exists.ok() && *exists && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    });
 }
+
+// A remembered folder may stand on a share that does not answer, which counts as no folder.
+bool isFolder(const std::string& path) { return !path.empty() && lookIsFolder(path).value_or(false); }
 
 // File systems of the kernel's own, and those mounted under its folders, which hold no one's files.
 bool isSystemsOwn(const shared::MountedFileSystem& m) {
@@ -63,11 +64,11 @@ void sayNotAnswering(QWidget* window, const std::string& folder, const std::stri
 
 bool isFolderSaying(const std::string& path, QWidget* window) {
     if (path.empty()) return false;
-    if (auto silent = shared::folderNotAnswering(path)) {
-        sayNotAnswering(window, path, *silent);
-        return false;
-    }
-    return isFolder(path);
+    // One look decides and, past its bound, is said: a share that stops answering after an earlier
+    // look answered is not taken for a folder that is not there.
+    const auto folder = lookIsFolder(path);
+    if (!folder) sayNotAnswering(window, path, shared::notAnsweringWords(path));
+    return folder.value_or(false);
 }
 
 QString driveOf(const QString& path) {

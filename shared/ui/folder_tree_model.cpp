@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kListedRole = Qt::UserRole + 2;
+// The folder's listing did not answer in time, and was said.
+constexpr int kSilentRole = Qt::UserRole + 3;
 
 std::string joined(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
@@ -62,14 +65,13 @@ Entries listFolder(const std::string& folder) {
     return found;
 }
 
-// Whether `path` is a folder, asked on the file system its text names, within the bound.
-bool isFolderWithin(const std::string& path) {
-    return askWithin(path,
-                     [path] {
-                         struct stat info {};
-                         return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-                     })
-        .value_or(false);
+// Whether `path` is a folder, asked on the file system its text names, within the bound; nothing
+// when that did not answer in time.
+std::optional<bool> isFolderWithin(const std::string& path) {
+    return askWithin(path, [path] {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    });
 }
 
 }  // namespace
@@ -93,6 +95,7 @@ bool FolderTreeModel::list(QStandardItem* item) {
     const std::string folder = ss(item->data(kPathRole).toString());
     const auto entries = askWithin(folder, [folder] { return listFolder(folder); });
     if (!entries) {
+        item->setData(true, kSilentRole);
         emit notAnswering(qs(folder), qs(notAnsweringWords(folder)));
         return false;
     }
@@ -100,7 +103,7 @@ bool FolderTreeModel::list(QStandardItem* item) {
     for (const std::string& name : entries->folders) names << qs(name);
     // A link into a share that does not answer is left out.
     for (const auto& [name, look] : entries->unsure)
-        if (isFolderWithin(look)) names << qs(name);
+        if (isFolderWithin(look).value_or(false)) names << qs(name);
     QCollator order;
     order.setNumericMode(true);
     order.setCaseSensitivity(Qt::CaseInsensitive);
@@ -119,9 +122,14 @@ QModelIndex FolderTreeModel::indexOf(const QString& folder) {
         for (int r = 0; r < at->rowCount() && !next; ++r)
             if (at->child(r)->text() == name) next = at->child(r);
         if (!next) {
-            // A hidden folder, or one made since the listing: taken when it is a folder.
+            // A hidden folder, or one made since the listing: taken when it is a folder; one whose
+            // file system does not answer in time is said, unless the listing it is missing from
+            // already was.
             const std::string path = joined(ss(at->data(kPathRole).toString()), ss(name));
-            if (!isFolderWithin(path)) return {};
+            const auto isFolder = isFolderWithin(path);
+            if (!isFolder && !at->data(kSilentRole).toBool())
+                emit notAnswering(qs(path), qs(notAnsweringWords(path)));
+            if (!isFolder || !*isFolder) return {};
             next = addFolder(at, name, qs(path));
         }
         at = next;

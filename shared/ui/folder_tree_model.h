@@ -18,7 +18,7 @@ public:
     explicit FolderTreeModel(QObject* parent = nullptr);
 
     /// The row of a folder (an absolute path), each folder on the way listed as it is reached;
-    /// invalid when a folder on the way does not hold it, or did not answer.
+    /// invalid when a folder on the way does not hold it, or did not answer (said: notAnswering).
     QModelIndex indexOf(const QString& folder);
     /// The folder a row stands for.
     QString filePath(const QModelIndex& index) const;
@@ -30,8 +30,9 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 signals:
-    /// The file system of `folder` did not answer a listing in time: `words` name it
-    /// (shared::notAnsweringWords). Said once per folder: it stays listed as empty.
+    /// The file system of `folder` did not answer a listing, or a look on the way to a folder
+    /// (indexOf), in time: `words` name it (shared::notAnsweringWords). A listing is said once per
+    /// folder: it stays listed as empty.
     void notAnswering(const QString& folder, const QString& words);
 
 private:

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -142,6 +143,52 @@ TEST_F(SilentShareWindows, TheDriveListNamesTheShareAndChosenItIsSaidNotToAnswer
               "Disk or drive not ready\nT" + notAnswering().substr(1) + ".");
     EXPECT_EQ(lists.Drive1->currentText(), driveOf(QString::fromStdString(dir.string())));
     EXPECT_EQ(lists.folder(), QString::fromStdString(dir.string()));
+}
+
+// The folder choosers' looks at a folder that stands on the silent share: whether a folder to open on
+// is one, and a folder the folder list goes to that the listings on its way do not hold (a hidden
+// one, or one made since). Each is looked at off the window's thread; where the share does not
+// answer the window says so, naming the folder and the share, and goes on.
+TEST_F(SilentShareWindows, TheFolderChoosersSayAFolderOnTheSilentShare) {
+    const fs::path hidden = dir / ".Hidden";
+    auto made = test_support::SilentShare::mount(hidden.string(), 20s);
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto hiddenShare = std::move(std::get<0>(made));
+    struct Case {
+        const char* name;
+        std::function<void(QWidget& window, FolderLists& lists)> act;
+        fs::path unreached;
+        const test_support::SilentShare& share;
+    };
+    const Case cases[] = {
+        {"isFolderSaying",
+         [&](QWidget& window, FolderLists&) {
+             EXPECT_FALSE(isFolderSaying((dir / "Share" / "Car1").string(), &window));
+         },
+         dir / "Share" / "Car1", *share},
+        {"a hidden folder shown in the folder list",
+         [&](QWidget&, FolderLists& lists) {
+             lists.setFolder(QString::fromStdString((hidden / "Data").string()));
+         },
+         hidden, *hiddenShare},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ui::ScopedMessageHandler said;
+        QWidget window;
+        window.setWindowTitle("Select Path");
+        RememberedFolders remembered{};
+        FolderLists lists(&window, remembered);
+        lists.setFolder(QString::fromStdString(dir.string()));
+        c.act(window, lists);
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(c.share));
+        ASSERT_EQ(said.requests().size(), 1u);
+        EXPECT_EQ(said.requests()[0].text.toStdString(),
+                  "The folder " + c.unreached.string() + " cannot be reached: the share " +
+                      test_support::SilentShare::kSource + " mounted at " + c.share.folder() +
+                      " is not answering.");
+        EXPECT_EQ(said.requests()[0].title, "Select Path");
+    }
 }
 
 }  // namespace
