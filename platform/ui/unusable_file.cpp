@@ -110,10 +110,13 @@ QString fieldQuestion(const Error& refused) {
 
 }  // namespace
 
-QString replaceQuestion(const FileState& state, const QString& replacement, const Reread& reread) {
+namespace {
+
+// The question over the file `state` stands for as it is `now` (read again through its own reader
+// when `reread`), or an empty text where the write needs no box.
+QString questionOver(const FileState& state, const FileState& now, const QString& replacement, bool reread) {
     const QString path = qs(state.path);
     const QString ask = QStringLiteral("\n\nReplace it with %1?").arg(replacement);
-    const FileState now = currentState(state, reread);
     if (now.isAbsent()) return {};
     if (now.isUnusable()) {
         QString text = QStringLiteral("The file %1 could not be read").arg(path);
@@ -142,19 +145,37 @@ QString replaceQuestion(const FileState& state, const QString& replacement, cons
     return {};
 }
 
-std::optional<WriteIntent> askToReplace(const FileState& state, const QString& replacement,
-                                        const QString& title, const Reread& reread) {
-    if (const QString why = whyNotReplaceable(state.path); !why.isEmpty()) {
-        msgBox(why, Buttons::OkOnly, Icon::Exclamation, title);
+}  // namespace
+
+QString replaceQuestion(const FileState& state, const QString& replacement, const Reread& reread) {
+    return questionOver(state, currentState(state, reread), replacement, static_cast<bool>(reread));
+}
+
+ReplaceQuestion replaceQuestionNow(const FileState& state, const QString& replacement, const Reread& reread) {
+    ReplaceQuestion question;
+    question.refusal = whyNotReplaceable(state.path);
+    if (!question.refusal.isEmpty()) return question;
+    const FileState now = currentState(state, reread);
+    question.text = questionOver(state, now, replacement, static_cast<bool>(reread));
+    if (!question.text.isEmpty()) question.shown = changesToAskAbout(state, now);
+    return question;
+}
+
+std::optional<WriteIntent> askReplaceQuestion(const ReplaceQuestion& question, const QString& title) {
+    if (!question.refusal.isEmpty()) {
+        msgBox(question.refusal, Buttons::OkOnly, Icon::Exclamation, title);
         return std::nullopt;
     }
-    const QString text = replaceQuestion(state, replacement, reread);
     // Nothing asked: the write stays the program's own and checks the version read when it is made.
-    if (text.isEmpty()) return WriteIntent::Own;
+    if (question.text.isEmpty()) return WriteIntent::Own;
     // Yes covers the file as the box showed it: a change made while the box was open is asked
     // about when the write finds it.
-    const std::vector<FileChange> shown = changesToAskAbout(state, currentState(state, reread));
-    return askYesNo(text, title, WriteIntent::Own, shown);
+    return askYesNo(question.text, title, WriteIntent::Own, question.shown);
+}
+
+std::optional<WriteIntent> askToReplace(const FileState& state, const QString& replacement,
+                                        const QString& title, const Reread& reread) {
+    return askReplaceQuestion(replaceQuestionNow(state, replacement, reread), title);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -25,6 +26,19 @@ using Reread = std::function<FileState(const std::string& path)>;
 /// says why, with no Yes, and the write is not made.
 std::optional<WriteIntent> askToReplace(const FileState& state, const QString& replacement,
                                         const QString& title, const Reread& reread = {});
+
+/// What askToReplace asks over the file `state` stands for, found by the file calls alone, so a
+/// window can make them off its thread (its share may not answer) and ask with nothing held.
+struct ReplaceQuestion {
+    QString refusal;                // why no answer can replace the file (said with no Yes); or empty
+    QString text;                   // the question; empty where the write needs no box
+    std::vector<FileChange> shown;  // what a Yes confirms
+};
+/// The file calls of askToReplace: callable on any thread.
+ReplaceQuestion replaceQuestionNow(const FileState& state, const QString& replacement,
+                                   const Reread& reread = {});
+/// The box of askToReplace over a question found before: no file call. The intent askToReplace gives.
+std::optional<WriteIntent> askReplaceQuestion(const ReplaceQuestion& question, const QString& title);
 
 /// The intent of a write the user asked for, after a write was refused because the file or its
 /// records are not as they were read (`refused`, whose changes name them all): a box names the
