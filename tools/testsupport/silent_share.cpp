@@ -26,14 +26,16 @@ std::variant<std::unique_ptr<SilentShare>, std::string> SilentShare::mount(
     const std::string& folder, std::chrono::milliseconds deadline) {
     if (auto why = ownMountNamespace(); !why.empty()) return why;
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    // A file that stands there is a share of one file: its root is a file, not a folder.
+    const bool onFile = std::filesystem::is_regular_file(folder, ec);
+    if (!onFile) std::filesystem::create_directories(folder, ec);
     const int device = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (device < 0) return std::string("/dev/fuse: ") + std::strerror(errno);
     // No one reads the device: the kernel's first request (its greeting) is never answered, and
     // every call into the file system waits behind it, as behind a server that stopped.
-    const std::string options = "fd=" + std::to_string(device) +
-                                ",rootmode=40000,user_id=" + std::to_string(::getuid()) +
-                                ",group_id=" + std::to_string(::getgid());
+    const std::string options =
+        "fd=" + std::to_string(device) + ",rootmode=" + (onFile ? "100000" : "40000") +
+        ",user_id=" + std::to_string(::getuid()) + ",group_id=" + std::to_string(::getgid());
     if (::mount(kSource, folder.c_str(), "fuse", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
         const std::string why = std::string("mounting a FUSE file system: ") + std::strerror(errno);
         ::close(device);

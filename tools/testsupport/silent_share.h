@@ -30,7 +30,9 @@ public:
     static constexpr const char* kSource = "quorvane-silent";
 
     /// Mounts a silent share on `folder` (made when missing), let go by itself after `deadline`:
-    /// the share, or why this process cannot mount one here (no /dev/fuse, no right to mount).
+    /// the share, or why this process cannot mount one here (no /dev/fuse, no right to mount). On
+    /// a file that stands at `folder` the share is mounted on that file alone: its folder answers,
+    /// and a call into the file waits.
     static std::variant<std::unique_ptr<SilentShare>, std::string> mount(
         const std::string& folder, std::chrono::milliseconds deadline = std::chrono::seconds(60));
     /// Lets the share go (when not yet) and takes the mount away.
