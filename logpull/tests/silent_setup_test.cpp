@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -142,6 +143,16 @@ const SilentRow kRows[] = {
      [](SilentSetupTest& t) { t.frame->OnSaveWorkspace(); },
      [](const SilentSetupTest& t) {
          return "Failed to open a file\n" + t.notAnswering("The folder", t.dir / "Ws");
+     }},
+    {"WorkspaceSaveOverItsFile", "Ws/Settings.nsb",
+     [](SilentSetupTest& t) {
+         fs::create_directories(t.workspace().parent_path());
+         std::ofstream(t.workspace()) << "saved elsewhere";
+         t.app->setWorkspace(QString::fromStdString(t.workspace().string()));
+     },
+     [](SilentSetupTest& t) { t.frame->OnSaveWorkspace(); },
+     [](const SilentSetupTest& t) {
+         return "Failed to open a file\n" + t.notAnswering("The workspace file", t.workspace());
      }},
     {"WorkspaceAtClose", "Ws",
      [](SilentSetupTest& t) { t.app->setWorkspace(QString::fromStdString(t.workspace().string())); },

@@ -530,15 +530,25 @@ private:
 std::optional<platform::WriteIntent> CMainFrame::mayReplaceWorkspace(const QString& path) {
     // The folder is looked at off the window's thread first: one whose share does not answer is
     // said, and nothing is written.
-    const std::string folder = folderOf(path.toStdString());
+    const std::string file = path.toStdString();
+    const std::string folder = folderOf(file);
     if (const auto silent = shared::folderNotAnswering(folder)) {
         m_app.prompts().message("Failed to open a file\n" +
                                 shared::cannotBeReached("The folder", folder, *silent));
         return std::nullopt;
     }
-    return platform::ui::askToReplace(m_app.workspaceStateOf(path),
-                                      QStringLiteral("the workspace of the open monitor windows"),
-                                      QStringLiteral("Save Settings"), &CLogpullApp::workspaceFileState);
+    // The file as it stands now is read off the window's thread too, on the share that holds it by
+    // its path; the box then asks with nothing held.
+    const auto question = askSetupWithin(file, [state = m_app.workspaceStateOf(path)] {
+        return platform::ui::replaceQuestionNow(state,
+                                                QStringLiteral("the workspace of the open monitor windows"),
+                                                &CLogpullApp::workspaceFileState);
+    });
+    if (!question) {
+        m_app.prompts().message("Failed to open a file\n" + setupNotAnswering("The workspace file", file));
+        return std::nullopt;
+    }
+    return platform::ui::askReplaceQuestion(*question, QStringLiteral("Save Settings"));
 }
 
 std::optional<platform::WriteIntent> CMainFrame::chooseSavePath(bool noEndsTheSave) {
