@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
@@ -506,18 +505,16 @@ public:
         : SaveDialog(setup, parent), m_mayReplace(std::move(mayReplace)), m_noEndsTheSave(noEndsTheSave) {
         setDefaultSuffix(QStringLiteral("nsb"));
     }
-    void accept() override {
-        const QStringList files = selectedFiles();
-        if (files.isEmpty() || files.first().isEmpty()) return;
-        if (QFileInfo(files.first()).isDir()) return QFileDialog::accept();  // opens the folder
-        m_intent = m_mayReplace(files.first());
-        if (!m_intent) {
-            if (m_noEndsTheSave) reject();
-            return;
-        }
-        QFileDialog::accept();  // the question was asked above, once
-    }
     std::optional<platform::WriteIntent> intent() const { return m_intent; }
+
+protected:
+    // Reached once the dialog's own look at the chosen path answered, off the window's thread: a
+    // folder opens, and a file is asked about here, once.
+    bool mayTake(const QString& path, const Looked&) override {
+        m_intent = m_mayReplace(path);
+        if (!m_intent && m_noEndsTheSave) reject();
+        return m_intent.has_value();
+    }
 
 private:
     MayReplace m_mayReplace;
