@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <variant>
 
 #include "analysis/dialogs/data_file_summary.h"
 #include "analysis/dialogs/file_operations.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/silent_share.h"
 
 namespace analysis::dialogs {
 namespace {
@@ -289,6 +294,87 @@ TEST_F(FileOperations, TheFloppyCopyAsksBeforeReplacingAndNeedsItsFolder) {
     EXPECT_TRUE(SendToFloppy({file}, target.string(), services));
     EXPECT_EQ(read((target / "RUN.DAT").string()), "new");
     EXPECT_TRUE(fs::exists(file));
+}
+
+// Two files, the second on a share whose server stopped answering: each operation handles the
+// first, then stops at the second without waiting on it, says its share is not answering, naming
+// the file and the share, and reports that it did not finish. Nothing is made of the second: no
+// copy of it stands, whole or in part, and Paste stays offered.
+TEST_F(FileOperations, AnOperationStopsAtAFileOfASilentShareSayingSoAndReportsItUnfinished) {
+    const fs::path shareFolder = dir.path() / "Share";
+    fs::create_directories(shareFolder);
+    const std::string onShare = make(shareFolder, "S.DAT");
+    auto made = test_support::SilentShare::mount(shareFolder.string(), std::chrono::seconds(20));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    std::vector<std::string> notAnswering;
+    services.NotAnswering = [&](const std::string& what, const std::string& path, const std::string& words) {
+        notAnswering.push_back(what + " " + path + ": " + words);
+    };
+    // Nothing recorded on the worker, which may outlive the call.
+    services.MoveToTrash = [](const std::string& path) { return fs::remove(path); };
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string& local, const fs::path& into)> act;
+        bool localStays;  // the first file is still where it was
+        bool copiedInto;  // the first file was copied into the target folder
+    };
+    FileClipboard clipboard;
+    const Case cases[] = {
+        {"Paste after Copy",
+         [&](const std::string& local, const fs::path& into) {
+             CopyFiles(clipboard, {local, onShare});
+             const bool done = PasteFiles(clipboard, into.string(), services);
+             EXPECT_TRUE(clipboard.PasteEnabled);
+             return done;
+         },
+         true, true},
+        {"Paste after Cut",
+         [&](const std::string& local, const fs::path& into) {
+             CutFiles(clipboard, {local, onShare});
+             const bool done = PasteFiles(clipboard, into.string(), services);
+             EXPECT_TRUE(clipboard.PasteEnabled);
+             return done;
+         },
+         false, true},
+        {"Send To Floppy",
+         [&](const std::string& local, const fs::path& into) {
+             return SendToFloppy({local, onShare}, into.string(), services);
+         },
+         true, true},
+        {"Delete",
+         [&](const std::string& local, const fs::path&) {
+             return DeleteFiles({local, onShare}, local, services);
+         },
+         false, false},
+        {"Recycle Bin",
+         [&](const std::string& local, const fs::path&) {
+             return SendToTrash({local, onShare}, services);
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string local = make(source, "A.DAT", "local");
+        const fs::path into = target / c.name;
+        fs::create_directories(into);
+        notAnswering.clear();
+        messages.clear();
+        EXPECT_FALSE(c.act(local, into));
+        EXPECT_EQ(notAnswering, std::vector<std::string>{"The file " + onShare + ": the share " +
+                                                         test_support::SilentShare::kSource + " mounted at " +
+                                                         shareFolder.string() + " is not answering"});
+        EXPECT_EQ(messages, std::vector<std::string>{});
+        EXPECT_EQ(fs::exists(local), c.localStays);
+        std::vector<std::string> copies;
+        for (const auto& entry : fs::directory_iterator(into))
+            copies.push_back(entry.path().filename().string());
+        EXPECT_EQ(copies, c.copiedInto ? std::vector<std::string>{"A.DAT"} : std::vector<std::string>{});
+        if (c.copiedInto) {
+            EXPECT_EQ(read((into / "A.DAT").string()), "local");
+        }
+    }
+    EXPECT_FALSE(share->letGo()) << "an operation waited on the share";
 }
 
 }  // namespace
