@@ -311,8 +311,12 @@ void BM_FilterLap(benchmark::State& state) {
     if (avx2) works.push_back({"blocked_avx2_build", [&] { ::bench::convolveBlockedAvx2Build(h, x, y); }});
     PairedTiming timing;
     // The plain convolution computes for milliseconds: timed on the clock, a busy machine's
-    // other programs take turns inside it and its figure follows the load.
+    // other programs take turns inside it and its figure follows the load. Where CPUs share a
+    // core, a busy neighbour slows the thread's CPU time itself, the scalar loops twice as much
+    // as the vector path, for seconds at a time: each work's least CPU time over its rounds is
+    // its own.
     timing.timeThreadCpu();
+    timing.reportFastestRound();
     for (auto _ : state) {
         timing.round(works);
         benchmark::DoNotOptimize(y.data());
