@@ -16,6 +16,7 @@
 #include "analysis/core/logger_data_file.h"
 #include "analysis/core/outing_sample_store.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/followed_file.h"
 #include "platform/core/install_paths.h"
 #include "shared/car_convert.h"
 #include "shared/car_image_file.h"
@@ -305,6 +306,17 @@ OpenedDataFileScope::OpenedDataFileScope(std::string requestedName, const DataFi
 
 OpenedDataFileScope::~OpenedDataFileScope() { t_openedScope = m_outer; }
 
+bool OpenedDataFileScope::covers(const std::string& requestedName) {
+    for (const OpenedDataFileScope* scope = t_openedScope; scope; scope = scope->m_outer)
+        if (scope->m_requestedName == requestedName) return true;
+    return false;
+}
+
+UserMessage unreadableDataFileMessage(const std::string& requestedName, const std::string& openedName,
+                                      const platform::Error& why) {
+    return {kFileOpenTitle, "Unable to open file " + requestedName + "\n\n" + reasonOf(why, openedName)};
+}
+
 DataFileOpening OpenDataFile(const std::string& requestedName) {
     for (const OpenedDataFileScope* scope = t_openedScope; scope; scope = scope->m_outer) {
         if (scope->m_requestedName != requestedName) continue;
@@ -313,6 +325,7 @@ DataFileOpening OpenDataFile(const std::string& requestedName) {
         copy.Name = opened.Name;
         copy.Length = opened.Length;
         copy.Refusal = opened.Refusal;
+        copy.SaveRunning = opened.SaveRunning;
         if (opened.File) {
             // Its own descriptor of the same open file (reads go by offset, never by the position).
             copy.File.reset(::fcntl(opened.File.get(), F_DUPFD_CLOEXEC, 0));
@@ -344,6 +357,7 @@ DataFileOpening OpenDataFile(const std::string& requestedName) {
         text += "\n\n" + reasonOf(file.error(), opening.Name);
     }
     opening.Refusal = UserMessage{kFileOpenTitle, std::move(text)};
+    opening.SaveRunning = platform::couldNotReadNow(file.error().code);
     return opening;
 }
 
