@@ -1,6 +1,7 @@
 // Every load of an outing's data file on a share whose server stopped answering: the file is read
 // off the window's thread, so the window's loop goes on while the load waits; past the bound the
-// window says the share is not answering, naming it, and the slot keeps what it held.
+// window says the share is not answering, naming it, and the slot keeps what it held. The follow of
+// a loaded outing's file goes on beside such a share too.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "session_fixture.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/silent_share.h"
+#include "tools/testsupport/silent_share_loop.h"
 
 namespace analysis::mainwindow::ui {
 namespace {
@@ -111,6 +113,27 @@ TEST_F(OutingLoadShareTest, EachLoadFromASilentShareSaysItAndTheWindowGoesOn) {
                          slot(place.slot).Laps.size()};
         EXPECT_EQ(after, before);
     }
+}
+
+// An outing whose share stopped answering after it was loaded: each tick's follow of its file looks
+// at it off the window's thread, bounded, so the tick goes on and the outing stays as it was.
+TEST_F(OutingLoadShareTest, TheFollowOfAnOutingOnASilentShareGoesOn) {
+    form->session().CurrentFolder = 0;
+    form->session().CurrentOuting = 0;
+    ASSERT_TRUE(form->OpenOutingFile(writeOuting("OWN00001.DAT")));
+    const std::string shareFolder = dir.file("Share");
+    auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(10));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    const std::string onShare = shareFolder + "/Car1/OWN00001.DAT";
+    slot(0).DataFilePath = onShare;
+    const std::vector<std::uint8_t> header = slot(0).HeaderRead;
+    platform::ui::ScopedMessageHandler messages;
+    for (int tick = 0; tick < 3; ++tick) form->Timer1_Timer();
+    EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_TRUE(slot(0).Loaded);
+    EXPECT_EQ(slot(0).HeaderRead, header);
 }
 
 }  // namespace

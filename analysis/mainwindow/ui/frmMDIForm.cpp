@@ -40,6 +40,7 @@
 #include "platform/ui/twips.h"
 #include "shared/channel_descriptors.h"
 #include "shared/login.h"
+#include "shared/share_answer.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/help_and_mail.h"
 
@@ -508,8 +509,17 @@ void frmMDIForm::followFiles() {
         for (int slot = 0; slot < static_cast<int>(folder.Outings.size()); ++slot) {
             const core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
             if (o.Loaded == core::kFalse || o.DataFilePath.empty()) continue;
-            followed.outings = m_outingFiles[{f, slot}].follow(o.DataFilePath, [&] {
-                return core::FollowOutingFile(folder, static_cast<std::int16_t>(slot));
+            // Looked at off the window's thread, bounded, as the file may stand on a share: one
+            // that does not answer in time is followed at a later tick.
+            core::FollowedFile& file = m_outingFiles[{f, slot}];
+            const std::string path = o.DataFilePath;
+            const auto look =
+                shared::askWithin(path, [path, mark = o.FileMark, known = file.keptStamp(path)] {
+                    return core::LookAtOutingFile(path, mark, known);
+                });
+            if (!look) continue;
+            followed.outings = file.follow(path, look->Stamp, [&] {
+                return core::FollowOutingFile(folder, static_cast<std::int16_t>(slot), *look);
             }) || followed.outings;
         }
     }
