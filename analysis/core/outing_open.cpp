@@ -1,6 +1,7 @@
 #include "analysis/core/outing_open.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -312,6 +313,13 @@ bool OpenedDataFileScope::covers(const std::string& requestedName) {
     return false;
 }
 
+std::optional<std::int64_t> OpenedDataFileScope::writtenSeconds(const std::string& name) {
+    for (const OpenedDataFileScope* scope = t_openedScope; scope; scope = scope->m_outer)
+        if (scope->m_requestedName == name || scope->m_opened.Name == name)
+            return scope->m_opened.WrittenSeconds;
+    return std::nullopt;
+}
+
 UserMessage unreadableDataFileMessage(const std::string& requestedName, const std::string& openedName,
                                       const platform::Error& why) {
     return {kFileOpenTitle, "Unable to open file " + requestedName + "\n\n" + reasonOf(why, openedName)};
@@ -326,6 +334,7 @@ DataFileOpening OpenDataFile(const std::string& requestedName) {
         copy.Length = opened.Length;
         copy.Refusal = opened.Refusal;
         copy.SaveRunning = opened.SaveRunning;
+        copy.WrittenSeconds = opened.WrittenSeconds;
         if (opened.File) {
             // Its own descriptor of the same open file (reads go by offset, never by the position).
             copy.File.reset(::fcntl(opened.File.get(), F_DUPFD_CLOEXEC, 0));
@@ -342,6 +351,8 @@ DataFileOpening OpenDataFile(const std::string& requestedName) {
     }
     if (file) {
         opening.File = std::move(*file);
+        if (struct stat info{}; ::fstat(opening.File.get(), &info) == 0)
+            opening.WrittenSeconds = info.st_mtim.tv_sec;
         return opening;
     }
     // A missing file is the plain message; a file that cannot be read, or anything else at the

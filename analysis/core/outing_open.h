@@ -66,6 +66,8 @@ struct DataFileOpening {
     /// Set with a refusal because another program's save of the file was running (met without
     /// waiting, or waited for until the wait ran out).
     bool SaveRunning = false;
+    /// When the file was last written (seconds since 1970), as the open found it.
+    std::optional<std::int64_t> WrittenSeconds;
 };
 
 /// The refusal of a data file that opened as `openedName` but cannot be read: "Unable to open file ",
@@ -87,6 +89,9 @@ public:
     ~OpenedDataFileScope();
     /// Whether a scope alive on this thread answers OpenDataFile of `requestedName`.
     static bool covers(const std::string& requestedName);
+    /// When the file a scope alive on this thread answers for, asked for or opened as `name`, was
+    /// last written; nothing where no scope knows.
+    static std::optional<std::int64_t> writtenSeconds(const std::string& name);
     OpenedDataFileScope(const OpenedDataFileScope&) = delete;
     OpenedDataFileScope& operator=(const OpenedDataFileScope&) = delete;
 

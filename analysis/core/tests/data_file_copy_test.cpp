@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/silent_share.h"
@@ -60,6 +62,25 @@ TEST(DataFileCopyTest, GivesWhatOpeningTheFileGives) {
         EXPECT_EQ(bytesOf(copied), bytes);
         EXPECT_EQ(copy.progress().Read, bytes.size());
     }
+}
+
+// An older outing's date is the time its file was last written: a load from a reading made before
+// takes it from that reading, with no second look at the path (which may stand on a share).
+TEST(DataFileCopyTest, AnOlderOutingsDateComesFromTheReading) {
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("RUN7.DAT");
+    std::ofstream(path) << "data";
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(30));
+    std::array<char, 8> version{};
+    platform::storeText(version, "6.1.5");
+    const std::string fromPath = DefaultOutingDateText(path, version, 0, 0, false);
+    ASSERT_FALSE(fromPath.empty());
+    DataFileCopy copy(path);
+    ASSERT_EQ(readOut(copy), State::Read);
+    const DataFileOpening opened = copy.take();
+    std::filesystem::remove(path);
+    const OpenedDataFileScope readFrom(path, opened);
+    EXPECT_EQ(DefaultOutingDateText(path, version, 0, 0, false), fromPath);
 }
 
 // A share whose server stopped answering: the copy is given up once nothing came within the bound,
