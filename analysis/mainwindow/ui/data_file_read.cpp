@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "analysis/core/data_file_copy.h"
 #include "shared/share_answer.h"
 #include "shared/ui/form_util.h"
 
@@ -26,13 +25,13 @@ int kib(std::uint64_t bytes) { return static_cast<int>(std::min<std::uint64_t>(b
 
 }  // namespace
 
-DataFileRead readDataFileWithin(QWidget* parent, const std::string& path) {
+DataFileRead readDataFileWithin(QWidget* parent, const std::string& path, core::DataFileCopy::Others others) {
     DataFileRead read;
     if (core::OpenedDataFileScope::covers(path)) {
         read.Opening = core::OpenDataFile(path);
         return read;
     }
-    core::DataFileCopy copy(path);
+    core::DataFileCopy copy(path, others);
     auto state = copy.waitFor(kQuickRead);
     if (state == core::DataFileCopy::State::Reading) {
         // Modal, so no command starts while the window's loop goes on under the read.

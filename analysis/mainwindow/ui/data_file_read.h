@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/core/data_file_copy.h"
 #include "analysis/core/outing_open.h"
 
 class QWidget;
@@ -24,6 +25,8 @@ struct DataFileRead {
 
 /// Reads the data file at `path` off the window's thread; the progress window, shown while a read
 /// takes long, is modal over `parent`. Within a scope that already answers for `path`, its copy.
-DataFileRead readDataFileWithin(QWidget* parent, const std::string& path);
+/// A tick's read waits for no other program's save (Others::DoNotWait).
+DataFileRead readDataFileWithin(QWidget* parent, const std::string& path,
+                                core::DataFileCopy::Others others = core::DataFileCopy::Others::Wait);
 
 }  // namespace analysis::mainwindow::ui

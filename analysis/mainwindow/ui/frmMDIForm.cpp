@@ -465,7 +465,9 @@ void frmMDIForm::Timer1_Timer() {
     };
     steps.LoadTreeData = [this] { LoadTreeData(); };
     // Said in the status bar as the looks before it are; the notice stands for a later tick.
-    steps.ReadDataFile = [this](const std::string& path) { return readDataFileWithin(this, path).Opening; };
+    steps.ReadDataFile = [this](const std::string& path) {
+        return readDataFileWithin(this, path, core::DataFileCopy::Others::DoNotWait).Opening;
+    };
     // Said once in the status bar, not in a box at every tick; gone once the share answers.
     steps.ShareAnswer = [this](const std::optional<std::string>& notAnswering) {
         const QString words = notAnswering ? qs(*notAnswering) : QString();
