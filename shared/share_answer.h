@@ -21,13 +21,18 @@ std::string notAnsweringWords(std::string_view path);
 /// The same as a sentence of its own: "The share //srv/data mounted at /mnt/data is not answering."
 std::string notAnsweringSentence(std::string_view path);
 
+/// The key of the calls about `path` (a Windows path mapped) that a window bounds: the file system
+/// that holds it, by the mount table's text.
+inline std::string shareKeyOf(std::string_view path) {
+    return fileSystemHoldingText(platform::mapWindowsPath(path)).point;
+}
+
 /// The answer of `call` (which owns what it uses), made about `path` (a folder as registered, a
 /// Windows path mapped) on a worker, when it came within `bound`; nothing when the file system that
 /// holds the path did not answer in time, or while an earlier call into it still waits.
 template <class Call>
 auto askWithin(std::string_view path, Call call, std::chrono::milliseconds bound = platform::kFileCallBound) {
-    return platform::callWithin(fileSystemHoldingText(platform::mapWindowsPath(path)).point, std::move(call),
-                                bound);
+    return platform::callWithin(shareKeyOf(path), std::move(call), bound);
 }
 
 /// Whether a folder (as registered: a Windows path mapped, its names matched without regard to

@@ -154,6 +154,11 @@ HeaderRead ReadDataFileHeader(const std::string& path, const std::optional<std::
     return checkHeader(path, platform::readFileAt(path, 0, shared::CarConfig::kSize), magic, layout);
 }
 
+HeaderRead ReadDataFileHeader(const platform::UniqueFd& file, const std::string& path,
+                              const std::optional<std::array<char, 16>>& magic, HeaderLayout layout) {
+    return checkHeader(path, platform::readFileAt(file, path, 0, shared::CarConfig::kSize), magic, layout);
+}
+
 OutingFileOpen OpenOutingDataFile(const std::string& path, const DataFileMark& mark,
                                   InPlaceFile::Access access) {
     auto file = InPlaceFile::open(path, access);

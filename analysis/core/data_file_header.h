@@ -82,6 +82,10 @@ HeaderProblem CheckOutingMark(const std::string& path, const shared::CarConfig& 
 /// with HeaderLayout::Current, a header of the older layout is refused.
 HeaderRead ReadDataFileHeader(const std::string& path, const std::optional<std::array<char, 16>>& magic,
                               HeaderLayout layout = HeaderLayout::Current);
+/// As above, from the data file already open for reading; `path` names it.
+HeaderRead ReadDataFileHeader(const platform::UniqueFd& file, const std::string& path,
+                              const std::optional<std::array<char, 16>>& magic,
+                              HeaderLayout layout = HeaderLayout::Current);
 
 /// An outing's own data file, opened once and checked: further reads and writes of it go
 /// through `File`, so they reach the file that was checked.

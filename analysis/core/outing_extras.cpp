@@ -177,11 +177,17 @@ std::string DefaultOutingDateText(const std::string& fileName, const std::array<
     // Versions compare part by part as numbers: 6.2.0 is later than 6.1.9.
     const std::array<int, 3> v = parseVersion(std::string(version.data(), version.size()));
     if (v > std::array<int, 3>{6, 1, 8}) return FormatFileTime(low, high, longForm);
-    std::error_code ec;
-    const auto written = std::filesystem::last_write_time(fileName, ec);
-    if (ec) return {};  // a file that cannot be read has no time
-    const auto sys = std::chrono::file_clock::to_sys(written);
-    const std::time_t secs = std::chrono::system_clock::to_time_t(sys);
+    // The time the file's opening found, where the load reads an opening made before (off the
+    // window's thread): no second look at a path that may stand on a share.
+    std::time_t secs = 0;
+    if (const auto opened = OpenedDataFileScope::writtenSeconds(fileName)) {
+        secs = static_cast<std::time_t>(*opened);
+    } else {
+        std::error_code ec;
+        const auto written = std::filesystem::last_write_time(fileName, ec);
+        if (ec) return {};  // a file that cannot be read has no time
+        secs = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+    }
     std::tm local{};
     localtime_r(&secs, &local);
     const platform::LocalTime t{

@@ -10,6 +10,7 @@
 #include "analysis/core/outing_open.h"
 #include "analysis/core/record_access.h"
 #include "platform/core/file_stamp.h"
+#include "platform/core/file_util.h"
 
 namespace analysis::core {
 namespace {
@@ -29,13 +30,28 @@ bool sameCalibrations(const std::vector<ChannelRecord>& a, const std::vector<Cha
 
 }  // namespace
 
+OutingFileLook LookAtOutingFile(const std::string& path, const DataFileMark& mark,
+                                const std::optional<platform::FileStamp>& known) {
+    OutingFileLook look;
+    look.Stamp = platform::fileStampOf(path);
+    if (look.Stamp && look.Stamp == known) return look;
+    const platform::NoWaitForOthers noWait;
+    look.Read = ReadOutingHeader(path, mark);
+    return look;
+}
+
 std::optional<bool> FollowOutingFile(FolderRecord& folder, std::int16_t slot) {
+    const OutingRecord* o = outingAt(folder, slot);
+    if (!o || o->Loaded == kFalse || o->DataFilePath.empty()) return false;
+    return FollowOutingFile(folder, slot, LookAtOutingFile(o->DataFilePath, o->FileMark, std::nullopt));
+}
+
+std::optional<bool> FollowOutingFile(FolderRecord& folder, std::int16_t slot, const OutingFileLook& look) {
     OutingRecord* o = outingAt(folder, slot);
     if (!o || o->Loaded == kFalse || o->DataFilePath.empty()) return false;
-    const auto stamp = platform::fileStampOf(o->DataFilePath);
-    HeaderRead read = ReadOutingHeader(o->DataFilePath, o->FileMark);
-    if (!read.ok() || !stamp) return std::nullopt;
-    shared::CarConfig& now = read.Header;
+    const auto& stamp = look.Stamp;
+    if (!look.Read || !look.Read->ok() || !stamp) return std::nullopt;
+    shared::CarConfig now = look.Read->Header;
     // The laps are built from the beacons as the outing read them: those stay as read, and the
     // file's, where another program saved others, are kept beside them for the beacon window.
     std::optional<BeaconsInFile> beacons;

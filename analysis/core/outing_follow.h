@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "analysis/core/data_file_header.h"
 #include "analysis/core/outing_records.h"
+#include "platform/core/file_stamp.h"
 
 namespace analysis::core {
 
@@ -19,5 +21,18 @@ namespace analysis::core {
 /// Nothing where the file cannot be read now or is not the outing's own (the record stays as it
 /// is); else whether the record changed.
 std::optional<bool> FollowOutingFile(FolderRecord& folder, std::int16_t slot);
+
+/// A look at an outing's data file: its stamp now and, where that is not the stamp known for the
+/// outing's copy, its header read again.
+struct OutingFileLook {
+    std::optional<platform::FileStamp> Stamp;
+    std::optional<HeaderRead> Read;
+};
+/// Looks at the outing's file at `path`, marked `mark`, waiting for no other program's save. Makes
+/// file calls alone, so a window makes it on a worker (its file may stand on a share).
+OutingFileLook LookAtOutingFile(const std::string& path, const DataFileMark& mark,
+                                const std::optional<platform::FileStamp>& known);
+/// FollowOutingFile over a look made before: nothing where it read no header.
+std::optional<bool> FollowOutingFile(FolderRecord& folder, std::int16_t slot, const OutingFileLook& look);
 
 }  // namespace analysis::core

@@ -1,6 +1,7 @@
 #include "analysis/core/outing_open.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +17,7 @@
 #include "analysis/core/logger_data_file.h"
 #include "analysis/core/outing_sample_store.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/followed_file.h"
 #include "platform/core/install_paths.h"
 #include "shared/car_convert.h"
 #include "shared/car_image_file.h"
@@ -305,6 +307,24 @@ OpenedDataFileScope::OpenedDataFileScope(std::string requestedName, const DataFi
 
 OpenedDataFileScope::~OpenedDataFileScope() { t_openedScope = m_outer; }
 
+bool OpenedDataFileScope::covers(const std::string& requestedName) {
+    for (const OpenedDataFileScope* scope = t_openedScope; scope; scope = scope->m_outer)
+        if (scope->m_requestedName == requestedName) return true;
+    return false;
+}
+
+std::optional<std::int64_t> OpenedDataFileScope::writtenSeconds(const std::string& name) {
+    for (const OpenedDataFileScope* scope = t_openedScope; scope; scope = scope->m_outer)
+        if (scope->m_requestedName == name || scope->m_opened.Name == name)
+            return scope->m_opened.WrittenSeconds;
+    return std::nullopt;
+}
+
+UserMessage unreadableDataFileMessage(const std::string& requestedName, const std::string& openedName,
+                                      const platform::Error& why) {
+    return {kFileOpenTitle, "Unable to open file " + requestedName + "\n\n" + reasonOf(why, openedName)};
+}
+
 DataFileOpening OpenDataFile(const std::string& requestedName) {
     for (const OpenedDataFileScope* scope = t_openedScope; scope; scope = scope->m_outer) {
         if (scope->m_requestedName != requestedName) continue;
@@ -313,6 +333,8 @@ DataFileOpening OpenDataFile(const std::string& requestedName) {
         copy.Name = opened.Name;
         copy.Length = opened.Length;
         copy.Refusal = opened.Refusal;
+        copy.SaveRunning = opened.SaveRunning;
+        copy.WrittenSeconds = opened.WrittenSeconds;
         if (opened.File) {
             // Its own descriptor of the same open file (reads go by offset, never by the position).
             copy.File.reset(::fcntl(opened.File.get(), F_DUPFD_CLOEXEC, 0));
@@ -329,6 +351,8 @@ DataFileOpening OpenDataFile(const std::string& requestedName) {
     }
     if (file) {
         opening.File = std::move(*file);
+        if (struct stat info{}; ::fstat(opening.File.get(), &info) == 0)
+            opening.WrittenSeconds = info.st_mtim.tv_sec;
         return opening;
     }
     // A missing file is the plain message; a file that cannot be read, or anything else at the
@@ -344,6 +368,7 @@ DataFileOpening OpenDataFile(const std::string& requestedName) {
         text += "\n\n" + reasonOf(file.error(), opening.Name);
     }
     opening.Refusal = UserMessage{kFileOpenTitle, std::move(text)};
+    opening.SaveRunning = platform::couldNotReadNow(file.error().code);
     return opening;
 }
 

@@ -63,7 +63,17 @@ struct DataFileOpening {
     /// name asked for, and for anything but a missing file a blank line and why in the system's
     /// words (no permission to read it, a folder, a FIFO or a device at the path).
     std::optional<UserMessage> Refusal;
+    /// Set with a refusal because another program's save of the file was running (met without
+    /// waiting, or waited for until the wait ran out).
+    bool SaveRunning = false;
+    /// When the file was last written (seconds since 1970), as the open found it.
+    std::optional<std::int64_t> WrittenSeconds;
 };
+
+/// The refusal of a data file that opened as `openedName` but cannot be read: "Unable to open file ",
+/// the name asked for, a blank line and why in the system's words.
+UserMessage unreadableDataFileMessage(const std::string& requestedName, const std::string& openedName,
+                                      const platform::Error& why);
 
 /// Opens a logger data file for reading: every command that reads an outing's data file
 /// opens it, or reports why it cannot, through this.
@@ -77,6 +87,11 @@ class OpenedDataFileScope {
 public:
     OpenedDataFileScope(std::string requestedName, const DataFileOpening& opened);
     ~OpenedDataFileScope();
+    /// Whether a scope alive on this thread answers OpenDataFile of `requestedName`.
+    static bool covers(const std::string& requestedName);
+    /// When the file a scope alive on this thread answers for, asked for or opened as `name`, was
+    /// last written; nothing where no scope knows.
+    static std::optional<std::int64_t> writtenSeconds(const std::string& name);
     OpenedDataFileScope(const OpenedDataFileScope&) = delete;
     OpenedDataFileScope& operator=(const OpenedDataFileScope&) = delete;
 

@@ -21,8 +21,9 @@ std::optional<core::UserMessage> RestoreBeacons(core::AnalysisSession& session) 
     if (file.Refusal) return std::move(*file.Refusal);
     if (auto st = core::checkHeaderLength(file.Length); !st)
         return core::headerErrorMessage(file.Name, st.error());
-    // Converted in memory when the open left the file in the older layout.
-    const auto header = readOutingHeader(file.Name);
+    // Converted in memory when the open left the file in the older layout; read through the
+    // opening, so a copy read off the window's thread serves it.
+    const auto header = readOutingHeader(file.File, file.Name);
     if (!header) return core::headerErrorMessage(file.Name, header.error());
     if (header->BeaconCount < 0)
         return core::headerErrorMessage(file.Name, {platform::ErrorCode::BadFormat, "Negative beacon count"});

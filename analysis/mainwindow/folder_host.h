@@ -4,6 +4,8 @@
 // be redrawn (RedrawFolderWindows) or for the cursor to move in every linked window.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "analysis/core/outing_open.h"
 #include "analysis/mainwindow/action_table.h"
@@ -38,6 +40,12 @@ public:
     /// Opens a logger data file into the current outing slot of the current folder, showing
     /// its messages; true when it opened.
     virtual bool OpenOutingFile(const std::string& path) = 0;
+    /// Reads a logger data file for a load that follows through an OpenedDataFileScope: what
+    /// OpenDataFile gives, read off the window's thread with a bound where the host has a window;
+    /// nothing when its share did not answer in time, which the host has said.
+    virtual std::optional<core::DataFileOpening> ReadDataFile(const std::string& path) {
+        return core::OpenDataFile(path);
+    }
     /// The program's follow of another program's saves (file_follower.h): a window open on the
     /// program's copies shows them anew at its `followed`; none where the program follows none.
     virtual shared::ui::FileFollow* fileFollow() { return nullptr; }

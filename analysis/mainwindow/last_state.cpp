@@ -10,6 +10,7 @@
 #include "platform/core/file_state.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
+#include "shared/share_answer.h"
 
 namespace analysis::mainwindow {
 namespace {
@@ -143,12 +144,16 @@ void ReadLastState(const platform::SettingsStore& store, core::AnalysisSession& 
             }
             session.CurrentFolder = static_cast<std::int16_t>(f);
             session.CurrentOuting = static_cast<std::int16_t>(o);
-            const bool opened = steps.OpenOutingFile && steps.OpenOutingFile(file);
+            const std::optional<bool> opened = steps.OpenOutingFile ? steps.OpenOutingFile(file) : false;
             if (steps.Stopped && steps.Stopped()) return;
-            if (!opened) {
+            if (opened != true) {
                 // Forgotten only when nothing is at the path: a file there that cannot be read
-                // now (its share offline) is kept for a later run.
-                if (platform::hasEntry(file))
+                // now (its share offline or not answering) is kept for a later run. Looked at
+                // off the window's thread, bounded, as the share may not answer.
+                const auto there = opened
+                                       ? shared::askWithin(file, [file] { return platform::hasEntry(file); })
+                                       : std::nullopt;
+                if (!there || *there)
                     folder.KeptOutings.push_back(
                         {static_cast<std::int16_t>(o), store.getAllSettings(section.section())});
                 continue;

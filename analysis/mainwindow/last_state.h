@@ -8,6 +8,7 @@
 // laps) is skipped and the restore goes on, so the rest of the state survives the next close.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "analysis/core/outing_open.h"
@@ -18,8 +19,8 @@ namespace analysis::mainwindow {
 /// What the restore asks of the main window.
 struct LastStateSteps {
     /// Opens a file into the current outing slot of the current folder, telling the user of
-    /// a failure; true when it opened.
-    std::function<bool(const std::string& path)> OpenOutingFile;
+    /// a failure; true when it opened, nothing when its share did not answer in time.
+    std::function<std::optional<bool>(const std::string& path)> OpenOutingFile;
     /// Gives a folder that came into use its tab.
     std::function<void(int folder)> AddFolderTab;
     /// Loads a folder's track file; sets the session's track state itself.

@@ -62,14 +62,15 @@ void pickUp(core::AnalysisSession& session, platform::SettingsStore& store, cons
         if (!answered(descriptorsBusy, descriptors, steps) || *descriptorsBusy) return;
     }
     if (steps.ShareAnswer) steps.ShareAnswer(std::nullopt);
-    // The file is opened off the window's thread too, as its share may stop answering after the
-    // look: one that does not open in time is said and its notice stands, nothing reloaded. Every
-    // folder's reload reads through this opening, never looking the path up again. A save begun
-    // since is not waited for: the open says the file cannot be read now.
-    const auto opened = shared::askWithin(announced, [announced] {
-        const platform::NoWaitForOthers noWait;
-        return core::OpenDataFile(announced);
-    });
+    // The file is read off the window's thread too, as its share may stop answering after the
+    // look: one that does not answer in time is said and its notice stands, nothing reloaded.
+    // Every folder's reload reads through this reading, never looking the path up again. A save
+    // begun since is not waited for: the open says the file cannot be read now.
+    const auto opened =
+        steps.ReadDataFile ? steps.ReadDataFile(announced) : shared::askWithin(announced, [announced] {
+            const platform::NoWaitForOthers noWait;
+            return core::OpenDataFile(announced);
+        });
     if (!answered(opened, announced, steps)) return;
     const core::OpenedDataFileScope reloadFrom(announced, *opened);
     // "New" is cleared first: a file that fails to load is not tried again at every tick. A

@@ -8,7 +8,7 @@
 //
 // A tick does not run inside another one (a message box of a reload runs a nested event
 // loop) nor while a command holds the re-entrancy guard; it runs at the next tick instead.
-// The looks at the announced file and the descriptor file, and the opening of the announced file
+// The looks at the announced file and the descriptor file, and the read of the announced file
 // that every folder's reload reads through, are made off the window's thread with a bound: one
 // whose share does not answer leaves the notice for a later tick, said, and nothing reloaded.
 // The current folder and outing slot are what they were before the tick. The current folder
@@ -59,6 +59,9 @@ struct PickUpSteps {
     /// whose share did not answer in time ("The file ... cannot be reached: the share ... is not
     /// answering."), the notice left standing; nothing when both looks answered, before the opening.
     std::function<void(const std::optional<std::string>& notAnswering)> ShareAnswer;
+    /// Reads the announced file whole off the caller's thread, bounded (the window's read of a data
+    /// file): nothing when its share did not answer in time. Unset, the file is only opened so.
+    std::function<std::optional<core::DataFileOpening>(const std::string& path)> ReadDataFile;
 };
 
 /// The folder the outing open dialog was last confirmed in, in this run, and the download

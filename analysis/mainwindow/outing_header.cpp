@@ -5,8 +5,9 @@
 
 namespace analysis::mainwindow {
 
-platform::Result<shared::CarConfig> readOutingHeader(const std::string& path) {
-    auto read = core::ReadDataFileHeader(path, std::nullopt, core::HeaderLayout::Any);
+namespace {
+
+platform::Result<shared::CarConfig> currentLayout(const core::HeaderRead& read) {
     if (!read.ok()) return read.Problem.Error;
     const char first = read.Header.FileVersion[0];
     if (first < '0' || first > '9')
@@ -14,6 +15,17 @@ platform::Result<shared::CarConfig> readOutingHeader(const std::string& path) {
                                                          "version text does not start with a digit");
     if (first >= '8') return read.Header;
     return shared::ConvertOldCarFile(read.Header.toBytes());
+}
+
+}  // namespace
+
+platform::Result<shared::CarConfig> readOutingHeader(const std::string& path) {
+    return currentLayout(core::ReadDataFileHeader(path, std::nullopt, core::HeaderLayout::Any));
+}
+
+platform::Result<shared::CarConfig> readOutingHeader(const platform::UniqueFd& file,
+                                                     const std::string& path) {
+    return currentLayout(core::ReadDataFileHeader(file, path, std::nullopt, core::HeaderLayout::Any));
 }
 
 }  // namespace analysis::mainwindow

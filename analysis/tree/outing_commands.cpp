@@ -139,8 +139,14 @@ void OutingTree::CloseOpenWindows() {
 }
 
 bool OutingTree::LoadNewOuting(const std::string& path) {
-    // Nothing changes when no file is there to open; the message says why.
-    if (auto refusal = core::OpenDataFile(path).Refusal) {
+    // The file is read once, and the open below reads through that reading; nothing changes
+    // when its share does not answer in time (said), nor when no file is there to open.
+    const auto opened = m_services.ReadDataFile
+                            ? m_services.ReadDataFile(path)
+                            : std::optional<core::DataFileOpening>(core::OpenDataFile(path));
+    if (!opened) return false;
+    const core::OpenedDataFileScope readFrom(path, *opened);
+    if (const auto& refusal = opened->Refusal) {
         if (m_services.Message) m_services.Message(refusal->Text, refusal->Title);
         return false;
     }

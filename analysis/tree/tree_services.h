@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/core/outing_open.h"
+
 namespace analysis::tree {
 
 /// The scale dialog's answer after OK: whether its filter dialog was confirmed.
@@ -21,6 +23,10 @@ struct TreeServices {
     /// Opens a logger data file into the current outing slot of the current folder, showing
     /// its own messages; true when it opened. A failed open leaves the slot as it was.
     std::function<bool(const std::string& path)> OpenOutingFile;
+    /// Reads a logger data file for an open that follows (OpenedDataFileScope), off the window's
+    /// thread with a bound: what OpenDataFile gives, or nothing when its share did not answer in
+    /// time, said. Unset, the file is opened on the calling thread.
+    std::function<std::optional<core::DataFileOpening>(const std::string& path)> ReadDataFile;
     /// A refusal or failure: exclamation icon, OK button.
     std::function<void(const std::string& text, const std::string& title)> Message;
     /// A question with Yes and No; true for Yes.

@@ -22,8 +22,10 @@ Waiting& waiting() {
     return *kept;
 }
 
+}  // namespace
+
 // What a call and its worker share. Lock order: a call's mutex, then waiting()'s.
-struct Call {
+struct detail::StartedCallState {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
@@ -31,19 +33,15 @@ struct Call {
     std::string key;
 };
 
-}  // namespace
-
 bool stillWaiting(const std::string& key) {
     Waiting& w = waiting();
     const std::lock_guard lock(w.mutex);
     return w.keys.contains(key);
 }
 
-namespace detail {
-
-bool runWithin(const std::string& key, std::function<void()> work, std::chrono::milliseconds bound) {
-    if (stillWaiting(key)) return false;
-    auto call = std::make_shared<Call>();
+StartedCall::StartedCall(const std::string& key, std::function<void()> work) {
+    if (stillWaiting(key)) return;
+    auto call = std::make_shared<detail::StartedCallState>();
     call->key = key;
     try {
         std::thread([call, work = std::move(work)] {
@@ -59,17 +57,37 @@ bool runWithin(const std::string& key, std::function<void()> work, std::chrono::
             call->ended.notify_all();
         }).detach();
     } catch (const std::system_error&) {
-        return false;
+        return;
     }
-    std::unique_lock lock(call->mutex);
-    if (call->ended.wait_for(lock, bound, [&call] { return call->done; })) return true;
-    // Decided under the call's mutex, so the worker's end either came before (answered) or finds
-    // its key counted and takes it away.
-    call->late = true;
+    m_state = std::move(call);
+}
+
+StartedCall::~StartedCall() { giveUp(); }
+
+bool StartedCall::waitEnd(std::chrono::milliseconds wait) {
+    if (!m_state) return false;
+    std::unique_lock lock(m_state->mutex);
+    return m_state->ended.wait_for(lock, wait, [this] { return m_state->done; });
+}
+
+void StartedCall::giveUp() {
+    if (!m_state) return;
+    // Decided under the call's mutex, so the worker's end either came before (nothing to give
+    // up) or finds its key counted and takes it away.
+    const std::lock_guard lock(m_state->mutex);
+    if (m_state->done || m_state->late) return;
+    m_state->late = true;
     Waiting& w = waiting();
     const std::lock_guard keys(w.mutex);
-    ++w.keys[key];
-    return false;
+    ++w.keys[m_state->key];
+}
+
+namespace detail {
+
+bool runWithin(const std::string& key, std::function<void()> work, std::chrono::milliseconds bound) {
+    StartedCall call(key, std::move(work));
+    // Given up by the call's end unless it ended within the bound.
+    return call.started() && call.waitEnd(bound);
 }
 
 }  // namespace detail

@@ -24,6 +24,35 @@ namespace platform {
 inline constexpr std::chrono::milliseconds kFileCallBound{500};
 
 namespace detail {
+struct StartedCallState;
+}  // namespace detail
+
+/// A file call that may stand on a share, started on a worker of its own for a window that waits
+/// for it on its own loop (a long read telling how far it got): the window gives it up when it
+/// stops coming on, and the worker is then left to finish on its own as a callWithin's is. `work`
+/// owns what it uses.
+class StartedCall {
+public:
+    /// Starts `work` under `key`; not started while an earlier call under `key` still waits, nor
+    /// when no worker could be started.
+    StartedCall(const std::string& key, std::function<void()> work);
+    /// Gives the call up unless it ended.
+    ~StartedCall();
+    StartedCall(const StartedCall&) = delete;
+    StartedCall& operator=(const StartedCall&) = delete;
+
+    bool started() const { return m_state != nullptr; }
+    /// Waits up to `wait` for the call to end; whether it did.
+    bool waitEnd(std::chrono::milliseconds wait);
+    /// Goes on without the call where it did not end: until it does, every call under its key is
+    /// refused at once.
+    void giveUp();
+
+private:
+    std::shared_ptr<detail::StartedCallState> m_state;
+};
+
+namespace detail {
 /// Runs `work` on a detached worker and waits up to `bound` for it to end; false when it did not
 /// (then, until it ends, every other call under `key` is false at once), or when no worker could be
 /// started.

@@ -16,11 +16,14 @@ void FollowedFile::readNow(const std::string& path, const std::function<void()>&
 }
 
 bool FollowedFile::follow(const std::string& path, const Read& read) {
+    return follow(path, fileStampOf(path), read);
+}
+
+bool FollowedFile::follow(const std::string& path, const std::optional<FileStamp>& stamp, const Read& read) {
     if (path != m_path) {
         m_path = path;
         forget();
     }
-    const auto stamp = fileStampOf(path);
     if (!stamp || stamp == m_stamp) return false;
     const std::int64_t readStart = fileClockNowNs();
     const auto taken = stampToKeep(*stamp, readStart, m_seen, m_seenAtNs);

@@ -29,6 +29,12 @@ public:
     /// read, or a read at least a second before (the last tick's) found the same stamp, whatever the
     /// times; else the file is read again next time.
     bool follow(const std::string& path, const Read& read);
+    /// As above, over `stamp`, the file's stamp looked at before (as off a window's thread).
+    bool follow(const std::string& path, const std::optional<FileStamp>& stamp, const Read& read);
+    /// The stamp that stands for the copy of the file at `path`; none where none does.
+    std::optional<FileStamp> keptStamp(const std::string& path) const {
+        return path == m_path ? m_stamp : std::nullopt;
+    }
     /// Forgets the stamp: the next follow reads the file.
     void forget() {
         m_stamp.reset();

@@ -26,6 +26,7 @@
 #include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/recent_files.h"
 #include "analysis/mainwindow/settings_values.h"
+#include "analysis/mainwindow/ui/data_file_read.h"
 #include "analysis/mainwindow/ui/toolbar_pictures.h"
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/mainwindow/ui/workspace_place.h"
@@ -39,6 +40,7 @@
 #include "platform/ui/twips.h"
 #include "shared/channel_descriptors.h"
 #include "shared/login.h"
+#include "shared/share_answer.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/help_and_mail.h"
 
@@ -462,6 +464,10 @@ void frmMDIForm::Timer1_Timer() {
         if (takeMathMessages) showMessages(takeMathMessages());
     };
     steps.LoadTreeData = [this] { LoadTreeData(); };
+    // Said in the status bar as the looks before it are; the notice stands for a later tick.
+    steps.ReadDataFile = [this](const std::string& path) {
+        return readDataFileWithin(this, path, core::DataFileCopy::Others::DoNotWait).Opening;
+    };
     // Said once in the status bar, not in a box at every tick; gone once the share answers.
     steps.ShareAnswer = [this](const std::optional<std::string>& notAnswering) {
         const QString words = notAnswering ? qs(*notAnswering) : QString();
@@ -505,8 +511,17 @@ void frmMDIForm::followFiles() {
         for (int slot = 0; slot < static_cast<int>(folder.Outings.size()); ++slot) {
             const core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
             if (o.Loaded == core::kFalse || o.DataFilePath.empty()) continue;
-            followed.outings = m_outingFiles[{f, slot}].follow(o.DataFilePath, [&] {
-                return core::FollowOutingFile(folder, static_cast<std::int16_t>(slot));
+            // Looked at off the window's thread, bounded, as the file may stand on a share: one
+            // that does not answer in time is followed at a later tick.
+            core::FollowedFile& file = m_outingFiles[{f, slot}];
+            const std::string path = o.DataFilePath;
+            const auto look =
+                shared::askWithin(path, [path, mark = o.FileMark, known = file.keptStamp(path)] {
+                    return core::LookAtOutingFile(path, mark, known);
+                });
+            if (!look) continue;
+            followed.outings = file.follow(path, look->Stamp, [&] {
+                return core::FollowOutingFile(folder, static_cast<std::int16_t>(slot), *look);
             }) || followed.outings;
         }
     }
@@ -544,7 +559,22 @@ void frmMDIForm::showMessages(const std::vector<core::UserMessage>& messages) {
         platform::ui::msgBox(qs(m.Text), Buttons::OkOnly, Icon::Exclamation, qs(m.Title));
 }
 
+std::optional<core::DataFileOpening> frmMDIForm::ReadDataFile(const std::string& path) {
+    DataFileRead read = [&] {
+        // No tick runs a reload while the window's loop goes on under the read.
+        ReentryGuard::Scope busy(m_guard);
+        return readDataFileWithin(this, path);
+    }();
+    if (!read.Opening) showMessages({{core::kFileOpenTitle, read.NotAnswering}});
+    return std::move(read.Opening);
+}
+
 bool frmMDIForm::OpenOutingFile(const std::string& path) {
+    // Read off the window's thread, then loaded from what was read; a share that does not answer
+    // is said and the slot keeps what it held.
+    const auto opened = ReadDataFile(path);
+    if (!opened) return false;
+    const core::OpenedDataFileScope readFrom(path, *opened);
     const auto outcome = core::OpenOutingFile(m_session, path, m_openServices);
     showMessages(outcome.Messages);
     if (takeMathMessages) showMessages(takeMathMessages());

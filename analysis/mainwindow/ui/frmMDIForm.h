@@ -109,6 +109,7 @@ public:
     void MoveDistanceCursor(float distance) override;
     void LoadTreeData() override;
     bool OpenOutingFile(const std::string& path) override;
+    std::optional<core::DataFileOpening> ReadDataFile(const std::string& path) override;
     shared::ui::FileFollow* fileFollow() override { return &m_follow; }
 
     /// Track > Edit Beacons > "&Restore": the current outing's laps from its file's beacons.

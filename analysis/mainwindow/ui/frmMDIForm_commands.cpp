@@ -281,6 +281,12 @@ void frmMDIForm::RestoreBeacons() {
     if (!core::IsOutingLoaded(folder) ||
         !folder.Outings[static_cast<std::size_t>(m_session.CurrentOuting)].Loaded)
         return refuse(core::kNoOutingLoadedText, "Edit Beacons");
+    // The laps come from the file as read off the window's thread; a share that does not answer
+    // is said and the outing keeps its laps.
+    const std::string path = folder.Outings[static_cast<std::size_t>(m_session.CurrentOuting)].DataFilePath;
+    const auto opened = ReadDataFile(path);
+    if (!opened) return;
+    const core::OpenedDataFileScope readFrom(path, *opened);
     if (auto message = mainwindow::RestoreBeacons(m_session)) return showMessages({*message});
     LoadTreeData();
 }
@@ -466,7 +472,10 @@ void frmMDIForm::SaveLastState() { (void)mainwindow::SaveLastState(*m_settings, 
 
 void frmMDIForm::ReadLastState() {
     LastStateSteps steps;
-    steps.OpenOutingFile = [this](const std::string& path) {
+    steps.OpenOutingFile = [this](const std::string& path) -> std::optional<bool> {
+        const auto opened = ReadDataFile(path);
+        if (!opened) return std::nullopt;
+        const core::OpenedDataFileScope readFrom(path, *opened);
         // A stored file that no longer opens is said in one box: the header's failure names the
         // file and the reason, which "Unable to process header" would only repeat.
         auto outcome = core::OpenOutingFile(m_session, path, m_openServices);

@@ -416,6 +416,41 @@ TEST_F(OutingTreeWindowTest, AddOutingGoesOnBesideASilentShare) {
     }
 }
 
+// An outing picked to add or replace on a share whose server stopped answering: its file is read
+// off the window's thread, so the window's loop goes on while the load waits; past the bound the
+// window says the share is not answering, naming it, and the slot keeps the outing it held.
+TEST_F(OutingTreeWindowTest, AnOutingFromASilentShareIsSaidAndTheSlotKeepsItsOuting) {
+    main->session().CurrentOuting = 0;
+    const std::string held = writeOuting("RUN1.DAT", 0);
+    ASSERT_TRUE(main->OpenOutingFile(held));
+    const std::string shareFolder = m_scratch.file("Share");
+    auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(10));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    const std::string onShare = shareFolder + "/Car1/RUN7.DAT";
+    const std::size_t laps = folder().Outings[0].Laps.size();
+    const std::size_t said = messages.requests().size();
+
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start();
+    EXPECT_FALSE(tree->tree().LoadNewOuting(onShare));
+    tick.stop();
+    EXPECT_GT(ticks, 0) << "the window's loop went on while the load waited";
+    EXPECT_FALSE(share->letGo()) << "the load waited on the share";
+
+    ASSERT_EQ(messages.requests().size(), said + 1);
+    EXPECT_EQ(messages.requests().back().title, "File Open");
+    EXPECT_EQ(messages.requests().back().text.toStdString(),
+              "The file " + onShare + " cannot be reached: the share " + test_support::SilentShare::kSource +
+                  " mounted at " + shareFolder + " is not answering.");
+    EXPECT_TRUE(folder().Outings[0].Loaded);
+    EXPECT_EQ(folder().Outings[0].DataFilePath, held);
+    EXPECT_EQ(folder().Outings[0].Laps.size(), laps);
+}
+
 TEST_F(OutingTreeWindowTest, LapsPickedInTheLapDialogJoinTheTreeAndTheTimeGraph) {
     messages.queueAnswer(platform::ui::Answer::Yes);
     qobject_cast<QMdiSubWindow*>(tree->parentWidget())->close();

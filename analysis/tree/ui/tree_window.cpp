@@ -107,6 +107,7 @@ private:
 TreeServices makeServices(MainWindowServices& main, QMdiArea* mdi, QMdiSubWindow** treeWindow) {
     TreeServices s;
     s.OpenOutingFile = [&main](const std::string& path) { return main.OpenOutingFile(path); };
+    s.ReadDataFile = [&main](const std::string& path) { return main.ReadDataFile(path); };
     s.Message = [&main](const std::string& text, const std::string& title) {
         mainwindow::ReentryGuard::Scope busy(main.guard());
         platform::ui::msgBox(qs(text), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
