@@ -126,7 +126,13 @@ DataFileCopy::State DataFileCopy::waitFor(std::chrono::milliseconds wait) {
         return m_shared->done || m_shared->progress.Read != before.Read ||
                m_shared->progress.Length != before.Length;
     });
-    if (m_shared->done) return m_state = State::Read;
+    if (m_shared->done) {
+        lock.unlock();
+        // The worker has only to return, touching no file system: its call is waited to its end,
+        // so the copy's end never leaves its file system counted as one that does not answer.
+        m_call->waitEnd(std::chrono::hours(1));
+        return m_state = State::Read;
+    }
     if (Clock::now() - m_shared->lastMove < bound()) return m_state;
     lock.unlock();
     m_call->giveUp();
