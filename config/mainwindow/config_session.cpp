@@ -173,7 +173,7 @@ void ConfigSession::wantFollowed(platform::StampLooks& looks) const {
     looks.want(GlobalConstants.state.path);
     // The registration once read: whether it is the setup folder's is told by the name the look
     // finds there (followFiles).
-    if (!TyreSensorsState.path.empty()) looks.want(tyreSensorsNamed());
+    if (!TyreSensorsState.path.empty()) looks.wantAnyCase(tyreSensorsNamed());
 }
 
 std::string ConfigSession::tyreSensorsNamed() const {

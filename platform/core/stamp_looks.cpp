@@ -9,7 +9,12 @@ namespace platform {
 
 void StampLooks::want(const std::string& path, Kind kind) {
     if (path.empty()) return;
-    m_looks[path] = Look{kind, false, std::nullopt, path};
+    m_looks[path] = Look{kind, false, false, std::nullopt, path};
+}
+
+void StampLooks::wantAnyCase(const std::string& path) {
+    if (path.empty()) return;
+    m_looks[path] = Look{Kind::File, true, false, std::nullopt, path};
 }
 
 void StampLooks::look(std::chrono::milliseconds bound) {
@@ -18,6 +23,7 @@ void StampLooks::look(std::chrono::milliseconds bound) {
     struct Wanted {
         std::string path;
         Kind kind;
+        bool anyCase;
     };
     // The mount table is read once, as text, for every path.
     const auto mounted = mountedFileSystems();
@@ -26,7 +32,7 @@ void StampLooks::look(std::chrono::milliseconds bound) {
         look.answered = false;
         look.stamp.reset();
         look.found = path;
-        byFileSystem[fileSystemHoldingText(path, mounted).point].push_back({path, look.kind});
+        byFileSystem[fileSystemHoldingText(path, mounted).point].push_back({path, look.kind, look.anyCase});
     }
     for (const auto& entry : byFileSystem) {
         const std::string& fileSystem = entry.first;
@@ -44,7 +50,7 @@ void StampLooks::look(std::chrono::milliseconds bound) {
                     // Only a name not there as written is looked up.
                     auto stamp = stampAt(w.path);
                     std::string name = w.path;
-                    if (!stamp) {
+                    if (!stamp && w.anyCase) {
                         name = resolveExisting(w.path);
                         if (name != w.path) stamp = stampAt(name);
                     }

@@ -22,9 +22,12 @@ class StampLooks {
 public:
     enum class Kind { File, Folder };
 
-    /// Adds the file (or folder) named `path` to the next look. Where nothing is there by that very
-    /// name, the look finds it by its names matched without regard to case (resolveExisting).
+    /// Adds the file (or folder) at `path` to the next look.
     void want(const std::string& path, Kind kind = Kind::File);
+    /// Adds the file named `path` to the next look, found as a file the user names is: where
+    /// nothing is there by that very name, by its names matched without regard to case
+    /// (resolveExisting).
+    void wantAnyCase(const std::string& path);
     /// Looks at every path wanted: one bounded call per file system holding them.
     void look(std::chrono::milliseconds bound = kFileCallBound);
 
@@ -43,6 +46,7 @@ public:
 private:
     struct Look {
         Kind kind = Kind::File;
+        bool anyCase = false;
         bool answered = false;
         std::optional<FileStamp> stamp;
         std::string found;

@@ -494,7 +494,7 @@ void frmMDIForm::followFiles() {
         m_session.SetupDirectory.empty()
             ? std::string()
             : shared::FolderFileAsNamed(m_session.SetupDirectory, shared::kChannelDescriptorFileName);
-    looks.want(descriptorPath);
+    looks.wantAnyCase(descriptorPath);
     for (const core::FolderRecord& folder : m_session.Folders)
         for (const core::OutingRecord& o : folder.Outings)
             if (o.Loaded != core::kFalse) looks.want(o.DataFilePath);

@@ -188,12 +188,12 @@ struct Shown {
 };
 
 Shown shownOf(config::frmMDIForm& main) {
-    const auto& session = main.session();
+    auto& session = main.session();
     Shown shown{carList(main), platform::fetchText(session.Cars.record().CarName), {}};
-    for (const platform::FileState* state :
-         {&session.Channels.descriptors().State, &session.OnboardMathState, &session.CarConstantsState,
-          &session.TyreSensorsState, &session.Cars.carFileState()})
-        shown.states.push_back(state->describe());
+    const std::vector<const platform::FileState*> states = {
+        &session.Channels.descriptors().State, &session.OnboardMathState, &session.CarConstantsState,
+        &session.TyreSensorsState, &session.Cars.carFileState()};
+    for (const platform::FileState* state : states) shown.states.push_back(state->describe());
     return shown;
 }
 

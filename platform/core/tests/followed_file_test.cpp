@@ -184,4 +184,33 @@ TEST(FollowedFile, AFileOnAShareThatDoesNotAnswerKeepsItsCopyAndTheShareIsNamedO
     EXPECT_EQ(reads, 1);
 }
 
+// A file the user names (the descriptor file of a set-up folder) is found whatever the case of its
+// name on disk; any other followed file is looked at by its very name alone, so a file that is not
+// there costs no look through its folder at each tick.
+TEST(FollowedFile, OnlyAFileTheUserNamesIsFoundWhateverTheCaseOfItsName) {
+    test_support::ScratchDir dir;
+    const std::string onDisk = dir.file("channel.dsc");
+    ASSERT_TRUE(platform::writeFileAtomically(onDisk, Bytes{1, 2, 3}).ok());
+    const std::string named = dir.file("CHANNEL.DSC");
+    struct Case {
+        const char* name;
+        bool anyCase;
+        std::string found;
+        bool there;
+    };
+    for (const Case& c :
+         {Case{"named by the user", true, onDisk, true}, Case{"followed as read", false, named, false}}) {
+        SCOPED_TRACE(c.name);
+        platform::StampLooks looks;
+        if (c.anyCase)
+            looks.wantAnyCase(named);
+        else
+            looks.want(named);
+        looks.look();
+        ASSERT_TRUE(looks.at(named).has_value());
+        EXPECT_EQ(looks.at(named)->has_value(), c.there);
+        EXPECT_EQ(looks.found(named), c.found);
+    }
+}
+
 }  // namespace
