@@ -68,6 +68,8 @@ void ChannelState::setAvailableChannels(const shared::AvailabilityOptions& avail
 
 shared::ChannelDescriptorTable& ChannelState::descriptors() { return m->descriptors; }
 
+const shared::ChannelDescriptorTable& ChannelState::descriptors() const { return m->descriptors; }
+
 shared::CarChannelTable& ChannelState::carChannels() { return m->carChannels; }
 
 const shared::CarChannelTable& ChannelState::carChannels() const { return m->carChannels; }

@@ -42,6 +42,7 @@ public:
     /// The descriptor file's table as last read, and the loaded car's channel table; the
     /// channel windows read and edit them in place.
     shared::ChannelDescriptorTable& descriptors();
+    const shared::ChannelDescriptorTable& descriptors() const;
     shared::CarChannelTable& carChannels();
     const shared::CarChannelTable& carChannels() const;
 

@@ -163,7 +163,24 @@ bool ConfigSession::updateConstants(const CarFileSteps& steps) {
     return written;
 }
 
-ConfigSession::Followed ConfigSession::followFiles() {
+void ConfigSession::wantFollowed(platform::StampLooks& looks) const {
+    looks.want(Channels.descriptors().State.path);
+    if (Cars.carLoaded()) {
+        looks.want(Cars.currentCarFilePath().string());
+        looks.want(CarConstantsState.path);
+    }
+    looks.want(OnboardMathState.path);
+    looks.want(GlobalConstants.state.path);
+    // The registration once read: whether it is the setup folder's is told by the name the look
+    // finds there (followFiles).
+    if (!TyreSensorsState.path.empty()) looks.wantAnyCase(tyreSensorsNamed());
+}
+
+std::string ConfigSession::tyreSensorsNamed() const {
+    return shared::FolderFileAsNamed(Paths.SetupDirectory, shared::kTmsRegistrationFileName);
+}
+
+ConfigSession::Followed ConfigSession::followFiles(const platform::StampLooks& looks) {
     Followed followed;
     auto& table = Channels.descriptors();
     // Each file is looked at through its stamp alone; only one with another stamp than at the last
@@ -178,7 +195,7 @@ ConfigSession::Followed ConfigSession::followFiles() {
         return false;
     };
     using Words = shared::UnusableSaid::Words;
-    (void)m_follows.descriptors.follow(table.State.path, [&]() -> std::optional<bool> {
+    (void)m_follows.descriptors.follow(looks, table.State.path, [&]() -> std::optional<bool> {
         if (!table.State.isUnusable() && !changed(table.State)) {
             // As read, or as this program wrote it.
             if (m_follows.descriptorsSaid.found(false) == Words::Go)
@@ -207,7 +224,7 @@ ConfigSession::Followed ConfigSession::followFiles() {
         return true;
     });
     if (Cars.carLoaded()) {
-        (void)m_follows.car.follow(Cars.currentCarFilePath().string(), [&]() -> std::optional<bool> {
+        (void)m_follows.car.follow(looks, Cars.currentCarFilePath().string(), [&]() -> std::optional<bool> {
             const auto read = Cars.followCarFile();
             if (!read) return std::nullopt;
             followed.car = *read;
@@ -219,7 +236,7 @@ ConfigSession::Followed ConfigSession::followFiles() {
             return read;
         });
     }
-    (void)m_follows.onboardMath.follow(OnboardMathState.path, [&]() -> std::optional<bool> {
+    (void)m_follows.onboardMath.follow(looks, OnboardMathState.path, [&]() -> std::optional<bool> {
         if (!changed(OnboardMathState)) return false;
         auto read = ReadMathFile(Paths.MathDirectory);
         if (!read.status) return unread(read.status);
@@ -230,7 +247,7 @@ ConfigSession::Followed ConfigSession::followFiles() {
         return true;
     });
     if (Cars.carLoaded()) {
-        (void)m_follows.carConstants.follow(CarConstantsState.path, [&]() -> std::optional<bool> {
+        (void)m_follows.carConstants.follow(looks, CarConstantsState.path, [&]() -> std::optional<bool> {
             if (!changed(CarConstantsState)) return false;
             auto read = ReadCarConstants(Paths.MathDirectory, CurrentCar);
             if (!read.status) return unread(read.status);
@@ -250,7 +267,7 @@ ConfigSession::Followed ConfigSession::followFiles() {
     const auto usable = [&](const std::string& path, shared::UnusableSaid& said) {
         if (said.found(false) == Words::Go) followed.whole.push_back(path);
     };
-    (void)m_follows.globalConstants.follow(GlobalConstants.state.path, [&]() -> std::optional<bool> {
+    (void)m_follows.globalConstants.follow(looks, GlobalConstants.state.path, [&]() -> std::optional<bool> {
         if (!changed(GlobalConstants.state)) {
             usable(GlobalConstants.state.path, m_follows.globalConstantsSaid);
             return false;
@@ -265,9 +282,10 @@ ConfigSession::Followed ConfigSession::followFiles() {
         followed.globalConstants = true;
         return true;
     });
-    // Only the registration of the setup folder in use: one read in another folder is left.
-    if (TyreSensorsState.path == shared::TmsRegistrationPath(Paths.SetupDirectory)) {
-        (void)m_follows.tyreSensors.follow(TyreSensorsState.path, [&]() -> std::optional<bool> {
+    // Only the registration of the setup folder in use (by the name the look found there): one
+    // read in another folder is left.
+    if (const std::string named = tyreSensorsNamed(); TyreSensorsState.path == looks.found(named)) {
+        (void)m_follows.tyreSensors.follow(looks, named, [&]() -> std::optional<bool> {
             if (!changed(TyreSensorsState)) {
                 usable(TyreSensorsState.path, m_follows.tyreSensorsSaid);
                 return false;

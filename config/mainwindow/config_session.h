@@ -151,14 +151,20 @@ public:
     /// waits for the next save of that channel. A file that cannot be used now leaves its copy as
     /// it is, and so does a car record with a change not saved; a descriptor file or car file
     /// another program left unusable is given once in `unusable`, and a save over the descriptor
-    /// file asks first. Each file is looked at through its stamp: one whose stamp stands is not read.
-    Followed followFiles();
+    /// file asks first. Each file is looked at through its stamp, as `looks` found it (off the
+    /// window's thread): one whose stamp stands is not read, and one whose file system did not
+    /// answer keeps its copy as it is.
+    Followed followFiles(const platform::StampLooks& looks);
+    /// Adds the files followFiles follows to `looks`, which the tick looks at before it follows.
+    void wantFollowed(platform::StampLooks& looks) const;
 
     /// One tick of the download program's zero notice: the loaded car takes the new zero
     /// offsets; without a loaded car the notice is answered all the same.
     void zeroNoticeTick(platform::SettingsStore& settings);
 
 private:
+    // The tyre-sensor registration of the setup folder in use, as named.
+    std::string tyreSensorsNamed() const;
     // The stamps of the followed files as last looked at.
     struct Follows {
         platform::FollowedFile descriptors;

@@ -13,11 +13,10 @@ std::int64_t nanosecondsOf(const timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * kNsPerSecond + t.tv_nsec;
 }
 
-}  // namespace
-
-std::optional<FileStamp> fileStampOf(const std::string& path) {
+// The stamp of what `path` names where it is of `kind` (S_IFREG, S_IFDIR).
+std::optional<FileStamp> stampOf(const std::string& path, mode_t kind) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (::stat(path.c_str(), &info) != 0 || (info.st_mode & S_IFMT) != kind) return std::nullopt;
     FileStamp stamp;
     stamp.Device = static_cast<std::uint64_t>(info.st_dev);
     stamp.Inode = static_cast<std::uint64_t>(info.st_ino);
@@ -26,6 +25,12 @@ std::optional<FileStamp> fileStampOf(const std::string& path) {
     stamp.ChangedNs = nanosecondsOf(info.st_ctim);
     return stamp;
 }
+
+}  // namespace
+
+std::optional<FileStamp> fileStampOf(const std::string& path) { return stampOf(path, S_IFREG); }
+
+std::optional<FileStamp> folderStampOf(const std::string& path) { return stampOf(path, S_IFDIR); }
 
 std::int64_t fileClockNowNs() {
     timespec now{};

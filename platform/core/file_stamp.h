@@ -21,6 +21,9 @@ struct FileStamp {
 /// The stamp of a regular file (symbolic links followed); none when it is missing or not a
 /// regular file.
 std::optional<FileStamp> fileStampOf(const std::string& path);
+/// The stamp of a folder (symbolic links followed), which changes when a name in it is made,
+/// removed or renamed; none when it is missing or not a folder.
+std::optional<FileStamp> folderStampOf(const std::string& path);
 
 /// Now on the real-time clock that file times are taken from, in nanoseconds.
 std::int64_t fileClockNowNs();

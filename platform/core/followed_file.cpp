@@ -16,14 +16,20 @@ void FollowedFile::readNow(const std::string& path, const std::function<void()>&
 }
 
 bool FollowedFile::follow(const std::string& path, const Read& read) {
-    return follow(path, fileStampOf(path), read);
+    StampLooks looks;
+    looks.want(path);
+    looks.look();
+    return follow(looks, path, read);
 }
 
-bool FollowedFile::follow(const std::string& path, const std::optional<FileStamp>& stamp, const Read& read) {
-    if (path != m_path) {
-        m_path = path;
+bool FollowedFile::follow(const StampLooks& looks, const std::string& path, const Read& read) {
+    const auto looked = looks.at(path);
+    if (!looked) return false;  // its file system did not answer: nothing is known of it
+    if (const std::string& name = looks.found(path); name != m_path) {
+        m_path = name;
         forget();
     }
+    const auto& stamp = *looked;
     if (!stamp || stamp == m_stamp) return false;
     const std::int64_t readStart = fileClockNowNs();
     const auto taken = stampToKeep(*stamp, readStart, m_seen, m_seenAtNs);

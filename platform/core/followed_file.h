@@ -1,7 +1,9 @@
 #pragma once
 // A file a program keeps a copy of, followed at a window's tick: looked at through its stamp
 // alone (device, inode, size, times), and read again only when the stamp is not one that stood
-// for the copy. Every follow of a file goes through it, so an idle program reads nothing.
+// for the copy. Every follow of a file goes through it, so an idle program reads nothing. The
+// stamp is looked at off the window's thread with a bound (StampLooks): a file whose file system
+// does not answer in time keeps its copy as it is.
 
 #include <functional>
 #include <optional>
@@ -9,6 +11,7 @@
 
 #include "platform/core/file_stamp.h"
 #include "platform/core/result.h"
+#include "platform/core/stamp_looks.h"
 
 namespace platform {
 
@@ -28,13 +31,13 @@ public:
     /// the file has stood unchanged for a second (stampToKeep): its times lie a second before the
     /// read, or a read at least a second before (the last tick's) found the same stamp, whatever the
     /// times; else the file is read again next time.
+    /// Its stamp is looked at alone, off the calling thread with a bound (StampLooks).
     bool follow(const std::string& path, const Read& read);
-    /// As above, over `stamp`, the file's stamp looked at before (as off a window's thread).
-    bool follow(const std::string& path, const std::optional<FileStamp>& stamp, const Read& read);
-    /// The stamp that stands for the copy of the file at `path`; none where none does.
-    std::optional<FileStamp> keptStamp(const std::string& path) const {
-        return path == m_path ? m_stamp : std::nullopt;
-    }
+    /// The same, its stamp taken from a tick's `looks`, which looked at `path` with the other files
+    /// of the tick (`path` as named there; the file is the one the look found by that name): a file
+    /// whose file system did not answer (or not looked at) is not read, and its copy and the stamp
+    /// that stands for it stay as they are.
+    bool follow(const StampLooks& looks, const std::string& path, const Read& read);
     /// Forgets the stamp: the next follow reads the file.
     void forget() {
         m_stamp.reset();

@@ -74,7 +74,12 @@ std::vector<MountedFileSystem> mountedFileSystems() {
     return mounted;
 }
 
-MountedFileSystem fileSystemHoldingText(std::string_view pathIn) {
+MountedFileSystem fileSystemHoldingText(std::string_view path) {
+    return fileSystemHoldingText(path, mountedFileSystems());
+}
+
+MountedFileSystem fileSystemHoldingText(std::string_view pathIn,
+                                        const std::vector<MountedFileSystem>& mounted) {
     std::string path(trimRight(pathIn));
     if (!path.starts_with('/')) {
         std::error_code ec;
@@ -83,10 +88,10 @@ MountedFileSystem fileSystemHoldingText(std::string_view pathIn) {
     path = plainPath(path);
     MountedFileSystem deepest{"/", {}, {}};
     bool found = false;
-    for (MountedFileSystem& m : mountedFileSystems()) {
+    for (const MountedFileSystem& m : mounted) {
         // The last of several at one point is the one seen there.
         if (isUnder(path, m.point) && (!found || m.point.size() >= deepest.point.size())) {
-            deepest = std::move(m);
+            deepest = m;
             found = true;
         }
     }

@@ -21,6 +21,8 @@ std::vector<MountedFileSystem> mountedFileSystems();
 /// The mounted file system that holds `path` by its text alone (made absolute and plain, no link
 /// followed, nothing looked up): the one a file call about the path waits on. "/" at least.
 MountedFileSystem fileSystemHoldingText(std::string_view path);
+/// The same among `mounted` (the mount table read once for many paths).
+MountedFileSystem fileSystemHoldingText(std::string_view path, const std::vector<MountedFileSystem>& mounted);
 /// The words for a file system that did not answer a call about `path` in time, naming it by the
 /// mount table: "the share //srv/data mounted at /mnt/data is not answering".
 std::string notAnsweringWords(std::string_view path);

@@ -1,51 +1,76 @@
 #include "shared/ui/car_list_follow.h"
 
-#include <sys/stat.h>
-
 #include <cstddef>
 
 #include "platform/core/file_util.h"
 #include "platform/core/followed_file.h"
 #include "platform/core/result.h"
 #include "shared/car_files.h"
+#include "shared/share_answer.h"
 #include "shared/ui/car_records.h"
 
 namespace shared::ui {
 
 namespace {
 
-std::optional<platform::FileStamp> folderStampOf(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-    constexpr std::int64_t kNs = 1000000000;
-    return platform::FileStamp{
-        static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-        static_cast<std::int64_t>(info.st_size), info.st_mtim.tv_sec * kNs + info.st_mtim.tv_nsec,
-        info.st_ctim.tv_sec * kNs + info.st_ctim.tv_nsec};
-}
+// Each car's file as named in the folder now, with its stamp.
+using CarFilesFound = std::array<std::pair<std::string, std::optional<platform::FileStamp>>, kCarCount>;
 
 }  // namespace
 
-std::vector<std::pair<int, std::string>> CarListFollow::tick(const std::string& setupDirectory) {
-    const std::int64_t lookStart = platform::fileClockNowNs();
-    const auto folder = folderStampOf(setupDirectory);
-    if (setupDirectory != m_folder || !folder || folder != m_folderStamp) {
-        for (int car = 1; car <= kCarCount; ++car) {
-            Car& c = m_cars[static_cast<std::size_t>(car - 1)];
-            std::string path = carFilePath(setupDirectory, car).string();
-            if (path == c.path) continue;
-            c = Car{};
-            c.path = std::move(path);
+void CarListFollow::want(platform::StampLooks& looks, const std::string& setupDirectory) const {
+    looks.want(setupDirectory, platform::StampLooks::Kind::Folder);
+    if (setupDirectory != m_folder || !m_folderStamp) return;  // the names are found again
+    for (const Car& c : m_cars) looks.want(c.path);
+}
+
+CarListFollow::Entries CarListFollow::tick(const std::string& setupDirectory) {
+    platform::StampLooks looks;
+    want(looks, setupDirectory);
+    looks.look();
+    return tick(looks, setupDirectory);
+}
+
+CarListFollow::Entries CarListFollow::tick(const platform::StampLooks& looks,
+                                           const std::string& setupDirectory) {
+    const auto folder = looks.at(setupDirectory);
+    if (!folder) return entries();  // its share does not answer: the list as last found
+    const bool namesStand = setupDirectory == m_folder && *folder && *folder == m_folderStamp;
+    CarFilesFound found;
+    if (namesStand) {
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const auto stamp = looks.at(m_cars[i].path);
+            if (!stamp) return entries();
+            found[i] = {m_cars[i].path, *stamp};
         }
+    } else {
+        // A name made, removed or renamed: each car's file is found again by its name (matched
+        // without regard to case) and looked at, off the window's thread.
+        auto now = askWithin(setupDirectory, [setupDirectory] {
+            CarFilesFound f;
+            for (int car = 1; car <= kCarCount; ++car) {
+                std::string path = carFilePath(setupDirectory, car).string();
+                auto stamp = platform::fileStampOf(path);
+                f[static_cast<std::size_t>(car - 1)] = {std::move(path), std::move(stamp)};
+            }
+            return f;
+        });
+        if (!now) return entries();
+        found = std::move(*now);
+        for (std::size_t i = 0; i < found.size(); ++i)
+            if (found[i].first != m_cars[i].path) {
+                m_cars[i] = Car{};
+                m_cars[i].path = found[i].first;
+            }
     }
     m_folder = setupDirectory;
-    m_folderStamp = folder && platform::isSettledBefore(*folder, lookStart) ? folder : std::nullopt;
+    m_folderStamp =
+        *folder && platform::isSettledBefore(**folder, looks.lookedAtNs()) ? *folder : std::nullopt;
 
     const platform::NoWaitForOthers noWait;
-    std::vector<std::pair<int, std::string>> entries;
     for (int car = 1; car <= kCarCount; ++car) {
         Car& c = m_cars[static_cast<std::size_t>(car - 1)];
-        const auto stamp = platform::fileStampOf(c.path);
+        const auto& stamp = found[static_cast<std::size_t>(car - 1)].second;
         if (!stamp) {
             // Nothing there, or nothing that can be read as a file (a link to a share gone away).
             c.known = true;
@@ -65,9 +90,17 @@ std::vector<std::pair<int, std::string>> CarListFollow::tick(const std::string& 
                 c.readAtNs = readStart;
             }
         }
-        if (c.entry) entries.emplace_back(car, *c.entry);
     }
-    return entries;
+    return entries();
+}
+
+CarListFollow::Entries CarListFollow::entries() const {
+    Entries listed;
+    for (int car = 1; car <= kCarCount; ++car) {
+        const Car& c = m_cars[static_cast<std::size_t>(car - 1)];
+        if (c.entry) listed.emplace_back(car, *c.entry);
+    }
+    return listed;
 }
 
 }  // namespace shared::ui

@@ -163,8 +163,20 @@ void frmCfgTree::LoadCarData() {
 }
 
 void frmCfgTree::followCarList() {
+    platform::StampLooks looks;
+    wantCarList(looks);
+    looks.look();
+    followCarList(looks);
+}
+
+void frmCfgTree::wantCarList(platform::StampLooks& looks) const {
+    m_follow.want(looks, m_host.setupDirectory());
+}
+
+void frmCfgTree::followCarList(const platform::StampLooks& looks) {
     std::vector<std::pair<int, QString>> entries;
-    for (auto& [car, text] : m_follow.tick(m_host.setupDirectory())) entries.emplace_back(car, qs(text));
+    for (auto& [car, text] : m_follow.tick(looks, m_host.setupDirectory()))
+        entries.emplace_back(car, qs(text));
     bool same = std::cmp_equal(entries.size(), cboCar->count());
     for (int i = 0; same && i < cboCar->count(); ++i) {
         const auto& [car, text] = entries[static_cast<std::size_t>(i)];

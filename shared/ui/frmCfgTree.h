@@ -49,6 +49,10 @@ public:
     /// files stand, and the current car stays selected and loaded as it is. Only reads, and only
     /// the files that changed; a car whose save runs now is not waited for (CarListFollow).
     void followCarList();
+    /// The same at the program's tick, from the stamps `looks` found: what it looks at is added
+    /// by wantCarList, with the other files the tick follows.
+    void followCarList(const platform::StampLooks& looks);
+    void wantCarList(platform::StampLooks& looks) const;
     /// Selects entry `position` of the car list, which makes that car current and loads it.
     void selectCarEntry(int position);
     /// Which car files exist.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 #include <variant>
 
 #include <QAction>
@@ -31,6 +32,7 @@
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/testsupport/sample_main_window.h"
+#include "platform/core/bounded_call.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/install_paths.h"
 #include "platform/ui/message_box.h"
@@ -53,6 +55,7 @@
 #include "tools/testsupport/held_tick.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/settled_file.h"
 
 namespace analysis::mainwindow::ui {
 namespace {
@@ -621,6 +624,64 @@ TEST_F(MainWindowTest, NewDataOnASilentShareIsSaidOnceAndTheWindowGoesOn) {
         return bar->currentMessage().isEmpty();
     }));
     EXPECT_FALSE(store->getBool("Logpull\\Download", "New", true));
+}
+
+// A followed file stands on a share whose server stopped answering: the set-up folder's descriptor
+// file, an open outing's data file. The ticks look at the files off the window's thread, so the
+// window goes on answering; the session's copies stay as they were (none taken as changed, missing
+// or unusable), the status bar names the share once, and the words go once the share answers
+// again (let go, the folder is there as before).
+TEST_F(MainWindowTest, AFollowedFileOnASilentShareHoldsNoTickAndTheShareIsSaidUntilItAnswers) {
+    const std::filesystem::path setup = dir.path() / "Setup";
+    const std::filesystem::path outings = dir.path() / "Outings";
+    std::filesystem::create_directories(setup);
+    std::filesystem::create_directories(outings);
+    std::filesystem::copy_file(dir.path() / "CHANNEL.DSC", setup / "CHANNEL.DSC");
+    const std::string outing = writeOuting("Outings/RUN.DAT");
+    ASSERT_TRUE(store->saveString("Paths", "SetupDirectory", setup.string()));
+    for (const std::filesystem::path& folder : {setup, outings}) {
+        SCOPED_TRACE(folder.filename().string());
+        form = analysis::test::makeMainWindow(dir.file("settings.db"));
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->MDIForm_Load());
+        form->session().CurrentFolder = 0;
+        form->session().CurrentOuting = 0;
+        ASSERT_TRUE(form->OpenOutingFile(outing));
+        ASSERT_TRUE(test_support::waitUntilSettled({(setup / "CHANNEL.DSC").string(), outing}));
+        form->Timer1_Timer();  // their stamps stand for the copies from here on
+        const auto& session = form->session();
+        const auto shown = [&] {
+            const core::OutingRecord& o = session.Folders[0].Outings[0];
+            return std::tuple(session.Descriptors.State.describe(), session.Descriptors.Descriptors.size(),
+                              o.Loaded, o.DataFilePath, o.HeaderRead);
+        };
+        const auto before = shown();
+        const std::size_t boxed = messages().size();
+
+        auto made = test_support::SilentShare::mount(folder.string(), std::chrono::seconds(20));
+        if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+        auto share = std::move(std::get<0>(made));
+        auto* bar = test_support::child<QStatusBar>(*form, "stbGraph");
+        QStringList said;
+        QObject::connect(bar, &QStatusBar::messageChanged, form.get(),
+                         [&](const QString& text) { said << text; });
+        for (int tick = 0; tick < 3; ++tick) form->Timer1_Timer();
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+        const QString words =
+            QString::fromStdString(std::string("The share ") + test_support::SilentShare::kSource +
+                                   " mounted at " + folder.string() + " is not answering.");
+        EXPECT_EQ(said, QStringList{words});
+        EXPECT_EQ(bar->currentMessage(), words);
+        EXPECT_EQ(shown(), before) << "a copy changed while its share was silent";
+
+        share.reset();  // let go and taken away: the folder answers again, its files as they were
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !platform::stillWaiting(folder.string()); }, 30000));
+        form->Timer1_Timer();
+        EXPECT_TRUE(bar->currentMessage().isEmpty()) << bar->currentMessage().toStdString();
+        EXPECT_EQ(shown(), before);
+        EXPECT_EQ(messages().size(), boxed) << "no box";
+        form.reset();
+    }
 }
 
 TEST_F(MainWindowTest, TheOptionsDialogStoresTheFloppyFolderOnlyWhenConfirmed) {

@@ -122,6 +122,7 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
     stbGraph->setObjectName("stbGraph");
     setStatusBar(stbGraph);
     m_unusableWords = std::make_unique<shared::ui::UnusableWords>(*stbGraph);
+    m_silentShareWords = std::make_unique<shared::ui::SilentShareWords>(*stbGraph);
 
     m_actionMenus = new platform::ui::ActionMenus(m_actions, *this);
     m_actions.storeCode = [this](std::int16_t code) { m_session.PopupChoice = code; };
@@ -490,42 +491,56 @@ void frmMDIForm::followFiles() {
     bool channelsChanged = false;  // a channel record of an open outing took the descriptor file
     std::optional<platform::FileState> unusable;  // the descriptor file, said unusable at this tick
     bool whole = false;                           // the descriptor file, said unusable before, is whole
-    if (!m_session.SetupDirectory.empty()) {
-        followed.descriptors =
-            m_descriptorFile.follow(shared::ChannelDescriptorPath(m_session.SetupDirectory), [&] {
-                auto now = plot::FollowDescriptorFileNow(m_session, followed.renamed);
-                if (now.again) return std::optional<bool>();
-                // A file another program left unusable (cut short, garbled) is said once: the
-                // copies hold what was read before, and a save over the file asks first.
-                switch (m_descriptorFileSaid.found(now.unusable.has_value())) {
-                case shared::UnusableSaid::Words::Say: unusable = std::move(now.unusable); break;
-                case shared::UnusableSaid::Words::Go: whole = true; break;
-                case shared::UnusableSaid::Words::Stand: break;
-                }
-                channelsChanged = now.channelsChanged;
-                return std::optional<bool>(now.taken);
-            });
+    // The stamps of every file followed are looked at first, off the window's thread: one call
+    // for each file system holding them, bounded. A share that does not answer in time is said,
+    // and its files keep their copies as they are.
+    platform::StampLooks looks;
+    // The descriptor file as named: the look finds it (its name matched without regard to case).
+    const std::string descriptorPath =
+        m_session.SetupDirectory.empty()
+            ? std::string()
+            : shared::FolderFileAsNamed(m_session.SetupDirectory, shared::kChannelDescriptorFileName);
+    looks.wantAnyCase(descriptorPath);
+    for (const core::FolderRecord& folder : m_session.Folders)
+        for (const core::OutingRecord& o : folder.Outings)
+            if (o.Loaded != core::kFalse) looks.want(o.DataFilePath);
+    if (m_session.Track.Loaded != core::kFalse) looks.want(m_session.currentFolder().TrackFile);
+    looks.look();
+    m_silentShareWords->found(looks.silent());
+    if (!descriptorPath.empty()) {
+        followed.descriptors = m_descriptorFile.follow(looks, descriptorPath, [&] {
+            auto now = plot::FollowDescriptorFileNow(m_session, followed.renamed);
+            if (now.again) return std::optional<bool>();
+            // A file another program left unusable (cut short, garbled) is said once: the
+            // copies hold what was read before, and a save over the file asks first.
+            switch (m_descriptorFileSaid.found(now.unusable.has_value())) {
+            case shared::UnusableSaid::Words::Say: unusable = std::move(now.unusable); break;
+            case shared::UnusableSaid::Words::Go: whole = true; break;
+            case shared::UnusableSaid::Words::Stand: break;
+            }
+            channelsChanged = now.channelsChanged;
+            return std::optional<bool>(now.taken);
+        });
     }
     for (int f = 0; f < core::kFolderCount; ++f) {
         core::FolderRecord& folder = m_session.Folders[static_cast<std::size_t>(f)];
         for (int slot = 0; slot < static_cast<int>(folder.Outings.size()); ++slot) {
             const core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
             if (o.Loaded == core::kFalse || o.DataFilePath.empty()) continue;
-            // Looked at off the window's thread, bounded, as the file may stand on a share: one
-            // that does not answer in time is followed at a later tick.
-            core::FollowedFile& file = m_outingFiles[{f, slot}];
+            // Its stamp looked at with the tick's others; where it changed, its header is read
+            // again off the window's thread, bounded, as the file may stand on a share: one that
+            // does not answer in time is read at a later tick.
             const std::string path = o.DataFilePath;
-            const auto look =
-                shared::askWithin(path, [path, mark = o.FileMark, known = file.keptStamp(path)] {
-                    return core::LookAtOutingFile(path, mark, known);
+            followed.outings = m_outingFiles[{f, slot}].follow(looks, path, [&]() -> std::optional<bool> {
+                const auto look = shared::askWithin(path, [path, mark = o.FileMark] {
+                    return core::LookAtOutingFile(path, mark, std::nullopt);
                 });
-            if (!look) continue;
-            followed.outings = file.follow(path, look->Stamp, [&] {
+                if (!look) return std::nullopt;
                 return core::FollowOutingFile(folder, static_cast<std::int16_t>(slot), *look);
             }) || followed.outings;
         }
     }
-    followed.track = followTrackFile && followTrackFile();
+    followed.track = followTrackFile && followTrackFile(looks);
     // The palette the windows draw with follows another program's save of the colours.
     shared::Palette palette = m_palette;
     shared::LoadPalette(*m_settings, palette);
@@ -543,7 +558,7 @@ void frmMDIForm::followFiles() {
     // A descriptor renamed there is said where it does not stop the user: the status bar keeps
     // the word until another replaces it.
     for (const auto& r : followed.renamed) stbGraph->showMessage(qs(plot::renamedDescriptorText(r)));
-    if (whole) m_unusableWords->whole(shared::ChannelDescriptorPath(m_session.SetupDirectory));
+    if (whole) m_unusableWords->whole(looks.found(descriptorPath));
     if (unusable) m_unusableWords->say(*unusable);
     if (!followed.descriptors && !followed.outings && !followed.track && !followed.settings) return;
     m_followed = std::move(followed);

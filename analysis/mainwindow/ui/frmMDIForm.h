@@ -34,6 +34,7 @@
 #include "shared/folder_paths.h"
 #include "shared/palette.h"
 #include "shared/ui/file_follow.h"
+#include "shared/ui/silent_share_words.h"
 #include "shared/ui/unusable_words.h"
 
 class QAction;
@@ -234,6 +235,8 @@ private:
     QString m_newDataSilent;  // said in the status bar: the share of an announced file not answering
     // What the status bar says of the descriptor file left unusable by another program.
     std::unique_ptr<shared::ui::UnusableWords> m_unusableWords;
+    // What the status bar says of a share holding followed files that does not answer.
+    std::unique_ptr<shared::ui::SilentShareWords> m_silentShareWords;
     std::map<std::pair<int, int>, core::FollowedFile> m_outingFiles;
     shared::Palette m_palette{};
     plot::PlotGlobals m_plotGlobals;

@@ -18,6 +18,7 @@
 #include "analysis/mainwindow/ui/folder_window.h"
 #include "analysis/plot/axis_channel.h"
 #include "analysis/plot/graph_cursor.h"
+#include "platform/core/stamp_looks.h"
 #include "shared/folder_paths.h"
 
 namespace shared::ui {
@@ -127,8 +128,9 @@ public:
     /// Loads a folder's track file, setting the session's track state (the track maps).
     std::function<void(int folder)> loadTrackFile;
     /// At the main window's follow: the loaded track reads its map file again where another
-    /// program saved it; true when it took the save (the track maps).
-    std::function<bool()> followTrackFile;
+    /// program saved it, its stamp as the follow's looks found it; true when it took the save (the
+    /// track maps).
+    std::function<bool(const platform::StampLooks& looks)> followTrackFile;
     /// The track data dialog and what follows it, whether or not a track is loaded (the track
     /// maps).
     std::function<void()> editTrackData;

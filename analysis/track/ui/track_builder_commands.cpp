@@ -243,10 +243,10 @@ void TrackCommands::EditTrackData() {
     if (message) show(*message);
 }
 
-bool TrackCommands::FollowTrack() {
+bool TrackCommands::FollowTrack(const platform::StampLooks& looks) {
     core::AnalysisSession& s = m_main.session();
     if (s.Track.Loaded == core::kFalse) return false;
-    return m_trackFile.follow(s.currentFolder().TrackFile, [&s] { return FollowTrackFile(s); });
+    return m_trackFile.follow(looks, s.currentFolder().TrackFile, [&s] { return FollowTrackFile(s); });
 }
 
 TrackCommands* registerTrackBuilder(mainwindow::ui::MainWindowServices& main) {
@@ -257,7 +257,9 @@ TrackCommands* registerTrackBuilder(mainwindow::ui::MainWindowServices& main) {
     main.actions().bind("mnuTrackData", [commands] { commands->EditTrackData(); });
     main.editTrackData = [commands] { commands->EditTrackData(); };
     main.loadTrackFile = [commands](int folder) { commands->LoadFolderTrack(folder); };
-    main.followTrackFile = [commands] { return commands->FollowTrack(); };
+    main.followTrackFile = [commands](const platform::StampLooks& looks) {
+        return commands->FollowTrack(looks);
+    };
     return commands;
 }
 

@@ -44,9 +44,9 @@ public:
     /// that failed to load is said once, not again at each later load of the same file (the
     /// start-up loads each folder's track, then the current folder's once more) until it loads.
     void LoadFolderTrack(int folder);
-    /// At the main window's follow: the loaded track reads its map file again where its stamp
-    /// changed; true when it took another program's save.
-    bool FollowTrack();
+    /// At the main window's follow: the loaded track reads its map file again where its stamp, as
+    /// `looks` found it, changed; true when it took another program's save.
+    bool FollowTrack(const platform::StampLooks& looks);
 
 private:
     void closeTrackWindows();

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
 #include <malloc.h>
@@ -24,6 +26,7 @@
 #include "config/obmath/onboard_constants_editor.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_stamp.h"
+#include "platform/core/bounded_call.h"
 #include "platform/core/file_util.h"
 #include "platform/core/raw_write.h"
 #include "platform/ui/message_box.h"
@@ -38,6 +41,8 @@
 #include "tools/testsupport/held_save.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settled_file.h"
+#include "tools/testsupport/silent_share.h"
+#include "tools/testsupport/silent_share_loop.h"
 
 namespace {
 
@@ -171,6 +176,85 @@ TEST(ConfigIdleTicks, ATickReadsNoFileWhoseStampStands) {
     for (const std::string& file : read)
         EXPECT_EQ(std::filesystem::path(file).filename(),
                   std::filesystem::path(session.OnboardMathState.path).filename());
+}
+
+// What config shows of the files it follows: the car list, the loaded car, and whether each copy
+// stands as read.
+struct Shown {
+    QStringList cars;
+    std::string carName;
+    std::vector<std::string> states;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shownOf(config::frmMDIForm& main) {
+    auto& session = main.session();
+    Shown shown{carList(main), platform::fetchText(session.Cars.record().CarName), {}};
+    const std::vector<const platform::FileState*> states = {
+        &session.Channels.descriptors().State, &session.OnboardMathState, &session.CarConstantsState,
+        &session.TyreSensorsState, &session.Cars.carFileState()};
+    for (const platform::FileState* state : states) shown.states.push_back(state->describe());
+    return shown;
+}
+
+// A folder holding followed files stands on a share whose server stopped answering: config's
+// ticks look at the files off the window's thread, so the window goes on answering; every copy
+// stays as it was (none taken as changed, missing or unusable), the status bar names the share
+// once, and the words go once the share answers again (let go, the folder is there as before).
+TEST(ConfigIdleTicks, FollowedFilesOnASilentShareHoldNoTickAndTheShareIsSaidUntilItAnswers) {
+    struct Case {
+        const char* name;
+        // The folder that goes silent.
+        std::function<std::string(const config::ConfigSession&)> folder;
+    };
+    const Case cases[] = {
+        {"the setup folder: descriptors, car files, tyre sensors",
+         [](const config::ConfigSession& s) { return s.Paths.SetupDirectory; }},
+        {"the math folder: definitions and the car's constants",
+         [](const config::ConfigSession& s) { return s.Paths.MathDirectory; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::ScratchDir dir;
+        platform::ui::ScopedMessageHandler messages;
+        std::unique_ptr<config::frmMDIForm> main;
+        std::vector<std::string> followed;
+        ASSERT_NO_FATAL_FAILURE(startWithFollowedFiles(dir, main, followed));
+        ASSERT_TRUE(test_support::waitUntilSettled(followed));
+        main->Timer1_Timer();
+        const std::size_t saidAtStart = messages.requests().size();  // the start's own words
+        const Shown before = shownOf(*main);
+        ASSERT_FALSE(before.cars.isEmpty());
+        const std::string folder = c.folder(main->session());
+
+        auto made = test_support::SilentShare::mount(folder, std::chrono::seconds(20));
+        if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+        auto share = std::move(std::get<0>(made));
+        QStringList said;
+        QObject::connect(main->statusBar(), &QStatusBar::messageChanged, main.get(),
+                         [&](const QString& message) { said << message; });
+        for (int tick = 0; tick < 3; ++tick) main->Timer1_Timer();
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+        const QString words =
+            QString::fromStdString(std::string("The share ") + test_support::SilentShare::kSource +
+                                   " mounted at " + folder + " is not answering.");
+        EXPECT_EQ(said, QStringList{words});
+        EXPECT_EQ(main->statusBar()->currentMessage(), words);
+        EXPECT_TRUE(shownOf(*main) == before) << "a copy changed while its share was silent";
+
+        share.reset();  // let go and taken away: the folder answers again, its files as they were
+        bool answers = false;
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !answers && std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+            answers = !platform::stillWaiting(folder);
+        ASSERT_TRUE(answers);
+        main->Timer1_Timer();
+        EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty())
+            << main->statusBar()->currentMessage().toStdString();
+        EXPECT_TRUE(shownOf(*main) == before);
+        EXPECT_EQ(messages.requests().size(), saidAtStart) << "no box";
+    }
 }
 
 // Files stamped an hour ahead of the clock (a file server whose clock runs ahead, a copy from a

@@ -80,6 +80,7 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
         bar->addWidget(m_panes[i]);
     }
     m_unusableWords = std::make_unique<shared::ui::UnusableWords>(*bar);
+    m_silentShareWords = std::make_unique<shared::ui::SilentShareWords>(*bar);
 
     m_actions.storeCode = [this](std::int16_t code) { m_session.PopupCode = code; };
     m_menus = new platform::ui::ActionMenus(m_actions, *this);
@@ -567,8 +568,16 @@ void frmMDIForm::followFiles() {
     // Another program's save (another configuration program's car file or on-board math,
     // analysis's units, scales or group names) reaches the copies, the lists shown and the windows
     // left open; nothing is written for it.
-    if (m_tree) m_tree->followCarList();
-    const auto followed = m_session.followFiles();
+    // The stamps of every file followed are looked at first, off the window's thread: one call
+    // for each file system holding them, bounded. A share that does not answer in time is said,
+    // and its files keep their copies as they are.
+    platform::StampLooks looks;
+    if (m_tree) m_tree->wantCarList(looks);
+    m_session.wantFollowed(looks);
+    looks.look();
+    m_silentShareWords->found(looks.silent());
+    if (m_tree) m_tree->followCarList(looks);
+    const auto followed = m_session.followFiles(looks);
     // A file another program left unusable is said once, where another program's change is said.
     for (const auto& path : followed.whole) m_unusableWords->whole(path);
     for (const auto& state : followed.unusable) m_unusableWords->say(state);

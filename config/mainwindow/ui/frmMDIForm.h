@@ -36,6 +36,7 @@
 #include "shared/palette.h"
 #include "shared/ui/car_tree_host.h"
 #include "shared/ui/setup_files.h"
+#include "shared/ui/silent_share_words.h"
 #include "shared/ui/unusable_words.h"
 
 class QLabel;
@@ -270,6 +271,8 @@ private:
     std::array<QLabel*, 4> m_panes{};
     // What the status bar says of a followed file another program left unusable.
     std::unique_ptr<shared::ui::UnusableWords> m_unusableWords;
+    // What the status bar says of a share holding followed files that does not answer.
+    std::unique_ptr<shared::ui::SilentShareWords> m_silentShareWords;
     QTimer* Timer1;
     QToolBar* Toolbar1;
     std::unique_ptr<QPrinter> m_printer;

@@ -7,13 +7,17 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
 #include "platform/core/followed_file.h"
 #include "platform/core/raw_write.h"
+#include "platform/core/stamp_looks.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settled_file.h"
+#include "tools/testsupport/silent_share.h"
 
 namespace {
 
@@ -116,6 +120,97 @@ TEST(FollowedFile, AFileStampedAheadIsKeptOnceSeenUnchangedOverTwoTicks) {
     ASSERT_TRUE(test_support::stampAhead({path}, std::chrono::hours(1) + std::chrono::seconds(5)));
     EXPECT_FALSE(file.follow(path, read));
     EXPECT_EQ(reads, 3) << "another save is followed";
+}
+
+// A tick's files on a share whose server stopped answering and on a folder that answers: the share
+// is asked once for all of its files, and named once; its files keep their copies, read at no
+// follow, while the other is looked at as ever. Once the share is replaced by a folder that answers
+// with the file as it was, its stamp stands for the copy again.
+TEST(FollowedFile, AFileOnAShareThatDoesNotAnswerKeepsItsCopyAndTheShareIsNamedOnce) {
+    test_support::ScratchDir dir;
+    const std::string share = dir.file("Share");
+    std::filesystem::create_directories(share);
+    const std::string descriptors = share + "/CHANNEL.DSC";
+    const std::string outing = share + "/OUTING.DAT";
+    const std::string local = dir.file("TRACK.MAP");
+    for (const std::string& path : {descriptors, outing, local})
+        ASSERT_TRUE(platform::writeFileAtomically(path, Bytes{1, 2, 3}).ok());
+    ASSERT_TRUE(test_support::waitUntilSettled({descriptors, outing, local}));
+    platform::FollowedFile file;
+    file.readNow(descriptors, [] {});
+    int reads = 0;
+    const auto read = [&] {
+        ++reads;
+        return std::optional<bool>(true);
+    };
+
+    auto made = test_support::SilentShare::mount(share, std::chrono::seconds(60));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    auto silent = std::move(std::get<0>(made));
+    platform::StampLooks looks;
+    for (const std::string& path : {descriptors, outing, local}) looks.want(path);
+    for (int tick = 0; tick < 3; ++tick) {
+        SCOPED_TRACE(tick);
+        looks.look();
+        EXPECT_FALSE(looks.at(descriptors).has_value());
+        EXPECT_FALSE(looks.at(outing).has_value());
+        ASSERT_TRUE(looks.at(local).has_value());
+        EXPECT_TRUE(looks.at(local)->has_value());
+        ASSERT_EQ(looks.silent().size(), 1u) << "one call, and one name, for the share";
+        EXPECT_TRUE(looks.silent()[0] == descriptors || looks.silent()[0] == outing);
+        EXPECT_FALSE(file.follow(looks, descriptors, read));
+        EXPECT_EQ(reads, 0) << "never taken as changed, missing or unusable";
+    }
+    EXPECT_FALSE(silent->letGo()) << "a look waited on the share";
+
+    silent.reset();  // let go and taken away: the folder answers with the file as it was
+    const auto answers = [&] {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+            if (!platform::stillWaiting(share)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(answers());
+    looks.look();
+    EXPECT_TRUE(looks.silent().empty());
+    ASSERT_TRUE(looks.at(descriptors).has_value());
+    EXPECT_FALSE(file.follow(looks, descriptors, read));
+    EXPECT_EQ(reads, 0) << "its stamp stands for the copy";
+    test_support::saveMeanwhile(descriptors, {4, 5, 6});
+    looks.look();
+    EXPECT_TRUE(file.follow(looks, descriptors, read));
+    EXPECT_EQ(reads, 1);
+}
+
+// A file the user names (the descriptor file of a set-up folder) is found whatever the case of its
+// name on disk; any other followed file is looked at by its very name alone, so a file that is not
+// there costs no look through its folder at each tick.
+TEST(FollowedFile, OnlyAFileTheUserNamesIsFoundWhateverTheCaseOfItsName) {
+    test_support::ScratchDir dir;
+    const std::string onDisk = dir.file("channel.dsc");
+    ASSERT_TRUE(platform::writeFileAtomically(onDisk, Bytes{1, 2, 3}).ok());
+    const std::string named = dir.file("CHANNEL.DSC");
+    struct Case {
+        const char* name;
+        bool anyCase;
+        std::string found;
+        bool there;
+    };
+    for (const Case& c :
+         {Case{"named by the user", true, onDisk, true}, Case{"followed as read", false, named, false}}) {
+        SCOPED_TRACE(c.name);
+        platform::StampLooks looks;
+        if (c.anyCase)
+            looks.wantAnyCase(named);
+        else
+            looks.want(named);
+        looks.look();
+        ASSERT_TRUE(looks.at(named).has_value());
+        EXPECT_EQ(looks.at(named)->has_value(), c.there);
+        EXPECT_EQ(looks.found(named), c.found);
+    }
 }
 
 }  // namespace
