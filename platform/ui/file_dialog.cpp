@@ -8,6 +8,7 @@
 #include <iterator>
 #include <utility>
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -135,10 +137,15 @@ void FileDialog::rerouteMoves() {
     // waits here for a look off it first, and then goes to the dialog as it came.
     for (const char* name : {"listView", "treeView"}) {
         auto* view = findChild<QAbstractItemView*>(QLatin1String(name));
-        if (view &&
-            disconnect(view, SIGNAL(activated(QModelIndex)), this, SLOT(_q_enterDirectory(QModelIndex))))
+        if (!view) continue;
+        if (disconnect(view, SIGNAL(activated(QModelIndex)), this, SLOT(_q_enterDirectory(QModelIndex))))
             connect(view, &QAbstractItemView::activated, this, &FileDialog::lookThenEnter);
+        // Their keys for Up, Back and Forward (see eventFilter).
+        view->installEventFilter(this);
     }
+    if (auto* up = findChild<QAction*>(QStringLiteral("qt_goto_parent_action"));
+        up && disconnect(up, SIGNAL(triggered()), this, SLOT(_q_navigateToParent())))
+        connect(up, &QAction::triggered, this, &FileDialog::lookThenGoUp);
     if (auto* view = findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
         QItemSelectionModel* selections = view->selectionModel();
         if (selections && disconnect(selections, SIGNAL(currentChanged(QModelIndex, QModelIndex)), this,
@@ -176,6 +183,45 @@ void FileDialog::rerouteMoves() {
         connect(model, &QFileSystemModel::rootPathChanged, this, &FileDialog::followHistory);
         followHistory(QDir::cleanPath(model->rootPath()));
     }
+}
+
+namespace {
+
+enum class KeyMove { None, Up, Back, Forward };
+
+// The move a key makes in the dialog's list or tree, as the dialog takes it there.
+KeyMove keyMove(const QKeyEvent& key) {
+    const bool alt = key.modifiers() == Qt::AltModifier;
+    switch (key.key()) {
+    case Qt::Key_Backspace: return KeyMove::Up;
+    case Qt::Key_Back: return KeyMove::Back;
+    case Qt::Key_Forward: return KeyMove::Forward;
+    case Qt::Key_Left: return alt ? KeyMove::Back : KeyMove::None;
+    case Qt::Key_Right: return alt ? KeyMove::Forward : KeyMove::None;
+    case Qt::Key_Up: return alt ? KeyMove::Up : KeyMove::None;
+    default: return KeyMove::None;
+    }
+}
+
+}  // namespace
+
+bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The list and the tree take Backspace, Alt+Left and the Back key straight to where they go,
+    // and the buttons' own keys may come to them: each is taken here, to look first.
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    const QString name = watched->objectName();
+    if (!key || (name != QLatin1String("listView") && name != QLatin1String("treeView")))
+        return QFileDialog::eventFilter(watched, event);
+    const KeyMove move = keyMove(*static_cast<QKeyEvent*>(event));
+    if (move == KeyMove::None) return QFileDialog::eventFilter(watched, event);
+    event->accept();
+    if (event->type() == QEvent::ShortcutOverride) return true;  // the key comes here, not to a button
+    switch (move) {
+    case KeyMove::Up: lookThenGoUp(); break;
+    case KeyMove::Back: lookThenGoBack(-1); break;
+    default: lookThenGoBack(1);
+    }
+    return true;
 }
 
 void FileDialog::followHistory(const QString& path) {
@@ -278,7 +324,30 @@ void FileDialog::typed(const QString& text) {
     }
 }
 
+bool FileDialog::typedAnswers() {
+    // A name typed with no file picked in the list is first looked for in the dialog's folder.
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const auto* view = findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!edit || edit->text().isEmpty()) return true;
+    if (view && view->selectionModel() && !view->selectionModel()->selectedRows().isEmpty()) return true;
+    const QString text = edit->text();
+    QStringList names;
+    if (!text.contains('"')) {
+        names.append(text);
+    } else {
+        const QStringList parts = text.split('"');
+        for (qsizetype i = 1; i < parts.size(); i += 2) names.append(parts[i]);
+    }
+    const QString folder = directory().absolutePath();
+    for (const QString& name : names) {
+        const QString path = folder.endsWith('/') ? folder + name : folder + '/' + name;
+        if (!answers(QDir::cleanPath(path), true)) return false;
+    }
+    return true;
+}
+
 void FileDialog::lookThenAccept() {
+    if (!typedAnswers()) return;
     // The name as typed: with a default suffix the dialog first looks whether it names a folder.
     const QString suffix = defaultSuffix();
     setDefaultSuffix({});
@@ -298,6 +367,7 @@ void FileDialog::lookThenAccept() {
 }
 
 void FileDialog::accept() {
+    if (!typedAnswers()) return;
     const QStringList files = selectedFiles();
     if (files.isEmpty()) return;
     const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

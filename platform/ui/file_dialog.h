@@ -4,10 +4,11 @@
 // window's thread with a bound (platform/core/bounded_call.h), keyed by the file system that holds
 // it by the mount table's text. A start folder whose share does not answer is said, and the dialog
 // opens on the user's home folder instead; a path typed, or chosen, on such a share is said at the
-// choice, nothing is taken and the dialog stays open. Each move inside the dialog (a folder or file
-// opened in the list, the sidebar, "Look in", Back, Forward, Up) first looks at where it goes the
-// same way: where that does not answer it is said and the dialog stays where it is. A save asks before an
-// existing file is replaced (through the message box facade, so tests answer it).
+// choice (a name typed relative to the dialog's folder too), nothing is taken and the dialog stays
+// open. Each move inside the dialog (a folder or file opened in the list, the sidebar, "Look in",
+// Back, Forward, Up, by mouse or by key) first looks at where it goes the same way: where that does
+// not answer it is said and the dialog stays where it is. A save asks before an existing file is
+// replaced (through the message box facade, so tests answer it).
 
 #include <optional>
 #include <vector>
@@ -48,6 +49,8 @@ protected:
     virtual bool mayTake(const QString& path, const Looked& looked);
     /// Asks "... already exists." before `path` is replaced: whether the answer was Yes.
     bool askToReplace(const QString& path);
+    /// Takes the keys of the file list and tree that move the dialog (Up, Back, Forward), to look first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     struct Start;
@@ -59,6 +62,9 @@ private Q_SLOTS:
 private:
     FileDialog(QWidget* parent, const QString& title, const Start& start, const QString& filter);
     void rerouteMoves();
+    /// Whether the folder a name typed in the dialog is first looked for in answered a look; said
+    /// when it did not.
+    bool typedAnswers();
     /// Whether `path` answered a look made off the window's thread; said when `say` and it did not.
     bool answers(const QString& path, bool say);
     void lookThenEnter(const QModelIndex& index);
