@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include "platform/core/bounded_call.h"
+#include "platform/core/install_paths.h"
 #include "platform/core/mount_table.h"
 #include "platform/ui/message_box.h"
 
@@ -58,6 +59,15 @@ struct FileDialog::Start {
 
 namespace {
 
+// The program's own folder, where a dialog whose start does not answer opens; the top folder when
+// that does not answer either.
+QString programFolder() {
+    const QString root = QString::fromStdString(installRoot());
+    const bool answered =
+        callWithin(fileSystemKey(root), [root] { return QFileInfo(root).isDir(); }).has_value();
+    return answered ? root : QDir::rootPath();
+}
+
 FileDialog::Start lookAtStart(const QString& given) {
     const QString start =
         given.isEmpty() ? QDir::currentPath() : QDir::cleanPath(QDir::current().absoluteFilePath(given));
@@ -72,7 +82,7 @@ FileDialog::Start lookAtStart(const QString& given) {
         if (!f.isDir) f.parentIsDir = QFileInfo(info.absolutePath()).isDir();
         return f;
     });
-    if (!found) return {QDir::homePath(), {}, start};
+    if (!found) return {programFolder(), {}, start};
     if (found->isDir) return {start, {}, {}};
     const QFileInfo info(start);
     // A folder that is not there: where the dialog opens without one, the name still offered.

@@ -3,12 +3,12 @@
 // themselves, whose every look at a folder or file that may stand on a share is made off the
 // window's thread with a bound (platform/core/bounded_call.h), keyed by the file system that holds
 // it by the mount table's text. A start folder whose share does not answer is said, and the dialog
-// opens on the user's home folder instead; a path typed, or chosen, on such a share is said at the
-// choice (a name typed relative to the dialog's folder too), nothing is taken and the dialog stays
-// open. Each move inside the dialog (a folder or file opened in the list, the sidebar, "Look in",
-// Back, Forward, Up, by mouse or by key) first looks at where it goes the same way: where that does
-// not answer it is said and the dialog stays where it is. A save asks before an existing file is
-// replaced (through the message box facade, so tests answer it).
+// opens on the program's own folder instead, as the program's folder pickers do; a path typed, or
+// chosen, on such a share is said at the choice (a name typed relative to the dialog's folder too),
+// nothing is taken and the dialog stays open. Each move inside the dialog (a folder or file opened in
+// the list, the sidebar, "Look in", Back, Forward, Up, by mouse or by key) first looks at where it
+// goes the same way: where that does not answer it is said and the dialog stays where it is. A save
+// asks before an existing file is replaced (through the message box facade, so tests answer it).
 
 #include <optional>
 #include <vector>

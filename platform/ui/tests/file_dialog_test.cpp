@@ -25,6 +25,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/core/install_paths.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/save_dialog.h"
 #include "tools/testsupport/gui_app.h"
@@ -215,8 +216,8 @@ TEST_F(FileDialogs, EachWayOfChoosingGivesThePathTyped) {
 
 // A dialog set to open on a folder of a share whose server stopped answering: the folder is looked
 // at off the window's thread; the dialog says the share is not answering, naming it, opens on the
-// home folder and goes on.
-TEST_F(FileDialogs, ADialogOpenedOnAFolderOfASilentShareSaysSoAndOpensOnTheHomeFolder) {
+// program's own folder, as the program's folder pickers do, and goes on.
+TEST_F(FileDialogs, ADialogOpenedOnAFolderOfASilentShareSaysSoAndOpensOnTheProgramFolder) {
     const std::string shareFolder = dir.file("Share");
     auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(20));
     if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
@@ -245,7 +246,7 @@ TEST_F(FileDialogs, ADialogOpenedOnAFolderOfASilentShareSaysSoAndOpensOnTheHomeF
                                                 test_support::SilentShare::kSource + " mounted at " +
                                                 QString::fromStdString(shareFolder) + " is not answering.");
         EXPECT_EQ(boxes.requests()[0].title, dialog->windowTitle());
-        EXPECT_EQ(dialog->directory().absolutePath(), QDir::homePath());
+        EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(platform::installRoot()));
     }
 }
 
