@@ -21,6 +21,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -50,14 +52,35 @@ void sayCannotBeReached(const QString& path, const QString& title) {
 
 }  // namespace
 
-// Where a dialog opens: a folder that answered a look, and the name offered in it.
+// Where a dialog opens: a folder that answered a look, and the name offered in it; and the places
+// remembered for the dialogs that answered theirs.
 struct FileDialog::Start {
-    QString folder;
-    QString fileName;
-    QString notAnswering;  // the start as given, when its file system did not answer
+    QString folder{};
+    QString fileName{};
+    QStringList notAnswering{};  // what did not answer a look, one path for each file system
+    bool setAside = false;       // a remembered place did not answer: the dialog is kept from them all
+    QList<QUrl> sidebar{};       // the remembered sidebar entries that answered
+    QStringList history{};       // the remembered "Look in" folders that answered
 };
 
 namespace {
+
+// Where the dialogs' remembered places are kept while a dialog that must not see them is made and
+// ends: a folder that cannot be, so nothing is read there and nothing written.
+const char* const kRememberedAside = "/dev/null";
+
+void setRememberedAside(bool aside) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       aside ? QString::fromLatin1(kRememberedAside)
+                             : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+// Puts what the dialogs remember back in its place once the dialog it was kept from has ended.
+class RememberedBack final : public QObject {
+public:
+    using QObject::QObject;
+    ~RememberedBack() override { setRememberedAside(false); }
+};
 
 // The program's own folder, where a dialog whose start does not answer opens; the top folder when
 // that does not answer either.
@@ -68,7 +91,34 @@ QString programFolder() {
     return answered ? root : QDir::rootPath();
 }
 
-FileDialog::Start lookAtStart(const QString& given) {
+// The places the dialogs remember (the sidebar's entries, the folders "Look in" lists, the last
+// folder a dialog was in, where the program's first dialog goes as it is made), each looked at off
+// the window's thread: the dialog is made to see only those that answered.
+void lookAtRemembered(FileDialog::Start& start, QStringList& saidFor) {
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    if (!settings.childGroups().contains(QStringLiteral("FileDialog"))) return;
+    settings.beginGroup(QStringLiteral("FileDialog"));
+    const auto answers = [&](const QString& path) {
+        if (path.isEmpty()) return true;  // the list of drives: no folder
+        const std::string key = fileSystemKey(path);
+        if (callWithin(key, [path] { return QFileInfo(path).exists(); })) return true;
+        if (!saidFor.contains(QString::fromStdString(key))) {
+            saidFor.append(QString::fromStdString(key));
+            start.notAnswering.append(path);
+        }
+        start.setAside = true;
+        return false;
+    };
+    for (const QUrl& url : QUrl::fromStringList(settings.value(QStringLiteral("shortcuts")).toStringList()))
+        if (answers(QDir::cleanPath(url.toLocalFile()))) start.sidebar.append(url);
+    for (const QString& text : settings.value(QStringLiteral("history")).toStringList()) {
+        const QUrl url(text);
+        if (url.isLocalFile() && answers(url.toLocalFile())) start.history.append(url.toLocalFile());
+    }
+    answers(QDir::cleanPath(settings.value(QStringLiteral("lastVisited")).toUrl().toLocalFile()));
+}
+
+FileDialog::Start lookAtStartFolder(const QString& given) {
     const QString start =
         given.isEmpty() ? QDir::currentPath() : QDir::cleanPath(QDir::current().absoluteFilePath(given));
     struct Found {
@@ -82,11 +132,23 @@ FileDialog::Start lookAtStart(const QString& given) {
         if (!f.isDir) f.parentIsDir = QFileInfo(info.absolutePath()).isDir();
         return f;
     });
-    if (!found) return {programFolder(), {}, start};
-    if (found->isDir) return {start, {}, {}};
+    if (!found) return {.folder = programFolder(), .notAnswering = {start}};
+    if (found->isDir) return {.folder = start};
     const QFileInfo info(start);
     // A folder that is not there: where the dialog opens without one, the name still offered.
-    return {found->parentIsDir ? info.absolutePath() : QDir::currentPath(), info.fileName(), {}};
+    return {.folder = found->parentIsDir ? info.absolutePath() : QDir::currentPath(),
+            .fileName = info.fileName()};
+}
+
+FileDialog::Start lookAtStart(const QString& given) {
+    FileDialog::Start start = lookAtStartFolder(given);
+    QStringList saidFor;
+    for (const QString& path : start.notAnswering)
+        saidFor.append(QString::fromStdString(fileSystemKey(path)));
+    lookAtRemembered(start, saidFor);
+    // The dialog reads what is remembered as it is made: kept from it there when a place did not answer.
+    if (start.setAside) setRememberedAside(true);
+    return start;
 }
 
 }  // namespace
@@ -95,7 +157,12 @@ FileDialog::FileDialog(QWidget* parent, const QString& title, const QString& sta
     : FileDialog(parent, title, lookAtStart(start), filter) {}
 
 FileDialog::FileDialog(QWidget* parent, const QString& title, const Start& start, const QString& filter)
-    : QFileDialog(parent, title, start.folder, filter) {
+    : QFileDialog(parent, title, start.folder, filter), m_setAside(start.setAside) {
+    if (m_setAside) {
+        setRememberedAside(false);
+        setSidebarUrls(start.sidebar);
+        setHistory(start.history);
+    }
     setOption(QFileDialog::DontUseNativeDialog);
     if (!start.fileName.isEmpty()) selectFile(start.fileName);
     // What the dialog does at each change of the name typed, and at its accept button or Enter in
@@ -114,12 +181,19 @@ FileDialog::FileDialog(QWidget* parent, const QString& title, const Start& start
     }
     rerouteMoves();
     if (!start.notAnswering.isEmpty()) {
-        QTimer::singleShot(0, this,
-                           [this, path = start.notAnswering] { sayCannotBeReached(path, windowTitle()); });
+        QTimer::singleShot(0, this, [this, paths = start.notAnswering] {
+            for (const QString& path : paths) sayCannotBeReached(path, windowTitle());
+        });
     }
 }
 
 FileDialog::~FileDialog() {
+    if (m_setAside) {
+        // The dialog writes what it remembers as it ends, after this: what it was kept from stays
+        // as it was, put back in its place as the dialog's last child goes.
+        setRememberedAside(true);
+        new RememberedBack(this);
+    }
     // The file list's model waits, as it goes, for its worker listing the folders shown; a share
     // mounted in them that does not answer holds that worker. The model is then left to it, kept for
     // the program's life, and the window goes on.

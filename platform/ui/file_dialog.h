@@ -7,8 +7,11 @@
 // chosen, on such a share is said at the choice (a name typed relative to the dialog's folder too),
 // nothing is taken and the dialog stays open. Each move inside the dialog (a folder or file opened in
 // the list, the sidebar, "Look in", Back, Forward, Up, by mouse or by key) first looks at where it
-// goes the same way: where that does not answer it is said and the dialog stays where it is. A save
-// asks before an existing file is replaced (through the message box facade, so tests answer it).
+// goes the same way: where that does not answer it is said and the dialog stays where it is. The
+// places the dialogs remember between uses (the sidebar's, "Look in"'s, the last folder) are looked
+// at as a dialog opens: one that does not answer is said and left out of it, and that dialog then
+// neither reads nor writes what is remembered. A save asks before an existing file is replaced
+// (through the message box facade, so tests answer it).
 
 #include <optional>
 #include <vector>
@@ -78,8 +81,9 @@ private:
     QStringList m_looked;  // the paths the accept button's look answered for
     std::optional<std::vector<Looked>> m_looks;
     QStringList m_chosen;
-    QStringList m_history;  // the folders Back and Forward go through, as the dialog keeps them
-    int m_at = -1;          // where in them the dialog is
+    QStringList m_history;    // the folders Back and Forward go through, as the dialog keeps them
+    int m_at = -1;            // where in them the dialog is
+    bool m_setAside = false;  // what the dialogs remember was kept from this one
 };
 
 /// The file chosen in an open dialog; empty when none was.

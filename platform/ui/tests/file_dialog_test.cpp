@@ -12,6 +12,8 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
 #include <QTimer>
@@ -248,6 +250,77 @@ TEST_F(FileDialogs, ADialogOpenedOnAFolderOfASilentShareSaysSoAndOpensOnTheProgr
         EXPECT_EQ(boxes.requests()[0].title, dialog->windowTitle());
         EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(platform::installRoot()));
     }
+}
+
+// What the dialogs remember between uses (Qt keeps it for them) naming a folder of a share whose
+// server stopped answering: a dialog opening looks at each remembered place off the window's
+// thread; a sidebar entry or "Look in" folder there is said, naming the share, and left out of the
+// dialog, which opens where it was set to and goes on; what is remembered is kept as it was. The
+// last folder a dialog was in (where the program's first dialog goes as it is made) the same.
+TEST_F(FileDialogs, ARememberedPlaceOnASilentShareIsSaidAndLeftOut) {
+    ASSERT_TRUE(QStandardPaths::isTestModeEnabled());  // never the user's own QtProject.conf
+    const QString top = QString::fromStdString(dir.str());
+    const QString answering = top + "/Answering";
+    std::filesystem::create_directories(dir.file("Answering"));
+    const std::string shareFolder = dir.file("Share");
+    const QString remembered = QString::fromStdString(shareFolder) + "/Data";
+    const QStringList both{QUrl::fromLocalFile(answering).toString(),
+                           QUrl::fromLocalFile(remembered).toString()};
+    struct Case {
+        const char* what;
+        const char* key;  // what the dialogs remember
+        QVariant value;
+        std::function<void(QFileDialog&)> act;  // once the dialog opened
+    };
+    const Case cases[] = {
+        // First: only the program's first dialog goes there.
+        {"last folder", "lastVisited", QUrl::fromLocalFile(remembered).toString(), [](QFileDialog&) {}},
+        {"sidebar entry", "shortcuts", both, [](QFileDialog&) {}},
+        {"Look in folder", "history", both,
+         [](QFileDialog& d) {
+             auto* combo = d.findChild<QComboBox*>("lookInCombo");
+             combo->showPopup();
+             combo->hidePopup();
+         }},
+    };
+    auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(20));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QSettings qt(QSettings::UserScope, "QtProject");
+            ASSERT_TRUE(qt.fileName().startsWith(QDir::homePath() + "/.qttest/"))
+                << qt.fileName().toStdString();
+            qt.remove("FileDialog");
+            qt.setValue("FileDialog/sidebarWidth", 90);  // as a dialog leaves it
+            qt.setValue(QStringLiteral("FileDialog/") + c.key, c.value);
+        }
+        ScopedMessageHandler boxes;
+        {
+            FileDialog dialog(nullptr, "Load Outing", top, "Any (*)");
+            dialog.show();
+            c.act(dialog);
+            EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+            ASSERT_EQ(boxes.requests().size(), 1u);
+            EXPECT_EQ(boxes.requests()[0].text,
+                      remembered + " cannot be reached: the share " + test_support::SilentShare::kSource +
+                          " mounted at " + QString::fromStdString(shareFolder) + " is not answering.");
+            EXPECT_EQ(boxes.requests()[0].title, "Load Outing");
+            EXPECT_EQ(dialog.directory().absolutePath(), top);
+            EXPECT_FALSE(dialog.sidebarUrls().contains(QUrl::fromLocalFile(remembered)));
+            EXPECT_FALSE(dialog.history().contains(remembered));
+            if (std::string_view(c.key) == "shortcuts") {
+                EXPECT_TRUE(dialog.sidebarUrls().contains(QUrl::fromLocalFile(answering)));
+            }
+            if (std::string_view(c.key) == "history") {
+                EXPECT_TRUE(dialog.history().contains(answering));
+            }
+        }
+        EXPECT_EQ(QSettings(QSettings::UserScope, "QtProject").value(QStringLiteral("FileDialog/") + c.key),
+                  c.value);
+    }
+    QSettings(QSettings::UserScope, "QtProject").remove("FileDialog");
 }
 
 // A path typed on a share whose server stopped answering and taken with the accept button: the
