@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -58,9 +57,9 @@ struct FileDialog::Start {
     QString folder{};
     QString fileName{};
     QStringList notAnswering{};  // what did not answer a look, one path for each file system
-    bool setAside = false;       // a remembered place did not answer: the dialog is kept from them all
-    QList<QUrl> sidebar{};       // the remembered sidebar entries that answered
-    QStringList history{};       // the remembered "Look in" folders that answered
+    QString rememberedIn{};  // where a remembered place that did not answer is kept, the dialog kept from it
+    QList<QUrl> sidebar{};   // the remembered sidebar entries that answered
+    QStringList history{};   // the remembered "Look in" folders that answered
 };
 
 namespace {
@@ -69,17 +68,19 @@ namespace {
 // ends: a folder that cannot be, so nothing is read there and nothing written.
 const char* const kRememberedAside = "/dev/null";
 
-void setRememberedAside(bool aside) {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       aside ? QString::fromLatin1(kRememberedAside)
-                             : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+// Has Qt's file dialogs read and write what they remember in `folder`.
+void rememberIn(const QString& folder) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
 }
 
 // Puts what the dialogs remember back in its place once the dialog it was kept from has ended.
 class RememberedBack final : public QObject {
 public:
-    using QObject::QObject;
-    ~RememberedBack() override { setRememberedAside(false); }
+    RememberedBack(QString folder, QObject* parent) : QObject(parent), m_folder(std::move(folder)) {}
+    ~RememberedBack() override { rememberIn(m_folder); }
+
+private:
+    QString m_folder;
 };
 
 // The program's own folder, where a dialog whose start does not answer opens; the top folder when
@@ -106,7 +107,8 @@ void lookAtRemembered(FileDialog::Start& start, QStringList& saidFor) {
             saidFor.append(QString::fromStdString(key));
             start.notAnswering.append(path);
         }
-        start.setAside = true;
+        const QString file = settings.fileName();
+        start.rememberedIn = file.left(file.lastIndexOf('/'));
         return false;
     };
     for (const QUrl& url : QUrl::fromStringList(settings.value(QStringLiteral("shortcuts")).toStringList()))
@@ -147,7 +149,7 @@ FileDialog::Start lookAtStart(const QString& given) {
         saidFor.append(QString::fromStdString(fileSystemKey(path)));
     lookAtRemembered(start, saidFor);
     // The dialog reads what is remembered as it is made: kept from it there when a place did not answer.
-    if (start.setAside) setRememberedAside(true);
+    if (!start.rememberedIn.isEmpty()) rememberIn(QString::fromLatin1(kRememberedAside));
     return start;
 }
 
@@ -157,9 +159,9 @@ FileDialog::FileDialog(QWidget* parent, const QString& title, const QString& sta
     : FileDialog(parent, title, lookAtStart(start), filter) {}
 
 FileDialog::FileDialog(QWidget* parent, const QString& title, const Start& start, const QString& filter)
-    : QFileDialog(parent, title, start.folder, filter), m_setAside(start.setAside) {
-    if (m_setAside) {
-        setRememberedAside(false);
+    : QFileDialog(parent, title, start.folder, filter), m_rememberedIn(start.rememberedIn) {
+    if (!m_rememberedIn.isEmpty()) {
+        rememberIn(m_rememberedIn);
         setSidebarUrls(start.sidebar);
         setHistory(start.history);
     }
@@ -188,11 +190,11 @@ FileDialog::FileDialog(QWidget* parent, const QString& title, const Start& start
 }
 
 FileDialog::~FileDialog() {
-    if (m_setAside) {
+    if (!m_rememberedIn.isEmpty()) {
         // The dialog writes what it remembers as it ends, after this: what it was kept from stays
         // as it was, put back in its place as the dialog's last child goes.
-        setRememberedAside(true);
-        new RememberedBack(this);
+        rememberIn(QString::fromLatin1(kRememberedAside));
+        new RememberedBack(m_rememberedIn, this);
     }
     // The file list's model waits, as it goes, for its worker listing the folders shown; a share
     // mounted in them that does not answer holds that worker. The model is then left to it, kept for

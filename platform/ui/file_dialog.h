@@ -81,9 +81,9 @@ private:
     QStringList m_looked;  // the paths the accept button's look answered for
     std::optional<std::vector<Looked>> m_looks;
     QStringList m_chosen;
-    QStringList m_history;    // the folders Back and Forward go through, as the dialog keeps them
-    int m_at = -1;            // where in them the dialog is
-    bool m_setAside = false;  // what the dialogs remember was kept from this one
+    QStringList m_history;   // the folders Back and Forward go through, as the dialog keeps them
+    int m_at = -1;           // where in them the dialog is
+    QString m_rememberedIn;  // where what the dialogs remember is kept, when it was kept from this one
 };
 
 /// The file chosen in an open dialog; empty when none was.

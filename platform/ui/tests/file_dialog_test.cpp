@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
 #include <QTimer>
@@ -258,7 +257,18 @@ TEST_F(FileDialogs, ADialogOpenedOnAFolderOfASilentShareSaysSoAndOpensOnTheProgr
 // dialog, which opens where it was set to and goes on; what is remembered is kept as it was. The
 // last folder a dialog was in (where the program's first dialog goes as it is made) the same.
 TEST_F(FileDialogs, ARememberedPlaceOnASilentShareIsSaidAndLeftOut) {
-    ASSERT_TRUE(QStandardPaths::isTestModeEnabled());  // never the user's own QtProject.conf
+    // What the dialogs remember is kept in this test's own folder, out of the way of other tests.
+    struct RememberedHere {
+        explicit RememberedHere(const QString& folder) {
+            const QString file = QSettings(QSettings::UserScope, "QtProject").fileName();
+            was = file.left(file.lastIndexOf('/'));
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        }
+        ~RememberedHere() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, was); }
+        QString was;
+    };
+    const QString qtFolder = QString::fromStdString(dir.file("Qt"));
+    const RememberedHere here(qtFolder);
     const QString top = QString::fromStdString(dir.str());
     const QString answering = top + "/Answering";
     std::filesystem::create_directories(dir.file("Answering"));
@@ -290,8 +300,7 @@ TEST_F(FileDialogs, ARememberedPlaceOnASilentShareIsSaidAndLeftOut) {
         SCOPED_TRACE(c.what);
         {
             QSettings qt(QSettings::UserScope, "QtProject");
-            ASSERT_TRUE(qt.fileName().startsWith(QDir::homePath() + "/.qttest/"))
-                << qt.fileName().toStdString();
+            ASSERT_EQ(qt.fileName(), qtFolder + "/QtProject.conf");
             qt.remove("FileDialog");
             qt.setValue("FileDialog/sidebarWidth", 90);  // as a dialog leaves it
             qt.setValue(QStringLiteral("FileDialog/") + c.key, c.value);
@@ -320,7 +329,6 @@ TEST_F(FileDialogs, ARememberedPlaceOnASilentShareIsSaidAndLeftOut) {
         EXPECT_EQ(QSettings(QSettings::UserScope, "QtProject").value(QStringLiteral("FileDialog/") + c.key),
                   c.value);
     }
-    QSettings(QSettings::UserScope, "QtProject").remove("FileDialog");
 }
 
 // A path typed on a share whose server stopped answering and taken with the accept button: the
