@@ -8,6 +8,7 @@
 #include <iterator>
 #include <utility>
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -17,13 +18,16 @@
 #include <QComboBox>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
 #include "platform/core/bounded_call.h"
+#include "platform/core/install_paths.h"
 #include "platform/core/mount_table.h"
 #include "platform/ui/message_box.h"
 
@@ -47,16 +51,76 @@ void sayCannotBeReached(const QString& path, const QString& title) {
 
 }  // namespace
 
-// Where a dialog opens: a folder that answered a look, and the name offered in it.
+// Where a dialog opens: a folder that answered a look, and the name offered in it; and the places
+// remembered for the dialogs that answered theirs.
 struct FileDialog::Start {
-    QString folder;
-    QString fileName;
-    QString notAnswering;  // the start as given, when its file system did not answer
+    QString folder{};
+    QString fileName{};
+    QStringList notAnswering{};  // what did not answer a look, one path for each file system
+    QString rememberedIn{};  // where a remembered place that did not answer is kept, the dialog kept from it
+    QList<QUrl> sidebar{};   // the remembered sidebar entries that answered
+    QStringList history{};   // the remembered "Look in" folders that answered
 };
 
 namespace {
 
-FileDialog::Start lookAtStart(const QString& given) {
+// Where the dialogs' remembered places are kept while a dialog that must not see them is made and
+// ends: a folder that cannot be, so nothing is read there and nothing written.
+const char* const kRememberedAside = "/dev/null";
+
+// Has Qt's file dialogs read and write what they remember in `folder`.
+void rememberIn(const QString& folder) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+}
+
+// Puts what the dialogs remember back in its place once the dialog it was kept from has ended.
+class RememberedBack final : public QObject {
+public:
+    RememberedBack(QString folder, QObject* parent) : QObject(parent), m_folder(std::move(folder)) {}
+    ~RememberedBack() override { rememberIn(m_folder); }
+
+private:
+    QString m_folder;
+};
+
+// The program's own folder, where a dialog whose start does not answer opens; the top folder when
+// that does not answer either.
+QString programFolder() {
+    const QString root = QString::fromStdString(installRoot());
+    const bool answered =
+        callWithin(fileSystemKey(root), [root] { return QFileInfo(root).isDir(); }).has_value();
+    return answered ? root : QDir::rootPath();
+}
+
+// The places the dialogs remember (the sidebar's entries, the folders "Look in" lists, the last
+// folder a dialog was in, where the program's first dialog goes as it is made), each looked at off
+// the window's thread: the dialog is made to see only those that answered.
+void lookAtRemembered(FileDialog::Start& start, QStringList& saidFor) {
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    if (!settings.childGroups().contains(QStringLiteral("FileDialog"))) return;
+    settings.beginGroup(QStringLiteral("FileDialog"));
+    const auto answers = [&](const QString& path) {
+        if (path.isEmpty()) return true;  // the list of drives: no folder
+        const std::string key = fileSystemKey(path);
+        if (callWithin(key, [path] { return QFileInfo(path).exists(); })) return true;
+        if (!saidFor.contains(QString::fromStdString(key))) {
+            saidFor.append(QString::fromStdString(key));
+            start.notAnswering.append(path);
+        }
+        const QString file = settings.fileName();
+        start.rememberedIn = file.left(file.lastIndexOf('/'));
+        return false;
+    };
+    for (const QUrl& url : QUrl::fromStringList(settings.value(QStringLiteral("shortcuts")).toStringList()))
+        if (answers(QDir::cleanPath(url.toLocalFile()))) start.sidebar.append(url);
+    for (const QString& text : settings.value(QStringLiteral("history")).toStringList()) {
+        const QUrl url(text);
+        if (url.isLocalFile() && answers(url.toLocalFile())) start.history.append(url.toLocalFile());
+    }
+    answers(QDir::cleanPath(settings.value(QStringLiteral("lastVisited")).toUrl().toLocalFile()));
+}
+
+FileDialog::Start lookAtStartFolder(const QString& given) {
     const QString start =
         given.isEmpty() ? QDir::currentPath() : QDir::cleanPath(QDir::current().absoluteFilePath(given));
     struct Found {
@@ -70,11 +134,23 @@ FileDialog::Start lookAtStart(const QString& given) {
         if (!f.isDir) f.parentIsDir = QFileInfo(info.absolutePath()).isDir();
         return f;
     });
-    if (!found) return {QDir::homePath(), {}, start};
-    if (found->isDir) return {start, {}, {}};
+    if (!found) return {.folder = programFolder(), .notAnswering = {start}};
+    if (found->isDir) return {.folder = start};
     const QFileInfo info(start);
     // A folder that is not there: where the dialog opens without one, the name still offered.
-    return {found->parentIsDir ? info.absolutePath() : QDir::currentPath(), info.fileName(), {}};
+    return {.folder = found->parentIsDir ? info.absolutePath() : QDir::currentPath(),
+            .fileName = info.fileName()};
+}
+
+FileDialog::Start lookAtStart(const QString& given) {
+    FileDialog::Start start = lookAtStartFolder(given);
+    QStringList saidFor;
+    for (const QString& path : start.notAnswering)
+        saidFor.append(QString::fromStdString(fileSystemKey(path)));
+    lookAtRemembered(start, saidFor);
+    // The dialog reads what is remembered as it is made: kept from it there when a place did not answer.
+    if (!start.rememberedIn.isEmpty()) rememberIn(QString::fromLatin1(kRememberedAside));
+    return start;
 }
 
 }  // namespace
@@ -83,7 +159,12 @@ FileDialog::FileDialog(QWidget* parent, const QString& title, const QString& sta
     : FileDialog(parent, title, lookAtStart(start), filter) {}
 
 FileDialog::FileDialog(QWidget* parent, const QString& title, const Start& start, const QString& filter)
-    : QFileDialog(parent, title, start.folder, filter) {
+    : QFileDialog(parent, title, start.folder, filter), m_rememberedIn(start.rememberedIn) {
+    if (!m_rememberedIn.isEmpty()) {
+        rememberIn(m_rememberedIn);
+        setSidebarUrls(start.sidebar);
+        setHistory(start.history);
+    }
     setOption(QFileDialog::DontUseNativeDialog);
     if (!start.fileName.isEmpty()) selectFile(start.fileName);
     // What the dialog does at each change of the name typed, and at its accept button or Enter in
@@ -102,12 +183,19 @@ FileDialog::FileDialog(QWidget* parent, const QString& title, const Start& start
     }
     rerouteMoves();
     if (!start.notAnswering.isEmpty()) {
-        QTimer::singleShot(0, this,
-                           [this, path = start.notAnswering] { sayCannotBeReached(path, windowTitle()); });
+        QTimer::singleShot(0, this, [this, paths = start.notAnswering] {
+            for (const QString& path : paths) sayCannotBeReached(path, windowTitle());
+        });
     }
 }
 
 FileDialog::~FileDialog() {
+    if (!m_rememberedIn.isEmpty()) {
+        // The dialog writes what it remembers as it ends, after this: what it was kept from stays
+        // as it was, put back in its place as the dialog's last child goes.
+        rememberIn(QString::fromLatin1(kRememberedAside));
+        new RememberedBack(m_rememberedIn, this);
+    }
     // The file list's model waits, as it goes, for its worker listing the folders shown; a share
     // mounted in them that does not answer holds that worker. The model is then left to it, kept for
     // the program's life, and the window goes on.
@@ -135,10 +223,15 @@ void FileDialog::rerouteMoves() {
     // waits here for a look off it first, and then goes to the dialog as it came.
     for (const char* name : {"listView", "treeView"}) {
         auto* view = findChild<QAbstractItemView*>(QLatin1String(name));
-        if (view &&
-            disconnect(view, SIGNAL(activated(QModelIndex)), this, SLOT(_q_enterDirectory(QModelIndex))))
+        if (!view) continue;
+        if (disconnect(view, SIGNAL(activated(QModelIndex)), this, SLOT(_q_enterDirectory(QModelIndex))))
             connect(view, &QAbstractItemView::activated, this, &FileDialog::lookThenEnter);
+        // Their keys for Up, Back and Forward (see eventFilter).
+        view->installEventFilter(this);
     }
+    if (auto* up = findChild<QAction*>(QStringLiteral("qt_goto_parent_action"));
+        up && disconnect(up, SIGNAL(triggered()), this, SLOT(_q_navigateToParent())))
+        connect(up, &QAction::triggered, this, &FileDialog::lookThenGoUp);
     if (auto* view = findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
         QItemSelectionModel* selections = view->selectionModel();
         if (selections && disconnect(selections, SIGNAL(currentChanged(QModelIndex, QModelIndex)), this,
@@ -176,6 +269,45 @@ void FileDialog::rerouteMoves() {
         connect(model, &QFileSystemModel::rootPathChanged, this, &FileDialog::followHistory);
         followHistory(QDir::cleanPath(model->rootPath()));
     }
+}
+
+namespace {
+
+enum class KeyMove { None, Up, Back, Forward };
+
+// The move a key makes in the dialog's list or tree, as the dialog takes it there.
+KeyMove keyMove(const QKeyEvent& key) {
+    const bool alt = key.modifiers() == Qt::AltModifier;
+    switch (key.key()) {
+    case Qt::Key_Backspace: return KeyMove::Up;
+    case Qt::Key_Back: return KeyMove::Back;
+    case Qt::Key_Forward: return KeyMove::Forward;
+    case Qt::Key_Left: return alt ? KeyMove::Back : KeyMove::None;
+    case Qt::Key_Right: return alt ? KeyMove::Forward : KeyMove::None;
+    case Qt::Key_Up: return alt ? KeyMove::Up : KeyMove::None;
+    default: return KeyMove::None;
+    }
+}
+
+}  // namespace
+
+bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The list and the tree take Backspace, Alt+Left and the Back key straight to where they go,
+    // and the buttons' own keys may come to them: each is taken here, to look first.
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    const QString name = watched->objectName();
+    if (!key || (name != QLatin1String("listView") && name != QLatin1String("treeView")))
+        return QFileDialog::eventFilter(watched, event);
+    const KeyMove move = keyMove(*static_cast<QKeyEvent*>(event));
+    if (move == KeyMove::None) return QFileDialog::eventFilter(watched, event);
+    event->accept();
+    if (event->type() == QEvent::ShortcutOverride) return true;  // the key comes here, not to a button
+    switch (move) {
+    case KeyMove::Up: lookThenGoUp(); break;
+    case KeyMove::Back: lookThenGoBack(-1); break;
+    default: lookThenGoBack(1);
+    }
+    return true;
 }
 
 void FileDialog::followHistory(const QString& path) {
@@ -278,7 +410,30 @@ void FileDialog::typed(const QString& text) {
     }
 }
 
+bool FileDialog::typedAnswers() {
+    // A name typed with no file picked in the list is first looked for in the dialog's folder.
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const auto* view = findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!edit || edit->text().isEmpty()) return true;
+    if (view && view->selectionModel() && !view->selectionModel()->selectedRows().isEmpty()) return true;
+    const QString text = edit->text();
+    QStringList names;
+    if (!text.contains('"')) {
+        names.append(text);
+    } else {
+        const QStringList parts = text.split('"');
+        for (qsizetype i = 1; i < parts.size(); i += 2) names.append(parts[i]);
+    }
+    const QString folder = directory().absolutePath();
+    for (const QString& name : names) {
+        const QString path = folder.endsWith('/') ? folder + name : folder + '/' + name;
+        if (!answers(QDir::cleanPath(path), true)) return false;
+    }
+    return true;
+}
+
 void FileDialog::lookThenAccept() {
+    if (!typedAnswers()) return;
     // The name as typed: with a default suffix the dialog first looks whether it names a folder.
     const QString suffix = defaultSuffix();
     setDefaultSuffix({});
@@ -298,6 +453,7 @@ void FileDialog::lookThenAccept() {
 }
 
 void FileDialog::accept() {
+    if (!typedAnswers()) return;
     const QStringList files = selectedFiles();
     if (files.isEmpty()) return;
     const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

@@ -3,11 +3,15 @@
 // themselves, whose every look at a folder or file that may stand on a share is made off the
 // window's thread with a bound (platform/core/bounded_call.h), keyed by the file system that holds
 // it by the mount table's text. A start folder whose share does not answer is said, and the dialog
-// opens on the user's home folder instead; a path typed, or chosen, on such a share is said at the
-// choice, nothing is taken and the dialog stays open. Each move inside the dialog (a folder or file
-// opened in the list, the sidebar, "Look in", Back, Forward, Up) first looks at where it goes the
-// same way: where that does not answer it is said and the dialog stays where it is. A save asks before an
-// existing file is replaced (through the message box facade, so tests answer it).
+// opens on the program's own folder instead, as the program's folder pickers do; a path typed, or
+// chosen, on such a share is said at the choice (a name typed relative to the dialog's folder too),
+// nothing is taken and the dialog stays open. Each move inside the dialog (a folder or file opened in
+// the list, the sidebar, "Look in", Back, Forward, Up, by mouse or by key) first looks at where it
+// goes the same way: where that does not answer it is said and the dialog stays where it is. The
+// places the dialogs remember between uses (the sidebar's, "Look in"'s, the last folder) are looked
+// at as a dialog opens: one that does not answer is said and left out of it, and that dialog then
+// neither reads nor writes what is remembered. A save asks before an existing file is replaced
+// (through the message box facade, so tests answer it).
 
 #include <optional>
 #include <vector>
@@ -48,6 +52,8 @@ protected:
     virtual bool mayTake(const QString& path, const Looked& looked);
     /// Asks "... already exists." before `path` is replaced: whether the answer was Yes.
     bool askToReplace(const QString& path);
+    /// Takes the keys of the file list and tree that move the dialog (Up, Back, Forward), to look first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     struct Start;
@@ -59,6 +65,9 @@ private Q_SLOTS:
 private:
     FileDialog(QWidget* parent, const QString& title, const Start& start, const QString& filter);
     void rerouteMoves();
+    /// Whether the folder a name typed in the dialog is first looked for in answered a look; said
+    /// when it did not.
+    bool typedAnswers();
     /// Whether `path` answered a look made off the window's thread; said when `say` and it did not.
     bool answers(const QString& path, bool say);
     void lookThenEnter(const QModelIndex& index);
@@ -72,8 +81,9 @@ private:
     QStringList m_looked;  // the paths the accept button's look answered for
     std::optional<std::vector<Looked>> m_looks;
     QStringList m_chosen;
-    QStringList m_history;  // the folders Back and Forward go through, as the dialog keeps them
-    int m_at = -1;          // where in them the dialog is
+    QStringList m_history;   // the folders Back and Forward go through, as the dialog keeps them
+    int m_at = -1;           // where in them the dialog is
+    QString m_rememberedIn;  // where what the dialogs remember is kept, when it was kept from this one
 };
 
 /// The file chosen in an open dialog; empty when none was.

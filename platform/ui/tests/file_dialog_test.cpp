@@ -12,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QToolButton>
 #include <QUrl>
 #include <QTimer>
@@ -25,9 +26,11 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/core/install_paths.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/save_dialog.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/silent_share.h"
 #include "tools/testsupport/silent_share_loop.h"
@@ -123,6 +126,15 @@ void click(QFileDialog& dialog, const char* button) {
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// Presses `key` in the dialog's file list or tree (`view`), as the user does.
+void press(QFileDialog& dialog, const char* view, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    auto* v = dialog.findChild<QAbstractItemView*>(view);
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(v->isVisible()) << view;
+    v->setFocus();
+    QTest::keyClick(v, key, modifiers);
+}
+
 // Picks the last entry of "Look in" (the last folder the dialog's history holds), as the user does.
 void pickLastLookIn(QFileDialog& dialog) {
     auto* combo = dialog.findChild<QComboBox*>("lookInCombo");
@@ -205,8 +217,8 @@ TEST_F(FileDialogs, EachWayOfChoosingGivesThePathTyped) {
 
 // A dialog set to open on a folder of a share whose server stopped answering: the folder is looked
 // at off the window's thread; the dialog says the share is not answering, naming it, opens on the
-// home folder and goes on.
-TEST_F(FileDialogs, ADialogOpenedOnAFolderOfASilentShareSaysSoAndOpensOnTheHomeFolder) {
+// program's own folder, as the program's folder pickers do, and goes on.
+TEST_F(FileDialogs, ADialogOpenedOnAFolderOfASilentShareSaysSoAndOpensOnTheProgramFolder) {
     const std::string shareFolder = dir.file("Share");
     auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(20));
     if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
@@ -235,7 +247,87 @@ TEST_F(FileDialogs, ADialogOpenedOnAFolderOfASilentShareSaysSoAndOpensOnTheHomeF
                                                 test_support::SilentShare::kSource + " mounted at " +
                                                 QString::fromStdString(shareFolder) + " is not answering.");
         EXPECT_EQ(boxes.requests()[0].title, dialog->windowTitle());
-        EXPECT_EQ(dialog->directory().absolutePath(), QDir::homePath());
+        EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(platform::installRoot()));
+    }
+}
+
+// What the dialogs remember between uses (Qt keeps it for them) naming a folder of a share whose
+// server stopped answering: a dialog opening looks at each remembered place off the window's
+// thread; a sidebar entry or "Look in" folder there is said, naming the share, and left out of the
+// dialog, which opens where it was set to and goes on; what is remembered is kept as it was. The
+// last folder a dialog was in (where the program's first dialog goes as it is made) the same.
+TEST_F(FileDialogs, ARememberedPlaceOnASilentShareIsSaidAndLeftOut) {
+    // What the dialogs remember is kept in this test's own folder, out of the way of other tests.
+    struct RememberedHere {
+        explicit RememberedHere(const QString& folder) {
+            const QString file = QSettings(QSettings::UserScope, "QtProject").fileName();
+            was = file.left(file.lastIndexOf('/'));
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        }
+        ~RememberedHere() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, was); }
+        QString was;
+    };
+    const QString qtFolder = QString::fromStdString(dir.file("Qt"));
+    const RememberedHere here(qtFolder);
+    const QString top = QString::fromStdString(dir.str());
+    const QString answering = top + "/Answering";
+    std::filesystem::create_directories(dir.file("Answering"));
+    const std::string shareFolder = dir.file("Share");
+    const QString remembered = QString::fromStdString(shareFolder) + "/Data";
+    const QStringList both{QUrl::fromLocalFile(answering).toString(),
+                           QUrl::fromLocalFile(remembered).toString()};
+    struct Case {
+        const char* what;
+        const char* key;  // what the dialogs remember
+        QVariant value;
+        std::function<void(QFileDialog&)> act;  // once the dialog opened
+    };
+    const Case cases[] = {
+        // First: only the program's first dialog goes there.
+        {"last folder", "lastVisited", QUrl::fromLocalFile(remembered).toString(), [](QFileDialog&) {}},
+        {"sidebar entry", "shortcuts", both, [](QFileDialog&) {}},
+        {"Look in folder", "history", both,
+         [](QFileDialog& d) {
+             auto* combo = d.findChild<QComboBox*>("lookInCombo");
+             combo->showPopup();
+             combo->hidePopup();
+         }},
+    };
+    auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(20));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QSettings qt(QSettings::UserScope, "QtProject");
+            ASSERT_EQ(qt.fileName(), qtFolder + "/QtProject.conf");
+            qt.remove("FileDialog");
+            qt.setValue("FileDialog/sidebarWidth", 90);  // as a dialog leaves it
+            qt.setValue(QStringLiteral("FileDialog/") + c.key, c.value);
+        }
+        ScopedMessageHandler boxes;
+        {
+            FileDialog dialog(nullptr, "Load Outing", top, "Any (*)");
+            dialog.show();
+            c.act(dialog);
+            EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+            ASSERT_EQ(boxes.requests().size(), 1u);
+            EXPECT_EQ(boxes.requests()[0].text,
+                      remembered + " cannot be reached: the share " + test_support::SilentShare::kSource +
+                          " mounted at " + QString::fromStdString(shareFolder) + " is not answering.");
+            EXPECT_EQ(boxes.requests()[0].title, "Load Outing");
+            EXPECT_EQ(dialog.directory().absolutePath(), top);
+            EXPECT_FALSE(dialog.sidebarUrls().contains(QUrl::fromLocalFile(remembered)));
+            EXPECT_FALSE(dialog.history().contains(remembered));
+            if (std::string_view(c.key) == "shortcuts") {
+                EXPECT_TRUE(dialog.sidebarUrls().contains(QUrl::fromLocalFile(answering)));
+            }
+            if (std::string_view(c.key) == "history") {
+                EXPECT_TRUE(dialog.history().contains(answering));
+            }
+        }
+        EXPECT_EQ(QSettings(QSettings::UserScope, "QtProject").value(QStringLiteral("FileDialog/") + c.key),
+                  c.value);
     }
 }
 
@@ -287,20 +379,21 @@ TEST_F(FileDialogs, APathChosenOnASilentShareIsSaidAndNothingIsTaken) {
 }
 
 // Each way of moving inside an open dialog to a folder or file of a share whose server stopped
-// answering (the dialog listed it while it still answered): the target is looked at off the
-// window's thread, the share is said not to answer, naming it, and the dialog stays where it was.
+// answering (the dialog listed it while it still answered), by mouse or by key, and a name typed
+// relative to a folder there and taken: the target is looked at off the window's thread, the share
+// is said not to answer, naming it, and the dialog stays where it was.
 TEST_F(FileDialogs, AMoveInsideTheDialogOntoASilentShareIsSaidAndTheDialogStays) {
     const QString top = QString::fromStdString(dir.str());
     const std::string shareFolder = dir.file("Share");
     const QString share = QString::fromStdString(shareFolder);
     struct Case {
-        const char* what;
+        std::string what;
         QString opensOn;                           // where the dialog is when the share stops
         std::function<void(QFileDialog&)> before;  // set up while the share still answers
         std::function<void(QFileDialog&)> move;    // the move, once it stopped
         QString target;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"double-click a folder", top, [](QFileDialog& d) { ASSERT_TRUE(listed(d, "Share").isValid()); },
          [](QFileDialog& d) { doubleClick(d, "Share"); }, share},
         {"Return on a folder", top, [](QFileDialog& d) { ASSERT_TRUE(listed(d, "Share").isValid()); },
@@ -338,7 +431,59 @@ TEST_F(FileDialogs, AMoveInsideTheDialogOntoASilentShareIsSaidAndTheDialogStays)
          [](QFileDialog& d) { click(d, "backButton"); }, share},
         {"Up", share + "/Inner", [](QFileDialog& d) { ASSERT_TRUE(listed(d, "Deep").isValid()); },
          [](QFileDialog& d) { click(d, "toParentButton"); }, share},
+        {"Ctrl+Up", share + "/Inner",
+         [](QFileDialog& d) {
+             d.setViewMode(QFileDialog::List);
+             ASSERT_TRUE(listed(d, "Deep").isValid());
+         },
+         [](QFileDialog& d) { press(d, "listView", Qt::Key_Up, Qt::ControlModifier); }, share},
+        {"a name typed there, OK", share, [](QFileDialog& d) { ASSERT_TRUE(listed(d, "RUN.ASC").isValid()); },
+         [](QFileDialog& d) { typeAndAccept(d, "RUN.ASC"); }, share + "/RUN.ASC"},
+        {"a name typed there, Enter", share,
+         [](QFileDialog& d) { ASSERT_TRUE(listed(d, "RUN.ASC").isValid()); },
+         [](QFileDialog& d) { typeAndAccept(d, "Inner/RUN.ASC", true); }, share + "/Inner/RUN.ASC"},
     };
+    const auto back = [&](QFileDialog& d) {
+        ASSERT_TRUE(listed(d, "RUN.ASC").isValid());
+        d.setDirectory(top);
+        ASSERT_TRUE(listed(d, "Share").isValid());
+    };
+    // The keys of the file list and of the tree (the detail view) for Up, Back and Forward.
+    struct Key {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString opensOn;
+        std::function<void(QFileDialog&)> before;
+    };
+    const Key keys[] = {
+        {"Backspace",
+         Qt::Key_Backspace,
+         {},
+         share + "/Inner",
+         [](QFileDialog& d) { ASSERT_TRUE(listed(d, "Deep").isValid()); }},
+        {"Alt+Left", Qt::Key_Left, Qt::AltModifier, share, back},
+        {"the Back key", Qt::Key_Back, {}, share, back},
+        {"Alt+Right", Qt::Key_Right, Qt::AltModifier, top,
+         [&](QFileDialog& d) {
+             ASSERT_TRUE(listed(d, "Share").isValid());
+             d.setDirectory(share);
+             ASSERT_TRUE(listed(d, "RUN.ASC").isValid());
+             click(d, "backButton");
+             ASSERT_TRUE(listed(d, "Share").isValid());
+         }},
+    };
+    for (const Key& k : keys) {
+        for (const char* view : {"listView", "treeView"}) {
+            cases.push_back({std::string(k.what) + " in " + view, k.opensOn,
+                             [&k, view](QFileDialog& d) {
+                                 d.setViewMode(std::string_view(view) == "treeView" ? QFileDialog::Detail
+                                                                                    : QFileDialog::List);
+                                 k.before(d);
+                             },
+                             [&k, view](QFileDialog& d) { press(d, view, k.key, k.modifiers); }, share});
+        }
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::create_directories(shareFolder + "/Inner/Deep");
@@ -355,6 +500,8 @@ TEST_F(FileDialogs, AMoveInsideTheDialogOntoASilentShareIsSaidAndTheDialogStays)
         if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
         const auto silent = std::move(std::get<0>(made));
         c.move(dialog);
+        // A move the dialog makes through a button's own key comes as the button's click does.
+        static_cast<void>(QTest::qWaitFor([&] { return !boxes.requests().empty(); }, 60000));
         EXPECT_TRUE(test_support::timerFiresWhileSilent(*silent));
         const MessageRequest said = boxes.requests().empty() ? MessageRequest{} : boxes.requests().back();
         EXPECT_EQ(said.text, c.target + " cannot be reached: the share " +
@@ -368,7 +515,8 @@ TEST_F(FileDialogs, AMoveInsideTheDialogOntoASilentShareIsSaidAndTheDialogStays)
 }
 
 // Moving into folders that answer goes as it always went: a double-click opens the folder, Up and
-// Back come back, the sidebar and Forward go there again.
+// Back come back, the sidebar and Forward go there again; and by key in the list, Backspace up,
+// Alt+Left back and Alt+Right forward.
 TEST_F(FileDialogs, AMoveInsideTheDialogIntoAnAnsweringFolderGoesThere) {
     const QString top = QString::fromStdString(dir.str());
     const QString inner = top + "/Inner";
@@ -391,6 +539,13 @@ TEST_F(FileDialogs, AMoveInsideTheDialogIntoAnAnsweringFolderGoesThere) {
     dialog.setDirectory(top);
     pickSidebar(dialog, inner);
     EXPECT_EQ(dialog.directory().absolutePath(), inner);
+    dialog.setViewMode(QFileDialog::List);
+    press(dialog, "listView", Qt::Key_Backspace);
+    EXPECT_EQ(dialog.directory().absolutePath(), top);
+    press(dialog, "listView", Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(dialog.directory().absolutePath(), inner);
+    press(dialog, "listView", Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(dialog.directory().absolutePath(), top);
     EXPECT_TRUE(boxes.requests().empty());
 }
 
