@@ -63,6 +63,9 @@ void BM_FrameToEventLatency(benchmark::State& state) {
     beamhub::bench::PlainRelay relay(folder.setupFolder());
     bool failed = false;
     benchsupport::PairedTiming timing;
+    // A frame goes from thread to thread and process to process through the kernel: the scheduler
+    // holds up a share of the rounds, the more the busier the machine.
+    timing.reportFastestRound();
     for (auto _ : state) {
         timing.round({{"path",
                        [&] {
