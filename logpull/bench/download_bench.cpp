@@ -280,6 +280,10 @@ struct Bench {
         PlainStore plainStore(dir / "Data", dir / "plain.db", image, kDownloadCommits);
         if (!plainStore.ready()) return state.SkipWithError("no plain store");
         PairedTiming timing;
+        // The download hands each transfer between the link's ends and flushes its file through
+        // the kernel: the scheduler and the disk hold up a share of the rounds, the more the
+        // busier the machine.
+        timing.reportFastestRound();
         std::int64_t fileBytes = 0;
         bool failed = false;
         for (auto _ : state) {
