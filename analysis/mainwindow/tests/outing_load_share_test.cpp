@@ -16,7 +16,7 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/testsupport/sample_main_window.h"
 #include "platform/ui/message_box.h"
-#include "session_fixture.h"
+#include "main_window_fixture.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/silent_share.h"
 #include "tools/testsupport/silent_share_loop.h"
@@ -24,23 +24,11 @@
 namespace analysis::mainwindow::ui {
 namespace {
 
-class OutingLoadShareTest : public test::SessionFixture {
+class OutingLoadShareTest : public test::MainWindowFixture {
 protected:
-    void SetUp() override {
-        test_support::guiApp();
-        SessionFixture::SetUp();
-        form = analysis::test::makeMainWindow(dir.file("settings.db"));
-        ASSERT_NE(form, nullptr);
-        form->session().SetupDirectory = dir.str();
-        ASSERT_TRUE(shared::ReadChannelDescriptors(dir.str(), form->session().Descriptors).ok());
-    }
-    void TearDown() override { form.reset(); }
-
     core::OutingRecord& slot(int n) {
         return form->session().Folders[0].Outings[static_cast<std::size_t>(n)];
     }
-
-    std::unique_ptr<frmMDIForm> form;
 };
 
 // What a slot holds, as far as a load would change it.

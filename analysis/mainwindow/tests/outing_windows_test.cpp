@@ -20,7 +20,7 @@
 #include "analysis/testsupport/sample_main_window.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
-#include "session_fixture.h"
+#include "main_window_fixture.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/silent_share.h"
@@ -29,18 +29,8 @@
 namespace analysis::mainwindow::ui {
 namespace {
 
-class OutingWindowsTest : public test::SessionFixture {
+class OutingWindowsTest : public test::MainWindowFixture {
 protected:
-    void SetUp() override {
-        test_support::guiApp();
-        SessionFixture::SetUp();
-        form = analysis::test::makeMainWindow(dir.file("settings.db"));
-        ASSERT_NE(form, nullptr);
-        form->session().SetupDirectory = dir.str();
-        ASSERT_TRUE(shared::ReadChannelDescriptors(dir.str(), form->session().Descriptors).ok());
-    }
-    void TearDown() override { form.reset(); }
-
     /// Opens a file into the main window's folder 0 at a slot.
     void openInForm(int slot, const std::string& path) {
         form->session().CurrentFolder = 0;
@@ -71,7 +61,6 @@ protected:
     }
 
     platform::ui::ScopedMessageHandler boxes;
-    std::unique_ptr<frmMDIForm> form;
 };
 
 TEST_F(OutingWindowsTest, TheMemoryReportListsTheCurrentOutingsLoggingTable) {
