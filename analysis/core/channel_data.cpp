@@ -70,8 +70,10 @@ void readChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std:
     record->SamplesValid = kTrue;
 }
 
+// An outing not loaded from its file (made by hand) has no file to read: its reads fail.
 OutingSampleStore& storeOf(OutingRecord& outing) {
-    if (!outing.SampleStore) outing.SampleStore = std::make_shared<OutingSampleStore>(outing.DataFilePath);
+    if (!outing.SampleStore)
+        outing.SampleStore = std::make_shared<OutingSampleStore>(outing.DataFilePath, platform::UniqueFd());
     return *outing.SampleStore;
 }
 

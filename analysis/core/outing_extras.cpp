@@ -63,12 +63,13 @@ bool CheckOldDataVersion(const OutingRecord& outing) {
     return minor == 2 && revision >= 0 && revision <= 6;
 }
 
-void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int16_t trackCorrectionPercent,
-                         const platform::UniqueFd* dataFile) {
+void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int16_t trackCorrectionPercent) {
     const std::int16_t d = outing.specialChannel(ChannelType::Distance);
     if (d >= 0 && d < outing.LoggedChannelCount) {
+        // An outing not loaded from its file (made by hand) has no file to read.
         if (!outing.SampleStore)
-            outing.SampleStore = std::make_shared<OutingSampleStore>(outing.DataFilePath);
+            outing.SampleStore =
+                std::make_shared<OutingSampleStore>(outing.DataFilePath, platform::UniqueFd());
         const double rate = outing.Channels[static_cast<std::size_t>(d)].SampleRate;
         const int closing = std::min<int>(outing.LapCount, static_cast<int>(outing.Laps.size()) - 1);
         // Only the two samples around each beacon are read, not the whole channel.
@@ -79,8 +80,7 @@ void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int
             around.push_back(static_cast<std::int64_t>(whole) + 1);
         }
         // Samples past the block's end hold its last sample.
-        auto samples = dataFile ? outing.SampleStore->SamplesAt(outing, d, around, *dataFile)
-                                : outing.SampleStore->SamplesAt(outing, d, around);
+        auto samples = outing.SampleStore->SamplesAt(outing, d, around);
         if (!samples) return;
         // A converted file's distance is the sample at or before the beacon, not interpolated.
         const bool converted = outing.LoggerSerial == kConvertedSerial;

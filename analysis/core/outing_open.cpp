@@ -380,8 +380,9 @@ OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requeste
         outcome.Messages.push_back({kFileOpenTitle, "Error : no such outing slot"});
         return outcome;
     }
-    // The file is opened once: its header, its constants and its distances at the beacons are
-    // read through the one descriptor.
+    // The file is opened once: its header, its constants, its distances at the beacons and, later,
+    // every sample a window asks for are read through the one descriptor (under a window, the copy
+    // in memory its load read), never through the file's name again.
     DataFileOpening file = OpenDataFile(requestedName);
     if (file.Refusal) {
         outcome.Messages.push_back(std::move(*file.Refusal));
@@ -403,8 +404,9 @@ OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requeste
     fresh.DataFilePath = fileName;
     fresh.Loaded = kTrue;
     fresh.Hidden = kFalse;
-    fresh.SampleStore = std::make_shared<OutingSampleStore>(fileName, session.SampleReads);
-    ReadBeaconDistances(fresh, session.Track, folder.TrackCorrectionPercent, &opened);
+    fresh.SampleStore =
+        std::make_shared<OutingSampleStore>(fileName, std::move(file.File), session.SampleReads);
+    ReadBeaconDistances(fresh, session.Track, folder.TrackCorrectionPercent);
     folder.Outings[static_cast<std::size_t>(session.CurrentOuting)] = std::move(fresh);
     folder.ReportsOutOfDate = kTrue;
     if (services.AddRecentFile) services.AddRecentFile(fileName);

@@ -131,10 +131,9 @@ void CopyHeaderFields(OutingRecord& o, const shared::CarConfig& h, std::uint64_t
 bool CheckOldDataVersion(const OutingRecord& outing);
 
 /// The beacon distances of lap records 0 .. lap count from the outing's Distance channel,
-/// decoded and calibrated as its samples are, then the lap distance corrections.
-/// `dataFile`, when given, is the outing's data file already open for reading.
-void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int16_t trackCorrectionPercent,
-                         const platform::UniqueFd* dataFile = nullptr);
+/// decoded and calibrated as its samples are (read through the outing's sample store), then the
+/// lap distance corrections.
+void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int16_t trackCorrectionPercent);
 
 /// The global constants, with the values of the outing constants block of the file.
 void ReadOutingConstants(OutingRecord& outing, const std::string& fileName,

@@ -50,7 +50,7 @@ std::int64_t heldSamples(const ChannelRecord& rec, SampleEncoding enc, std::uint
            static_cast<std::int64_t>(EncodingSize(enc));
 }
 
-// The length of the open file: the file the reads go to, with no second look-up of its name.
+// The length of the file the reads go to, with no look-up of its name.
 platform::Result<std::uint64_t> lengthOf(const platform::UniqueFd& file, const std::string& path) {
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
@@ -88,13 +88,16 @@ platform::Result<OutingSampleStore::Conversion> OutingSampleStore::ConversionOf(
     return conversion;
 }
 
-platform::Result<std::span<const std::uint8_t>> OutingSampleStore::ReadBytes(const platform::UniqueFd& file,
-                                                                             std::uint64_t offset,
+OutingSampleStore::OutingSampleStore(std::string dataFilePath, platform::UniqueFd dataFile,
+                                     std::shared_ptr<platform::ReadQueue> queue)
+    : m_path(std::move(dataFilePath)), m_queue(std::move(queue)), m_file(std::move(dataFile)) {}
+
+platform::Result<std::span<const std::uint8_t>> OutingSampleStore::ReadBytes(std::uint64_t offset,
                                                                              std::size_t bytes) {
     // Grown, never value-initialised again: a redraw of many traces reuses warm memory.
     if (m_bytes.size() < bytes) m_bytes.resize(bytes);
     const std::span<std::uint8_t> into(m_bytes.data(), bytes);
-    if (auto st = platform::readFileInto(file, m_path, offset, into); !st) return st.error();
+    if (auto st = platform::readFileInto(m_file, m_path, offset, into); !st) return st.error();
     ++m_reads;
     m_bytesRead += bytes;
     return std::span<const std::uint8_t>(into);
@@ -104,29 +107,6 @@ void OutingSampleStore::ReleaseBuffers() {
     m_bytes = {};
     m_raw = {};
     m_spares->release();
-    m_file.reset();
-}
-
-platform::Result<std::uint64_t> OutingSampleStore::OpenDataFile() {
-    // The file read last stays open while its name still leads to it: one look-up of the name
-    // in place of an open, its checks and a close for every window of a redraw. A file put in
-    // its place, or gone, is opened anew, or fails as an open fails.
-    struct stat named {};
-    if (m_file && ::stat(m_path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
-        static_cast<std::uint64_t>(named.st_dev) == m_fileDevice &&
-        static_cast<std::uint64_t>(named.st_ino) == m_fileInode) {
-        return static_cast<std::uint64_t>(std::max<off_t>(named.st_size, 0));
-    }
-    m_file.reset();
-    auto file = platform::openForReading(m_path);
-    if (!file) return file.error();
-    struct stat held {};
-    if (::fstat(file->get(), &held) != 0)
-        return platform::Result<std::uint64_t>::fail(ErrorCode::Io, "cannot read " + m_path);
-    m_file = std::move(*file);
-    m_fileDevice = static_cast<std::uint64_t>(held.st_dev);
-    m_fileInode = static_cast<std::uint64_t>(held.st_ino);
-    return static_cast<std::uint64_t>(std::max<off_t>(held.st_size, 0));
 }
 
 platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outing, std::int16_t lap,
@@ -137,9 +117,8 @@ platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outi
     const SampleEncoding enc = conversion->encoding;
     const CalibrationPlan* plan = conversion->plan ? &*conversion->plan : nullptr;
     const ChannelRecord& rec = outing.Channels[static_cast<std::size_t>(channel)];
-    auto fileSize = OpenDataFile();
+    auto fileSize = lengthOf(m_file, m_path);
     if (!fileSize) return fileSize.error();
-    const platform::UniqueFd* file = &m_file;
     const std::int64_t held = heldSamples(rec, enc, *fileSize);
     if (held == 0) {
         // No samples held reads as zeros, which the lap's correction needs two of.
@@ -160,7 +139,7 @@ platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outi
     const std::int64_t first = k0 < k1 ? s0 + k0 : clampIndex(s0, held);
     const std::int64_t covered = k0 < k1 ? k1 - k0 : 1;
     const std::size_t size = EncodingSize(enc);
-    auto bytes = ReadBytes(*file, blockOffset(rec) + static_cast<std::uint64_t>(first) * size,
+    auto bytes = ReadBytes(blockOffset(rec) + static_cast<std::uint64_t>(first) * size,
                            static_cast<std::size_t>(covered) * size);
     if (!bytes) return bytes.error();
 
@@ -192,16 +171,6 @@ platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outi
 platform::Result<std::vector<float>> OutingSampleStore::SamplesAt(const OutingRecord& outing,
                                                                   std::int16_t channel,
                                                                   std::span<const std::int64_t> indices) {
-    if (auto conversion = ConversionOf(outing, 0, channel); !conversion) return conversion.error();
-    auto file = platform::openForReading(m_path);
-    if (!file) return file.error();
-    return SamplesAt(outing, channel, indices, *file);
-}
-
-platform::Result<std::vector<float>> OutingSampleStore::SamplesAt(const OutingRecord& outing,
-                                                                  std::int16_t channel,
-                                                                  std::span<const std::int64_t> indices,
-                                                                  const platform::UniqueFd& file) {
     using R = platform::Result<std::vector<float>>;
     auto conversion = ConversionOf(outing, 0, channel);
     if (!conversion) return conversion.error();
@@ -209,7 +178,7 @@ platform::Result<std::vector<float>> OutingSampleStore::SamplesAt(const OutingRe
     // Single samples take no lap's correction.
     if (plan && plan->dependsOnLap()) plan->kind = CalibrationPlan::Kind::Identity;
     const ChannelRecord& rec = outing.Channels[static_cast<std::size_t>(channel)];
-    auto fileSize = lengthOf(file, m_path);
+    auto fileSize = lengthOf(m_file, m_path);
     if (!fileSize) return fileSize.error();
     const std::int64_t held = heldSamples(rec, conversion->encoding, *fileSize);
     if (held == 0) return R::fail(ErrorCode::NotFound, "no samples held");
@@ -246,7 +215,7 @@ platform::Result<std::vector<float>> OutingSampleStore::SamplesAt(const OutingRe
                           std::span<std::uint8_t>(m_bytes.data() + runs[r].at, end - runs[r].at)});
     }
     platform::ReadQueue oneByOne(platform::ReadQueue::Mode::OneByOne);
-    if (auto st = (m_queue ? *m_queue : oneByOne).read(file, m_path, pieces); !st) return st.error();
+    if (auto st = (m_queue ? *m_queue : oneByOne).read(m_file, m_path, pieces); !st) return st.error();
     m_reads += pieces.size();
     m_bytesRead += total;
     std::vector<std::uint8_t> gathered(indices.size() * size);

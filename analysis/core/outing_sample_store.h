@@ -4,6 +4,11 @@
 // converted straight into the window's values. A window never reads outside its channel's
 // block: positions past the samples the block holds take its last sample, and positions before
 // its start the first.
+//
+// The store reads the file its outing's load opened, never the file's name again: under a window
+// that is the copy in memory the load read off the window's thread (DataFileCopy), so a redraw, an
+// export or a report waits on no share the file stands on, and the samples come from the same bytes
+// as the outing's records. A file put in the name's place, or removed, is seen by the next load.
 
 #include <cstdint>
 #include <memory>
@@ -24,10 +29,11 @@ namespace analysis::core {
 
 class OutingSampleStore {
 public:
-    /// `queue` (shared by the stores of a session) reads many small pieces at once; without
+    /// Reads `dataFile`, the data file as the outing's load opened it, `dataFilePath` naming it in
+    /// errors. `queue` (shared by the stores of a session) reads many small pieces at once; without
     /// one they are read one by one.
-    explicit OutingSampleStore(std::string dataFilePath, std::shared_ptr<platform::ReadQueue> queue = nullptr)
-        : m_path(std::move(dataFilePath)), m_queue(std::move(queue)) {}
+    OutingSampleStore(std::string dataFilePath, platform::UniqueFd dataFile,
+                      std::shared_ptr<platform::ReadQueue> queue = nullptr);
 
     /// Calibrated (unless converted), unfiltered values of samples s0 .. s0 + count - 1 of a
     /// logged channel for lap `lap`; written where `previous` was when nothing else holds it.
@@ -38,12 +44,8 @@ public:
     /// clamped to the samples the block holds; a block holding none is a NotFound error.
     platform::Result<std::vector<float>> SamplesAt(const OutingRecord& outing, std::int16_t channel,
                                                    std::span<const std::int64_t> indices);
-    /// As above, from the data file already open for reading.
-    platform::Result<std::vector<float>> SamplesAt(const OutingRecord& outing, std::int16_t channel,
-                                                   std::span<const std::int64_t> indices,
-                                                   const platform::UniqueFd& file);
 
-    /// Lets go of the memory kept for reading, and closes the data file.
+    /// Lets go of the memory kept for reading; the data file stays.
     void ReleaseBuffers();
 
     /// Positioned reads made, and the bytes they read.
@@ -59,21 +61,15 @@ private:
     };
     platform::Result<Conversion> ConversionOf(const OutingRecord& outing, std::int16_t lap,
                                               std::int16_t channel) const;
-    /// The data file open in m_file, kept open from one window to the next while its name
-    /// still leads to it; its length.
-    platform::Result<std::uint64_t> OpenDataFile();
-    /// Reads `bytes` bytes at a byte offset of the open file into the reused buffer.
-    platform::Result<std::span<const std::uint8_t>> ReadBytes(const platform::UniqueFd& file,
-                                                              std::uint64_t offset, std::size_t bytes);
+    /// Reads `bytes` bytes at a byte offset of the data file into the reused buffer.
+    platform::Result<std::span<const std::uint8_t>> ReadBytes(std::uint64_t offset, std::size_t bytes);
 
     /// The most room of windows let go that a store keeps for the next.
     static constexpr std::size_t kSpareRoomBytes = 32u << 20;
 
     std::string m_path;
     std::shared_ptr<platform::ReadQueue> m_queue;
-    platform::UniqueFd m_file;  // the data file, as the last window found it
-    std::uint64_t m_fileDevice = 0;
-    std::uint64_t m_fileInode = 0;
+    platform::UniqueFd m_file;          // the data file as the load opened it
     std::vector<std::uint8_t> m_bytes;  // the last read, kept for the next
     std::vector<double> m_raw;          // a window's raw values where its conversion needs them all
     // The room of windows let go (a cache cleared), for the next windows read.

@@ -152,36 +152,48 @@ TEST_F(ChannelDataTest, SecondRequestReadsNothingUntilCleared) {
     ASSERT_TRUE(open(w).Opened);
     GetChannelData(folder(), 0, 0, 0);
     const auto reads = outing().SampleStore->Reads();
-    std::filesystem::remove(path("RUN.DAT"));
     GetChannelData(folder(), 0, 0, 0);
     EXPECT_EQ(outing().SampleStore->Reads(), reads);
     EXPECT_EQ(lapChannel(0, 0).SamplesValid, kTrue);
-
-    // With the file gone a new request fails quietly: zeros and the flag clear.
     ClearChannelCache(folder(), 0, 0);
     GetChannelData(folder(), 0, 0, 0);
-    EXPECT_EQ(lapChannel(0, 0).SamplesValid, kFalse);
-    EXPECT_EQ(lapChannel(0, 0).Samples.size(), 1451u);
-    EXPECT_EQ(lapChannel(0, 0).Samples[5], 0.0f);
+    EXPECT_EQ(outing().SampleStore->Reads(), reads + 1);
 }
 
-TEST_F(ChannelDataTest, AFilePutInThePlaceOfTheDataFileIsReadFromThen) {
-    // The data file stays open from one window to the next; a file renamed into its place, as
-    // a rewrite through a temporary file does, is the one read after it.
-    LoggerDataWriter w;
-    w.channel(300, 3, 2, testdata::samplesI16(std::vector<int>(1000, 7))).loggedTime(10000);
-    ASSERT_TRUE(open(w).Opened);
-    GetChannelData(folder(), 0, 0, 0);
-    ASSERT_EQ(lapChannel(0, 0).Samples[5], 7.0f);
+TEST_F(ChannelDataTest, SamplesComeFromTheFileTheOutingWasLoadedFromUntilItIsLoadedAgain) {
+    // The samples are read from the file the load opened, never through its name again: a file
+    // removed, or another renamed into its place as a rewrite through a temporary file does, is
+    // seen by the next load; until then the outing's records and samples are of the same bytes.
+    struct Case {
+        const char* name;
+        bool replaced;
+    } cases[] = {{"removed", false}, {"replaced", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggerDataWriter w;
+        w.channel(300, 3, 2, testdata::samplesI16(std::vector<int>(1000, 7))).loggedTime(10000);
+        ASSERT_TRUE(open(w).Opened);
+        GetChannelData(folder(), 0, 0, 0);
+        ASSERT_EQ(lapChannel(0, 0).Samples[5], 7.0f);
 
-    LoggerDataWriter other;
-    other.channel(300, 3, 2, testdata::samplesI16(std::vector<int>(1000, 9))).loggedTime(10000);
-    ASSERT_TRUE(other.write(path("RUN.DAT.new")).ok());
-    std::filesystem::rename(path("RUN.DAT.new"), path("RUN.DAT"));
-    ClearChannelCache(folder(), 0, 0);
-    GetChannelData(folder(), 0, 0, 0);
-    EXPECT_EQ(lapChannel(0, 0).SamplesValid, kTrue);
-    EXPECT_EQ(lapChannel(0, 0).Samples[5], 9.0f);
+        LoggerDataWriter other;
+        other.channel(300, 3, 2, testdata::samplesI16(std::vector<int>(1000, 9))).loggedTime(10000);
+        if (c.replaced) {
+            ASSERT_TRUE(other.write(path("RUN.DAT.new")).ok());
+            std::filesystem::rename(path("RUN.DAT.new"), path("RUN.DAT"));
+        } else {
+            std::filesystem::remove(path("RUN.DAT"));
+        }
+        ClearChannelCache(folder(), 0, 0);
+        GetChannelData(folder(), 0, 0, 0);
+        EXPECT_EQ(lapChannel(0, 0).SamplesValid, kTrue);
+        EXPECT_EQ(lapChannel(0, 0).Samples[5], 7.0f);
+
+        ASSERT_TRUE(open(other).Opened);
+        GetChannelData(folder(), 0, 0, 0);
+        EXPECT_EQ(lapChannel(0, 0).SamplesValid, kTrue);
+        EXPECT_EQ(lapChannel(0, 0).Samples[5], 9.0f);
+    }
 }
 
 TEST_F(ChannelDataTest, EachLapReadsItsOwnWindowAndNoMore) {
