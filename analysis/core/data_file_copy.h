@@ -4,7 +4,9 @@
 // opens it and copies it part by part into memory, telling how far it got; the window waits on its
 // own loop and gives the read up once no part came within a bound (the worker then left to finish
 // on its own, owning what it uses). A load then runs on the window's thread from the copy through
-// an OpenedDataFileScope, its reading code unchanged.
+// an OpenedDataFileScope, its reading code unchanged, and the outing it makes keeps the copy for its
+// samples (OutingSampleStore): the file's bytes stay in memory while the outing is loaded, shared by
+// every outing loaded from the one copy.
 //
 // Thread safety: a DataFileCopy is used from one thread; what it shares with its worker is guarded
 // by the mutex of that shared state.
