@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 
 #include "analysis/core/channel_caches.h"
+#include "analysis/core/data_file_copy.h"
 #include "analysis/core/outing_sample_store.h"
 #include "outing_fixture.h"
 
@@ -194,6 +198,37 @@ TEST_F(ChannelDataTest, SamplesComeFromTheFileTheOutingWasLoadedFromUntilItIsLoa
         EXPECT_EQ(lapChannel(0, 0).SamplesValid, kTrue);
         EXPECT_EQ(lapChannel(0, 0).Samples[5], 9.0f);
     }
+}
+
+// A load from the copy a window's load reads off its thread (DataFileCopy) leaves the outing reading
+// that copy: bytes written over the file since, in place, are not read until the next load.
+TEST_F(ChannelDataTest, AnOutingLoadedFromACopyReadsItsSamplesFromTheCopy) {
+    LoggerDataWriter w;
+    w.channel(300, 3, 2, testdata::samplesI16(std::vector<int>(1000, 7))).loggedTime(10000);
+    ASSERT_TRUE(descriptors.write(path("CHANNEL.DSC")).ok());
+    ASSERT_TRUE(w.write(path("RUN.DAT")).ok());
+    DataFileCopy copy(path("RUN.DAT"));
+    while (copy.waitFor(std::chrono::milliseconds(20)) == DataFileCopy::State::Reading) {}
+    const DataFileOpening opened = copy.take();
+    ASSERT_FALSE(opened.Refusal.has_value());
+    {
+        const OpenedDataFileScope readFrom(path("RUN.DAT"), opened);
+        ASSERT_TRUE(OpenOutingFile(*session, path("RUN.DAT"), services).Opened);
+    }
+
+    LoggerDataWriter other;
+    other.channel(300, 3, 2, testdata::samplesI16(std::vector<int>(1000, 9))).loggedTime(10000);
+    ASSERT_TRUE(other.write(path("OTHER.DAT")).ok());
+    const auto otherBytes = platform::readFile(path("OTHER.DAT"));
+    ASSERT_TRUE(otherBytes.ok());
+    ASSERT_EQ(otherBytes->size(), std::filesystem::file_size(path("RUN.DAT")));
+    std::fstream(path("RUN.DAT"), std::ios::in | std::ios::out | std::ios::binary)
+        .write(reinterpret_cast<const char*>(otherBytes->data()),
+               static_cast<std::streamsize>(otherBytes->size()));
+
+    GetChannelData(folder(), 0, 0, 0);
+    EXPECT_EQ(lapChannel(0, 0).SamplesValid, kTrue);
+    EXPECT_EQ(lapChannel(0, 0).Samples[5], 7.0f);
 }
 
 TEST_F(ChannelDataTest, EachLapReadsItsOwnWindowAndNoMore) {
