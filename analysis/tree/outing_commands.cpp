@@ -86,6 +86,10 @@ void OutingTree::AddGlobalOuting() {
     const std::int16_t shown = session().CurrentFolder;
     std::int16_t shownOuting = session().CurrentOuting;
     for (const std::string& path : *files) {
+        // Read once for every folder, whose outings then share the one copy of it.
+        const auto opened = readOnce(path);
+        if (!opened) continue;
+        const core::OpenedDataFileScope readFrom(path, *opened);
         for (std::int16_t fi = 0; fi < core::kFolderCount; ++fi) {
             core::FolderRecord& f = session().Folders[static_cast<std::size_t>(fi)];
             if (!f.InUse) continue;
@@ -138,12 +142,15 @@ void OutingTree::CloseOpenWindows() {
     if (m_services.CloseOpenWindows) m_services.CloseOpenWindows();
 }
 
+std::optional<core::DataFileOpening> OutingTree::readOnce(const std::string& path) {
+    return m_services.ReadDataFile ? m_services.ReadDataFile(path)
+                                   : std::optional<core::DataFileOpening>(core::OpenDataFile(path));
+}
+
 bool OutingTree::LoadNewOuting(const std::string& path) {
     // The file is read once, and the open below reads through that reading; nothing changes
     // when its share does not answer in time (said), nor when no file is there to open.
-    const auto opened = m_services.ReadDataFile
-                            ? m_services.ReadDataFile(path)
-                            : std::optional<core::DataFileOpening>(core::OpenDataFile(path));
+    const auto opened = readOnce(path);
     if (!opened) return false;
     const core::OpenedDataFileScope readFrom(path, *opened);
     if (const auto& refusal = opened->Refusal) {
@@ -260,7 +267,11 @@ void OutingTree::ReplaceGlobalOuting() {
     std::int16_t shownOuting = session().CurrentOuting;
     if (!files->empty()) {
         const std::string& path = files->front();
-        for (std::int16_t fi = 0; fi < core::kFolderCount; ++fi) {
+        // Read once, where a slot first takes it: every slot's load reads that reading.
+        std::optional<core::DataFileOpening> opened;
+        std::optional<core::OpenedDataFileScope> readFrom;
+        bool unanswered = false;
+        for (std::int16_t fi = 0; fi < core::kFolderCount && !unanswered; ++fi) {
             core::FolderRecord& f = session().Folders[static_cast<std::size_t>(fi)];
             if (!f.InUse) continue;
             for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
@@ -270,7 +281,16 @@ void OutingTree::ReplaceGlobalOuting() {
                 session().CurrentOuting = s;
                 f.CurrentOuting = s;
                 if (fi == shown) shownOuting = s;
-                if (OutingNotLoaded(path)) LoadNewOuting(path);
+                if (!OutingNotLoaded(path)) continue;
+                if (!readFrom) {
+                    opened = readOnce(path);
+                    if (!opened) {
+                        unanswered = true;
+                        break;
+                    }
+                    readFrom.emplace(path, *opened);
+                }
+                LoadNewOuting(path);
             }
         }
     }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,10 @@ private:
     void addNeighbourLap(bool next);
     void copyLapChannels(core::OutingRecord& outing, std::int16_t from, std::int16_t to, bool stepColours);
     void removeOutingRecords(std::int16_t slot);
+    /// A data file read for a command that loads it into many slots, each load then reading that
+    /// one reading (an OpenedDataFileScope), so the outings it makes share one copy of the file;
+    /// nothing when its share did not answer (said).
+    std::optional<core::DataFileOpening> readOnce(const std::string& path);
     /// Shows channels picked by name in the current lap, the last found becoming current.
     void showInCurrentLap(const std::vector<std::string>& names);
 

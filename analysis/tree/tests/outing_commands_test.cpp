@@ -111,6 +111,39 @@ TEST_F(OutingCommands, AddGlobalOutingLoadsIntoEveryFolderInUse) {
     EXPECT_EQ(session.CurrentOuting, 0);
 }
 
+// A file that goes into many slots is read once: every slot's load reads that reading, and the
+// outings share its copy.
+TEST_F(OutingCommands, GlobalOutingCommandsReadTheFileOnceForEveryFolder) {
+    std::vector<std::string> reads;
+    // As the main window's reading: a file a reading made before answers for is not read again.
+    tree.services().ReadDataFile = [&reads](const std::string& path) {
+        if (!core::OpenedDataFileScope::covers(path)) reads.push_back(path);
+        return std::optional<core::DataFileOpening>(core::OpenDataFile(path));
+    };
+    // As the main window's open: read first, then loaded from that reading.
+    tree.services().OpenOutingFile = [this](const std::string& path) {
+        const auto opened = tree.services().ReadDataFile(path);
+        if (!opened) return false;
+        const core::OpenedDataFileScope readFrom(path, *opened);
+        const auto outcome = core::OpenOutingFile(session, path, openServices);
+        for (const auto& m : outcome.Messages) messages.push_back(m.Title + ": " + m.Text);
+        return outcome.Opened;
+    };
+    folder(1).InUse = core::kTrue;
+    folder(2).InUse = core::kTrue;
+    fileAnswers.push_back(std::vector<std::string>{first});
+    tree.AddGlobalOuting();
+    EXPECT_EQ(reads, std::vector<std::string>{first}) << "Add Global";
+    for (int f : {0, 1, 2}) EXPECT_EQ(outing(0, f).DataFilePath, first);
+
+    reads.clear();
+    fileAnswers.push_back(std::vector<std::string>{second});
+    tree.ReplaceGlobalOuting();
+    EXPECT_EQ(reads, std::vector<std::string>{second}) << "Replace Global";
+    for (int f : {0, 1, 2}) EXPECT_EQ(outing(0, f).DataFilePath, second);
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(OutingCommands, DeletingOutingsMovesTheSelectionClearsTheDatumAndClosesWindowsAtTheEnd) {
     add({first, second});
     folder().DatumOuting = 1;
