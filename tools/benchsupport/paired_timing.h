@@ -82,6 +82,16 @@ public:
     /// thread held the CPU is the work's own.
     void timeThreadCpu() { m_threadCpu = true; }
 
+    /// Times every turn by the CPU time of the thread that runs it and reports each work's least
+    /// over its rounds (timeThreadCpu and reportFastestRound). For works that compute alone on the
+    /// calling thread: on a busy machine other programs take turns inside them, which their CPU
+    /// time leaves out, and where CPUs share a core a busy neighbour slows the thread's CPU time
+    /// itself, for seconds at a time, which the least of the rounds leaves out.
+    void timeLeastCpu() {
+        timeThreadCpu();
+        reportFastestRound();
+    }
+
     /// The figure reported for `name` in µs: its median, or its fastest round (see
     /// reportFastestRound); 0 when it never ran.
     double figureUs(const std::string& name) const { return m_fastest ? fastestUs(name) : medianUs(name); }
@@ -204,6 +214,14 @@ inline constexpr double kCursorMoveAimUs = 1000.0;
 /// The aim of a window's redraw of samples already fetched, in µs: what a redraw of a graph,
 /// plot, histogram or map is held to whatever it draws.
 inline constexpr double kRedrawAimUs = 30000.0;
+
+/// The cursor positions of a sweep of `moves` moves along a graph from `first`, `step` apart: the
+/// same moves in every round of a cursor's benchmark.
+inline std::vector<double> cursorSweep(double first, double step, std::size_t moves) {
+    std::vector<double> sweep(moves);
+    for (std::size_t k = 0; k < moves; ++k) sweep[k] = first + step * static_cast<double>(k + 1);
+    return sweep;
+}
 
 /// The cursor move's aim (reportAim), as the reference "aim".
 inline void reportCursorMoveAim(benchmark::State& state, const PairedTiming& timing) {

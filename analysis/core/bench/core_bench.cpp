@@ -315,8 +315,7 @@ void BM_FilterLap(benchmark::State& state) {
     // core, a busy neighbour slows the thread's CPU time itself, the scalar loops twice as much
     // as the vector path, for seconds at a time: each work's least CPU time over its rounds is
     // its own.
-    timing.timeThreadCpu();
-    timing.reportFastestRound();
+    timing.timeLeastCpu();
     for (auto _ : state) {
         timing.round(works);
         benchmark::DoNotOptimize(y.data());

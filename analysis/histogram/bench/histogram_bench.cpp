@@ -156,6 +156,7 @@ void BM_HistogramOfSixteenLapsOfTwentyChannels(benchmark::State& state) {
     const std::int64_t countedOtherwise = tracesCountedOtherwise(folder, counts);
     if (countedOtherwise != 0) return state.SkipWithError("the plain count differs from the path's");
     PairedTiming timing;
+    timing.timeLeastCpu();
     // The windows (160 MB) do not fit in the caches: each work starts from what its own run
     // leaves in them.
     timing.warmEachBeforeItsTurn();

@@ -216,6 +216,7 @@ void BM_Spectrum(benchmark::State& state) {
     plain.run(x, reference);
     if (relativeDifference(out, reference) > 1e-5) return state.SkipWithError("the plain transform differs");
     PairedTiming timing;
+    timing.timeLeastCpu();
     for (auto _ : state) {
         timing.round({{"path",
                        [&] {

@@ -188,6 +188,7 @@ void BM_CachedRedraw(benchmark::State& state) {
     const auto lines = pathPolylines(f);
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
+    timing.timeLeastCpu();
     // Each work is timed right after an untimed run of its own, from the caches as a redraw
     // leaves them for the next: what the caches hold then is not left to the work before it.
     timing.warmEachBeforeItsTurn();
@@ -216,23 +217,28 @@ BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // A cursor move: the cross, the read-outs of the 320 traces and the numerics redrawn over the
 // kept picture. No plain loop does that work, so the time stands beside the aim of a move
-// (under a millisecond) rather than beside a reference.
+// (under a millisecond) rather than beside a reference. A move's cost hangs on where the cursor
+// is, so each round is one sweep of the same moves and its figure the mean move of the sweep; a
+// move computes alone on this thread, so each sweep is timed by its CPU time and the least is
+// kept.
 void BM_CursorMove(benchmark::State& state) {
-    state.SetLabel("time graph cursor move over 320 traces");
     Folder& f = folderOfOneFile();
     f.graph.DrawLineGraphs();
-    f.graph.MouseMove(0, 0, 4000, 2000);
-    double x = 4000;
+    const std::vector<double> sweep = benchsupport::cursorSweep(4000, 15, 300);
+    state.SetLabel("time graph cursor move over 320 traces, the mean of a sweep of " +
+                   std::to_string(sweep.size()) + " moves");
+    f.graph.MouseMove(0, 0, sweep.back(), 2000);
     long allocations = 0;
     long moves = 0;
     PairedTiming timing;
+    timing.timeLeastCpu();
+    timing.reportPerUnit(sweep.size());
     for (auto _ : state) {
         timing.time("path", [&] {
-            x = x >= 15000 ? 4000 : x + 15;
             const long before = g_allocations.load();
-            f.graph.MouseMove(0, 0, x, 2000);
+            for (const double x : sweep) f.graph.MouseMove(0, 0, x, 2000);
             allocations += g_allocations.load() - before;
-            ++moves;
+            moves += static_cast<long>(sweep.size());
         });
     }
     timing.report(state);
@@ -240,6 +246,6 @@ void BM_CursorMove(benchmark::State& state) {
     state.counters["allocations_per_move"] =
         moves ? static_cast<double>(allocations) / static_cast<double>(moves) : 0;
 }
-BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 }  // namespace

@@ -39,6 +39,7 @@ void BM_TrackCursorMove(benchmark::State& state) {
     state.SetLabel("track map cursor move, the mean of a sweep of " + std::to_string(sweep.size()) +
                    " moves along the lap");
     benchsupport::PairedTiming timing;
+    timing.timeLeastCpu();
     timing.reportPerUnit(sweep.size());
     for (auto _ : state) {
         timing.time("path", [&] {
@@ -67,6 +68,7 @@ void BM_TrackMapRedraw(benchmark::State& state) {
     }
     platform::ui::ImageSurface straight{900, 700};
     benchsupport::PairedTiming timing;
+    timing.timeLeastCpu();
     for (auto _ : state) {
         timing.round({{"path",
                        [&] {

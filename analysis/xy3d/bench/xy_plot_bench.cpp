@@ -99,6 +99,7 @@ void BM_CachedRedraw(benchmark::State& state) {
     }
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
+    timing.timeLeastCpu();
     // Each work is timed right after an untimed run of its own, from the caches as a redraw
     // leaves them for the next: what the caches hold then is not left to the work before it.
     timing.warmEachBeforeItsTurn();
@@ -120,22 +121,27 @@ void BM_CachedRedraw(benchmark::State& state) {
 BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // A cursor move: the cross and the six read-outs redrawn over the kept picture. No plain loop
-// does that work, so the time stands beside the aim of a move rather than beside a reference.
+// does that work, so the time stands beside the aim of a move rather than beside a reference. A
+// move's cost hangs on where the cursor is, so each round is one sweep of the same moves and its
+// figure the mean move of the sweep; a move computes alone on this thread, so each sweep is timed
+// by its CPU time and the least is kept.
 void BM_CursorMove(benchmark::State& state) {
-    state.SetLabel("XY plot cursor move");
     Folder& f = folder();
     f.plot.DrawXYPlots();
-    double x = 2000;
+    const std::vector<double> sweep = benchsupport::cursorSweep(2000, 15, 300);
+    state.SetLabel("XY plot cursor move, the mean of a sweep of " + std::to_string(sweep.size()) + " moves");
+    f.plot.MouseMove(0, 0, sweep.back(), 4000);
     PairedTiming timing;
+    timing.timeLeastCpu();
+    timing.reportPerUnit(sweep.size());
     for (auto _ : state) {
         timing.time("path", [&] {
-            x = x >= 15000 ? 2000 : x + 15;
-            f.plot.MouseMove(0, 0, x, 4000);
+            for (const double x : sweep) f.plot.MouseMove(0, 0, x, 4000);
         });
     }
     timing.report(state);
     benchsupport::reportCursorMoveAim(state, timing);
 }
-BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 }  // namespace

@@ -111,6 +111,7 @@ void BM_CachedRedraw(benchmark::State& state) {
     p.plot.Draw3DPlot();
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
+    timing.timeLeastCpu();
     // Each work is timed right after an untimed run of its own, from the caches as a redraw
     // leaves them for the next: what the caches hold then is not left to the work before it.
     timing.warmEachBeforeItsTurn();
@@ -136,6 +137,7 @@ void BM_SliceStep(benchmark::State& state) {
     p.plot.Draw3DPlot();
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
+    timing.timeLeastCpu();
     bool right = true;
     for (auto _ : state) {
         timing.round({{"path",
