@@ -214,6 +214,8 @@ std::vector<std::string> unwatchedControls(QWidget& window, const ChoosingContro
 }
 
 std::string WindowChecks::check(const WalkedWindow& found) const {
+    // Its user can do nothing in it, so it writes nothing of theirs; and it may not show again.
+    if (found.onlyTells) return "";
     // The first way it was met on that reaches it on its own.
     std::vector<std::vector<WalkStep>> ways = {found.way};
     ways.insert(ways.end(), found.otherWays.begin(), found.otherWays.end());

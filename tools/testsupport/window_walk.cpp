@@ -62,6 +62,15 @@ bool isQtDialog(const QWidget* window) {
     return false;
 }
 
+// Whether nothing in a window takes the user's input (WalkedWindow::onlyTells).
+bool onlyTells(const QWidget& window) {
+    if (window.focusPolicy() != Qt::NoFocus || !window.actions().isEmpty()) return false;
+    const auto children = window.findChildren<QWidget*>();
+    return std::none_of(children.begin(), children.end(), [](const QWidget* w) {
+        return w->isVisible() && (w->focusPolicy() != Qt::NoFocus || !w->actions().isEmpty());
+    });
+}
+
 // Buttons and entries that close the window they stand in: left for the end of the window's walk.
 bool closesItsWindow(const QObject* control, const QString& caption) {
     static const std::set<std::string> names = {"cmdOK",   "cmdOk",   "cmdCancel", "CmdCancel", "cmdClose",
@@ -871,7 +880,8 @@ struct Walk {
                              {},
                              limits.note ? limits.note(window) : std::string(),
                              pagesOf(window),
-                             {}});
+                             {},
+                             onlyTells(window)});
         else
             met->otherWays.push_back(wayFromTheStart(name));
         const bool onTheWay = std::find(names.begin(), names.end(), name) != names.end();
@@ -904,7 +914,8 @@ struct Walk {
                              {},
                              {},
                              {},
-                             {step.describe()}});
+                             {step.describe()},
+                             false});
         else
             met->otherWays.push_back(wayFromTheStart(name));
         const bool onTheWay = std::find(names.begin(), names.end(), name) != names.end();

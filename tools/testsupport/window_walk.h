@@ -67,6 +67,10 @@ struct WalkedWindow {
     /// What the walk did in it, in its order (WalkStep::describe); none where it was not walked
     /// inside (a window met before, one too deep, a dialog of Qt's own).
     std::vector<std::string> steps;
+    /// Whether nothing in it takes the user's input (no control it shows takes focus, it holds no
+    /// entries): it only tells how a piece of the program's work goes, and shows for as long as
+    /// that takes, so it may not show again on its way where the work is quicker.
+    bool onlyTells = false;
 
     /// "frmDigital > System Speed (cmdSysSpeed) > frmSysSpeed", and its pages where it has them.
     std::string describe() const;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include "tools/testsupport/gui_app.h"
@@ -42,6 +43,11 @@ TEST(WindowWalk, AWindowShownAfterAQuestionIsAnsweredIsReachedThroughTheAnswer) 
     const auto at = std::find_if(found.begin(), found.end(),
                                  [](const test_support::WalkedWindow& w) { return w.name == "frmProgress"; });
     ASSERT_NE(at, found.end());
+    // The progress takes no input: it only tells; a question does not.
+    EXPECT_TRUE(at->onlyTells);
+    EXPECT_TRUE(std::none_of(found.begin(), found.end(), [](const test_support::WalkedWindow& w) {
+        return w.name == "frmAsk" && w.onlyTells;
+    }));
     std::vector<std::string> way;
     for (const auto& step : at->way)
         if (step.kind == test_support::WalkStep::Kind::Ok) way.push_back(step.opens);
@@ -71,6 +77,20 @@ TEST(WindowWalk, AWayBackThatReachesAnotherWindowIsSaidAndDoesNothingThere) {
             convert, shorter, [&](QWidget&) { acted = true; }, [](QWidget& w) { w.close(); }),
         "the way back reached frmAsk where the walk met frmProgress");
     EXPECT_FALSE(acted);
+}
+
+// A read's progress as the program shows it while a read takes long: a bar and its words, no button.
+TEST(WindowWalk, AProgressWithNoButtonOnlyTells) {
+    test_support::guiApp();
+    const auto found = test_support::walkWindows([] {
+        QProgressDialog progress;
+        progress.setObjectName("prgRead");
+        progress.setLabelText("Reading");
+        progress.setCancelButton(nullptr);
+        progress.exec();
+    });
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found.front().onlyTells) << found.front().describe();
 }
 
 }  // namespace
