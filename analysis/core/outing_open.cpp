@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -21,6 +22,8 @@
 #include "platform/core/install_paths.h"
 #include "shared/car_convert.h"
 #include "shared/car_image_file.h"
+#include "shared/folder_paths.h"
+#include "shared/share_answer.h"
 
 namespace analysis::core {
 namespace {
@@ -53,7 +56,8 @@ std::string threeDigits(int v) {
 }
 
 // Converts an old-layout header as read; the file is rewritten when the user agrees or always
-// converts, and only while it still holds the header that was read.
+// converts, and only while it still holds the header that was read. A file whose share does not
+// answer in time is said and left as it was.
 // True when the converted header was written.
 bool ConvertOldOuting(AnalysisSession& session, const std::string& fileName, OutingOpenServices& services,
                       std::vector<UserMessage>& messages) {
@@ -79,7 +83,23 @@ bool ConvertOldOuting(AnalysisSession& session, const std::string& fileName, Out
         }
     }
     if (!write) return false;
-    if (ConvertDataFileHeader(fileName, asRead, session.LoadedHeader)) {
+    // The file may stand on a share: it is written off the calling window's thread, within the
+    // bound. Past it the window goes on and the worker, once its share answers, writes nothing.
+    auto givenUp = std::make_shared<std::atomic<bool>>(false);
+    const auto written =
+        shared::askWithin(fileName, [fileName, asRead, converted = session.LoadedHeader, givenUp] {
+            return ConvertDataFileHeader(fileName, asRead, converted, givenUp.get());
+        });
+    if (!written) {
+        givenUp->store(true);
+        messages.push_back(
+            {writeError.Title,
+             writeError.Text + "\n\n" +
+                 shared::cannotBeReached("The file", fileName, shared::notAnsweringWords(fileName)) + "\n\n" +
+                 fileName + " is as it was, in the older layout."});
+        return false;
+    }
+    if (*written) {
         messages.push_back(writeError);
         return false;
     }
