@@ -184,6 +184,46 @@ std::optional<UserMessage> cutShortMessage(const std::string& fileName, std::uin
     return UserMessage{kFileOpenTitle, std::move(text)};
 }
 
+// What the read of the descriptor file at an open found: whether its share answered in time, and
+// how the read went.
+struct DescriptorsRead {
+    bool Answered = true;
+    platform::Status Read;
+};
+
+// Reads the descriptor file of the setup folder, which may stand on a share, off the calling
+// window's thread within the bound: the read works on the cache handed to it and gives it back.
+// A share that does not answer in time is said; the session keeps the descriptors it holds.
+DescriptorsRead readDescriptorsWithin(AnalysisSession& session, std::vector<UserMessage>& messages) {
+    struct Answer {
+        platform::Status Read;
+        shared::ChannelDescriptorTable Table;
+        shared::ChannelDescriptorCache Cache;
+    };
+    const std::string folder = session.SetupDirectory;
+    const std::uint64_t parses = session.DescriptorCache.Parses;
+    auto answer = shared::askWithin(folder, [folder, cache = std::move(session.DescriptorCache)]() mutable {
+        Answer a{platform::Status::success(), {}, std::move(cache)};
+        a.Read = shared::ReadChannelDescriptors(folder, a.Table, a.Cache);
+        return a;
+    });
+    if (!answer) {
+        // The cache went with the read; the next parse still counts past this one's.
+        session.DescriptorCache = {};
+        session.DescriptorCache.Parses = parses + 1;
+        const std::string path = shared::FolderFileAsNamed(folder, shared::kChannelDescriptorFileName);
+        messages.push_back({std::string(shared::kReadChannelsTitle),
+                            shared::cannotBeReached("The file", path, shared::notAnsweringWords(folder))});
+        return {false, platform::Status::success()};
+    }
+    session.DescriptorCache = std::move(answer->Cache);
+    if (answer->Read)
+        session.Descriptors = std::move(answer->Table);
+    else
+        messages.push_back({std::string(shared::kReadChannelsTitle), answer->Read.message()});
+    return {true, std::move(answer->Read)};
+}
+
 }  // namespace
 
 void CopyHeaderFields(OutingRecord& o, const shared::CarConfig& h, std::uint64_t fileLength) {
@@ -223,9 +263,7 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
                                        std::vector<UserMessage>& messages) {
     // The file is read at every open, so descriptors appended since are seen; it is parsed
     // again only when its bytes changed.
-    const auto descriptors =
-        shared::ReadChannelDescriptors(session.SetupDirectory, session.Descriptors, session.DescriptorCache);
-    if (!descriptors) messages.push_back({std::string(shared::kReadChannelsTitle), descriptors.message()});
+    const auto descriptors = readDescriptorsWithin(session, messages);
     if (auto st = checkHeaderLength(fileLength); !st) return st;
     auto header = shared::readCarImageWithBytes(file, fileName);
     if (!header) return header.error();
@@ -261,7 +299,8 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     const auto held = std::min<std::uint64_t>(fileLength, static_cast<std::uint64_t>(o.SampleDataEnd - 1));
     o.FileMark = MarkOf(h, held);
     DescriptorSource source{session.SetupDirectory, session.Descriptors, session.MathDefinitionNames};
-    if (descriptors) {
+    if (!descriptors.Answered) source.NotAnswering = true;
+    if (descriptors.Answered && descriptors.Read) {
         // The table is a copy of the parsed one: the keys made for that parse serve it.
         if (session.DescriptorNamesParse != session.DescriptorCache.Parses) {
             session.DescriptorNames.build(session.DescriptorCache.Table);

@@ -108,8 +108,8 @@ TEST_F(OutingLoadShareTest, EachLoadFromASilentShareSaysItAndTheWindowGoesOn) {
 }
 
 // An open whose other files stand on a share whose server stopped answering, the data file itself
-// read: the conversion of an older outing's header is made off the window's thread within the
-// bound. The window says the share is not
+// read: the conversion of an older outing's header, and the read of the setup folder's descriptor
+// file, are each made off the window's thread within the bound. The window says the share is not
 // answering, naming it, and goes on; the outing opens on what the window holds, and the file on the
 // share is left as it was.
 TEST_F(OutingLoadShareTest, AnOpenWhoseOtherFilesStandOnASilentShareSaysItAndTheWindowGoesOn) {
@@ -155,6 +155,23 @@ TEST_F(OutingLoadShareTest, AnOpenWhoseOtherFilesStandOnASilentShareSaysItAndThe
          [&words](const std::string& silent) {
              return "Error writing converted setup to disk\n\nThe file " + silent + words + silent +
                     " is not answering.\n\n" + silent + " is as it was, in the older layout.";
+         }},
+        {"read the channel descriptors",
+         [this] {
+             std::filesystem::create_directories(dir.path() / "Share1");
+             EXPECT_TRUE(testdata::DescriptorFileWriter()
+                             .fillTo(1027)
+                             .write(dir.path() / "Share1" / "CHANNEL.DSC")
+                             .ok());
+             return dir.file("Share1");
+         },
+         [this](const std::string& silent) {
+             form->session().SetupDirectory = silent;
+             return writeOuting("OWN00001.DAT");
+         },
+         "Read Channels",
+         [&words](const std::string& silent) {
+             return "The file " + silent + "/CHANNEL.DSC" + words + silent + " is not answering.";
          }},
     };
     for (const Place& place : places) {
