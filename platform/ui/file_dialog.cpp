@@ -12,7 +12,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileIconProvider>
+#include <QAbstractFileIconProvider>
 #include <QFileInfo>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -63,6 +63,14 @@ struct FileDialog::Start {
 };
 
 namespace {
+
+// Icons of a file list left to its worker, which no one sees again: none, so no file is looked at.
+class NoLookIcons final : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType) const override { return {}; }
+    QIcon icon(const QFileInfo&) const override { return {}; }
+    QString type(const QFileInfo&) const override { return {}; }
+};
 
 // Where the dialogs' remembered places are kept while a dialog that must not see them is made and
 // ends: a folder that cannot be, so nothing is read there and nothing written.
@@ -182,9 +190,14 @@ FileDialog::FileDialog(QWidget* parent, const QString& title, const Start& start
             connect(buttons, &QDialogButtonBox::accepted, this, &FileDialog::lookThenAccept);
     }
     rerouteMoves();
+    // What the file list learns of the folders it shows comes to the window's thread, which looks at
+    // each file it names: it is let through only while those folders' file systems answer.
+    if (auto* model = findChild<QFileSystemModel*>()) model->installEventFilter(this);
+    for (const QString& path : start.notAnswering)
+        m_saidFor.append(QString::fromStdString(fileSystemKey(path)));
     if (!start.notAnswering.isEmpty()) {
         QTimer::singleShot(0, this, [this, paths = start.notAnswering] {
-            for (const QString& path : paths) sayCannotBeReached(path, windowTitle());
+            for (const QString& path : paths) sayNotAnswering(path);
         });
     }
 }
@@ -210,8 +223,9 @@ FileDialog::~FileDialog() {
         });
         if (!answered) {
             model->setParent(nullptr);
-            // The dialog's own icon provider goes with it: the model is given one kept as long.
-            static auto* const kept = new QFileIconProvider;
+            // The dialog's own icon provider goes with it: the model is given one kept as long,
+            // which looks at no file (the model asks it about each file it holds at once).
+            static auto* const kept = new NoLookIcons;
             model->setIconProvider(kept);
             return;
         }
@@ -292,6 +306,7 @@ KeyMove keyMove(const QKeyEvent& key) {
 }  // namespace
 
 bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MetaCall && qobject_cast<QFileSystemModel*>(watched)) return !listAnswers();
     // The list and the tree take Backspace, Alt+Left and the Back key straight to where they go,
     // and the buttons' own keys may come to them: each is taken here, to look first.
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
@@ -310,6 +325,35 @@ bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+bool FileDialog::listAnswers() {
+    // The file system holding the folder shown, and each mounted under it: a listing names their
+    // mount points, and the window looks at each file named.
+    const QString shown = directory().absolutePath();
+    const std::string root = QFile::encodeName(shown).toStdString();
+    std::vector<std::pair<std::string, QString>> looks{{fileSystemKey(shown), shown}};
+    for (const MountedFileSystem& mounted : mountedFileSystems()) {
+        if (mounted.point != root && isUnder(mounted.point, root))
+            looks.emplace_back(mounted.point, QFile::decodeName(mounted.point.c_str()));
+    }
+    for (const auto& [key, path] : looks) {
+        const bool answered = callWithin(key, [point = key] {
+                                  struct stat info {};
+                                  return ::stat(point.c_str(), &info) == 0;
+                              }).has_value();
+        if (answered) continue;
+        // Said once in a dialog: the list holds what it showed, and a move there says it again.
+        if (!m_saidFor.contains(QString::fromStdString(key))) sayNotAnswering(path);
+        return false;
+    }
+    return true;
+}
+
+void FileDialog::sayNotAnswering(const QString& path) {
+    const QString key = QString::fromStdString(fileSystemKey(path));
+    if (!m_saidFor.contains(key)) m_saidFor.append(key);
+    sayCannotBeReached(path, windowTitle());
+}
+
 void FileDialog::followHistory(const QString& path) {
     const QString native = QDir::toNativeSeparators(path);
     if (m_at >= 0 && m_history.value(m_at) == native) return;
@@ -322,7 +366,7 @@ bool FileDialog::answers(const QString& path, bool say) {
     if (path.isEmpty()) return true;  // the list of drives: no folder
     const bool answered =
         callWithin(fileSystemKey(path), [path] { return QFileInfo(path).exists(); }).has_value();
-    if (!answered && say) sayCannotBeReached(path, windowTitle());
+    if (!answered && say) sayNotAnswering(path);
     return answered;
 }
 
@@ -374,7 +418,7 @@ std::optional<FileDialog::Looked> FileDialog::lookAt(const QString& path) {
             l.nameMax = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
         return l;
     });
-    if (!looked) sayCannotBeReached(path, windowTitle());
+    if (!looked) sayNotAnswering(path);
     return looked;
 }
 
