@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -79,6 +80,16 @@ const char* const kRememberedAside = "/dev/null";
 // Has Qt's file dialogs read and write what they remember in `folder`.
 void rememberIn(const QString& folder) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+}
+
+// Where Qt's file dialogs keep what they remember (QtProject.conf): the user's config home, which may
+// stand on a share (a home folder on a network).
+QString rememberedFolder() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
+
+// Whether the folder of what the dialogs remember answered a look made off the window's thread:
+// Qt's dialogs read it as they are made and write it as they go, on the window's thread.
+bool rememberedAnswers(const QString& folder) {
+    return callWithin(fileSystemKey(folder), [folder] { return QFileInfo(folder).exists(); }).has_value();
 }
 
 // Puts what the dialogs remember back in its place once the dialog it was kept from has ended.
@@ -155,7 +166,14 @@ FileDialog::Start lookAtStart(const QString& given) {
     QStringList saidFor;
     for (const QString& path : start.notAnswering)
         saidFor.append(QString::fromStdString(fileSystemKey(path)));
-    lookAtRemembered(start, saidFor);
+    // Not read where it does not answer: said, and the dialog neither reads nor writes it.
+    if (const QString remembered = rememberedFolder(); rememberedAnswers(remembered)) {
+        lookAtRemembered(start, saidFor);
+    } else {
+        if (!saidFor.contains(QString::fromStdString(fileSystemKey(remembered))))
+            start.notAnswering.append(remembered + QStringLiteral("/QtProject.conf"));
+        start.rememberedIn = remembered;
+    }
     // The dialog reads what is remembered as it is made: kept from it there when a place did not answer.
     if (!start.rememberedIn.isEmpty()) rememberIn(QString::fromLatin1(kRememberedAside));
     return start;
@@ -203,11 +221,15 @@ FileDialog::FileDialog(QWidget* parent, const QString& title, const Start& start
 }
 
 FileDialog::~FileDialog() {
-    if (!m_rememberedIn.isEmpty()) {
-        // The dialog writes what it remembers as it ends, after this: what it was kept from stays
-        // as it was, put back in its place as the dialog's last child goes.
+    // The dialog writes what it remembers as it ends, after this: where it was kept from it, or where
+    // that does not answer now, it stays as it was, put back in its place as the dialog's last child
+    // goes.
+    QString keptFrom = m_rememberedIn;
+    if (const QString remembered = rememberedFolder(); keptFrom.isEmpty() && !rememberedAnswers(remembered))
+        keptFrom = remembered;
+    if (!keptFrom.isEmpty()) {
         rememberIn(QString::fromLatin1(kRememberedAside));
-        new RememberedBack(m_rememberedIn, this);
+        new RememberedBack(keptFrom, this);
     }
     // The file list's model waits, as it goes, for its worker listing the folders shown; a share
     // mounted in them that does not answer holds that worker. The model is then left to it, kept for

@@ -10,7 +10,9 @@
 // goes the same way: where that does not answer it is said and the dialog stays where it is. The
 // places the dialogs remember between uses (the sidebar's, "Look in"'s, the last folder) are looked
 // at as a dialog opens: one that does not answer is said and left out of it, and that dialog then
-// neither reads nor writes what is remembered. The file list, whose news of the folder shown has the
+// neither reads nor writes what is remembered; so too where the folder it is kept in (QtProject.conf
+// in the user's config home, which may stand on a share) does not answer a look as the dialog opens,
+// or as it closes, when Qt's dialog writes it. The file list, whose news of the folder shown has the
 // window look at each file it names, takes that news only while the file systems of that folder (the
 // one holding it and each mounted in it) answer: one that does not is said once and the list holds
 // what it showed. A save asks before an existing file is replaced (through the message box facade,

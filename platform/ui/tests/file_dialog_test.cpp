@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
 #include <QTimer>
@@ -330,6 +331,32 @@ TEST_F(FileDialogs, ARememberedPlaceOnASilentShareIsSaidAndLeftOut) {
         EXPECT_EQ(QSettings(QSettings::UserScope, "QtProject").value(QStringLiteral("FileDialog/") + c.key),
                   c.value);
     }
+}
+
+// What Qt's file dialogs remember between uses (QtProject.conf) is kept in the user's config home,
+// which may stand on a share (a home folder on a network). Where its server stopped answering, a
+// dialog opening says so, naming the share, and neither reads nor writes what is remembered: its
+// opening and its close go on without waiting on the share.
+TEST_F(FileDialogs, WhatTheDialogsRememberOnASilentShareIsSaidAndNeitherReadNorWritten) {
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    std::filesystem::create_directories(home.toStdString());
+    auto made = test_support::SilentShare::mount(home.toStdString(), std::chrono::seconds(20));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    const QString top = QString::fromStdString(dir.str());
+    ScopedMessageHandler boxes;
+    {
+        FileDialog dialog(nullptr, "Load Outing", top, "Any (*)");
+        dialog.show();
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share)) << "the opening waited on the share";
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].text, home + "/QtProject.conf cannot be reached: the share " +
+                                                test_support::SilentShare::kSource + " mounted at " + home +
+                                                " is not answering.");
+        EXPECT_EQ(boxes.requests()[0].title, "Load Outing");
+        EXPECT_EQ(dialog.directory().absolutePath(), top);
+    }
+    EXPECT_FALSE(share->letGo()) << "the dialog's close waited on the share";
 }
 
 // A share whose server stopped answering, mounted in the folder a dialog shows: the dialog's file
