@@ -7,7 +7,9 @@
 
 #include "analysis/core/logger_data_file.h"
 #include "platform/core/cp1252.h"
+#include "shared/folder_paths.h"
 #include "shared/format_helpers.h"
+#include "shared/share_answer.h"
 
 namespace analysis::core {
 namespace {
@@ -60,16 +62,42 @@ void takeDescriptor(ChannelRecord& r, const shared::ChannelDescriptor& d, std::i
 // failed (said, with the file and the reason) the channel takes the default settings under its
 // own name, `made`, with no descriptor to store them in: never another descriptor's name and
 // units. The table is read again, so its name keys are made again.
+// The setup folder may stand on a share: the append is made off the calling window's thread
+// within the bound, on a copy of the table given back when it answered.
 std::int32_t appendDefault(DescriptorSource& source, std::string_view nameUtf8,
                            std::vector<UserMessage>& messages,
                            std::optional<shared::ChannelDescriptor>& made) {
     shared::ChannelDescriptor buffer;
     platform::storeText(buffer.ChannelName, nameUtf8);
-    if (auto st = shared::AddDefaultChannelDescriptor(source.SetupDirectory, source.Table, buffer); !st) {
-        messages.push_back({std::string(shared::kAddConfigurationTitle), st.message()});
+    if (source.NotAnswering) {
         made = buffer;
         return -1;
     }
+    struct Appended {
+        platform::Status Added;
+        shared::ChannelDescriptorTable Table;
+        shared::ChannelDescriptor Buffer;
+    };
+    const std::string folder = source.SetupDirectory;
+    auto appended = shared::askWithin(folder, [folder, table = source.Table, buffer]() mutable {
+        auto added = shared::AddDefaultChannelDescriptor(folder, table, buffer);
+        return Appended{std::move(added), std::move(table), buffer};
+    });
+    if (!appended) {
+        source.NotAnswering = true;
+        const std::string path = shared::FolderFileAsNamed(folder, shared::kChannelDescriptorFileName);
+        messages.push_back({std::string(shared::kAddConfigurationTitle),
+                            shared::cannotBeReached("The file", path, shared::notAnsweringWords(folder))});
+        made = buffer;
+        return -1;
+    }
+    buffer = appended->Buffer;
+    if (!appended->Added) {
+        messages.push_back({std::string(shared::kAddConfigurationTitle), appended->Added.message()});
+        made = buffer;
+        return -1;
+    }
+    source.Table = std::move(appended->Table);
     source.Names.forget();
     source.Numbered.clear();
     return static_cast<std::int32_t>(source.Table.Descriptors.size()) - 1;

@@ -43,6 +43,9 @@ struct DescriptorSource {
     shared::DescriptorNameIndex Names{};
     /// Per start index of a search, the end of the descriptors already given their own index.
     std::vector<std::pair<std::size_t, std::size_t>> Numbered{};
+    /// Set once the share of the setup folder did not answer in time (said then): nothing more is
+    /// appended to its descriptor file in this open.
+    bool NotAnswering = false;
 };
 
 /// Names, units and display, event and filter settings of channels [first, last) from their

@@ -212,12 +212,14 @@ HeaderProblem WriteDataFileHeader(const std::string& path, std::span<const std::
 }
 
 HeaderProblem ConvertDataFileHeader(const std::string& path, const shared::CarConfig& asRead,
-                                    const shared::CarConfig& converted) {
+                                    const shared::CarConfig& converted, const std::atomic<bool>* givenUp) {
     // The whole header is one record here: the conversion changes its layout.
     const platform::RecordWrite header{"the header", 0, asRead.toBytes(), converted.toBytes()};
     const platform::ShapeCheck shape{
         shared::CarConfig::kSize,
         [&](std::span<const std::uint8_t> head, std::uint64_t) -> std::optional<std::string> {
+            if (givenUp && givenUp->load())
+                return "the conversion was given up: the file did not answer in time";
             auto read = checkHeader(path, std::vector<std::uint8_t>(head.begin(), head.end()),
                                     asRead.FileMagic, HeaderLayout::Any);
             if (!read.ok()) return read.Problem.Error.message;

@@ -5,6 +5,7 @@
 // header is read and checked through that open file, and only then is it written.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -130,8 +131,11 @@ HeaderProblem WriteDataFileHeader(const std::string& path, std::span<const std::
                                   const shared::CarConfig& header);
 
 /// Writes the current layout's header converted from an older-layout header that was read from
-/// the file, when the file still holds exactly that header; any other file is left as it is.
+/// the file, when the file still holds exactly that header; any other file is left as it is. With
+/// `givenUp`, a write whose caller went on without it (set before the moment of writing) writes
+/// nothing.
 HeaderProblem ConvertDataFileHeader(const std::string& path, const shared::CarConfig& asRead,
-                                    const shared::CarConfig& converted);
+                                    const shared::CarConfig& converted,
+                                    const std::atomic<bool>* givenUp = nullptr);
 
 }  // namespace analysis::core

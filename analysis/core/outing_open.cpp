@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -21,6 +22,8 @@
 #include "platform/core/install_paths.h"
 #include "shared/car_convert.h"
 #include "shared/car_image_file.h"
+#include "shared/folder_paths.h"
+#include "shared/share_answer.h"
 
 namespace analysis::core {
 namespace {
@@ -53,7 +56,8 @@ std::string threeDigits(int v) {
 }
 
 // Converts an old-layout header as read; the file is rewritten when the user agrees or always
-// converts, and only while it still holds the header that was read.
+// converts, and only while it still holds the header that was read. A file whose share does not
+// answer in time is said and left as it was.
 // True when the converted header was written.
 bool ConvertOldOuting(AnalysisSession& session, const std::string& fileName, OutingOpenServices& services,
                       std::vector<UserMessage>& messages) {
@@ -79,7 +83,23 @@ bool ConvertOldOuting(AnalysisSession& session, const std::string& fileName, Out
         }
     }
     if (!write) return false;
-    if (ConvertDataFileHeader(fileName, asRead, session.LoadedHeader)) {
+    // The file may stand on a share: it is written off the calling window's thread, within the
+    // bound. Past it the window goes on and the worker, once its share answers, writes nothing.
+    auto givenUp = std::make_shared<std::atomic<bool>>(false);
+    const auto written =
+        shared::askWithin(fileName, [fileName, asRead, converted = session.LoadedHeader, givenUp] {
+            return ConvertDataFileHeader(fileName, asRead, converted, givenUp.get());
+        });
+    if (!written) {
+        givenUp->store(true);
+        messages.push_back(
+            {writeError.Title,
+             writeError.Text + "\n\n" +
+                 shared::cannotBeReached("The file", fileName, shared::notAnsweringWords(fileName)) + "\n\n" +
+                 fileName + " is as it was, in the older layout."});
+        return false;
+    }
+    if (*written) {
         messages.push_back(writeError);
         return false;
     }
@@ -164,6 +184,46 @@ std::optional<UserMessage> cutShortMessage(const std::string& fileName, std::uin
     return UserMessage{kFileOpenTitle, std::move(text)};
 }
 
+// What the read of the descriptor file at an open found: whether its share answered in time, and
+// how the read went.
+struct DescriptorsRead {
+    bool Answered = true;
+    platform::Status Read;
+};
+
+// Reads the descriptor file of the setup folder, which may stand on a share, off the calling
+// window's thread within the bound: the read works on the cache handed to it and gives it back.
+// A share that does not answer in time is said; the session keeps the descriptors it holds.
+DescriptorsRead readDescriptorsWithin(AnalysisSession& session, std::vector<UserMessage>& messages) {
+    struct Answer {
+        platform::Status Read;
+        shared::ChannelDescriptorTable Table;
+        shared::ChannelDescriptorCache Cache;
+    };
+    const std::string folder = session.SetupDirectory;
+    const std::uint64_t parses = session.DescriptorCache.Parses;
+    auto answer = shared::askWithin(folder, [folder, cache = std::move(session.DescriptorCache)]() mutable {
+        Answer a{platform::Status::success(), {}, std::move(cache)};
+        a.Read = shared::ReadChannelDescriptors(folder, a.Table, a.Cache);
+        return a;
+    });
+    if (!answer) {
+        // The cache went with the read; the next parse still counts past this one's.
+        session.DescriptorCache = {};
+        session.DescriptorCache.Parses = parses + 1;
+        const std::string path = shared::FolderFileAsNamed(folder, shared::kChannelDescriptorFileName);
+        messages.push_back({std::string(shared::kReadChannelsTitle),
+                            shared::cannotBeReached("The file", path, shared::notAnsweringWords(folder))});
+        return {false, platform::Status::success()};
+    }
+    session.DescriptorCache = std::move(answer->Cache);
+    if (answer->Read)
+        session.Descriptors = std::move(answer->Table);
+    else
+        messages.push_back({std::string(shared::kReadChannelsTitle), answer->Read.message()});
+    return {true, std::move(answer->Read)};
+}
+
 }  // namespace
 
 void CopyHeaderFields(OutingRecord& o, const shared::CarConfig& h, std::uint64_t fileLength) {
@@ -203,9 +263,7 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
                                        std::vector<UserMessage>& messages) {
     // The file is read at every open, so descriptors appended since are seen; it is parsed
     // again only when its bytes changed.
-    const auto descriptors =
-        shared::ReadChannelDescriptors(session.SetupDirectory, session.Descriptors, session.DescriptorCache);
-    if (!descriptors) messages.push_back({std::string(shared::kReadChannelsTitle), descriptors.message()});
+    const auto descriptors = readDescriptorsWithin(session, messages);
     if (auto st = checkHeaderLength(fileLength); !st) return st;
     auto header = shared::readCarImageWithBytes(file, fileName);
     if (!header) return header.error();
@@ -241,7 +299,8 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     const auto held = std::min<std::uint64_t>(fileLength, static_cast<std::uint64_t>(o.SampleDataEnd - 1));
     o.FileMark = MarkOf(h, held);
     DescriptorSource source{session.SetupDirectory, session.Descriptors, session.MathDefinitionNames};
-    if (descriptors) {
+    if (!descriptors.Answered) source.NotAnswering = true;
+    if (descriptors.Answered && descriptors.Read) {
         // The table is a copy of the parsed one: the keys made for that parse serve it.
         if (session.DescriptorNamesParse != session.DescriptorCache.Parses) {
             session.DescriptorNames.build(session.DescriptorCache.Table);

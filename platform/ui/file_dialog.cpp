@@ -12,7 +12,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileIconProvider>
+#include <QAbstractFileIconProvider>
 #include <QFileInfo>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -64,6 +65,14 @@ struct FileDialog::Start {
 
 namespace {
 
+// Icons of a file list left to its worker, which no one sees again: none, so no file is looked at.
+class NoLookIcons final : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType) const override { return {}; }
+    QIcon icon(const QFileInfo&) const override { return {}; }
+    QString type(const QFileInfo&) const override { return {}; }
+};
+
 // Where the dialogs' remembered places are kept while a dialog that must not see them is made and
 // ends: a folder that cannot be, so nothing is read there and nothing written.
 const char* const kRememberedAside = "/dev/null";
@@ -71,6 +80,16 @@ const char* const kRememberedAside = "/dev/null";
 // Has Qt's file dialogs read and write what they remember in `folder`.
 void rememberIn(const QString& folder) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+}
+
+// Where Qt's file dialogs keep what they remember (QtProject.conf): the user's config home, which may
+// stand on a share (a home folder on a network).
+QString rememberedFolder() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
+
+// Whether the folder of what the dialogs remember answered a look made off the window's thread:
+// Qt's dialogs read it as they are made and write it as they go, on the window's thread.
+bool rememberedAnswers(const QString& folder) {
+    return callWithin(fileSystemKey(folder), [folder] { return QFileInfo(folder).exists(); }).has_value();
 }
 
 // Puts what the dialogs remember back in its place once the dialog it was kept from has ended.
@@ -147,7 +166,14 @@ FileDialog::Start lookAtStart(const QString& given) {
     QStringList saidFor;
     for (const QString& path : start.notAnswering)
         saidFor.append(QString::fromStdString(fileSystemKey(path)));
-    lookAtRemembered(start, saidFor);
+    // Not read where it does not answer: said, and the dialog neither reads nor writes it.
+    if (const QString remembered = rememberedFolder(); rememberedAnswers(remembered)) {
+        lookAtRemembered(start, saidFor);
+    } else {
+        if (!saidFor.contains(QString::fromStdString(fileSystemKey(remembered))))
+            start.notAnswering.append(remembered + QStringLiteral("/QtProject.conf"));
+        start.rememberedIn = remembered;
+    }
     // The dialog reads what is remembered as it is made: kept from it there when a place did not answer.
     if (!start.rememberedIn.isEmpty()) rememberIn(QString::fromLatin1(kRememberedAside));
     return start;
@@ -182,19 +208,28 @@ FileDialog::FileDialog(QWidget* parent, const QString& title, const Start& start
             connect(buttons, &QDialogButtonBox::accepted, this, &FileDialog::lookThenAccept);
     }
     rerouteMoves();
+    // What the file list learns of the folders it shows comes to the window's thread, which looks at
+    // each file it names: it is let through only while those folders' file systems answer.
+    if (auto* model = findChild<QFileSystemModel*>()) model->installEventFilter(this);
+    for (const QString& path : start.notAnswering)
+        m_saidFor.append(QString::fromStdString(fileSystemKey(path)));
     if (!start.notAnswering.isEmpty()) {
         QTimer::singleShot(0, this, [this, paths = start.notAnswering] {
-            for (const QString& path : paths) sayCannotBeReached(path, windowTitle());
+            for (const QString& path : paths) sayNotAnswering(path);
         });
     }
 }
 
 FileDialog::~FileDialog() {
-    if (!m_rememberedIn.isEmpty()) {
-        // The dialog writes what it remembers as it ends, after this: what it was kept from stays
-        // as it was, put back in its place as the dialog's last child goes.
+    // The dialog writes what it remembers as it ends, after this: where it was kept from it, or where
+    // that does not answer now, it stays as it was, put back in its place as the dialog's last child
+    // goes.
+    QString keptFrom = m_rememberedIn;
+    if (const QString remembered = rememberedFolder(); keptFrom.isEmpty() && !rememberedAnswers(remembered))
+        keptFrom = remembered;
+    if (!keptFrom.isEmpty()) {
         rememberIn(QString::fromLatin1(kRememberedAside));
-        new RememberedBack(m_rememberedIn, this);
+        new RememberedBack(keptFrom, this);
     }
     // The file list's model waits, as it goes, for its worker listing the folders shown; a share
     // mounted in them that does not answer holds that worker. The model is then left to it, kept for
@@ -210,8 +245,9 @@ FileDialog::~FileDialog() {
         });
         if (!answered) {
             model->setParent(nullptr);
-            // The dialog's own icon provider goes with it: the model is given one kept as long.
-            static auto* const kept = new QFileIconProvider;
+            // The dialog's own icon provider goes with it: the model is given one kept as long,
+            // which looks at no file (the model asks it about each file it holds at once).
+            static auto* const kept = new NoLookIcons;
             model->setIconProvider(kept);
             return;
         }
@@ -292,6 +328,7 @@ KeyMove keyMove(const QKeyEvent& key) {
 }  // namespace
 
 bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MetaCall && qobject_cast<QFileSystemModel*>(watched)) return !listAnswers();
     // The list and the tree take Backspace, Alt+Left and the Back key straight to where they go,
     // and the buttons' own keys may come to them: each is taken here, to look first.
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
@@ -310,6 +347,35 @@ bool FileDialog::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+bool FileDialog::listAnswers() {
+    // The file system holding the folder shown, and each mounted under it: a listing names their
+    // mount points, and the window looks at each file named.
+    const QString shown = directory().absolutePath();
+    const std::string root = QFile::encodeName(shown).toStdString();
+    std::vector<std::pair<std::string, QString>> looks{{fileSystemKey(shown), shown}};
+    for (const MountedFileSystem& mounted : mountedFileSystems()) {
+        if (mounted.point != root && isUnder(mounted.point, root))
+            looks.emplace_back(mounted.point, QFile::decodeName(mounted.point.c_str()));
+    }
+    for (const auto& [key, path] : looks) {
+        const bool answered = callWithin(key, [point = key] {
+                                  struct stat info {};
+                                  return ::stat(point.c_str(), &info) == 0;
+                              }).has_value();
+        if (answered) continue;
+        // Said once in a dialog: the list holds what it showed, and a move there says it again.
+        if (!m_saidFor.contains(QString::fromStdString(key))) sayNotAnswering(path);
+        return false;
+    }
+    return true;
+}
+
+void FileDialog::sayNotAnswering(const QString& path) {
+    const QString key = QString::fromStdString(fileSystemKey(path));
+    if (!m_saidFor.contains(key)) m_saidFor.append(key);
+    sayCannotBeReached(path, windowTitle());
+}
+
 void FileDialog::followHistory(const QString& path) {
     const QString native = QDir::toNativeSeparators(path);
     if (m_at >= 0 && m_history.value(m_at) == native) return;
@@ -322,7 +388,7 @@ bool FileDialog::answers(const QString& path, bool say) {
     if (path.isEmpty()) return true;  // the list of drives: no folder
     const bool answered =
         callWithin(fileSystemKey(path), [path] { return QFileInfo(path).exists(); }).has_value();
-    if (!answered && say) sayCannotBeReached(path, windowTitle());
+    if (!answered && say) sayNotAnswering(path);
     return answered;
 }
 
@@ -374,7 +440,7 @@ std::optional<FileDialog::Looked> FileDialog::lookAt(const QString& path) {
             l.nameMax = ::pathconf(QFile::encodeName(info.absolutePath()).constData(), _PC_NAME_MAX);
         return l;
     });
-    if (!looked) sayCannotBeReached(path, windowTitle());
+    if (!looked) sayNotAnswering(path);
     return looked;
 }
 

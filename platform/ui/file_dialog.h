@@ -10,8 +10,13 @@
 // goes the same way: where that does not answer it is said and the dialog stays where it is. The
 // places the dialogs remember between uses (the sidebar's, "Look in"'s, the last folder) are looked
 // at as a dialog opens: one that does not answer is said and left out of it, and that dialog then
-// neither reads nor writes what is remembered. A save asks before an existing file is replaced
-// (through the message box facade, so tests answer it).
+// neither reads nor writes what is remembered; so too where the folder it is kept in (QtProject.conf
+// in the user's config home, which may stand on a share) does not answer a look as the dialog opens,
+// or as it closes, when Qt's dialog writes it. The file list, whose news of the folder shown has the
+// window look at each file it names, takes that news only while the file systems of that folder (the
+// one holding it and each mounted in it) answer: one that does not is said once and the list holds
+// what it showed. A save asks before an existing file is replaced (through the message box facade,
+// so tests answer it).
 
 #include <optional>
 #include <vector>
@@ -52,7 +57,8 @@ protected:
     virtual bool mayTake(const QString& path, const Looked& looked);
     /// Asks "... already exists." before `path` is replaced: whether the answer was Yes.
     bool askToReplace(const QString& path);
-    /// Takes the keys of the file list and tree that move the dialog (Up, Back, Forward), to look first.
+    /// Takes the keys of the file list and tree that move the dialog (Up, Back, Forward), to look first,
+    /// and holds the file list's news while the folder it shows does not answer (listAnswers).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
@@ -76,7 +82,11 @@ private:
     void followHistory(const QString& path);
     void lookThenAccept();
     void typed(const QString& text);
+    /// Says that the share holding `path` is not answering, naming it.
     void sayNotAnswering(const QString& path);
+    /// Whether the file systems of the folder the list shows answer a look made off the window's
+    /// thread: the one holding it and each mounted under it. One that does not is said once.
+    bool listAnswers();
 
     QStringList m_looked;  // the paths the accept button's look answered for
     std::optional<std::vector<Looked>> m_looks;
@@ -84,6 +94,7 @@ private:
     QStringList m_history;   // the folders Back and Forward go through, as the dialog keeps them
     int m_at = -1;           // where in them the dialog is
     QString m_rememberedIn;  // where what the dialogs remember is kept, when it was kept from this one
+    QStringList m_saidFor;   // the file systems this dialog said do not answer
 };
 
 /// The file chosen in an open dialog; empty when none was.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -15,6 +17,8 @@
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/testsupport/sample_main_window.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 #include "main_window_fixture.h"
 #include "tools/testsupport/gui_app.h"
@@ -100,6 +104,102 @@ TEST_F(OutingLoadShareTest, EachLoadFromASilentShareSaysItAndTheWindowGoesOn) {
         const Held after{slot(place.slot).Loaded, slot(place.slot).DataFilePath,
                          slot(place.slot).Laps.size()};
         EXPECT_EQ(after, before);
+    }
+}
+
+// An open whose other files stand on a share whose server stopped answering, the data file itself
+// read: the conversion of an older outing's header, and the read of the setup folder's descriptor
+// file, are each made off the window's thread within the bound. The window says the share is not
+// answering, naming it, and goes on; the outing opens on what the window holds, and the file on the
+// share is left as it was.
+TEST_F(OutingLoadShareTest, AnOpenWhoseOtherFilesStandOnASilentShareSaysItAndTheWindowGoesOn) {
+    struct Place {
+        const char* name;
+        // Writes the outing and gives the path that goes silent (a file, or a folder); then the
+        // window is set up over that path once it is silent, and the outing's path is given.
+        std::function<std::string()> write;
+        std::function<std::string(const std::string& silent)> setUp;
+        const char* title;
+        // What the window says, given the silent path.
+        std::function<std::string(const std::string& silent)> text;
+    };
+    const std::string words =
+        std::string(" cannot be reached: the share ") + test_support::SilentShare::kSource + " mounted at ";
+    std::unique_ptr<core::OpenedDataFileScope> readAlready;
+    core::DataFileOpening opening;
+    const Place places[] = {
+        {"convert an older outing",
+         [this, &opening] {
+             testdata::LoggerDataWriter w;
+             w.channel(300, 3, 2, testdata::samplesI16(std::vector<int>(500, 1)))
+                 .loggedTime(5000)
+                 .edit([](shared::CarConfig& c) {
+                     platform::storeText(c.FileVersion, "7.3");
+                     // The older entry head: channel byte, bytes per sample, rate code.
+                     c.LoggingTable[0].ChannelId = static_cast<std::int16_t>(2 | (2 << 8));
+                     c.LoggingTable[0].RateCode = 3;
+                     c.LoggingTable[0].SampleBytes = 0;
+                 });
+             std::filesystem::create_directories(dir.path() / "Share0");
+             EXPECT_TRUE(w.write(dir.path() / "Share0" / "RUN7.DAT").ok());
+             // Read before its share went silent, as the window's read off its thread reads it.
+             opening = core::OpenDataFile(dir.file("Share0/RUN7.DAT"));
+             return dir.file("Share0/RUN7.DAT");
+         },
+         [this, &readAlready, &opening](const std::string& silent) {
+             form->session().AlwaysConvert = true;
+             readAlready = std::make_unique<core::OpenedDataFileScope>(silent, opening);
+             return silent;
+         },
+         "Convert Setup",
+         [&words](const std::string& silent) {
+             return "Error writing converted setup to disk\n\nThe file " + silent + words + silent +
+                    " is not answering.\n\n" + silent + " is as it was, in the older layout.";
+         }},
+        {"read the channel descriptors",
+         [this] {
+             std::filesystem::create_directories(dir.path() / "Share1");
+             EXPECT_TRUE(testdata::DescriptorFileWriter()
+                             .fillTo(1027)
+                             .write(dir.path() / "Share1" / "CHANNEL.DSC")
+                             .ok());
+             return dir.file("Share1");
+         },
+         [this](const std::string& silent) {
+             form->session().SetupDirectory = silent;
+             return writeOuting("OWN00001.DAT");
+         },
+         "Read Channels",
+         [&words](const std::string& silent) {
+             return "The file " + silent + "/CHANNEL.DSC" + words + silent + " is not answering.";
+         }},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        const std::string silent = place.write();
+        const auto before =
+            platform::readFile(silent + (std::filesystem::is_directory(silent) ? "/CHANNEL.DSC" : ""));
+        ASSERT_TRUE(before.ok());
+        auto made = test_support::SilentShare::mount(silent, std::chrono::seconds(10));
+        if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+        auto share = std::move(std::get<0>(made));
+        form->session().CurrentFolder = 0;
+        form->session().CurrentOuting = 0;
+        const std::string outing = place.setUp(silent);
+
+        platform::ui::ScopedMessageHandler messages;
+        EXPECT_TRUE(form->OpenOutingFile(outing));
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share)) << "the open waited on the share";
+        ASSERT_EQ(messages.requests().size(), 1u);
+        EXPECT_EQ(messages.requests()[0].title.toStdString(), place.title);
+        EXPECT_EQ(messages.requests()[0].text.toStdString(), place.text(silent));
+        EXPECT_TRUE(slot(0).Loaded);
+
+        readAlready.reset();
+        share.reset();
+        EXPECT_EQ(*platform::readFile(silent + (std::filesystem::is_directory(silent) ? "/CHANNEL.DSC" : "")),
+                  *before)
+            << "the file on the share is as it was";
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
 #include <QTimer>
@@ -155,6 +156,17 @@ void pickSidebar(QFileDialog& dialog, const QString& folder) {
     ADD_FAILURE() << "no sidebar entry " << folder.toStdString();
 }
 
+// What the dialogs remember is kept in a test's own folder, out of the way of other tests.
+struct RememberedHere {
+    explicit RememberedHere(const QString& folder) {
+        const QString file = QSettings(QSettings::UserScope, "QtProject").fileName();
+        was = file.left(file.lastIndexOf('/'));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    }
+    ~RememberedHere() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, was); }
+    QString was;
+};
+
 class FileDialogs : public ::testing::Test {
 protected:
     void SetUp() override { test_support::guiApp(); }
@@ -257,16 +269,6 @@ TEST_F(FileDialogs, ADialogOpenedOnAFolderOfASilentShareSaysSoAndOpensOnTheProgr
 // dialog, which opens where it was set to and goes on; what is remembered is kept as it was. The
 // last folder a dialog was in (where the program's first dialog goes as it is made) the same.
 TEST_F(FileDialogs, ARememberedPlaceOnASilentShareIsSaidAndLeftOut) {
-    // What the dialogs remember is kept in this test's own folder, out of the way of other tests.
-    struct RememberedHere {
-        explicit RememberedHere(const QString& folder) {
-            const QString file = QSettings(QSettings::UserScope, "QtProject").fileName();
-            was = file.left(file.lastIndexOf('/'));
-            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
-        }
-        ~RememberedHere() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, was); }
-        QString was;
-    };
     const QString qtFolder = QString::fromStdString(dir.file("Qt"));
     const RememberedHere here(qtFolder);
     const QString top = QString::fromStdString(dir.str());
@@ -328,6 +330,105 @@ TEST_F(FileDialogs, ARememberedPlaceOnASilentShareIsSaidAndLeftOut) {
         }
         EXPECT_EQ(QSettings(QSettings::UserScope, "QtProject").value(QStringLiteral("FileDialog/") + c.key),
                   c.value);
+    }
+}
+
+// What Qt's file dialogs remember between uses (QtProject.conf) is kept in the user's config home,
+// which may stand on a share (a home folder on a network). Where its server stopped answering, a
+// dialog opening says so, naming the share, and neither reads nor writes what is remembered: its
+// opening and its close go on without waiting on the share.
+TEST_F(FileDialogs, WhatTheDialogsRememberOnASilentShareIsSaidAndNeitherReadNorWritten) {
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    std::filesystem::create_directories(home.toStdString());
+    auto made = test_support::SilentShare::mount(home.toStdString(), std::chrono::seconds(20));
+    if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+    const auto share = std::move(std::get<0>(made));
+    const QString top = QString::fromStdString(dir.str());
+    ScopedMessageHandler boxes;
+    {
+        FileDialog dialog(nullptr, "Load Outing", top, "Any (*)");
+        dialog.show();
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share)) << "the opening waited on the share";
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].text, home + "/QtProject.conf cannot be reached: the share " +
+                                                test_support::SilentShare::kSource + " mounted at " + home +
+                                                " is not answering.");
+        EXPECT_EQ(boxes.requests()[0].title, "Load Outing");
+        EXPECT_EQ(dialog.directory().absolutePath(), top);
+    }
+    EXPECT_FALSE(share->letGo()) << "the dialog's close waited on the share";
+}
+
+// A share whose server stopped answering, mounted in the folder a dialog shows: the dialog's file
+// list names it as the folder is listed, at the dialog's opening or at its refresh once the folder
+// changes, and the window looks at each file the list names. The list holds what it showed while
+// that share does not answer, says so once, naming it, and the window goes on. A remembered sidebar
+// entry there, taken while it answered and picked once it stopped, is looked at off the window's
+// thread and said again, and the dialog stays.
+TEST_F(FileDialogs, ASilentShareInTheFolderShownHoldsTheListAndARememberedPlaceThereIsSaidWhenPicked) {
+    const QString qtFolder = QString::fromStdString(dir.file("Qt"));
+    const RememberedHere here(qtFolder);
+    const QString shown = QString::fromStdString(dir.file("Shown"));
+    struct Case {
+        const char* what;
+        bool silentAtOpening;  // else it goes silent while the dialog is open, a sidebar entry
+    };
+    const Case cases[] = {{"the dialog's opening", true}, {"the refresh of the folder shown", false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A share of its own per case: one known not to answer is not asked again.
+        const std::string shareFolder = dir.file("Shown/Share" + std::to_string(n++));
+        const QString remembered = QString::fromStdString(shareFolder);
+        std::filesystem::create_directories(shareFolder);
+        QFile::remove(shown + "/RUN.ASC");
+        {
+            QSettings qt(QSettings::UserScope, "QtProject");
+            qt.remove("FileDialog");
+            qt.setValue("FileDialog/sidebarWidth", 90);  // as a dialog leaves it
+            if (!c.silentAtOpening)
+                qt.setValue("FileDialog/shortcuts", QStringList{QUrl::fromLocalFile(remembered).toString()});
+        }
+        std::unique_ptr<test_support::SilentShare> share;
+        const auto mount = [&] {
+            auto made = test_support::SilentShare::mount(shareFolder, std::chrono::seconds(20));
+            if (std::holds_alternative<std::string>(made)) return false;
+            share = std::move(std::get<0>(made));
+            return true;
+        };
+        if (c.silentAtOpening && !mount()) GTEST_SKIP() << "no silent share here";
+        ScopedMessageHandler boxes;
+        auto dialog = std::make_unique<FileDialog>(nullptr, "Load Outing", shown, "Any (*)");
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->show();
+        if (!c.silentAtOpening) {
+            ASSERT_TRUE(listed(*dialog, QFileInfo(remembered).fileName()).isValid());
+            ASSERT_TRUE(dialog->sidebarUrls().contains(QUrl::fromLocalFile(remembered)));
+            static_cast<void>(dialog->grab());  // drawn while the share answered
+            if (!mount()) GTEST_SKIP() << "no silent share here";
+            // The folder shown changes: the dialog lists it again.
+            QFile added(shown + "/RUN.ASC");
+            ASSERT_TRUE(added.open(QIODevice::WriteOnly));
+            added.close();
+        }
+        const QString said = remembered + " cannot be reached: the share " +
+                             test_support::SilentShare::kSource + " mounted at " + remembered +
+                             " is not answering.";
+        static_cast<void>(QTest::qWaitFor([&] { return !boxes.requests().empty(); }, 60000));
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share)) << "the list waited on the share";
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].text, said);
+        EXPECT_EQ(boxes.requests()[0].title, "Load Outing");
+        if (!c.silentAtOpening) {
+            pickSidebar(*dialog, remembered);
+            EXPECT_TRUE(test_support::timerFiresWhileSilent(*share)) << "the pick waited on the share";
+            ASSERT_EQ(boxes.requests().size(), 2u);
+            EXPECT_EQ(boxes.requests()[1].text, said);
+        }
+        EXPECT_EQ(dialog->directory().absolutePath(), shown);
+        EXPECT_TRUE(dialog->isVisible());
+        dialog.reset();
+        EXPECT_FALSE(share->letGo()) << "the dialog's close waited on the share";
     }
 }
 
