@@ -1,5 +1,7 @@
 #include "platform/core/tests/folder_trace.h"
 
+#include <gtest/gtest.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -17,6 +19,8 @@
 #include <set>
 #include <utility>
 #include <vector>
+
+#include "platform/core/tests/traced_child.h"
 
 namespace folder_trace {
 
@@ -95,6 +99,10 @@ public:
         }
         instant();
     }
+
+    /// The folder looked at once more, after the work: a call whose return was not seen (its
+    /// thread was killed as the work ended) may have changed it.
+    void lastLook() { after(SYS_exit_group, nullptr, 0); }
 
     Trace take() { return std::move(m_trace); }
 
@@ -246,42 +254,66 @@ bool layOut(const std::string& folder, const DiskFolder& disk) {
 void mark() { (void)::lseek(-1, static_cast<off_t>(kMarkOffset), SEEK_SET); }
 
 std::optional<Trace> traceFolder(const std::string& folder, const std::function<bool()>& work,
-                                 std::string& whyNot, std::optional<FlushFailure> failing) {
-    const pid_t child = ::fork();
-    if (child < 0) {
-        whyNot = std::string("no process can be started (") + std::strerror(errno) + ")";
+                                 std::string& whyNot, std::optional<FlushFailure> failing,
+                                 std::chrono::milliseconds deadline) {
+    // A lock another thread of this process held when the child was forked stays held in the child
+    // for good: said when the child hangs.
+    const std::size_t threadsAtFork = threadsOfThisProcess();
+    TracedChild child = TracedChild::start(work, whyNot);
+    if (!child) return std::nullopt;
+    const pid_t leader = child.pid();
+    const auto until = Clock::now() + deadline;
+    std::size_t stops = 0;
+    std::size_t marks = 0;
+    // The last system call seen, said only when the child hangs.
+    struct {
+        pid_t thread = 0;
+        std::uint64_t nr = 0;
+        std::optional<std::int64_t> result;  // nothing: entered
+        std::string said() const {
+            if (thread == 0) return "none";
+            return callName(static_cast<long>(nr)) +
+                   (result ? ", returned " + std::to_string(*result) : std::string(", entered")) +
+                   " on thread " + std::to_string(thread);
+        }
+    } lastCall;
+    // Ends the child and fails the test with what the trace was waiting for, so a child that hangs
+    // is said, not waited for.
+    const auto hung = [&](const std::string& waitingFor) -> std::optional<Trace> {
+        std::string said = "the traced work did not end within " + std::to_string(deadline.count()) +
+                           " ms and was killed: the trace was waiting for " + waitingFor +
+                           "; stops seen: " + std::to_string(stops) +
+                           ", marks made: " + std::to_string(marks) +
+                           "; the last system call seen: " + lastCall.said() +
+                           "; its threads then: " + child.whereItsThreadsStand();
+        if (threadsAtFork > 1)
+            said += "; this process ran " + std::to_string(threadsAtFork) +
+                    " threads when it forked the child: a lock one of them held then stays held in the child";
+        if (!child.end()) said += "; its threads did not all end";
+        ADD_FAILURE() << said;
+        whyNot.clear();
         return std::nullopt;
-    }
-    if (child == 0) {
-        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(100);
-        ::raise(SIGSTOP);
-        ::_exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    const auto endChild = [&] {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
     };
-    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
+    const auto first = child.next(until);
+    if (!first) return hung("the child's first stop");
+    if (!WIFSTOPPED(first->status)) {
         whyNot = "this system does not let a process trace its child";
-        if (!WIFEXITED(status) && !WIFSIGNALED(status)) endChild();
         return std::nullopt;
     }
     // Every thread the child starts is traced too: work may make its file calls on a worker.
-    if (::ptrace(PTRACE_SETOPTIONS, child, nullptr,
+    if (::ptrace(PTRACE_SETOPTIONS, leader, nullptr,
                  PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACECLONE) != 0) {
         whyNot = std::string("the child cannot be traced (") + std::strerror(errno) + ")";
-        endChild();
         return std::nullopt;
     }
-    Recorder recorder(folder, child);
+    Recorder recorder(folder, leader);
     // The call each thread has entered.
     struct Entered {
         std::uint64_t nr = 0;
         std::uint64_t args[6] = {};
         bool refusing = false;  // a flush to refuse
     };
-    std::map<pid_t, Entered> threads{{child, {}}};
+    std::map<pid_t, Entered> threads{{leader, {}}};
     std::size_t flushCalls = 0;
     // A call is refused by making it no call at all at its entry (the system then runs none) and
     // giving it the error number as its result at its exit.
@@ -290,20 +322,31 @@ std::optional<Trace> traceFolder(const std::string& folder, const std::function<
                         reinterpret_cast<void*>(offsetof(struct user, regs) + offset),
                         reinterpret_cast<void*>(value)) == 0;
     };
-    pid_t resume = child;  // the thread stopped last, to let run on (none after a thread ended)
+    pid_t resume = leader;  // the thread stopped last, to let run on (none after a thread ended)
     int deliver = 0;
+    int status = 0;
     for (;;) {
-        if (resume > 0 && ::ptrace(PTRACE_SYSCALL, resume, nullptr, deliver) != 0 && resume == child) break;
+        // A thread killed while stopped (the work ended on another thread) cannot be resumed, nor
+        // needs to be: its end is what comes of it next.
+        if (resume > 0) (void)::ptrace(PTRACE_SYSCALL, resume, nullptr, deliver);
         resume = 0;
         deliver = 0;
-        const pid_t thread = ::waitpid(-1, &status, __WALL);
-        if (thread <= 0) break;
+        const auto event = child.next(until);
+        if (!event) {
+            if (!child.ended()) return hung("the next stop of any of its threads");
+            ADD_FAILURE() << "the end of the traced child was taken by another wait";
+            whyNot.clear();
+            return std::nullopt;
+        }
+        const pid_t thread = event->thread;
+        status = event->status;
         if (WIFEXITED(status) || WIFSIGNALED(status)) {
-            if (thread == child) break;
+            if (thread == leader) break;
             threads.erase(thread);
             continue;
         }
         if (!WIFSTOPPED(status)) continue;
+        ++stops;
         resume = thread;
         const bool known = threads.contains(thread);
         Entered& call = threads[thread];
@@ -314,25 +357,34 @@ std::optional<Trace> traceFolder(const std::string& folder, const std::function<
             deliver = started || WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
             continue;
         }
+        // Each ptrace call below fails with ESRCH for a thread killed since its stop was taken:
+        // its end comes next.
         __ptrace_syscall_info info{};
         if (::ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof info, &info) <= 0) {
+            if (errno == ESRCH) {
+                resume = 0;
+                continue;
+            }
             whyNot =
                 std::string("the system calls of a child cannot be read here (") + std::strerror(errno) + ")";
-            endChild();
             return std::nullopt;
         }
         if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
             call.nr = info.entry.nr;
             std::copy(std::begin(info.entry.args), std::end(info.entry.args), call.args);
             call.refusing = false;
+            lastCall = {thread, call.nr, std::nullopt};
             if (call.nr == SYS_fsync || call.nr == SYS_fdatasync) {
                 const std::size_t n = flushCalls++;
                 call.refusing = failing && (n == failing->first || (failing->onward && n > failing->first)) &&
                                 !(failing->untilMark && recorder.marks() > 0);
                 if (call.refusing && !setRegister(thread, offsetof(user_regs_struct, orig_rax), -1)) {
+                    if (errno == ESRCH) {
+                        resume = 0;
+                        continue;
+                    }
                     whyNot = std::string("a flush of a child cannot be refused here (") +
                              std::strerror(errno) + ")";
-                    endChild();
                     return std::nullopt;
                 }
             }
@@ -343,9 +395,14 @@ std::optional<Trace> traceFolder(const std::string& folder, const std::function<
                 (void)setRegister(thread, offsetof(user_regs_struct, rax), result);
                 call.refusing = false;
             }
+            lastCall = {thread, call.nr, result};
             recorder.after(call.nr, call.args, result);
+            marks = recorder.marks();
         }
     }
+    // The folder as the work left it: a thread killed before the return of its call was seen may
+    // have changed it.
+    recorder.lastLook();
     Trace trace = recorder.take();
     trace.workDone = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     trace.flushCalls = flushCalls;

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -80,10 +81,16 @@ std::set<DiskFolder> foldersAfterCut(const Trace& trace, const Instant& at);
 /// Makes the folder hold exactly `disk`; false when a file could not be written.
 bool layOut(const std::string& folder, const DiskFolder& disk);
 
+/// How long traced work may run before it is taken for hung: far past what any work traced here
+/// needs, on a machine as loaded as a full test run makes it.
+inline constexpr std::chrono::milliseconds kWorkDeadline{60000};
+
 /// Runs `work` in a traced child process and gives what its system calls did to `folder`; the work
 /// returns whether it succeeded. Nothing, with `whyNot` set, when this system does not let a
-/// process trace its child (or the work failed).
+/// process trace its child. Work still running at `deadline` is killed, and the test fails there
+/// with what the trace was waiting for (nothing is given then, and `whyNot` is empty).
 std::optional<Trace> traceFolder(const std::string& folder, const std::function<bool()>& work,
-                                 std::string& whyNot, std::optional<FlushFailure> failing = std::nullopt);
+                                 std::string& whyNot, std::optional<FlushFailure> failing = std::nullopt,
+                                 std::chrono::milliseconds deadline = kWorkDeadline);
 
 }  // namespace folder_trace
