@@ -236,9 +236,18 @@ std::string CarStore::keepOlderLayout(const platform::FileState& read) {
     return {};
 }
 
-std::optional<bool> CarStore::followCarFile() {
-    if (platform::changeSinceRead(m_fileState).empty()) return false;
-    auto read = readCarFile(m_carFilePath);
+std::function<CarFileNow()> CarStore::carFileNow() const {
+    return [path = m_carFilePath, state = m_fileState] {
+        CarFileNow now;
+        now.asRead = platform::changeSinceRead(state).empty();
+        if (!now.asRead) now.read = readCarFile(path);
+        return now;
+    };
+}
+
+std::optional<bool> CarStore::followCarFile(CarFileNow now) {
+    if (now.asRead) return false;
+    auto& read = now.read;
     if (read.notReadNow) return std::nullopt;
     if (read.noImage) m_followedUnusable = read.state;
     if (!read.state.isLoaded() || read.converted) return false;

@@ -69,6 +69,14 @@ struct CarFileRead {
 /// Reads the car file or setup file at a path, the one reader every program uses for them.
 CarFileRead readCarFile(const std::filesystem::path& path);
 
+/// What a follow of the car file found of it as it stands (CarStore::carFileNow), read off the
+/// window's thread.
+struct CarFileNow {
+    /// Still the version read or last written: not read again.
+    bool asRead = false;
+    CarFileRead read;
+};
+
 /// What a car file must be for a save to replace it: a car image (whyNoCarImage).
 platform::ShapeCheck carFileShape();
 
@@ -174,7 +182,11 @@ public:
     /// table. True when the record changed. A file that cannot be used as it now stands leaves the
     /// record as it is, and is kept as followedUnusable until a follow reads it whole again. Nothing
     /// where the file could not be read now (another program's save running): read at the next.
-    std::optional<bool> followCarFile();
+    /// `now` is the file as it stands, as the read carFileNow gives found it.
+    std::optional<bool> followCarFile(CarFileNow now);
+    /// The read a follow of the current car file makes, for a worker off the window's thread (the
+    /// file may stand on a share): it owns what it uses, the file's path and the version read.
+    std::function<CarFileNow()> carFileNow() const;
     /// The car file as the last follow found it where it could not be used (cut short, garbled by
     /// another program): the record holds what was read before; none once it reads whole again.
     const std::optional<platform::FileState>& followedUnusable() const { return m_followedUnusable; }

@@ -942,6 +942,13 @@ FollowedDescriptorRead followedDescriptorRead(std::string_view setupDirectory, c
     return {false, tooFewForCar(setupDirectory, now)};
 }
 
+FollowedDescriptors readFollowedDescriptors(std::string_view setupDirectory) {
+    FollowedDescriptors now;
+    const auto st = ReadChannelDescriptors(setupDirectory, now.table);
+    now.read = followedDescriptorRead(setupDirectory, st, now.table);
+    return now;
+}
+
 Status CheckCarChannelCount(std::string_view setupDirectory, const ChannelDescriptorTable& table) {
     const auto tooFew = tooFewForCar(setupDirectory, table);
     if (!tooFew) return {};

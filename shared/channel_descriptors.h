@@ -412,6 +412,15 @@ struct FollowedDescriptorRead {
 FollowedDescriptorRead followedDescriptorRead(std::string_view setupDirectory, const platform::Status& read,
                                               const ChannelDescriptorTable& now);
 
+/// The descriptor file of a setup folder as a follow reads it again: the table read, and what the
+/// follow makes of the read (followedDescriptorRead). A read that may wait on a share, which a
+/// window makes off its thread.
+struct FollowedDescriptors {
+    ChannelDescriptorTable table;
+    FollowedDescriptorRead read;
+};
+FollowedDescriptors readFollowedDescriptors(std::string_view setupDirectory);
+
 /// Whether building the car channel table writes what it adds to the descriptor file.
 enum class CarTableWrites {
     /// A car loaded: a descriptor for an analog tag id none matches is appended, an on-board math

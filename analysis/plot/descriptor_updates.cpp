@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/core/cp1252.h"
+#include "platform/core/followed_file.h"
 #include "shared/channel_descriptors.h"
 #include "shared/descriptor_renames.h"
 
@@ -154,9 +157,20 @@ bool FollowDescriptorFile(core::AnalysisSession& session, shared::ChannelDescrip
 
 DescriptorFileFollow FollowDescriptorFileNow(core::AnalysisSession& session,
                                              std::vector<RenamedDescriptor>& renamed) {
-    shared::ChannelDescriptorTable now;
-    const auto st = shared::ReadChannelDescriptors(session.SetupDirectory, now);
-    auto read = shared::followedDescriptorRead(session.SetupDirectory, st, now);
+    const std::string setup = session.SetupDirectory;
+    auto now = platform::readWithin(shared::ChannelDescriptorPath(setup),
+                                    [setup] { return shared::readFollowedDescriptors(setup); });
+    if (!now) {
+        DescriptorFileFollow followed;
+        followed.again = true;
+        return followed;
+    }
+    return FollowDescriptorFileRead(session, std::move(*now), renamed);
+}
+
+DescriptorFileFollow FollowDescriptorFileRead(core::AnalysisSession& session, shared::FollowedDescriptors now,
+                                              std::vector<RenamedDescriptor>& renamed) {
+    auto& read = now.read;
     DescriptorFileFollow followed;
     if (read.again || (read.left && !read.left->isUnusable())) {
         followed.again = true;
@@ -168,7 +182,7 @@ DescriptorFileFollow FollowDescriptorFileNow(core::AnalysisSession& session,
         return followed;
     }
     followed.taken = true;
-    followed.channelsChanged = FollowDescriptorFile(session, std::move(now), renamed);
+    followed.channelsChanged = FollowDescriptorFile(session, std::move(now.table), renamed);
     return followed;
 }
 

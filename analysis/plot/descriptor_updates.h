@@ -60,8 +60,14 @@ struct DescriptorFileFollow {
     std::optional<platform::FileState> unusable;
 };
 
-/// Reads the descriptor file as it stands and takes it into the session (FollowDescriptorFile,
-/// telling the `renamed` descriptors), every follow of it by the same rule.
+/// Takes the descriptor file as a follow read it again (`now`, shared::readFollowedDescriptors, read
+/// off the window's thread) into the session (FollowDescriptorFile, telling the `renamed`
+/// descriptors), every follow of it by the same rule.
+DescriptorFileFollow FollowDescriptorFileRead(core::AnalysisSession& session, shared::FollowedDescriptors now,
+                                              std::vector<RenamedDescriptor>& renamed);
+/// Reads the descriptor file as it stands, off the window's thread with a bound (the file may stand
+/// on a share), and takes it into the session as FollowDescriptorFileRead does. A file whose share
+/// does not answer in time is not read: nothing is taken, and it is followed again later.
 DescriptorFileFollow FollowDescriptorFileNow(core::AnalysisSession& session,
                                              std::vector<RenamedDescriptor>& renamed);
 

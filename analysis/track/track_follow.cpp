@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "analysis/track/corrections.h"
 #include "analysis/track/track_file.h"
@@ -24,11 +25,19 @@ bool sameOutline(const core::TrackState& a, const core::TrackState& b) {
 
 }  // namespace
 
-std::optional<bool> FollowTrackFile(core::AnalysisSession& session) {
+std::function<std::optional<core::TrackState>()> trackFileNow(const core::AnalysisSession& session) {
+    return [path = session.currentFolder().TrackFile,
+            track = session.Track]() -> std::optional<core::TrackState> {
+        if (track.Loaded == core::kFalse || path.empty()) return std::nullopt;
+        auto now = ReadTrackFile(platform::resolveExisting(path), track);
+        if (!now) return std::nullopt;
+        return std::move(*now);
+    };
+}
+
+std::optional<bool> FollowTrackFile(core::AnalysisSession& session, std::optional<core::TrackState> now) {
     core::TrackState& track = session.Track;
-    const std::string& path = session.currentFolder().TrackFile;
-    if (track.Loaded == core::kFalse || path.empty()) return false;
-    auto now = ReadTrackFile(platform::resolveExisting(path), track);
+    if (track.Loaded == core::kFalse || session.currentFolder().TrackFile.empty()) return false;
     if (!now) return std::nullopt;
     if (now->TrackHeader == track.TrackHeader && sameOutline(*now, track)) return false;
     track = std::move(*now);

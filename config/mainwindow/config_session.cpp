@@ -180,14 +180,45 @@ std::string ConfigSession::tyreSensorsNamed() const {
     return shared::FolderFileAsNamed(Paths.SetupDirectory, shared::kTmsRegistrationFileName);
 }
 
-ConfigSession::Followed ConfigSession::followFiles(const platform::StampLooks& looks) {
+namespace {
+
+// A followed file as a worker found it (off the window's thread): still the version its copy was
+// read from, or read again into `read`.
+template <class Read>
+struct FileNow {
+    bool asRead = false;
+    Read read{};
+};
+
+// The read of a followed file whose copy `state` records, for a worker: where the file is no longer
+// that version (or, `againIfUnusable`, the copy is of a file found unusable), `read()` reads it.
+// Everything it uses is its own.
+template <class Reader>
+auto readIfChanged(const platform::FileState& state, Reader read, bool againIfUnusable = false) {
+    return [state, read = std::move(read), againIfUnusable] {
+        FileNow<decltype(read())> now;
+        now.asRead = !(againIfUnusable && state.isUnusable()) && platform::changeSinceRead(state).empty();
+        if (!now.asRead) now.read = read();
+        return now;
+    };
+}
+
+// The tyre-sensor registration as read again.
+struct TyreSensorsRead {
+    shared::TmsRegistration registration;
+    platform::FileState state;
+    bool notReadNow = false;
+};
+
+}  // namespace
+
+ConfigSession::Followed ConfigSession::followFiles(platform::StampLooks& looks) {
     Followed followed;
     auto& table = Channels.descriptors();
     // Each file is looked at through its stamp alone; only one with another stamp than at the last
-    // look is compared with the copy, and read again where it changed.
-    const auto changed = [](const platform::FileState& state) {
-        return !platform::changeSinceRead(state).empty();
-    };
+    // look is compared with the copy, and read again where it changed. Both the comparison and the
+    // read are made off the window's thread, bounded (the file may stand on a share); what they
+    // found is taken here.
     // A read that met another program's save running is tried again at the next tick; a file read
     // and found unusable leaves its copy as it is until the file changes again.
     const auto unread = [](const platform::Status& st) -> std::optional<bool> {
@@ -195,37 +226,44 @@ ConfigSession::Followed ConfigSession::followFiles(const platform::StampLooks& l
         return false;
     };
     using Words = shared::UnusableSaid::Words;
-    (void)m_follows.descriptors.follow(looks, table.State.path, [&]() -> std::optional<bool> {
-        if (!table.State.isUnusable() && !changed(table.State)) {
-            // As read, or as this program wrote it.
+    const std::string setup = Paths.SetupDirectory;
+    const std::string math = Paths.MathDirectory;
+    (void)m_follows.descriptors.follow(
+        looks, table.State.path,
+        readIfChanged(
+            table.State, [setup] { return shared::readFollowedDescriptors(setup); }, true),
+        [&](FileNow<shared::FollowedDescriptors>& now) -> std::optional<bool> {
+            if (now.asRead) {
+                // As read, or as this program wrote it.
+                if (m_follows.descriptorsSaid.found(false) == Words::Go)
+                    followed.whole.push_back(table.State.path);
+                return false;
+            }
+            auto& read = now.read.read;
+            if (read.again) return std::nullopt;
+            // A file another program left unusable (cut short, garbled): the copy holds what was read
+            // before, and a save over the file asks first.
+            if (read.left) {
+                if (!read.left->isUnusable()) return false;  // gone: followed once it is there again
+                table.State = std::move(*read.left);
+                if (m_follows.descriptorsSaid.found(true) == Words::Say)
+                    followed.unusable.push_back(table.State);
+                return false;
+            }
             if (m_follows.descriptorsSaid.found(false) == Words::Go)
                 followed.whole.push_back(table.State.path);
-            return false;
-        }
-        shared::ChannelDescriptorTable now;
-        const auto st = shared::ReadChannelDescriptors(Paths.SetupDirectory, now);
-        auto read = shared::followedDescriptorRead(Paths.SetupDirectory, st, now);
-        if (read.again) return std::nullopt;
-        // A file another program left unusable (cut short, garbled): the copy holds what was read
-        // before, and a save over the file asks first.
-        if (read.left) {
-            if (!read.left->isUnusable()) return false;  // gone: followed once it is there again
-            table.State = std::move(*read.left);
-            if (m_follows.descriptorsSaid.found(true) == Words::Say) followed.unusable.push_back(table.State);
-            return false;
-        }
-        if (m_follows.descriptorsSaid.found(false) == Words::Go) followed.whole.push_back(table.State.path);
-        std::vector<std::int16_t> shown;
-        if (Cars.carLoaded())
-            for (const auto& entry : Channels.carChannels().Entries) shown.push_back(entry.DescriptorIndex);
-        followed.renamed = shared::renamedChannels(table, now, shown);
-        table = std::move(now);
-        followed.descriptors = true;
-        return true;
-    });
+            std::vector<std::int16_t> shown;
+            if (Cars.carLoaded())
+                for (const auto& entry : Channels.carChannels().Entries)
+                    shown.push_back(entry.DescriptorIndex);
+            followed.renamed = shared::renamedChannels(table, now.read.table, shown);
+            table = std::move(now.read.table);
+            followed.descriptors = true;
+            return true;
+        });
     if (Cars.carLoaded()) {
-        (void)m_follows.car.follow(looks, Cars.currentCarFilePath().string(), [&]() -> std::optional<bool> {
-            const auto read = Cars.followCarFile();
+        const auto takeCar = [&](shared::CarFileNow& now) -> std::optional<bool> {
+            const auto read = Cars.followCarFile(std::move(now));
             if (!read) return std::nullopt;
             followed.car = *read;
             switch (m_follows.carSaid.found(Cars.followedUnusable().has_value())) {
@@ -234,29 +272,37 @@ ConfigSession::Followed ConfigSession::followFiles(const platform::StampLooks& l
             case Words::Stand: break;
             }
             return read;
-        });
+        };
+        (void)m_follows.car.follow(looks, Cars.currentCarFilePath().string(), Cars.carFileNow(), takeCar);
     }
-    (void)m_follows.onboardMath.follow(looks, OnboardMathState.path, [&]() -> std::optional<bool> {
-        if (!changed(OnboardMathState)) return false;
-        auto read = ReadMathFile(Paths.MathDirectory);
+    const auto takeMath = [&](FileNow<OnboardMathRead>& now) -> std::optional<bool> {
+        if (now.asRead) return false;
+        auto& read = now.read;
         if (!read.status) return unread(read.status);
         if (!read.state.isLoaded()) return false;
         OnboardMath = std::move(read.definitions);
         OnboardMathState = std::move(read.state);
         followed.onboardMath = true;
         return true;
-    });
+    };
+    (void)m_follows.onboardMath.follow(looks, OnboardMathState.path,
+                                       readIfChanged(OnboardMathState, [math] { return ReadMathFile(math); }),
+                                       takeMath);
     if (Cars.carLoaded()) {
-        (void)m_follows.carConstants.follow(looks, CarConstantsState.path, [&]() -> std::optional<bool> {
-            if (!changed(CarConstantsState)) return false;
-            auto read = ReadCarConstants(Paths.MathDirectory, CurrentCar);
-            if (!read.status) return unread(read.status);
-            CarConstants = std::move(read.constants);
-            CarConstantsState = std::move(read.state);
-            CarConstantsLayout = std::move(read.layout);
-            followed.constants = true;
-            return true;
-        });
+        (void)m_follows.carConstants.follow(
+            looks, CarConstantsState.path,
+            readIfChanged(CarConstantsState,
+                          [math, car = CurrentCar] { return ReadCarConstants(math, car); }),
+            [&](FileNow<CarConstantsRead>& now) -> std::optional<bool> {
+                if (now.asRead) return false;
+                auto& read = now.read;
+                if (!read.status) return unread(read.status);
+                CarConstants = std::move(read.constants);
+                CarConstantsState = std::move(read.state);
+                CarConstantsLayout = std::move(read.layout);
+                followed.constants = true;
+                return true;
+            });
     }
     // A file another program left unusable (cut short, garbled) is read once and said once: the
     // copy holds what was read before, and the file is read again once it changes.
@@ -267,42 +313,50 @@ ConfigSession::Followed ConfigSession::followFiles(const platform::StampLooks& l
     const auto usable = [&](const std::string& path, shared::UnusableSaid& said) {
         if (said.found(false) == Words::Go) followed.whole.push_back(path);
     };
-    (void)m_follows.globalConstants.follow(looks, GlobalConstants.state.path, [&]() -> std::optional<bool> {
-        if (!changed(GlobalConstants.state)) {
-            usable(GlobalConstants.state.path, m_follows.globalConstantsSaid);
-            return false;
-        }
-        auto read = ReadGlobalConstants(Paths.SetupDirectory);
-        if (read.notReadNow) return std::nullopt;
-        if (read.state.isUnusable()) return unusable(read.state, m_follows.globalConstantsSaid);
-        if (!read.state.isLoaded()) return false;  // gone: followed once it is there again
-        usable(read.state.path, m_follows.globalConstantsSaid);
-        if (read.state.isPartial()) return false;
-        GlobalConstants = std::move(read);
-        followed.globalConstants = true;
-        return true;
-    });
+    (void)m_follows.globalConstants.follow(
+        looks, GlobalConstants.state.path,
+        readIfChanged(GlobalConstants.state, [setup] { return ReadGlobalConstants(setup); }),
+        [&](FileNow<GlobalConstantsRead>& now) -> std::optional<bool> {
+            if (now.asRead) {
+                usable(GlobalConstants.state.path, m_follows.globalConstantsSaid);
+                return false;
+            }
+            auto& read = now.read;
+            if (read.notReadNow) return std::nullopt;
+            if (read.state.isUnusable()) return unusable(read.state, m_follows.globalConstantsSaid);
+            if (!read.state.isLoaded()) return false;  // gone: followed once it is there again
+            usable(read.state.path, m_follows.globalConstantsSaid);
+            if (read.state.isPartial()) return false;
+            GlobalConstants = std::move(read);
+            followed.globalConstants = true;
+            return true;
+        });
     // Only the registration of the setup folder in use (by the name the look found there): one
     // read in another folder is left.
     if (const std::string named = tyreSensorsNamed(); TyreSensorsState.path == looks.found(named)) {
-        (void)m_follows.tyreSensors.follow(looks, named, [&]() -> std::optional<bool> {
-            if (!changed(TyreSensorsState)) {
+        const auto readTyreSensors = [setup] {
+            TyreSensorsRead now;
+            now.state = shared::ReadTmsRegistration(setup, now.registration, &now.notReadNow);
+            return now;
+        };
+        const auto takeTyreSensors = [&](FileNow<TyreSensorsRead>& now) -> std::optional<bool> {
+            if (now.asRead) {
                 usable(TyreSensorsState.path, m_follows.tyreSensorsSaid);
                 return false;
             }
-            shared::TmsRegistration now;
-            bool notReadNow = false;
-            auto state = shared::ReadTmsRegistration(Paths.SetupDirectory, now, &notReadNow);
-            if (notReadNow) return std::nullopt;
-            if (state.isUnusable()) return unusable(state, m_follows.tyreSensorsSaid);
-            if (!state.isLoaded()) return false;  // gone: followed once it is there again
-            usable(state.path, m_follows.tyreSensorsSaid);
-            if (state.isPartial()) return false;
-            TyreSensors = now;
-            TyreSensorsState = std::move(state);
+            auto& read = now.read;
+            if (read.notReadNow) return std::nullopt;
+            if (read.state.isUnusable()) return unusable(read.state, m_follows.tyreSensorsSaid);
+            if (!read.state.isLoaded()) return false;  // gone: followed once it is there again
+            usable(read.state.path, m_follows.tyreSensorsSaid);
+            if (read.state.isPartial()) return false;
+            TyreSensors = read.registration;
+            TyreSensorsState = std::move(read.state);
             followed.tyreSensors = true;
             return true;
-        });
+        };
+        (void)m_follows.tyreSensors.follow(looks, named, readIfChanged(TyreSensorsState, readTyreSensors),
+                                           takeTyreSensors);
     }
     if (Cars.carLoaded() && (followed.descriptors || followed.car || followed.onboardMath)) {
         (void)Channels.buildCarChannels(Paths.SetupDirectory, Cars.record().TagIds, OnboardMath.names,

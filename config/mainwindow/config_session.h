@@ -153,8 +153,10 @@ public:
     /// another program left unusable is given once in `unusable`, and a save over the descriptor
     /// file asks first. Each file is looked at through its stamp, as `looks` found it (off the
     /// window's thread): one whose stamp stands is not read, and one whose file system did not
-    /// answer keeps its copy as it is.
-    Followed followFiles(const platform::StampLooks& looks);
+    /// answer keeps its copy as it is. A file whose stamp changed is read off the window's thread,
+    /// bounded: where its file system does not answer that read in time, the copy stays as it is,
+    /// the file is read at a later tick, and `looks` names the file system among its silent ones.
+    Followed followFiles(platform::StampLooks& looks);
     /// Adds the files followFiles follows to `looks`, which the tick looks at before it follows.
     void wantFollowed(platform::StampLooks& looks) const;
 

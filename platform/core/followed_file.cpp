@@ -5,14 +5,19 @@
 namespace platform {
 
 void FollowedFile::readNow(const std::string& path, const std::function<void()>& read) {
+    // A file system that does not answer in time leaves no stamp: the next follow reads the file.
+    const auto looked = callWithin(fileSystemKeyOf(path), [path] { return fileStampOf(path); });
+    readBegan(path, looked ? *looked : std::nullopt, fileClockNowNs());
+    read();
+}
+
+void FollowedFile::readBegan(const std::string& path, const std::optional<FileStamp>& stamp,
+                             std::int64_t readStart) {
     if (path != m_path) forget();
     m_path = path;
-    const auto stamp = fileStampOf(path);
-    const std::int64_t readStart = fileClockNowNs();
     m_stamp = stamp ? stampToKeep(*stamp, readStart, m_seen, m_seenAtNs) : std::nullopt;
     m_seen = stamp;
     m_seenAtNs = readStart;
-    read();
 }
 
 bool FollowedFile::follow(const std::string& path, const Read& read) {

@@ -1,5 +1,6 @@
 #include "platform/core/stamp_looks.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/core/install_paths.h"
@@ -70,6 +71,11 @@ void StampLooks::look(std::chrono::milliseconds bound) {
             look.stamp = std::move((*stamps)[i].second);
         }
     }
+}
+
+void StampLooks::readNotAnswered(const std::string& path) {
+    const std::string& name = found(path);
+    if (std::find(m_silent.begin(), m_silent.end(), name) == m_silent.end()) m_silent.push_back(name);
 }
 
 std::optional<std::optional<FileStamp>> StampLooks::at(const std::string& path) const {

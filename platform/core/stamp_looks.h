@@ -4,7 +4,8 @@
 // them (by the mount table's text), and each file system is asked once, on a worker of its own
 // (callWithin), for the stamps of all of them. A file system that does not answer in time leaves
 // its files unlooked at: the tick takes none of them as changed, missing or unusable, and the
-// window names it as not answering. While its call still waits, it is not asked again.
+// window names it as not answering. While its call still waits, it is not asked again. A file
+// system that answers the look and not the read made after it is named with them (readNotAnswered).
 
 #include <chrono>
 #include <cstdint>
@@ -39,6 +40,9 @@ public:
     const std::string& found(const std::string& path) const;
     /// A path on each file system that did not answer in time, to name it by.
     const std::vector<std::string>& silent() const { return m_silent; }
+    /// Adds the file at `path` (as wanted), whose file system answered the look but not the read
+    /// that followed it (FollowedFile), to the silent ones.
+    void readNotAnswered(const std::string& path);
     /// When the last look began, on the file clock (fileClockNowNs): every stamp it found was taken
     /// after.
     std::int64_t lookedAtNs() const { return m_lookedAtNs; }

@@ -261,11 +261,11 @@ TEST_F(CarFiles, AFollowThatMeetsASaveRunningHasNotReadTheFile) {
     ASSERT_TRUE(held);
     {
         const platform::NoWaitForOthers noWait;
-        EXPECT_EQ(store.followCarFile(), std::nullopt) << "not read";
+        EXPECT_EQ(store.followCarFile(store.carFileNow()()), std::nullopt) << "not read";
     }
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Mine");
     ASSERT_TRUE(held->finish());
-    EXPECT_EQ(store.followCarFile(), std::optional<bool>(true));
+    EXPECT_EQ(store.followCarFile(store.carFileNow()()), std::optional<bool>(true));
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Theirs");
 }
 
@@ -286,15 +286,16 @@ TEST_F(CarFiles, ARecordHoldingAValueUnsavedFollowsEveryOtherField) {
     };
     platform::storeText(store.record().TrackName, "Kept");
     theySet("Theirs", nullptr);
-    EXPECT_EQ(store.followCarFile(), std::optional<bool>(true));
+    EXPECT_EQ(store.followCarFile(store.carFileNow()()), std::optional<bool>(true));
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Theirs");
     EXPECT_EQ(platform::fetchText(store.record().TrackName), "Kept");
     EXPECT_TRUE(store.changedSinceRead());
-    EXPECT_EQ(store.followCarFile(), std::optional<bool>(false)) << "nothing new to follow";
+    EXPECT_EQ(store.followCarFile(store.carFileNow()()), std::optional<bool>(false))
+        << "nothing new to follow";
 
     // The kept field changed there too: the save asks, naming both values.
     theySet("Theirs again", "Their track");
-    EXPECT_EQ(store.followCarFile(), std::optional<bool>(true));
+    EXPECT_EQ(store.followCarFile(store.carFileNow()()), std::optional<bool>(true));
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Theirs again");
     EXPECT_EQ(platform::fetchText(store.record().TrackName), "Kept");
     const auto both = store.fieldsChangedBothSides();

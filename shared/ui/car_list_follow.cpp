@@ -31,8 +31,7 @@ CarListFollow::Entries CarListFollow::tick(const std::string& setupDirectory) {
     return tick(looks, setupDirectory);
 }
 
-CarListFollow::Entries CarListFollow::tick(const platform::StampLooks& looks,
-                                           const std::string& setupDirectory) {
+CarListFollow::Entries CarListFollow::tick(platform::StampLooks& looks, const std::string& setupDirectory) {
     const auto folder = looks.at(setupDirectory);
     if (!folder) return entries();  // its share does not answer: the list as last found
     const bool namesStand = setupDirectory == m_folder && *folder && *folder == m_folderStamp;
@@ -67,7 +66,28 @@ CarListFollow::Entries CarListFollow::tick(const platform::StampLooks& looks,
     m_folderStamp =
         *folder && platform::isSettledBefore(**folder, looks.lookedAtNs()) ? *folder : std::nullopt;
 
-    const platform::NoWaitForOthers noWait;
+    // The cars whose stamp changed are read again off the window's thread, in one bounded call: a
+    // folder whose share answered the look but not the read keeps what was last read of them, and
+    // they are read at a later tick.
+    std::vector<std::string> toRead;
+    for (std::size_t i = 0; i < m_cars.size(); ++i)
+        if (const Car& c = m_cars[i]; found[i].second && (!c.known || found[i].second != c.stamp))
+            toRead.push_back(c.path);
+    const std::int64_t readStart = platform::fileClockNowNs();
+    std::vector<platform::Result<CarConfig>> records;
+    if (!toRead.empty()) {
+        auto read = platform::readWithin(toRead.front(), [toRead] {
+            std::vector<platform::Result<CarConfig>> r;
+            for (const std::string& path : toRead) r.push_back(readCarRecordAt(path));
+            return r;
+        });
+        if (!read) {
+            looks.readNotAnswered(toRead.front());
+            read.emplace();
+        }
+        records = std::move(*read);
+    }
+    std::size_t next = 0;
     for (int car = 1; car <= kCarCount; ++car) {
         Car& c = m_cars[static_cast<std::size_t>(car - 1)];
         const auto& stamp = found[static_cast<std::size_t>(car - 1)].second;
@@ -77,8 +97,8 @@ CarListFollow::Entries CarListFollow::tick(const platform::StampLooks& looks,
             c.stamp.reset();
             c.entry.reset();
         } else if (!c.known || stamp != c.stamp) {
-            const std::int64_t readStart = platform::fileClockNowNs();
-            auto record = readCarRecordAt(c.path);
+            if (next >= records.size()) continue;  // its share did not answer the read
+            const auto& record = records[next++];
             if (!record && platform::couldNotReadNow(record.code())) {
                 // Another program is saving it: what was read of it stands until its save ends.
                 c.known = false;

@@ -27,8 +27,10 @@ public:
     void want(platform::StampLooks& looks, const std::string& setupDirectory) const;
     /// Each car with a file that can be used, by number, with its entry of the car list
     /// ("Car 03 - <car name> - <driver>"), as the files of `setupDirectory` stand at `looks` (which
-    /// looked at what `want` added). The list as last found where the folder did not answer.
-    Entries tick(const platform::StampLooks& looks, const std::string& setupDirectory);
+    /// looked at what `want` added). The list as last found where the folder did not answer; a car
+    /// whose stamp changed is read off the window's thread, bounded, and where its share does not
+    /// answer that read it keeps what was last read of it and `looks` names the share.
+    Entries tick(platform::StampLooks& looks, const std::string& setupDirectory);
     /// The same, with a look of its own.
     Entries tick(const std::string& setupDirectory);
 

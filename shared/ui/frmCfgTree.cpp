@@ -173,7 +173,7 @@ void frmCfgTree::wantCarList(platform::StampLooks& looks) const {
     m_follow.want(looks, m_host.setupDirectory());
 }
 
-void frmCfgTree::followCarList(const platform::StampLooks& looks) {
+void frmCfgTree::followCarList(platform::StampLooks& looks) {
     std::vector<std::pair<int, QString>> entries;
     for (auto& [car, text] : m_follow.tick(looks, m_host.setupDirectory()))
         entries.emplace_back(car, qs(text));

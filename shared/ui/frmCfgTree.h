@@ -51,7 +51,7 @@ public:
     void followCarList();
     /// The same at the program's tick, from the stamps `looks` found: what it looks at is added
     /// by wantCarList, with the other files the tick follows.
-    void followCarList(const platform::StampLooks& looks);
+    void followCarList(platform::StampLooks& looks);
     void wantCarList(platform::StampLooks& looks) const;
     /// Selects entry `position` of the car list, which makes that car current and loads it.
     void selectCarEntry(int position);

@@ -6,6 +6,9 @@
 // program's own (entered once, by the thread that mounts, for the rest of the program and the
 // processes it starts), so nothing outside the test sees it.
 //
+// A share of one file can also answer a look at the file's stamp and nothing else (a server that
+// stopped between the look and the read that follows it): the look answers, the read waits.
+//
 // A test that wants its work not to wait on the share checks, once the work is done, that the share
 // was still silent (letGo() false): where the work waited on it after all, the share is let go by a
 // deadline and the work goes on, so the test fails instead of hanging.
@@ -35,6 +38,11 @@ public:
     /// and a call into the file waits.
     static std::variant<std::unique_ptr<SilentShare>, std::string> mount(
         const std::string& folder, std::chrono::milliseconds deadline = std::chrono::seconds(60));
+    /// Mounts on the file at `file` a share whose server answers a look at the file's stamp (the
+    /// file's own as it stood when mounted, on a device of the share's) and no other call: a read
+    /// of the file waits as on a silent share. Let go as a silent share is.
+    static std::variant<std::unique_ptr<SilentShare>, std::string> mountAnsweringStamps(
+        const std::string& file, std::chrono::milliseconds deadline = std::chrono::seconds(60));
     /// Lets the share go (when not yet) and takes the mount away.
     ~SilentShare();
     SilentShare(const SilentShare&) = delete;
@@ -48,6 +56,9 @@ public:
 
 private:
     SilentShare(std::string folder, int device);
+    // Answers the kernel's greeting and each look at the stamp `stamp` (a struct stat) through
+    // `device`, its own copy of the FUSE device, until the share is let go; then closes it.
+    void answerStamps(int device, const void* stamp);
 
     std::string m_folder;
     mutable std::mutex m_mutex;
@@ -55,6 +66,7 @@ private:
     int m_device = -1;  // the FUSE device: closed, the share is let go
     bool m_ending = false;
     std::thread m_deadline;
+    std::thread m_server;  // answers the looks at the stamp, where the share does
 };
 
 }  // namespace test_support

@@ -34,6 +34,9 @@
 #include "analysis/testsupport/sample_main_window.h"
 #include "platform/core/bounded_call.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "platform/core/followed_file.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/install_paths.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/suite_icon.h"
@@ -681,6 +684,82 @@ TEST_F(MainWindowTest, AFollowedFileOnASilentShareHoldsNoTickAndTheShareIsSaidUn
         EXPECT_EQ(shown(), before);
         EXPECT_EQ(messages().size(), boxed) << "no box";
         form.reset();
+    }
+}
+
+// Another program saved a followed file (the set-up folder's descriptor file, an open outing's data
+// file), and the share holding it stopped answering between the tick's look at its stamp and the
+// read that follows it (a share that answers the look and not the read): the window goes on
+// answering, the session's copy stays as it was, and the status bar names the share; once the
+// share answers again, the next tick reads the file and the copy takes the save.
+TEST_F(MainWindowTest, AFileWhoseShareStopsAnsweringAfterItsLookIsReadOnceTheShareAnswers) {
+    const std::filesystem::path setup = dir.path() / "Setup";
+    std::filesystem::create_directories(setup);
+    std::filesystem::copy_file(dir.path() / "CHANNEL.DSC", setup / "CHANNEL.DSC");
+    ASSERT_TRUE(store->saveString("Paths", "SetupDirectory", setup.string()));
+    const std::string outing = writeOuting("RUN.DAT");
+    const std::string theirs = "Theirs";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::size_t at;  // where another program's save writes "Theirs"
+        std::function<std::string(const core::AnalysisSession&)> shown;
+    };
+    const Case cases[] = {
+        {"the descriptor file", (setup / "CHANNEL.DSC").string(),
+         static_cast<std::size_t>(shared::descriptorOffset(0)),
+         [](const core::AnalysisSession& s) {
+             return platform::fetchText(s.Descriptors.Descriptors[0].ChannelName);
+         }},
+        {"an outing's data file", outing, 0x140,
+         [](const core::AnalysisSession& s) {
+             return platform::fetchText(s.Folders[0].Outings[0].Comment1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form = analysis::test::makeMainWindow(dir.file("settings.db"));
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->MDIForm_Load());
+        form->session().CurrentFolder = 0;
+        form->session().CurrentOuting = 0;
+        ASSERT_TRUE(form->OpenOutingFile(outing));
+        ASSERT_TRUE(test_support::waitUntilSettled({(setup / "CHANNEL.DSC").string(), outing}));
+        form->Timer1_Timer();  // their stamps stand for the copies from here on
+        const auto& session = form->session();
+        const std::string before = c.shown(session);
+        ASSERT_FALSE(before.starts_with(theirs));
+        const std::size_t boxed = messages().size();
+        const auto original = *platform::readFile(c.file);
+        auto bytes = original;
+        std::copy(theirs.begin(), theirs.end(), bytes.begin() + static_cast<long>(c.at));
+        ASSERT_TRUE(platform::writeFileAtomically(c.file, bytes));
+
+        auto made = test_support::SilentShare::mountAnsweringStamps(c.file, std::chrono::seconds(20));
+        if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+        auto share = std::move(std::get<0>(made));
+        auto* bar = test_support::child<QStatusBar>(*form, "stbGraph");
+        QStringList said;
+        QObject::connect(bar, &QStatusBar::messageChanged, form.get(),
+                         [&](const QString& text) { said << text; });
+        for (int tick = 0; tick < 3; ++tick) form->Timer1_Timer();
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+        const QString words =
+            QString::fromStdString(std::string("The share ") + test_support::SilentShare::kSource +
+                                   " mounted at " + c.file + " is not answering.");
+        EXPECT_EQ(said, QStringList{words});
+        EXPECT_EQ(c.shown(session), before) << "the copy took a file not read";
+
+        share.reset();  // let go and taken away: the file answers again, as the other program saved it
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !platform::stillWaiting(platform::fileSystemKeyOf(c.file)); }, 30000));
+        form->Timer1_Timer();
+        EXPECT_NE(bar->currentMessage(), words) << "the share is still said";
+        EXPECT_TRUE(c.shown(session).starts_with(theirs)) << "the file was not read once its share answered";
+        EXPECT_EQ(messages().size(), boxed) << "no box";
+        form.reset();
+        // The next case starts from the files as they were.
+        ASSERT_TRUE(platform::writeFileAtomically(c.file, original));
     }
 }
 

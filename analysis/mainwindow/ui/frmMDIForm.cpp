@@ -506,21 +506,26 @@ void frmMDIForm::followFiles() {
             if (o.Loaded != core::kFalse) looks.want(o.DataFilePath);
     if (m_session.Track.Loaded != core::kFalse) looks.want(m_session.currentFolder().TrackFile);
     looks.look();
-    m_silentShareWords->found(looks.silent());
+    // A file whose stamp changed is read again off the window's thread too, bounded: one whose
+    // share answered the look but not the read keeps its copy, is read at a later tick, and its
+    // share is said with those that did not answer the look.
     if (!descriptorPath.empty()) {
-        followed.descriptors = m_descriptorFile.follow(looks, descriptorPath, [&] {
-            auto now = plot::FollowDescriptorFileNow(m_session, followed.renamed);
-            if (now.again) return std::optional<bool>();
-            // A file another program left unusable (cut short, garbled) is said once: the
-            // copies hold what was read before, and a save over the file asks first.
-            switch (m_descriptorFileSaid.found(now.unusable.has_value())) {
-            case shared::UnusableSaid::Words::Say: unusable = std::move(now.unusable); break;
-            case shared::UnusableSaid::Words::Go: whole = true; break;
-            case shared::UnusableSaid::Words::Stand: break;
-            }
-            channelsChanged = now.channelsChanged;
-            return std::optional<bool>(now.taken);
-        });
+        const std::string setup = m_session.SetupDirectory;
+        followed.descriptors = m_descriptorFile.follow(
+            looks, descriptorPath, [setup] { return shared::readFollowedDescriptors(setup); },
+            [&](shared::FollowedDescriptors& read) {
+                auto now = plot::FollowDescriptorFileRead(m_session, std::move(read), followed.renamed);
+                if (now.again) return std::optional<bool>();
+                // A file another program left unusable (cut short, garbled) is said once: the
+                // copies hold what was read before, and a save over the file asks first.
+                switch (m_descriptorFileSaid.found(now.unusable.has_value())) {
+                case shared::UnusableSaid::Words::Say: unusable = std::move(now.unusable); break;
+                case shared::UnusableSaid::Words::Go: whole = true; break;
+                case shared::UnusableSaid::Words::Stand: break;
+                }
+                channelsChanged = now.channelsChanged;
+                return std::optional<bool>(now.taken);
+            });
     }
     for (int f = 0; f < core::kFolderCount; ++f) {
         core::FolderRecord& folder = m_session.Folders[static_cast<std::size_t>(f)];
@@ -528,19 +533,20 @@ void frmMDIForm::followFiles() {
             const core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
             if (o.Loaded == core::kFalse || o.DataFilePath.empty()) continue;
             // Its stamp looked at with the tick's others; where it changed, its header is read
-            // again off the window's thread, bounded, as the file may stand on a share: one that
-            // does not answer in time is read at a later tick.
+            // again as the other files are.
             const std::string path = o.DataFilePath;
-            followed.outings = m_outingFiles[{f, slot}].follow(looks, path, [&]() -> std::optional<bool> {
-                const auto look = shared::askWithin(path, [path, mark = o.FileMark] {
-                    return core::LookAtOutingFile(path, mark, std::nullopt);
-                });
-                if (!look) return std::nullopt;
-                return core::FollowOutingFile(folder, static_cast<std::int16_t>(slot), *look);
-            }) || followed.outings;
+            followed.outings =
+                m_outingFiles[{f, slot}].follow(
+                    looks, path,
+                    [path, mark = o.FileMark] { return core::LookAtOutingFile(path, mark, std::nullopt); },
+                    [&](const auto& look) -> std::optional<bool> {
+                        return core::FollowOutingFile(folder, static_cast<std::int16_t>(slot), look);
+                    }) ||
+                followed.outings;
         }
     }
     followed.track = followTrackFile && followTrackFile(looks);
+    m_silentShareWords->found(looks.silent());
     // The palette the windows draw with follows another program's save of the colours.
     shared::Palette palette = m_palette;
     shared::LoadPalette(*m_settings, palette);

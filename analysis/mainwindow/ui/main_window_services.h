@@ -130,7 +130,7 @@ public:
     /// At the main window's follow: the loaded track reads its map file again where another
     /// program saved it, its stamp as the follow's looks found it; true when it took the save (the
     /// track maps).
-    std::function<bool(const platform::StampLooks& looks)> followTrackFile;
+    std::function<bool(platform::StampLooks& looks)> followTrackFile;
     /// The track data dialog and what follows it, whether or not a track is loaded (the track
     /// maps).
     std::function<void()> editTrackData;

@@ -320,13 +320,15 @@ void frmConstants::filesFollowed(const mainwindow::FollowedFiles&) {
     // show it, where both the list opened on and the file now were read whole.
     if (!m_editor.GlobalState.isLoaded() || m_editor.GlobalState.isPartial()) return;
     const std::string path = shared::math::ConstantFilePath(m_session.SetupDirectory);
-    (void)m_constantFile.follow(path, [this]() -> std::optional<bool> {
-        const shared::math::ConstantsLoad now = shared::math::LoadGlobalConstants(m_session.SetupDirectory);
-        if (!now.State.isLoaded() || now.State.isPartial() || !now.Messages.empty()) return std::nullopt;
-        if (m_editor.FollowGlobal(now.Layout).empty()) return false;
-        if (!m_editor.OutingMode) ShowConstants();
-        return true;
-    });
+    const std::string setup = m_session.SetupDirectory;
+    (void)m_constantFile.follow(
+        path, [setup] { return shared::math::LoadGlobalConstants(setup); },
+        [this](const shared::math::ConstantsLoad& now) -> std::optional<bool> {
+            if (!now.State.isLoaded() || now.State.isPartial() || !now.Messages.empty()) return std::nullopt;
+            if (m_editor.FollowGlobal(now.Layout).empty()) return false;
+            if (!m_editor.OutingMode) ShowConstants();
+            return true;
+        });
 }
 
 std::string frmConstants::outingCaption() const {

@@ -194,12 +194,17 @@ frmEditMath::frmEditMath(core::AnalysisSession& session, MathChannels& math, QWi
     // definitions as the file holds them now, where it reads whole: another program's save since
     // the program read them shows.
     shared::ui::FileFollow::follows(this);
-    m_definitionFile.readNow(MathDefinitionPath(m_session.SetupDirectory), [this] {
-        if (auto now = readDefinitions(m_session.SetupDirectory))
-            m_editor.Open(*now);
-        else
-            m_editor.Open(m_math.Definitions);
-    });
+    // The file is read off the window's thread, bounded: one whose share does not answer in time
+    // opens on the program's definitions, as one that cannot be read whole does.
+    const std::string setup = m_session.SetupDirectory;
+    m_definitionFile.readNow(
+        MathDefinitionPath(setup), [setup] { return readDefinitions(setup); },
+        [this](const std::optional<std::optional<MathDefinitionTable>>& now) {
+            if (now && *now)
+                m_editor.Open(**now);
+            else
+                m_editor.Open(m_math.Definitions);
+        });
     m_current = 0;
     LoadMathChannel();
     LoadChannels(0);
@@ -254,9 +259,10 @@ void frmEditMath::LoadMathChannel() {
 void frmEditMath::filesFollowed(const mainwindow::FollowedFiles&) {
     // Another program's save of the definition file: the definitions the user has not changed
     // show it; the one being typed in stays as typed.
+    const std::string setup = m_session.SetupDirectory;
     (void)m_definitionFile.follow(
-        MathDefinitionPath(m_session.SetupDirectory), [this]() -> std::optional<bool> {
-            const auto now = readDefinitions(m_session.SetupDirectory);
+        MathDefinitionPath(setup), [setup] { return readDefinitions(setup); },
+        [this](const std::optional<MathDefinitionTable>& now) -> std::optional<bool> {
             if (!now) return std::nullopt;
             const bool typed =
                 m_current >= 0 && ss(txtMath->toPlainText()) !=

@@ -19,6 +19,11 @@
 namespace analysis::track {
 namespace {
 
+// A follow of the track file: read as a worker reads it, then taken.
+std::optional<bool> followTrack(core::AnalysisSession& session) {
+    return FollowTrackFile(session, trackFileNow(session)());
+}
+
 class TrackFollow : public ::testing::Test {
 public:
     void SetUp() override {
@@ -54,18 +59,18 @@ public:
 };
 
 TEST_F(TrackFollow, TheTrackTakesAnotherProgramsSaveOfItsSplitsCommentAndOutline) {
-    EXPECT_EQ(FollowTrackFile(session), false) << "the file as the track read it";
+    EXPECT_EQ(followTrack(session), false) << "the file as the track read it";
     theySave([](std::vector<std::uint8_t>& b) {
         platform::ByteWriter(b, kTrackSplitFieldsOffset + 2 + 4).i32(150);  // split 1
         b[0x456] = 'W';                                                     // the comment
         platform::ByteWriter(b, kTrackHeaderSize + 30).f32(7.0f);           // point 1's x
     });
-    EXPECT_EQ(FollowTrackFile(session), true);
+    EXPECT_EQ(followTrack(session), true);
     EXPECT_EQ(session.Track.TrackSplits.at(1), 150);
     EXPECT_EQ(platform::fetchText(session.Track.TrackComment).substr(0, 3), "Wry");
     EXPECT_EQ(session.Track.TrackPoints.at(1).PointX, 7.0f);
     EXPECT_EQ(session.Track.TrackScale, 2.5f);
-    EXPECT_EQ(FollowTrackFile(session), false) << "taken once";
+    EXPECT_EQ(followTrack(session), false) << "taken once";
 }
 
 TEST_F(TrackFollow, ATrackWhoseFileCannotBeReadNowOrThatIsNotLoadedStaysAsItIs) {
@@ -90,7 +95,7 @@ TEST_F(TrackFollow, ATrackWhoseFileCannotBeReadNowOrThatIsNotLoadedStaysAsItIs) 
         SetUp();
         const auto before = session.Track.TrackHeader;
         c.meanwhile(*this);
-        EXPECT_EQ(FollowTrackFile(session), c.followed);
+        EXPECT_EQ(followTrack(session), c.followed);
         EXPECT_TRUE(session.Track.TrackHeader == before);
     }
 }

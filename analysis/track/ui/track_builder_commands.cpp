@@ -243,10 +243,12 @@ void TrackCommands::EditTrackData() {
     if (message) show(*message);
 }
 
-bool TrackCommands::FollowTrack(const platform::StampLooks& looks) {
+bool TrackCommands::FollowTrack(platform::StampLooks& looks) {
     core::AnalysisSession& s = m_main.session();
     if (s.Track.Loaded == core::kFalse) return false;
-    return m_trackFile.follow(looks, s.currentFolder().TrackFile, [&s] { return FollowTrackFile(s); });
+    return m_trackFile.follow(
+        looks, s.currentFolder().TrackFile, trackFileNow(s),
+        [&s](std::optional<core::TrackState>& now) { return FollowTrackFile(s, std::move(now)); });
 }
 
 TrackCommands* registerTrackBuilder(mainwindow::ui::MainWindowServices& main) {
@@ -257,9 +259,7 @@ TrackCommands* registerTrackBuilder(mainwindow::ui::MainWindowServices& main) {
     main.actions().bind("mnuTrackData", [commands] { commands->EditTrackData(); });
     main.editTrackData = [commands] { commands->EditTrackData(); };
     main.loadTrackFile = [commands](int folder) { commands->LoadFolderTrack(folder); };
-    main.followTrackFile = [commands](const platform::StampLooks& looks) {
-        return commands->FollowTrack(looks);
-    };
+    main.followTrackFile = [commands](platform::StampLooks& looks) { return commands->FollowTrack(looks); };
     return commands;
 }
 

@@ -46,7 +46,7 @@ public:
     void LoadFolderTrack(int folder);
     /// At the main window's follow: the loaded track reads its map file again where its stamp, as
     /// `looks` found it, changed; true when it took another program's save.
-    bool FollowTrack(const platform::StampLooks& looks);
+    bool FollowTrack(platform::StampLooks& looks);
 
 private:
     void closeTrackWindows();

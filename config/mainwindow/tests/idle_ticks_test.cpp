@@ -28,6 +28,7 @@
 #include "platform/core/file_stamp.h"
 #include "platform/core/bounded_call.h"
 #include "platform/core/file_util.h"
+#include "platform/core/followed_file.h"
 #include "platform/core/raw_write.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_config.h"
@@ -253,6 +254,122 @@ TEST(ConfigIdleTicks, FollowedFilesOnASilentShareHoldNoTickAndTheShareIsSaidUnti
         EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty())
             << main->statusBar()->currentMessage().toStdString();
         EXPECT_TRUE(shownOf(*main) == before);
+        EXPECT_EQ(messages.requests().size(), saidAtStart) << "no box";
+    }
+}
+
+// Another program saved a followed file, and the share holding it stopped answering between config's
+// look at its stamp and the read that follows it (a share that answers the look and not the read):
+// the window goes on answering, the copy stays as it was, and the status bar names the share; once
+// the share answers again, the next tick reads the file and the copy takes the save.
+TEST(ConfigIdleTicks, AFileWhoseShareStopsAnsweringAfterItsLookIsReadOnceTheShareAnswers) {
+    struct Case {
+        const char* name;
+        // The file, as the session names it.
+        std::function<std::string(const config::ConfigSession&)> file;
+        // Another program's save of it.
+        std::function<Bytes(const config::ConfigSession&, Bytes)> save;
+        // Whether the copy holds that save.
+        std::function<bool(const config::ConfigSession&)> taken;
+    };
+    const auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+    const Case cases[] = {
+        {"the descriptor file",
+         [](const config::ConfigSession& s) { return shared::ChannelDescriptorPath(s.Paths.SetupDirectory); },
+         [](const config::ConfigSession&, Bytes bytes) {
+             const std::string name = "Theirs";
+             std::copy(name.begin(), name.end(),
+                       bytes.begin() + static_cast<long>(shared::descriptorOffset(0)));
+             return bytes;
+         },
+         [](const config::ConfigSession& s) {
+             return platform::fetchText(s.Channels.descriptors().Descriptors[0].ChannelName)
+                 .starts_with("Theirs");
+         }},
+        {"the car file", [](const config::ConfigSession& s) { return s.Cars.currentCarFilePath().string(); },
+         [](const config::ConfigSession&, Bytes bytes) {
+             auto record = shared::CarConfig::fromBytes(bytes);
+             platform::storeText(record->CarName, "Theirs");
+             return record->toBytes();
+         },
+         [](const config::ConfigSession& s) {
+             return platform::fetchText(s.Cars.record().CarName) == "Theirs";
+         }},
+        {"the math definitions", [](const config::ConfigSession& s) { return s.OnboardMathState.path; },
+         [&](const config::ConfigSession&, Bytes) {
+             return text("[Onboard Math Definitions]\r\nTheirs[000] = 1\r\n");
+         },
+         [](const config::ConfigSession& s) {
+             return s.OnboardMath.names == std::vector<std::string>{"Theirs"};
+         }},
+        {"the car's constants", [](const config::ConfigSession& s) { return s.CarConstantsState.path; },
+         [&](const config::ConfigSession&, Bytes) {
+             return text("[Onboard Constant Definitions]\r\nTheirs = 2\r\n");
+         },
+         [](const config::ConfigSession& s) {
+             return !s.CarConstants.empty() && s.CarConstants[0].name == "Theirs";
+         }},
+        {"the global constants", [](const config::ConfigSession& s) { return s.GlobalConstants.state.path; },
+         [&](const config::ConfigSession&, Bytes) {
+             return text("[ZAQ Global Constants]\r\nTheirs = 2\r\n");
+         },
+         [](const config::ConfigSession& s) {
+             return !s.GlobalConstants.constants.empty() && s.GlobalConstants.constants[0].name == "Theirs";
+         }},
+        {"the tyre-sensor registration",
+         [](const config::ConfigSession& s) { return s.TyreSensorsState.path; },
+         [](const config::ConfigSession&, Bytes bytes) {
+             bytes[shared::TmsHeader::kSize] = 0x12;
+             return bytes;
+         },
+         [](const config::ConfigSession& s) { return s.TyreSensors.Blocks[0][0].SensorId[0] == 0x12; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::ScratchDir dir;
+        platform::ui::ScopedMessageHandler messages;
+        std::unique_ptr<config::frmMDIForm> main;
+        std::vector<std::string> followed;
+        ASSERT_NO_FATAL_FAILURE(startWithFollowedFiles(dir, main, followed));
+        auto& session = main->session();
+        // The global constants as the constants window read them: followed from then on.
+        const std::string constants = session.Paths.SetupDirectory + "/CONSTANT.DEF";
+        ASSERT_TRUE(platform::writeFileAtomically(constants, text("[ZAQ Global Constants]\r\nGain = 2\r\n")));
+        session.GlobalConstants = config::ReadGlobalConstants(session.Paths.SetupDirectory);
+        ASSERT_TRUE(session.GlobalConstants.state.isLoaded());
+        followed.push_back(constants);
+        ASSERT_TRUE(test_support::waitUntilSettled(followed));
+        main->Timer1_Timer();
+        const std::size_t saidAtStart = messages.requests().size();  // the start's own words
+        const std::string file = c.file(session);
+        ASSERT_TRUE(platform::writeFileAtomically(file, c.save(session, *platform::readFile(file))));
+        ASSERT_FALSE(c.taken(session));
+
+        auto made = test_support::SilentShare::mountAnsweringStamps(file, std::chrono::seconds(20));
+        if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+        auto share = std::move(std::get<0>(made));
+        ASSERT_TRUE(platform::fileStampOf(file)) << "the share answers a look at the file's stamp";
+        QStringList said;
+        QObject::connect(main->statusBar(), &QStatusBar::messageChanged, main.get(),
+                         [&](const QString& message) { said << message; });
+        for (int tick = 0; tick < 3; ++tick) main->Timer1_Timer();
+        EXPECT_TRUE(test_support::timerFiresWhileSilent(*share));
+        const QString words =
+            QString::fromStdString(std::string("The share ") + test_support::SilentShare::kSource +
+                                   " mounted at " + file + " is not answering.");
+        EXPECT_EQ(said, QStringList{words});
+        EXPECT_FALSE(c.taken(session)) << "the copy took a file not read";
+
+        share.reset();  // let go and taken away: the file answers again, as the other program saved it
+        bool answers = false;
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !answers && std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+            answers = !platform::stillWaiting(platform::fileSystemKeyOf(file));
+        ASSERT_TRUE(answers);
+        main->Timer1_Timer();
+        EXPECT_NE(main->statusBar()->currentMessage(), words) << "the share is still said";
+        EXPECT_TRUE(c.taken(session)) << "the file was not read once its share answered";
         EXPECT_EQ(messages.requests().size(), saidAtStart) << "no box";
     }
 }

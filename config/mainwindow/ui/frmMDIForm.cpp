@@ -569,15 +569,16 @@ void frmMDIForm::followFiles() {
     // analysis's units, scales or group names) reaches the copies, the lists shown and the windows
     // left open; nothing is written for it.
     // The stamps of every file followed are looked at first, off the window's thread: one call
-    // for each file system holding them, bounded. A share that does not answer in time is said,
-    // and its files keep their copies as they are.
+    // for each file system holding them, bounded; a file whose stamp changed is read off it too,
+    // bounded. A share that does not answer the look or the read in time is said, and its files
+    // keep their copies as they are.
     platform::StampLooks looks;
     if (m_tree) m_tree->wantCarList(looks);
     m_session.wantFollowed(looks);
     looks.look();
-    m_silentShareWords->found(looks.silent());
     if (m_tree) m_tree->followCarList(looks);
     const auto followed = m_session.followFiles(looks);
+    m_silentShareWords->found(looks.silent());
     // A file another program left unusable is said once, where another program's change is said.
     for (const auto& path : followed.whole) m_unusableWords->whole(path);
     for (const auto& state : followed.unusable) m_unusableWords->say(state);

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/file_util.h"
 #include "platform/core/followed_file.h"
 #include "platform/core/raw_write.h"
 #include "platform/core/stamp_looks.h"
@@ -182,6 +183,60 @@ TEST(FollowedFile, AFileOnAShareThatDoesNotAnswerKeepsItsCopyAndTheShareIsNamedO
     looks.look();
     EXPECT_TRUE(file.follow(looks, descriptors, read));
     EXPECT_EQ(reads, 1);
+}
+
+// A window opens on a file whose share does not answer: the stamp (and the read, where the window
+// reads the file through the follow) is not waited for, no stamp stands for the copy, and the first
+// follow once the share answers reads the file.
+TEST(FollowedFile, AFileOpenedOnASilentShareHasNoStampAndIsReadOnceTheShareAnswers) {
+    struct Case {
+        const char* name;
+        // Opens the window's copy of `path`; whether the read gave the file's bytes.
+        bool (*open)(platform::FollowedFile& file, const std::string& path);
+    };
+    const Case cases[] = {
+        {"read by the window",
+         [](platform::FollowedFile& file, const std::string& path) {
+             file.readNow(path, [] {});
+             return false;
+         }},
+        {"read through the follow",
+         [](platform::FollowedFile& file, const std::string& path) {
+             bool read = false;
+             file.readNow(
+                 path, [path] { return platform::readFile(path).ok(); },
+                 [&](const std::optional<bool>& now) { read = now.value_or(false); });
+             return read;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::ScratchDir dir;
+        const std::string path = dir.file("CHANNEL.DSC");
+        ASSERT_TRUE(platform::writeFileAtomically(path, Bytes{1, 2, 3}).ok());
+        ASSERT_TRUE(test_support::waitUntilSettled({path}));
+        platform::FollowedFile file;
+        {
+            auto made = test_support::SilentShare::mount(path, std::chrono::seconds(20));
+            if (auto* why = std::get_if<std::string>(&made)) GTEST_SKIP() << "no silent share here: " << *why;
+            auto silent = std::move(std::get<0>(made));
+            EXPECT_FALSE(c.open(file, path)) << "read from a share that does not answer";
+            EXPECT_FALSE(silent->letGo()) << "the opening waited on the share";
+        }  // let go and taken away: the file answers as it was
+        bool answers = false;
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !answers && std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+            answers = !platform::stillWaiting(platform::fileSystemKeyOf(path));
+        ASSERT_TRUE(answers);
+        int reads = 0;
+        const auto read = [&] {
+            ++reads;
+            return std::optional<bool>(true);
+        };
+        EXPECT_TRUE(file.follow(path, read));
+        EXPECT_EQ(reads, 1) << "no stamp stood for the copy";
+    }
 }
 
 // A file the user names (the descriptor file of a set-up folder) is found whatever the case of its

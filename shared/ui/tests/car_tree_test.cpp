@@ -217,7 +217,7 @@ TEST_F(CarTreeFixture, AFollowedSaveKeepsTheHighlightedItemForEnter) {
     QTest::keyClick(view, Qt::Key_Down);
     ASSERT_EQ(view->currentItem()->text(0).toStdString(), "Logging Table");
     test_support::writeCarFile(dir, 1, "GT1 Evo", "Ann");
-    ASSERT_EQ(host.carStore().followCarFile(), std::optional<bool>(true));
+    ASSERT_EQ(host.carStore().followCarFile(host.carStore().carFileNow()()), std::optional<bool>(true));
     tree.LoadTreeData();  // as the main window's tick does after a followed save
     QTreeWidgetItem* carNode = view->topLevelItem(0)->child(0);
     EXPECT_EQ(carNode->text(0).toStdString(), "Car 01 - GT1 Evo - Ann");
