@@ -71,6 +71,7 @@ constexpr Words kWords[] = {
     {"UserOptions", "HistoAutoScale", "Set Y Scale", "Auto", Shown::Tick},
     {"UserOptions", "OnlyFastLaps", "Report Setup", "Only show fastest laps", Shown::Tick},
     {"UserOptions", "ChannelOffset", "Zero Channels", "New Zero Value", Shown::Text},
+    {"UserOptions", "AlwaysConvert", "Convert Outing", "Don't warn me about this again.", Shown::Tick},
     {"Reports", "Template", "Report Setup", "Template", Shown::Text},
     {"Reports", "AppPath", "Report Setup", "Application", Shown::Text},
     {"Track", "CreateMode", "Create Track", "Mode", Shown::TrackMode},

@@ -26,6 +26,7 @@
 #include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/recent_files.h"
 #include "analysis/mainwindow/settings_values.h"
+#include "analysis/mainwindow/settings_words.h"
 #include "analysis/mainwindow/ui/data_file_read.h"
 #include "analysis/mainwindow/ui/toolbar_pictures.h"
 #include "analysis/mainwindow/ui/version_text.h"
@@ -38,10 +39,12 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/suite_icon.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/user_set_values.h"
 #include "shared/channel_descriptors.h"
 #include "shared/login.h"
 #include "shared/share_answer.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/frmAlert.h"
 #include "shared/ui/help_and_mail.h"
 
 namespace analysis::mainwindow::ui {
@@ -134,6 +137,9 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
     });
 
     m_openServices.AddRecentFile = [this](const std::string& path) { AddRecentFile(*m_settings, path); };
+    m_openServices.ShowAlert = [this](const std::string& caption, const std::string& text) {
+        return askToConvert(caption, text);
+    };
 
     // The timer runs from the window's creation to the end of the run.
     Timer1 = new QTimer(this);
@@ -600,6 +606,24 @@ bool frmMDIForm::OpenOutingFile(const std::string& path) {
     showMessages(outcome.Messages);
     if (takeMathMessages) showMessages(takeMathMessages());
     return outcome.Opened;
+}
+
+core::AlertAnswer frmMDIForm::askToConvert(const std::string& caption, const std::string& text) {
+    const auto outcome = shared::ui::frmAlert::ask(this, caption, text);
+    core::AlertAnswer answer{outcome.accepted, outcome.dontWarn};
+    if (!answer.Accepted || !answer.DontWarn) return answer;
+    // The one value the user set, saved before the file is converted; the store is read only now
+    // that the box is closed.
+    const std::string section = analysisSection("UserOptions");
+    const auto value = [&section](bool on) {
+        return std::vector<platform::SettingsValues>{
+            {section, {{"AlwaysConvert", std::string(platform::boolSettingText(on))}}}};
+    };
+    platform::ui::UserSetValues saved(*m_settings, value(m_session.AlwaysConvert), analysisSettingsWords());
+    if (!saved.save(value(true), QStringLiteral("the choice to convert older outings without asking"),
+                    qs(caption)))
+        answer.DontWarn = false;
+    return answer;
 }
 
 void frmMDIForm::LoadTreeData() {

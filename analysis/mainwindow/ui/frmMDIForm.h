@@ -202,6 +202,10 @@ private:
     void mnuTrack_Click();
     void mnuLogBook_Click();
     void mnuOptions_Click();
+    /// The "Convert Outing" alert of an outing's open, shown modally. OK with "Don't warn me about
+    /// this again." ticked saves AlwaysConvert as True before the answer goes back; where the user
+    /// keeps another program's value of it instead, the answer no longer says so.
+    core::AlertAnswer askToConvert(const std::string& caption, const std::string& text);
     void mnuColorPalette_Click();
     /// Data > Zoom > "&Insert Beacon" (also in the time graph's pop-up): a beacon at the cursor.
     void mnuInsertBeacon_Click();
