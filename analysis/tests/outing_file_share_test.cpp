@@ -172,9 +172,11 @@ TEST_F(OutingFileShareTest, EachCommandOnTheOutingsFileOnASilentShareSaysItAndLe
         for (std::size_t i = saidBefore; i < messages.requests().size(); ++i)
             if (messages.requests()[i].text.contains("is not answering"))
                 said.push_back(messages.requests()[i]);
-        ASSERT_EQ(said.size(), 1u);
-        EXPECT_EQ(said[0].title.toStdString(), place.title);
-        EXPECT_EQ(said[0].text.toStdString(), place.said);
+        EXPECT_EQ(said.size(), 1u);
+        if (!said.empty()) {
+            EXPECT_EQ(said[0].title.toStdString(), place.title);
+            EXPECT_EQ(said[0].text.toStdString(), place.said);
+        }
 
         // The share let go, and its call that waited ended: the file is there to compare.
         share.reset();
