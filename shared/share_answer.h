@@ -4,12 +4,15 @@
 // holds the folder by the mount table's text. A share that does not answer in time is named in the
 // words a window says before it goes on without it.
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/core/bounded_call.h"
+#include "platform/core/file_state.h"
 #include "platform/core/install_paths.h"
 #include "shared/folder_paths.h"
 
@@ -33,6 +36,45 @@ inline std::string shareKeyOf(std::string_view path) {
 template <class Call>
 auto askWithin(std::string_view path, Call call, std::chrono::milliseconds bound = platform::kFileCallBound) {
     return platform::callWithin(shareKeyOf(path), std::move(call), bound);
+}
+
+/// What became of a write asked within the bound (writeWithin): its answer when it came in time;
+/// else whether it was under way as the caller gave it up, so that it may yet be made once the
+/// share answers (false: it is not made).
+template <class Answer>
+struct BoundedWrite {
+    std::optional<Answer> answer;
+    bool mayYetBeMade = false;
+};
+
+/// The answer of `write` (a write through the write layer, which owns what it uses) about the
+/// file `path`, made on a worker within `bound`. The worker first looks at the file, which waits
+/// where its share does not answer, and writes only while the caller still waits for it: past the
+/// bound, a write not yet begun is never made.
+template <class Write>
+auto writeWithin(std::string_view path, Write write,
+                 std::chrono::milliseconds bound = platform::kFileCallBound) {
+    using Answer = std::invoke_result_t<Write&>;
+    // 0: asked; 1: the worker writes; 2: the caller gave it up.
+    auto claim = std::make_shared<std::atomic<int>>(0);
+    auto answered = askWithin(
+        path,
+        [claim, looked = platform::mapWindowsPath(path),
+         write = std::move(write)]() mutable -> std::optional<Answer> {
+            (void)platform::hasEntry(looked);
+            int asked = 0;
+            if (!claim->compare_exchange_strong(asked, 1)) return std::nullopt;
+            return write();
+        },
+        bound);
+    BoundedWrite<Answer> out;
+    if (answered && *answered) {
+        out.answer = std::move(**answered);
+        return out;
+    }
+    int asked = 0;
+    out.mayYetBeMade = !claim->compare_exchange_strong(asked, 2);
+    return out;
 }
 
 /// Whether a folder (as registered: a Windows path mapped, its names matched without regard to

@@ -101,10 +101,7 @@ void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int
     CalcLapDistanceCorrection(outing, track, trackCorrectionPercent);
 }
 
-namespace {
-
-// The global constants, with the values of the block read from the outing's file.
-void takeOutingConstants(OutingRecord& outing, const std::vector<OutingConstant>& globalConstants,
+void TakeOutingConstants(OutingRecord& outing, const std::vector<OutingConstant>& globalConstants,
                          const platform::Result<std::optional<std::vector<OutingConstantEntry>>>& block) {
     outing.Constants = globalConstants;
     if (!block || !*block) return;
@@ -119,16 +116,14 @@ void takeOutingConstants(OutingRecord& outing, const std::vector<OutingConstant>
     }
 }
 
-}  // namespace
-
 void ReadOutingConstants(OutingRecord& outing, const std::string& fileName,
                          const std::vector<OutingConstant>& globalConstants) {
-    takeOutingConstants(outing, globalConstants, ReadOutingConstantsBlock(fileName, outing.SampleDataEnd));
+    TakeOutingConstants(outing, globalConstants, ReadOutingConstantsBlock(fileName, outing.SampleDataEnd));
 }
 
 void ReadOutingConstants(OutingRecord& outing, const platform::UniqueFd& file, const std::string& fileName,
                          const std::vector<OutingConstant>& globalConstants) {
-    takeOutingConstants(outing, globalConstants,
+    TakeOutingConstants(outing, globalConstants,
                         ReadOutingConstantsBlock(file, fileName, outing.SampleDataEnd));
 }
 

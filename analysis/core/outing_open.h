@@ -14,6 +14,7 @@
 #include "analysis/core/analysis_session.h"
 #include "analysis/core/channel_table.h"
 #include "analysis/core/math_channels.h"
+#include "analysis/core/outing_constants_block.h"
 #include "analysis/core/outing_records.h"
 #include "analysis/core/track_state.h"
 #include "platform/core/file_util.h"
@@ -141,6 +142,10 @@ void ReadOutingConstants(OutingRecord& outing, const std::string& fileName,
 /// As above, from the data file already open for reading.
 void ReadOutingConstants(OutingRecord& outing, const platform::UniqueFd& file, const std::string& fileName,
                          const std::vector<OutingConstant>& globalConstants);
+/// As above, from the block as ReadOutingConstantsBlock read it (a block that could not be read
+/// gives the global constants alone).
+void TakeOutingConstants(OutingRecord& outing, const std::vector<OutingConstant>& globalConstants,
+                         const platform::Result<std::optional<std::vector<OutingConstantEntry>>>& block);
 
 /// Each lap's channels take their channel's colour; the laps take each channel's own colour.
 void ResetLapColors(OutingRecord& outing);

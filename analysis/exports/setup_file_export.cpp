@@ -10,6 +10,7 @@
 #include "platform/core/lasting_create.h"
 #include "shared/car_config.h"
 #include "shared/folder_paths.h"
+#include "shared/share_answer.h"
 
 namespace analysis::exports {
 
@@ -33,11 +34,18 @@ platform::Result<std::vector<std::uint8_t>> ReadSetupForExport(core::AnalysisSes
         return platform::Error{platform::ErrorCode::Io,
                                "Cannot create the folder " + libsDirectory + ": " + made.message()};
 
-    // Any magic and either layout: the setup is the header the outing was recorded with.
-    const auto read = core::ReadDataFileHeader(outing.DataFilePath, std::nullopt, core::HeaderLayout::Any);
-    if (!read.ok()) return read.Problem.Error;
-    session.LoadedHeader = read.Header;
-    return read.Header.toBytes();
+    // Any magic and either layout: the setup is the header the outing was recorded with. Read off
+    // the caller's thread, bounded: the worker owns the path it reads.
+    const auto read = shared::askWithin(outing.DataFilePath, [path = outing.DataFilePath] {
+        return core::ReadDataFileHeader(path, std::nullopt, core::HeaderLayout::Any);
+    });
+    if (!read)
+        return platform::Error{platform::ErrorCode::Timeout,
+                               shared::cannotBeReached("The file", outing.DataFilePath,
+                                                       shared::notAnsweringWords(outing.DataFilePath))};
+    if (!read->ok()) return read->Problem.Error;
+    session.LoadedHeader = read->Header;
+    return read->Header.toBytes();
 }
 
 platform::Status WriteSetupFile(std::span<const std::uint8_t> header, const std::string& path) {

@@ -28,7 +28,9 @@ std::string SetupFileInitialName(std::string_view dataFilePath);
 /// of the current folder holds none; kConvertedSetupText for a converted data file), creates
 /// the configured libraries folder when it is missing, and reads the data file's header,
 /// which the session's loaded header then holds. A data file shorter than its header, or a
-/// folder that cannot be created, fails with its reason.
+/// folder that cannot be created, fails with its reason. The header is read off the caller's
+/// thread within the bound of a file call on a share: past it, the export fails naming the share
+/// that is not answering (ErrorCode::Timeout), and the session is left as it was.
 platform::Result<std::vector<std::uint8_t>> ReadSetupForExport(core::AnalysisSession& session,
                                                                const std::string& libsDirectory);
 

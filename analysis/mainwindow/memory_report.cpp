@@ -8,6 +8,7 @@
 #include "platform/core/number_rules.h"
 #include "shared/channel_ids.h"
 #include "shared/logger_memory.h"
+#include "shared/share_answer.h"
 
 namespace analysis::mainwindow {
 namespace {
@@ -71,14 +72,18 @@ std::vector<MemoryReportRow> PartitionRows(const shared::CarConfig& header,
     return rows;
 }
 
-std::vector<MemoryReportRow> CurrentOutingMemoryRows(const core::AnalysisSession& session) {
+std::optional<std::vector<MemoryReportRow>> CurrentOutingMemoryRows(const core::AnalysisSession& session) {
+    using Rows = std::vector<MemoryReportRow>;
     const core::FolderRecord& folder = session.currentFolder();
-    if (session.CurrentOuting < 0 || session.CurrentOuting >= core::kOutingSlots) return {};
+    if (session.CurrentOuting < 0 || session.CurrentOuting >= core::kOutingSlots) return Rows{};
     const core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
-    if (outing.Loaded == core::kFalse) return {};
-    auto header = readOutingHeader(outing.DataFilePath);
-    if (!header) return {};
-    return PartitionRows(*header, outing);
+    if (outing.Loaded == core::kFalse) return Rows{};
+    // The file call, off the caller's thread: the worker owns the path it reads.
+    const auto header = shared::askWithin(outing.DataFilePath,
+                                          [path = outing.DataFilePath] { return readOutingHeader(path); });
+    if (!header) return std::nullopt;
+    if (!*header) return Rows{};
+    return PartitionRows(**header, outing);
 }
 
 void DrawMemoryReport(platform::ui::DrawSurface& surface, const std::vector<MemoryReportRow>& rows) {

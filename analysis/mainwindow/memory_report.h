@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,10 @@ using MemoryReportRow = std::vector<std::string>;
 std::vector<MemoryReportRow> PartitionRows(const shared::CarConfig& header, const core::OutingRecord& outing);
 
 /// The rows of the current outing of the current folder, from the header of that outing's own
-/// data file; none when the slot holds no outing or its file's header cannot be read.
-std::vector<MemoryReportRow> CurrentOutingMemoryRows(const core::AnalysisSession& session);
+/// data file, read off the caller's thread within the bound of a file call on a share; none when
+/// the slot holds no outing or its file's header cannot be read. Nothing when the share holding
+/// the file did not answer in time.
+std::optional<std::vector<MemoryReportRow>> CurrentOutingMemoryRows(const core::AnalysisSession& session);
 
 /// Clears the surface and prints the rows under the headings, from 500 twips down in steps of
 /// 200; a row that would come lower than the surface's height less 750 twips starts a further

@@ -9,7 +9,9 @@
 #include "shared/math/math_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
+#include "shared/folder_paths.h"
 #include "shared/input_items.h"
+#include "shared/share_answer.h"
 #include "shared/type_ahead.h"
 
 namespace analysis::math {
@@ -190,16 +192,37 @@ std::optional<core::UserMessage> ConstantEditor::Open(const core::AnalysisSessio
     const auto& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
     const auto& outing = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
     std::optional<core::UserMessage> message;
-    // The block is the version a save goes over: only it is read, not the whole data file.
-    auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd, &OutingBlockRead);
-    if (!block) {
-        OutingState = platform::FileState::failedRead(outing.DataFilePath, block.error());
+    // The block is the version a save goes over: only it is read, not the whole data file. The
+    // file calls are made off the caller's thread; the worker owns what it uses.
+    struct BlockRead {
+        platform::Result<std::optional<std::vector<core::OutingConstantEntry>>> Block;
+        std::vector<std::uint8_t> Bytes;
+        platform::FileState State;
+    };
+    const std::string path = outing.DataFilePath;
+    auto read = shared::askWithin(path, [path, end = outing.SampleDataEnd] {
+        std::vector<std::uint8_t> bytes;
+        auto block = core::ReadOutingConstantsBlock(path, end, &bytes);
+        auto state = block ? platform::FileState::readInRecords(path)
+                           : platform::FileState::failedRead(path, block.error());
+        return BlockRead{std::move(block), std::move(bytes), std::move(state)};
+    });
+    OutingBlockRead.clear();
+    if (!read) {
+        OutingState = platform::FileState::unusable(path, shared::notAnsweringWords(path));
+        message = core::UserMessage{
+            "Edit Constants", "The outing's own constants cannot be read.\n" + OutingState.describe() + "."};
+    } else if (!read->Block) {
+        OutingBlockRead = std::move(read->Bytes);
+        OutingState = std::move(read->State);
         if (OutingState.isUnusable()) {
             message = core::UserMessage{"Edit Constants", "The outing's own constants cannot be read.\n" +
                                                               OutingState.describe() + "."};
         }
     } else {
-        OutingState = platform::FileState::readInRecords(outing.DataFilePath);
+        OutingBlockRead = std::move(read->Bytes);
+        OutingState = std::move(read->State);
+        auto& block = read->Block;
         if (*block) OutingEntries = std::move(**block);
         if (OutingEntries.size() > shared::math::kMaxConstants) {
             OutingState.keptOnlyPart("the last " +
@@ -225,7 +248,20 @@ platform::Status ConstantEditor::SaveOuting(const core::AnalysisSession& session
     const auto& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
     const auto& outing = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
     if (auto allowed = platform::mayWriteOver(OutingState, intent); !allowed) return allowed;
-    auto written = SaveOutingConstants(outing, Outing, OutingEntries, OutingBlockRead, intent);
+    // The write, off the caller's thread: the worker owns copies of all it uses.
+    auto answer = shared::writeWithin(outing.DataFilePath, [outing, list = Outing, entries = OutingEntries,
+                                                            blockRead = OutingBlockRead, intent] {
+        return SaveOutingConstants(outing, list, entries, blockRead, intent);
+    });
+    if (!answer.answer)
+        return platform::Error{
+            platform::ErrorCode::Timeout,
+            shared::cannotBeReached("The file", outing.DataFilePath,
+                                    shared::notAnsweringWords(outing.DataFilePath)) +
+                (answer.mayYetBeMade ? " The outing constants were not saved; the file may yet be "
+                                       "written once the share answers."
+                                     : " The outing constants were not saved.")};
+    auto& written = *answer.answer;
     if (!written) return written.error();
     // The block as written is the version the next save goes over: not a read made after the
     // write, which could hold another program's change made since and take it as seen.
@@ -285,10 +321,26 @@ std::vector<std::size_t> ConstantEditor::FollowGlobal(const shared::math::Consta
     return followed;
 }
 
-void ConstantEditor::FinishSave(core::AnalysisSession& session, MathChannels& math, bool saved) {
+std::vector<core::UserMessage> ConstantEditor::FinishSave(core::AnalysisSession& session, MathChannels& math,
+                                                          bool saved, const std::string& said) {
     // Every OK compiles the folder's outings again, so linked values are read afresh.
-    math.RecompileConstants(session);
+    std::vector<std::string> shares;
+    if (!said.empty()) shares.push_back(shared::shareKeyOf(said));
+    std::vector<core::UserMessage> messages;
+    for (const std::string& path : math.RecompileConstants(session)) {
+        std::string share = shared::shareKeyOf(path);
+        if (std::find(shares.begin(), shares.end(), share) != shares.end()) continue;
+        shares.push_back(std::move(share));
+        messages.push_back({std::string(kSaveConstantsTitle),
+                            shared::cannotBeReached("The file", path, shared::notAnsweringWords(path)) +
+                                " Its outing keeps the constants it had."});
+    }
     if (saved) Changes = false;
+    return messages;
+}
+
+std::string ConstantEditor::SilentOutingFile(const platform::Error& error) const {
+    return error.code == platform::ErrorCode::Timeout ? OutingState.path : std::string();
 }
 
 core::UserMessage ConstantEditor::OutingSaveMessage(const platform::Error& error) const {
@@ -313,16 +365,20 @@ ConstantEditor::SaveOutcome ConstantEditor::SaveChanges(core::AnalysisSession& s
                                                         platform::WriteIntent outingIntent,
                                                         platform::WriteIntent globalIntent) {
     SaveOutcome outcome;
+    std::string said;
     if (OutingChanged()) {
-        if (auto st = SaveOuting(session, outingIntent); !st)
+        if (auto st = SaveOuting(session, outingIntent); !st) {
             outcome.Messages.push_back(OutingSaveMessage(st.error()));
+            said = SilentOutingFile(st.error());
+        }
     }
     if (GlobalChanged()) {
         if (auto st = SaveGlobal(session, math, globalIntent); !st)
             outcome.Messages.push_back(GlobalSaveMessage(st.error()));
     }
     outcome.Saved = outcome.Messages.empty();
-    FinishSave(session, math, outcome.Saved);
+    for (auto& kept : FinishSave(session, math, outcome.Saved, said))
+        outcome.Messages.push_back(std::move(kept));
     return outcome;
 }
 

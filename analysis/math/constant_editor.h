@@ -113,6 +113,8 @@ public:
     /// Writes the outing list into the current outing's constants block, only over the block
     /// as read unless `intent` is Confirmed (changed meanwhile: ErrorCode::Changed, naming the
     /// file and the block, nothing written); once written, the block written is the one read.
+    /// The file calls are made off the caller's thread within the bound of a file call on a
+    /// share: past it, ErrorCode::Timeout naming the share, and the editor is left as it was.
     platform::Status SaveOuting(const core::AnalysisSession& session, platform::WriteIntent intent);
     /// Writes the global list into the constant file, only over the version read unless
     /// `intent` is Confirmed; once written, the session's global constants are the list.
@@ -126,14 +128,22 @@ public:
     /// on both sides is still asked at the save. Gives the positions in Global that took the file's.
     std::vector<std::size_t> FollowGlobal(const shared::math::ConstantFileLayout& now);
     /// Rebuilds and recompiles the folder's outings after a save; with `saved`, the changes are
-    /// cleared.
-    void FinishSave(core::AnalysisSession& session, MathChannels& math, bool saved);
+    /// cleared. An outing whose file's share did not answer in time keeps what it held: gives the
+    /// messages saying so, one per share, but none for the share of `said` (a file whose share
+    /// the window said already).
+    std::vector<core::UserMessage> FinishSave(core::AnalysisSession& session, MathChannels& math, bool saved,
+                                              const std::string& said = {});
     /// The message of a failed SaveOuting (naming the outing's data file) or SaveGlobal.
     core::UserMessage OutingSaveMessage(const platform::Error& error) const;
     static core::UserMessage GlobalSaveMessage(const platform::Error& error);
+    /// The path of the outing's data file when the error (of SaveOuting) is its share's that did
+    /// not answer in time; else empty.
+    std::string SilentOutingFile(const platform::Error& error) const;
 
     /// Fills both lists for the current outing of the session. The message when the outing's
-    /// constants block is there but cannot be used, or holds more than the list takes.
+    /// constants block is there but cannot be used, or holds more than the list takes, or when the
+    /// share holding the outing's file did not answer the read (made off the caller's thread,
+    /// bounded) in time: the outing list is then empty and its file taken as unusable.
     std::optional<core::UserMessage> Open(const core::AnalysisSession& session, const MathChannels& math);
 };
 

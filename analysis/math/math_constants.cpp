@@ -5,6 +5,7 @@
 #include "analysis/core/outing_constants_block.h"
 #include "analysis/core/outing_open.h"
 #include "platform/core/number_rules.h"
+#include "shared/share_answer.h"
 
 namespace analysis::math {
 
@@ -35,9 +36,16 @@ platform::Result<std::vector<core::OutingConstantEntry>> SaveOutingConstants(
     return entries;
 }
 
-void RebuildOutingConstants(core::OutingRecord& outing,
+bool RebuildOutingConstants(core::OutingRecord& outing,
                             const std::vector<shared::math::ConstantRecord>& globals) {
-    core::ReadOutingConstants(outing, outing.DataFilePath, globals);
+    // The worker owns the path it reads.
+    const auto block =
+        shared::askWithin(outing.DataFilePath, [path = outing.DataFilePath, end = outing.SampleDataEnd] {
+            return core::ReadOutingConstantsBlock(path, end);
+        });
+    if (!block) return false;
+    core::TakeOutingConstants(outing, globals, *block);
+    return true;
 }
 
 }  // namespace analysis::math

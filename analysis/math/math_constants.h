@@ -25,8 +25,10 @@ platform::Result<std::vector<core::OutingConstantEntry>> SaveOutingConstants(
     platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// The outing's constant table: the global constants in order, the first namesake of each
-/// block entry (names compare exactly) taking the block's value.
-void RebuildOutingConstants(core::OutingRecord& outing,
+/// block entry (names compare exactly) taking the block's value. The block is read off the
+/// caller's thread within the bound of a file call on a share: false, the outing left as it was,
+/// when the share holding its file did not answer in time.
+bool RebuildOutingConstants(core::OutingRecord& outing,
                             const std::vector<shared::math::ConstantRecord>& globals);
 
 }  // namespace analysis::math

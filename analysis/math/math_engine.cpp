@@ -91,17 +91,22 @@ std::vector<core::UserMessage> MathChannels::RecompileFolder(core::AnalysisSessi
     return messages;
 }
 
-void MathChannels::RecompileConstants(core::AnalysisSession& session) {
+std::vector<std::string> MathChannels::RecompileConstants(core::AnalysisSession& session) {
     core::FolderRecord& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
+    std::vector<std::string> silent;
     for (std::int16_t slot = 0; slot < core::kOutingSlots; ++slot) {
         core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
         if (o.Loaded == core::kFalse) continue;
-        RebuildOutingConstants(o, session.GlobalConstants);
+        if (!RebuildOutingConstants(o, session.GlobalConstants)) {
+            silent.push_back(o.DataFilePath);
+            continue;
+        }
         CompileOutingMath(o);
         for (std::int16_t c = static_cast<std::int16_t>(o.LoggedChannelCount + 3); c < o.ChannelCount; ++c) {
             core::ClearChannelCache(folder, slot, c);
         }
     }
+    return silent;
 }
 
 }  // namespace analysis::math

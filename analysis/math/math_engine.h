@@ -44,8 +44,9 @@ public:
     /// folder's open reports rerun at its next redraw.
     std::vector<core::UserMessage> RecompileFolder(core::AnalysisSession& session);
     /// After the constants editor saved: each loaded outing of the current folder rebuilds
-    /// its constant table and compiles again; its math channels are computed afresh.
-    void RecompileConstants(core::AnalysisSession& session);
+    /// its constant table and compiles again; its math channels are computed afresh. An outing
+    /// whose file's share did not answer in time is left as it was: gives their files' paths.
+    std::vector<std::string> RecompileConstants(core::AnalysisSession& session);
 
 private:
     const core::UserOptions* m_userOptions = nullptr;

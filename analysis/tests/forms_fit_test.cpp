@@ -145,7 +145,12 @@ TEST_F(AnalysisFormsFit, EveryFormShowsItsTextsWhole) {
         {"frmTrackSplits", [&] { return std::make_unique<track::ui::frmTrackSplits>(host.m_session); }},
         {"frmDatumFile",
          [&] { return std::make_unique<mainwindow::ui::frmDatumFile>(host.m_session.Folders[0]); }},
-        {"frmMemory", [&] { return std::make_unique<mainwindow::ui::frmMemory>(host.m_session); }},
+        {"frmMemory",
+         [&] {
+             return std::make_unique<mainwindow::ui::frmMemory>(
+                 mainwindow::CurrentOutingMemoryRows(host.m_session)
+                     .value_or(std::vector<mainwindow::MemoryReportRow>{}));
+         }},
         {"frmOptions", [&] { return std::make_unique<mainwindow::ui::frmOptions>(host.m_session); }},
         {"frmProperties",
          [&] {

@@ -1,5 +1,8 @@
 #include "analysis/dialogs/ui/frmSubset.h"
 
+#include <optional>
+#include <string>
+
 #include <QDir>
 #include <QListWidget>
 
@@ -7,6 +10,8 @@
 #include "analysis/dialogs/ui/form_parts.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
+#include "shared/folder_paths.h"
+#include "shared/share_answer.h"
 #include "shared/ui/folder_lists.h"
 #include "analysis/core/outing_open.h"
 
@@ -82,15 +87,32 @@ void frmSubset::CreateSubset() {
         if (lstChannel->item(i)->isSelected()) selected.push_back(i);
     const core::AnalysisSession& s = m_host.session();
     const core::OutingRecord& outing = s.currentFolder().Outings[static_cast<std::size_t>(s.CurrentOuting)];
-    platform::Status st;
+    const auto say = [](const std::string& text) {
+        platform::ui::msgBox(qs(text), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                             kCreateSubsetTitle);
+    };
+    const std::string folder = ss(Drive1->currentText());
+    shared::BoundedWrite<platform::Status> st;
     {
         platform::ui::BusyCursor busy;
-        const auto channels = chooseSubsetChannels(outing, m_groups, selected, chkECU->isChecked());
-        st = dialogs::CreateSubset(outing, channels, chkLogBook->isChecked(), ss(Drive1->currentText()));
+        // The destination's share and the outing's are each asked within the bound, off the
+        // window's thread; the worker owns copies of all it uses.
+        if (auto silent = shared::folderNotAnswering(folder))
+            return say(shared::cannotBeReached("The folder", folder, *silent) +
+                       " No subset file was written.");
+        st = shared::writeWithin(outing.DataFilePath, [outing, folder, keepLogbook = chkLogBook->isChecked(),
+                                                       channels = chooseSubsetChannels(
+                                                           outing, m_groups, selected, chkECU->isChecked())] {
+            return dialogs::CreateSubset(outing, channels, keepLogbook, folder);
+        });
     }
-    if (!st)
-        platform::ui::msgBox(qs(st.message()), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                             kCreateSubsetTitle);
+    if (!st.answer)
+        return say(shared::cannotBeReached("The file", outing.DataFilePath,
+                                           shared::notAnsweringWords(outing.DataFilePath)) +
+                   (st.mayYetBeMade
+                        ? " No subset file was written; it may yet be written once the share answers."
+                        : " No subset file was written."));
+    if (!*st.answer) say(st.answer->message());
 }
 
 void mnuSubset_Click(mainwindow::FolderHost& host, const mainwindow::ChannelGroupTable& groups,

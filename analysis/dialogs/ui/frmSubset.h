@@ -1,7 +1,9 @@
 #pragma once
 // "Export Subset": the logged channels of the chosen channel groups of the current outing
 // written as a new logger data file, named as the outing's own, into the root folder of the
-// chosen volume. Closing is Cancel.
+// chosen volume. Closing is Cancel. The files are written off the window's thread: where the
+// share of the destination or of the outing's file does not answer in time, the window says so,
+// naming the share, and no subset file is written.
 
 #include <string>
 #include <vector>

@@ -130,7 +130,7 @@ TEST_F(MemoryReportOfAnOuting, TheTableIsTheCurrentOutingsOwnNotTheLastFileRead)
     ASSERT_TRUE(openInto(0, 1, dir.file("OTHER.DAT")));
     session.CurrentOuting = 0;
 
-    const auto rows = CurrentOutingMemoryRows(session);
+    const auto rows = CurrentOutingMemoryRows(session).value_or(std::vector<MemoryReportRow>{});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0], "3");
     EXPECT_EQ(rows[0][1], padded("Oil Temp"));
@@ -138,7 +138,7 @@ TEST_F(MemoryReportOfAnOuting, TheTableIsTheCurrentOutingsOwnNotTheLastFileRead)
     EXPECT_EQ(rows, PartitionRows(*shared::readCarImage(own), outing(0, 0)));
 
     session.CurrentOuting = 2;  // an empty slot has no file to report on
-    EXPECT_TRUE(CurrentOutingMemoryRows(session).empty());
+    EXPECT_EQ(CurrentOutingMemoryRows(session), std::vector<MemoryReportRow>{});
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/login.h"
+#include "shared/share_answer.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmAbout.h"
 #include "shared/ui/frmEditPalette.h"
@@ -197,7 +198,18 @@ void frmMDIForm::bindCommands() {
     a.bind("mnuEditBeacon(2)", [this] { RestoreBeacons(); });
     a.bind("mnuMemoryReport", [this] {
         ReentryGuard::Scope busy(m_guard);
-        frmMemory report(m_session, this);
+        // The outing's data file is read within the bound: past it, the share is said and no
+        // report opens.
+        auto rows = CurrentOutingMemoryRows(m_session);
+        if (!rows) {
+            const auto* outing = core::outingAt(m_session.currentFolder(), m_session.CurrentOuting);
+            const std::string path = outing ? outing->DataFilePath : std::string();
+            platform::ui::msgBox(
+                qs(shared::cannotBeReached("The file", path, shared::notAnsweringWords(path))),
+                platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Memory");
+            return;
+        }
+        frmMemory report(std::move(*rows), this);
         report.exec();
     });
     // The outing pop-up's "&Properties": the properties of the outing's own file.

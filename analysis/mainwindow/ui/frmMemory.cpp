@@ -1,5 +1,7 @@
 #include "analysis/mainwindow/ui/frmMemory.h"
 
+#include <utility>
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -20,8 +22,8 @@ constexpr std::array<int, kMemoryColumns> kHeadingWidths{615, 2055, 855, 855, 85
 
 }  // namespace
 
-frmMemory::frmMemory(const core::AnalysisSession& session, QWidget* parent)
-    : QDialog(parent), m_rows(CurrentOutingMemoryRows(session)) {
+frmMemory::frmMemory(std::vector<MemoryReportRow> rows, QWidget* parent)
+    : QDialog(parent), m_rows(std::move(rows)) {
     setObjectName("frmMemory");
     setWindowTitle("Memory");
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);

@@ -7,7 +7,6 @@
 
 #include <QDialog>
 
-#include "analysis/core/analysis_session.h"
 #include "analysis/mainwindow/memory_report.h"
 
 class QLabel;
@@ -22,7 +21,8 @@ namespace analysis::mainwindow::ui {
 class frmMemory : public QDialog {
     Q_OBJECT
 public:
-    explicit frmMemory(const core::AnalysisSession& session, QWidget* parent = nullptr);
+    /// The report of `rows` (CurrentOutingMemoryRows).
+    explicit frmMemory(std::vector<MemoryReportRow> rows, QWidget* parent = nullptr);
 
     /// Clears the window and draws the report.
     void PartitionMemory();

@@ -18,6 +18,8 @@
 #include <algorithm>
 
 #include "analysis/core/outing_constants_block.h"
+#include "shared/folder_paths.h"
+#include "shared/share_answer.h"
 #include "shared/type_ahead.h"
 #include "shared/ui/list_keys.h"
 #include "analysis/math/math_print.h"
@@ -245,12 +247,26 @@ frmConstants::SaveResult frmConstants::saveLists() {
     // was read, the box asks first and Yes writes it at once, before the next file is asked
     // about. No writes nothing more and keeps the window's edits.
     bool failed = false;
+    std::string said;  // a file whose share was said not to answer
     if (m_editor.OutingChanged()) {
         const QString replacement = "the outing constants of this window";
         platform::WriteIntent intent = platform::WriteIntent::Own;
         if (!platform::mayWriteOver(m_editor.OutingState, intent)) {
-            const auto asked =
-                platform::ui::askToReplace(m_editor.OutingState, replacement, qs(kSaveConstantsTitle));
+            // The file's state is taken again off the window's thread, bounded; the box asks with
+            // nothing held.
+            const auto question =
+                shared::askWithin(m_editor.OutingState.path, [state = m_editor.OutingState, replacement] {
+                    return platform::ui::replaceQuestionNow(state, replacement);
+                });
+            if (!question) {
+                showMessage(m_editor.OutingSaveMessage(
+                    {platform::ErrorCode::Timeout,
+                     shared::cannotBeReached("The file", m_editor.OutingState.path,
+                                             shared::notAnsweringWords(m_editor.OutingState.path)) +
+                         " The outing constants were not saved."}));
+                return SaveResult::Failed;
+            }
+            const auto asked = platform::ui::askReplaceQuestion(*question, qs(kSaveConstantsTitle));
             if (!asked) return SaveResult::Declined;
             intent = *asked;
         }
@@ -261,6 +277,7 @@ frmConstants::SaveResult frmConstants::saveLists() {
         const platform::Status& st = *saved;
         if (!st) {
             showMessage(m_editor.OutingSaveMessage(st.error()));
+            said = m_editor.SilentOutingFile(st.error());
             failed = true;
         } else {
             m_wrote = true;
@@ -280,7 +297,7 @@ frmConstants::SaveResult frmConstants::saveLists() {
             const auto asked = platform::ui::askToReplace(m_editor.GlobalState, replacement,
                                                           qs(kSaveConstantsTitle), reread);
             if (!asked) {
-                if (m_wrote) m_editor.FinishSave(m_session, m_math, false);
+                if (m_wrote) finishSave(false, said);
                 return SaveResult::Declined;
             }
             intent = *asked;
@@ -296,7 +313,7 @@ frmConstants::SaveResult frmConstants::saveLists() {
                                      Buttons::YesNo, Icon::Question, qs(kSaveConstantsTitle),
                                      platform::ui::DefaultButton::Second) == platform::ui::Answer::Yes)
                 refreshGlobal();
-            if (m_wrote) m_editor.FinishSave(m_session, m_math, false);
+            if (m_wrote) finishSave(false, said);
             return SaveResult::Declined;
         }
         const platform::Status& st = *saved;
@@ -307,10 +324,14 @@ frmConstants::SaveResult frmConstants::saveLists() {
             m_wrote = true;
         }
     }
-    m_editor.FinishSave(m_session, m_math, !failed);
+    finishSave(!failed, said);
     if (failed) return SaveResult::Failed;
     m_saved = true;
     return SaveResult::Saved;
+}
+
+void frmConstants::finishSave(bool saved, const std::string& said) {
+    for (const auto& message : m_editor.FinishSave(m_session, m_math, saved, said)) showMessage(message);
 }
 
 bool frmConstants::SaveChanges() { return saveLists() == SaveResult::Saved; }

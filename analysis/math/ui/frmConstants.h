@@ -70,6 +70,9 @@ public:
 private:
     enum class SaveResult { Saved, Declined, Failed };
     SaveResult saveLists();
+    /// Rebuilds the folder's outings after a save and says each share that did not answer, but
+    /// the share of `said`.
+    void finishSave(bool saved, const std::string& said);
     QAction* action(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {});
     std::vector<std::int16_t> selectedTags() const;
     std::string outingCaption() const;
