@@ -1,7 +1,6 @@
 #include "platform/core/bounded_call.h"
 
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -21,53 +20,6 @@ struct Waiting {
 Waiting& waiting() {
     static auto* const kept = new Waiting;
     return *kept;
-}
-
-// Workers at rest: a worker that ended a call waits a while for the next before it ends, since a
-// thread started for every call costs more than many calls. A worker still in a call that waits on
-// its file system is not at rest, and takes no other. Made once and never destroyed, as waiting().
-struct AtRest {
-    std::mutex mutex;
-    std::condition_variable posted;
-    std::deque<std::function<void()>> calls;  // each has a worker at rest to take it
-    int workers = 0;
-};
-
-AtRest& atRest() {
-    static auto* const kept = new AtRest;
-    return *kept;
-}
-
-constexpr auto kRestFor = std::chrono::seconds(2);
-
-void runCalls(std::function<void()> call) {
-    AtRest& rest = atRest();
-    for (;;) {
-        call();
-        call = nullptr;  // what it captured goes with its end
-        std::unique_lock lock(rest.mutex);
-        ++rest.workers;
-        const bool taken = rest.posted.wait_for(lock, kRestFor, [&] { return !rest.calls.empty(); });
-        --rest.workers;
-        if (!taken) return;
-        call = std::move(rest.calls.front());
-        rest.calls.pop_front();
-    }
-}
-
-// Runs `call` on a worker at rest, else on a new one; throws std::system_error where no thread
-// could be started.
-void post(std::function<void()> call) {
-    AtRest& rest = atRest();
-    {
-        const std::lock_guard lock(rest.mutex);
-        if (rest.workers > static_cast<int>(rest.calls.size())) {
-            rest.calls.push_back(std::move(call));
-            rest.posted.notify_one();
-            return;
-        }
-    }
-    std::thread(runCalls, std::move(call)).detach();
 }
 
 }  // namespace
@@ -92,7 +44,7 @@ StartedCall::StartedCall(const std::string& key, std::function<void()> work) {
     auto call = std::make_shared<detail::StartedCallState>();
     call->key = key;
     try {
-        post([call, work = std::move(work)] {
+        std::thread([call, work = std::move(work)] {
             work();
             const std::lock_guard lock(call->mutex);
             call->done = true;
@@ -103,7 +55,7 @@ StartedCall::StartedCall(const std::string& key, std::function<void()> work) {
                     w.keys.erase(k);
             }
             call->ended.notify_all();
-        });
+        }).detach();
     } catch (const std::system_error&) {
         return;
     }

@@ -3,9 +3,7 @@
 // waited for up to a bound. A call into a share whose server stopped answering waits in the kernel
 // and cannot be cancelled, so past the bound the caller goes on without the answer and the worker is
 // left to finish on its own: detached (the program's exit never waits on it), owning the call and
-// everything the call captured (capture by value, never a reference to the caller's state). A
-// worker that ended its call rests a while and takes the next call of any key, so calls made one
-// after another cost no new thread each; a worker held by a share takes no other call.
+// everything the call captured (capture by value, never a reference to the caller's state).
 //
 // Thread safety: any thread may call; the workers still waiting are kept per key (the file system a
 // call goes to) under one process-wide mutex, so a share known not to answer costs no new worker
