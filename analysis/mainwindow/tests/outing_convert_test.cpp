@@ -20,6 +20,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
 #include "shared/car_image_file.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmAlert.h"
@@ -123,6 +124,14 @@ TEST_F(OutingConvertTest, TheAlertAsksAndItsAnswerDecidesWhatIsWritten) {
         // Last: from then on the program converts without asking.
         {"OK with the box ticked", Answer::OKTicked, true, true},
     };
+    // A box the open shows is kept here, not waited on: none is expected.
+    platform::ui::ScopedMessageHandler boxes;
+    const auto saidNothing = [&boxes] {
+        std::string said;
+        for (const auto& m : boxes.requests())
+            said += m.title.toStdString() + ": " + m.text.toStdString() + "\n";
+        return said;
+    };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +146,7 @@ TEST_F(OutingConvertTest, TheAlertAsksAndItsAnswerDecidesWhatIsWritten) {
             ASSERT_TRUE(store->saveString(analysisSection("UserOptions"), "StatusBar", otherStatusBar).ok());
         });
         ASSERT_TRUE(openInto(n, path));
+        EXPECT_EQ(saidNothing(), "");
         ASSERT_EQ(answers.shown.size(), 1u);
         EXPECT_EQ(answers.shown[0].caption, "Convert Outing");
         EXPECT_EQ(answers.shown[0].text, "Convert " + name + " Outing to 8.0 format ?");
@@ -165,6 +175,7 @@ TEST_F(OutingConvertTest, TheAlertAsksAndItsAnswerDecidesWhatIsWritten) {
     AlertAnswers answers(Answer::Escape);
     const std::string path = writeOlderOuting("NEXT.DAT");
     ASSERT_TRUE(openInto(n, path));
+    EXPECT_EQ(saidNothing(), "");
     EXPECT_TRUE(answers.shown.empty());
     auto onDisk = shared::readCarImage(path);
     ASSERT_TRUE(onDisk.ok());
